@@ -7,6 +7,7 @@
 #include "engraving/style/styledef.h"
 
 #include "chord.h"
+#include "harppedaldiagram.h"
 #include "note.h"
 #include "part.h"
 #include "pitchspelling.h"
@@ -175,10 +176,16 @@ bool Glissando::pitchSteps(const Spanner* spanner, std::vector<int>& pitchOffset
         return !pitchOffsets.empty();
     }
 
-    // A harp sounds its strings; without a pedal diagram they are the seven naturals.
-    const std::vector<int> tpcs { Tpc::TPC_C, Tpc::TPC_D, Tpc::TPC_E, Tpc::TPC_F, Tpc::TPC_G, Tpc::TPC_A, Tpc::TPC_B };
-    std::vector<int> sorted = tpcs;
-    std::sort(sorted.begin(), sorted.end());
+    // A harp sounds its strings as the pedal diagram in force tunes them; without a diagram
+    // they are the seven naturals.
+    std::vector<int> sorted;
+    const Part* part = spanner->part();
+    if (const HarpPedalDiagram* diagram = part ? part->currentHarpDiagram(spanner->tick()) : nullptr) {
+        sorted.assign(diagram->playableTpcs().begin(), diagram->playableTpcs().end());
+    } else {
+        sorted = { Tpc::TPC_C, Tpc::TPC_D, Tpc::TPC_E, Tpc::TPC_F, Tpc::TPC_G, Tpc::TPC_A, Tpc::TPC_B };
+        std::sort(sorted.begin(), sorted.end());
+    }
     const std::vector<int> classes = glissandoHarpStringClasses(sorted);
     auto inSet = [&sorted](int tpc) { return std::find(sorted.begin(), sorted.end(), tpc) != sorted.end(); };
 

@@ -556,6 +556,10 @@ bool GuitarBend::setProperty(Pid propertyId, const PropertyValue& v)
     case Pid::GUITAR_DIVE_IS_SLACK:
         m_isSlack = v.value<bool>();
         break;
+    case Pid::COLOR:
+        // Drawn in the bend's own colour: it and the line's change together.
+        setColor(v.value<orva::Color>());
+        return SLine::setProperty(propertyId, v);
     default:
         return SLine::setProperty(propertyId, v);
     }

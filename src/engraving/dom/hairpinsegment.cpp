@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dynamichairpingroup.h"
 #include "editdata.h"
 #include "elementgroup.h"
 #include "hairpin.h"
@@ -268,9 +269,12 @@ void HairpinSegment::endDragGrip(EditData& ed)
     TextLineBaseSegment::endDragGrip(ed);
 }
 
-std::unique_ptr<ElementGroup> HairpinSegment::getDragGroup(std::function<bool(const EngravingItem*)>)
+std::unique_ptr<ElementGroup> HairpinSegment::getDragGroup(std::function<bool(const EngravingItem*)> isDragged)
 {
-    // The group with the dynamics at both ends comes with the dynamics' drag groups.
+    // A dynamic dragged with its hairpin leaves its own moving to the hairpin's group.
+    if (std::unique_ptr<ElementGroup> g = HairpinWithDynamicsDragGroup::detectFor(this, isSingleType(), isDragged)) {
+        return g;
+    }
     return std::make_unique<SingleElementGroup>(this);
 }
 

@@ -14,6 +14,7 @@
 
 #include "chord.h"
 #include "quenor.h"
+#include "navigate.h"
 #include "note.h"
 #include "score.h"
 #include "segment.h"
@@ -23,37 +24,14 @@
 using namespace tes::engraving;
 
 namespace {
-//! The next chord or rest of the chord's voice, grace notes visited in playing order.
+//! The next chord or rest of the chord's voice: grace chords visited in playing order, the rests
+//! under a measure repeat stepped over.
 ChordRest* hopoNextChordRest(const Chord* chord)
 {
-    if (chord->isGraceBefore() || chord->isGraceAfter()) {
-        EngravingObject* p = chord->explicitParent();
-        if (!p || !p->isChord()) {
-            return nullptr;
-        }
-        Chord* main = static_cast<Chord*>(p);
-        const GraceNotesGroup& group = chord->isGraceBefore() ? main->graceNotesBefore() : main->graceNotesAfter();
-        const auto it = std::find(group.begin(), group.end(), chord);
-        if (it != group.end() && std::next(it) != group.end()) {
-            return *std::next(it);
-        }
-        if (chord->isGraceBefore()) {
-            return main;
-        }
-        chord = main;
-    } else if (!chord->graceNotesAfter().empty()) {
-        return chord->graceNotesAfter().front();
-    }
-    const Segment* seg = chord->segment();
-    const Segment* next = seg ? seg->next1WithElemsOnTrack(chord->track()) : nullptr;
-    EngravingItem* e = next ? next->element(chord->track()) : nullptr;
-    if (!e || !e->isChordRest()) {
-        return nullptr;
-    }
-    if (e->isChord() && !static_cast<Chord*>(e)->graceNotesBefore().empty()) {
-        return static_cast<Chord*>(e)->graceNotesBefore().front();
-    }
-    return static_cast<ChordRest*>(e);
+    ChordRestNavigateOptions options;
+    options.skipGrace = false;
+    options.skipMeasureRepeatRests = true;
+    return nextChordRest(chord, options);
 }
 }
 
@@ -294,6 +272,19 @@ void HammerOnPullOffSegment::scanElements(std::function<void(EngravingItem*)> fu
         t->scanElements(func);
     }
     func(this);
+}
+
+orva::Color HammerOnPullOffSegment::curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const
+{
+    if (opt.forPrint || !Quenor::warnGuitarBends || isValid()) {
+        return SlurSegment::curColor(isVisible, normalColor, opt);
+    }
+    // Without a configuration (a score outside the application) the warning keeps its usual red.
+    const IEngravingConfiguration* conf = configuration();
+    if (selected()) {
+        return conf ? conf->criticalSelectedColor() : orva::Color("#8B0000");
+    }
+    return conf ? conf->criticalColor() : orva::Color::RED;
 }
 
 void HammerOnPullOffSegment::setTrack(track_idx_t track)

@@ -84,6 +84,9 @@ public:
     void setSelected(bool f) override;
     bool isUserModified() const override;
     void reset() override;
+    //! On screen, with the guitar warnings on, an invalid letter turns the arc critical.
+    using SlurSegment::curColor;
+    orva::Color curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const override;
 
     // Reading: appends a letter read from the file; the segment takes it over.
     void addHopoText(HammerOnPullOffText* t) { m_hopoText.push_back(t); }

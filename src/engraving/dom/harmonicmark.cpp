@@ -65,30 +65,9 @@ PropertyValue HarmonicMark::propertyDefault(Pid id) const
     switch (id) {
     case Pid::LINE_WIDTH: return style().value(Sid::letRingLineWidth);
     case Pid::LINE_STYLE: return style().value(Sid::letRingLineStyle);
-    case Pid::LINE_VISIBLE: return true;
-    case Pid::STYLE: return TextStyleType::LET_RING;
-    case Pid::BEGIN_TEXT:
-    case Pid::CONTINUE_TEXT:
-        return m_text;
-    case Pid::END_TEXT: return orva::String();
-    case Pid::BEGIN_TEXT_PLACE:
-    case Pid::CONTINUE_TEXT_PLACE:
-    case Pid::END_TEXT_PLACE:
-        return TextPlace::AUTO;
-    case Pid::BEGIN_HOOK_TYPE: return HookType::NONE;
-    case Pid::BEGIN_HOOK_HEIGHT:
-    case Pid::END_HOOK_HEIGHT:
-    case Pid::BEGIN_LINE_ARROW_HEIGHT:
-    case Pid::BEGIN_LINE_ARROW_WIDTH:
-    case Pid::BEGIN_FILLED_ARROW_HEIGHT:
-    case Pid::BEGIN_FILLED_ARROW_WIDTH:
-    case Pid::END_LINE_ARROW_HEIGHT:
-    case Pid::END_LINE_ARROW_WIDTH:
-    case Pid::END_FILLED_ARROW_HEIGHT:
-    case Pid::END_FILLED_ARROW_WIDTH:
-        return Spatium(0.0);
     default:
-        return ChordTextLineBase::propertyDefault(id);
+        // The hook heights are not among them: they follow the let-ring style like the rest.
+        return techniqueLineDefault(id, TextStyleType::LET_RING, m_text, Sid::letRingFontStyle);
     }
 }
 

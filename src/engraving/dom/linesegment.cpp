@@ -69,33 +69,14 @@ bool lsIsLineProperty(Pid id)
     }
 }
 
-// The top note of the previous (next) chord in the note's voice, else in another voice of its
-// staff at that place.
+// The top note of the previous (next) chord of the note's staff, its own voice first.
 EngravingItem* lsNeighbourChordNote(EngravingItem* e, bool forward)
 {
     if (!e || !e->isNote()) {
         return nullptr;
     }
-    const Chord* c = static_cast<const Note*>(e)->chord();
-    Segment* seg = c ? c->segment() : nullptr;
-    if (!seg) {
-        return nullptr;
-    }
-    const staff_idx_t staff = c->staffIdx();
-    for (Segment* s = forward ? seg->next1(SegmentType::ChordRest) : seg->prev1(SegmentType::ChordRest); s;
-         s = forward ? s->next1(SegmentType::ChordRest) : s->prev1(SegmentType::ChordRest)) {
-        EngravingItem* own = s->element(c->track());
-        if (own && own->isChord()) {
-            return static_cast<Chord*>(own)->upNote();
-        }
-        for (track_idx_t t = staff * VOICES; t < staff * VOICES + VOICES; ++t) {
-            EngravingItem* other = s->element(t);
-            if (other && other->isChord()) {
-                return static_cast<Chord*>(other)->upNote();
-            }
-        }
-    }
-    return nullptr;
+    Note* n = static_cast<Note*>(e);
+    return forward ? nextChordNote(n) : prevChordNote(n);
 }
 
 void lsMakeOffsetUnstyled(LineSegment* s)

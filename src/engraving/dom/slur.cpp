@@ -116,8 +116,8 @@ double SlurSegment::dottedWidth() const
 
 orva::Color SlurSegment::curColor(const PaintOptions& opt) const
 {
-    return EngravingItem::curColor(getProperty(Pid::VISIBLE).value<bool>(), getProperty(Pid::COLOR).value<orva::Color>(),
-                                   opt);
+    // The virtual rule, so that a hammer-on/pull-off can warn of an invalid letter.
+    return curColor(getProperty(Pid::VISIBLE).value<bool>(), getProperty(Pid::COLOR).value<orva::Color>(), opt);
 }
 
 bool SlurSegment::isEditAllowedForGrip(Grip grip) const
@@ -154,11 +154,12 @@ bool SlurSegment::edit(EditData& ed)
     const bool isStart = ed.curGrip == Grip(SlurTieGrip::START);
     ChordRest* moving = isStart ? sl->startCR() : sl->endCR();
     ChordRest* other = isStart ? sl->endCR() : sl->startCR();
-    if (!moving) {
+    if (!moving || !score()) {
         return true;
     }
     const bool repeatVariant = (ed.modifiers & SLUR_SHIFT_MODIFIER) && (ed.modifiers & EditData::AltModifier);
     const bool control = (ed.modifiers & EditData::ControlModifier) != 0;
+    // With Control the end steps by measures (multi-measure rests count as one).
     ChordRestNavigateOptions options;
     options.skipGrace = false;
     options.skipMeasureRepeatRests = true;
@@ -184,13 +185,13 @@ bool SlurSegment::edit(EditData& ed)
             }
         } else if (isStart) {
             sl->undoSetIncoming(false);
-            target = control ? nullptr : prevChordRest(moving, options);
+            target = control ? score()->prevMeasure(moving, true) : prevChordRest(moving, options);
         } else {
             if (sl->isOutgoing()) {
                 sl->undoSetOutgoing(false);
                 return true;
             }
-            target = control ? nullptr : prevChordRest(moving, options);
+            target = control ? score()->prevMeasure(moving, true) : prevChordRest(moving, options);
         }
         break;
     case SLUR_KEY_RIGHT:
@@ -211,10 +212,10 @@ bool SlurSegment::edit(EditData& ed)
                 sl->undoSetIncoming(false);
                 return true;
             }
-            target = control ? nullptr : nextChordRest(moving, options);
+            target = control ? score()->nextMeasure(moving, false, true) : nextChordRest(moving, options);
         } else {
             sl->undoSetOutgoing(false);
-            target = control ? nullptr : nextChordRest(moving, options);
+            target = control ? score()->nextMeasure(moving, false, true) : nextChordRest(moving, options);
         }
         break;
     case SLUR_KEY_UP:

@@ -40,7 +40,9 @@ public:
     bool edit(EditData& ed) override;
     void dragGrip(EditData& ed) override;
     void changeAnchor(EditData& ed, EngravingItem* element) override;
+    //! The item colour rule applied to the visibility and colour the segment takes from its slur.
     orva::Color curColor(const PaintOptions& opt) const;
+    using SlurTieSegment::curColor;
 
 private:
     //! Whether the current grip may move its end by keyboard in this segment.

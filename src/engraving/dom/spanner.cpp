@@ -303,9 +303,8 @@ void Spanner::computeStartElement()
 {
     EngravingItem* old = m_startElement;
     doComputeStartElement();
-    if (old == m_startElement) {
-        return;
-    }
+    // Also when the element stays: a spanner given its chord before it was added (or added
+    // again by an undo) is not listed by that chord yet.
     if (old && old->isChord()) {
         static_cast<Chord*>(old)->startingSpanners().erase(this);
     }
@@ -322,9 +321,6 @@ void Spanner::computeEndElement()
     }
     EngravingItem* old = m_endElement;
     doComputeEndElement();
-    if (old == m_endElement) {
-        return;
-    }
     if (old && old->isChord()) {
         static_cast<Chord*>(old)->endingSpanners().erase(this);
     }

@@ -289,13 +289,7 @@ PropertyValue TextLineBase::getProperty(Pid id) const
 bool TextLineBase::setProperty(Pid id, const PropertyValue& v)
 {
     if (const TlbGroup* g = tlbGroupOf(id)) {
-        if (id == Pid::FONT_SIZE) {
-            // A non-positive size is kept as read; layout falls back to the style size.
-            const double fontSize = v.toReal();
-            ON_ASSERT_FAILED(fontSize > 0.0) {
-                LOGE() << "font size is " << orva::String::number(fontSize, 6);
-            }
-        }
+        // A non-positive size is reported once, by the begin size.
         setProperty(g->begin, v);
         setProperty(g->cont, v);
         setProperty(g->end, v);
@@ -322,6 +316,7 @@ bool TextLineBase::setProperty(Pid id, const PropertyValue& v)
     case Pid::BEGIN_TEXT_POSITION: m_beginTextPosition = v.value<AlignH>(); break;
     case Pid::BEGIN_FONT_FACE: m_beginFontFamily = v.value<orva::String>(); break;
     case Pid::BEGIN_FONT_SIZE: {
+        // A non-positive size is kept as read; layout falls back to the style size.
         const double fontSize = v.toReal();
         ON_ASSERT_FAILED(fontSize > 0.0) {
             LOGE() << "font size is " << orva::String::number(fontSize, 6);

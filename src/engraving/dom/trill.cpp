@@ -304,6 +304,10 @@ bool Trill::setProperty(Pid propertyId, const PropertyValue& v)
     case Pid::ORNAMENT_STYLE:
         m_ornamentStyle = v.value<OrnamentStyle>();
         break;
+    case Pid::COLOR:
+        // Drawn in the trill's own colour: it and the line's change together.
+        setColor(v.value<orva::Color>());
+        return SLine::setProperty(propertyId, v);
     default:
         if (!SLine::setProperty(propertyId, v)) {
             return false;

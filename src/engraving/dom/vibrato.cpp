@@ -135,6 +135,10 @@ bool Vibrato::setProperty(Pid propertyId, const PropertyValue& v)
 {
     if (propertyId == Pid::SUBTYPE) {
         m_vibratoType = VibratoType(v.toInt());
+    } else if (propertyId == Pid::COLOR) {
+        // Drawn in the vibrato's own colour: it and the line's change together.
+        setColor(v.value<orva::Color>());
+        return SLine::setProperty(propertyId, v);
     } else if (!SLine::setProperty(propertyId, v)) {
         return false;
     }

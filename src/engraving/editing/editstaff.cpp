@@ -358,16 +358,18 @@ void GuitarBend::adaptBendsFromTabToStandardStaff(const Staff* staff)
     if (!score) {
         return;
     }
-    // Tablature hides the notes a bend starts from; standard notation shows them.
-    auto showBendNotes = [](const Chord* c) {
+    // Tablature hides the notes a bend starts from; standard notation shows them, except a
+    // note whose visibility the user keeps from the bend rules.
+    auto show = [](Note* n) {
+        if (n && !n->overrideBendVisibilityRules()) {
+            n->setVisible(true);
+        }
+    };
+    auto showBendNotes = [&show](const Chord* c) {
         for (const Note* n : c->notes()) {
             if (GuitarBend* b = n->bendFor()) {
-                if (Note* sn = b->startNote()) {
-                    sn->setVisible(true);
-                }
-                if (Note* en = b->endNote()) {
-                    en->setVisible(true);
-                }
+                show(b->startNote());
+                show(b->endNote());
             }
         }
     };

@@ -55,6 +55,14 @@ TEST_F(DynamicDragGroupsTests, a_dynamic_dragged_with_its_hairpin_is_moved_by_th
     EXPECT_FALSE(HairpinWithDynamicsDragGroup::detectFor(hairpinSegment.get(), false, both))
         << "a hairpin across a system break moves by parts";
     EXPECT_FALSE(HairpinWithDynamicsDragGroup::detectFor(hairpinSegment.get(), true, draggedAmong({ hairpin.get() })));
+
+    // The hairpin's own group is the one that moves the dynamic its group left behind.
+    hairpinSegment->setSpannerSegmentType(SpannerSegmentType::SINGLE);
+    EXPECT_TRUE(dynamic_cast<HairpinWithDynamicsDragGroup*>(hairpinSegment->getDragGroup(both).get()));
+    hairpinSegment->setSpannerSegmentType(SpannerSegmentType::BEGIN);
+    EXPECT_TRUE(dynamic_cast<SingleElementGroup*>(hairpinSegment->getDragGroup(both).get()));
+    hairpinSegment->setSpannerSegmentType(SpannerSegmentType::SINGLE);
+    EXPECT_TRUE(dynamic_cast<SingleElementGroup*>(hairpinSegment->getDragGroup(draggedAmong({ hairpin.get() })).get()));
 }
 
 TEST_F(DynamicDragGroupsTests, a_dynamic_dragged_alone_takes_its_hairpins_along)

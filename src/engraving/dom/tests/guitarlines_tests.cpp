@@ -11,6 +11,9 @@
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/guitarbendtext.h"
+#include "engraving/dom/harmonicmark.h"
+#include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -244,6 +247,41 @@ TEST_F(GuitarScoreTests, glissando_steps_follow_its_style)
     }
 }
 
+TEST_F(GuitarScoreTests, a_harp_glissando_plays_the_strings_of_the_pedal_diagram_in_force)
+{
+    struct Case {
+        HarpStringType string;
+        PedalPosition pedal;
+        std::vector<int> steps;
+        const char* label;
+    };
+    const Case cases[] = {
+        { HarpStringType::C, PedalPosition::NATURAL, { 0, 2 }, "all naturals: C, D" },
+        { HarpStringType::C, PedalPosition::SHARP, { 0, 1, 2 }, "C sharp: C, C sharp, D" },
+        { HarpStringType::D, PedalPosition::FLAT, { 0, 1 }, "D flat: C, D flat" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<Note*> n = notes({ 60, 64 });
+        Segment* seg = n[0]->chord()->segment();
+        auto diagram = std::make_unique<HarpPedalDiagram>(seg);
+        diagram->setParent(seg);
+        diagram->setPedal(c.string, c.pedal);
+        Part* part = score->parts().front();
+        part->addHarpDiagram(diagram.get());
+        Glissando g(n[0]);
+        g.setTick(n[0]->tick());
+        g.setStartElement(n[0]);
+        g.setEndElement(n[1]);
+        g.setIsHarpGliss(true);
+        g.setGlissandoStyle(GlissandoStyle::DIATONIC);
+        std::vector<int> steps;
+        EXPECT_TRUE(Glissando::pitchSteps(&g, steps));
+        EXPECT_EQ(steps, c.steps);
+        part->removeHarpDiagram(diagram.get());
+    }
+}
+
 // Staff steps counted in semitones with the accidentals in force where the target stands: an
 // F sharp earlier in the measure raises the F line for a later target, not for itself.
 TEST_F(GuitarScoreTests, chromatic_pitch_steps_follow_the_key_and_the_accidentals_before_the_target)
@@ -360,6 +398,64 @@ TEST_F(GuitarScoreTests, guitar_technique_lines_begin_with_their_texts_and_end_i
     EXPECT_EQ(whammy.beginText(), u"w/bar");
     EXPECT_EQ(whammy.endHookType(), HookType::HOOK_90T);
     EXPECT_EQ(whammy.getPropertyStyle(Pid::PLACEMENT), Sid::ottava8VAPlacement);
+}
+
+TEST_F(GuitarScoreTests, leaving_tablature_shows_the_notes_of_bends_but_not_those_the_user_keeps_as_they_are)
+{
+    std::vector<Note*> n = notes({ 60, 62, 64, 66 });
+    bend(n[0], n[1]);
+    bend(n[2], n[3]);
+    for (Note* note : n) {
+        note->setVisible(false);
+    }
+    n[2]->setOverrideBendVisibilityRules(true);
+    GuitarBend::adaptBendsFromTabToStandardStaff(score->staff(0));
+    EXPECT_TRUE(n[0]->visible());
+    EXPECT_TRUE(n[1]->visible());
+    EXPECT_FALSE(n[2]->visible()) << "its visibility is the user's";
+    EXPECT_TRUE(n[3]->visible());
+}
+
+TEST_F(GuitarScoreTests, the_colour_of_a_trill_vibrato_or_bend_is_the_one_it_is_drawn_in)
+{
+    // These lines are drawn in the item's own colour: the property sets it with the line's.
+    std::vector<Note*> n = notes({ 60, 62 });
+    Trill trill(score->rootItem()->dummy());
+    Vibrato vibrato(score->rootItem()->dummy());
+    GuitarBend* b = bend(n[0], n[1]);
+    const orva::Color red(255, 0, 0);
+    for (SLine* line : std::initializer_list<SLine*> { &trill, &vibrato, b }) {
+        SCOPED_TRACE(line->typeName());
+        line->fixupSegments(1, [line](System* sys) { return static_cast<SpannerSegment*>(line->createLineSegment(sys)); });
+        EXPECT_TRUE(line->setProperty(Pid::COLOR, PropertyValue::fromValue(red)));
+        EXPECT_EQ(line->lineColor(), red);
+        EXPECT_EQ(line->color(), red);
+        EXPECT_EQ(line->frontSegment()->color(), red);
+        EXPECT_EQ(line->getProperty(Pid::COLOR).value<orva::Color>(), red);
+        line->eraseSpannerSegments();
+    }
+}
+
+TEST_F(GuitarScoreTests, a_harmonic_mark_defaults_to_its_own_text_and_the_let_ring_styles)
+{
+    notes({ 60 });
+    HarmonicMark mark(score->rootItem()->dummy());
+    // The text last given to either text is the default of both.
+    mark.setProperty(Pid::BEGIN_TEXT, orva::String(u"A.H."));
+    EXPECT_EQ(mark.propertyDefault(Pid::CONTINUE_TEXT).value<orva::String>(), u"A.H.");
+    // Hook heights follow the let-ring style: a reset gives the style's height, not none.
+    const double styled = score->style().value(Sid::letRingHookHeight).value<Spatium>().val();
+    for (Pid pid : { Pid::BEGIN_HOOK_HEIGHT, Pid::END_HOOK_HEIGHT }) {
+        SCOPED_TRACE(propertyName(pid));
+        EXPECT_DOUBLE_EQ(mark.getProperty(pid).value<Spatium>().val(), styled);
+        mark.setProperty(pid, Spatium(2.0));
+        mark.setPropertyFlags(pid, PropertyFlags::UNSTYLED);
+        mark.resetProperty(pid);
+        EXPECT_DOUBLE_EQ(mark.getProperty(pid).value<Spatium>().val(), styled);
+    }
+    EXPECT_EQ(mark.propertyDefault(Pid::ALIGN).value<Align>(), (Align { AlignH::LEFT, AlignV::BASELINE }));
+    EXPECT_DOUBLE_EQ(mark.propertyDefault(Pid::END_LINE_ARROW_WIDTH).value<Spatium>().val(), 0.0);
+    EXPECT_EQ(mark.propertyDefault(Pid::END_TEXT_OFFSET).value<orva::PointF>(), orva::PointF());
 }
 
 // ---------------------------------------------------------------------------

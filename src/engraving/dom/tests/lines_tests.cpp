@@ -186,7 +186,13 @@ TEST_F(LinesFixtureTests, non_positive_font_size_is_reported_and_kept)
     tes::engraving::testing::DebugLogRecorder log;
     l->setProperty(Pid::BEGIN_FONT_SIZE, 0.0);
     EXPECT_DOUBLE_EQ(l->beginFontSize(), 0.0);
-    EXPECT_TRUE(log.contains("font size is 0"));
+    EXPECT_EQ(log.count("font size is 0"), 1u);
+    // The size of all three texts: reported once, kept for each.
+    l->setProperty(Pid::FONT_SIZE, -2.0);
+    EXPECT_EQ(log.count("font size is -2"), 1u);
+    EXPECT_DOUBLE_EQ(l->beginFontSize(), -2.0);
+    EXPECT_DOUBLE_EQ(l->continueFontSize(), -2.0);
+    EXPECT_DOUBLE_EQ(l->endFontSize(), -2.0);
 }
 
 TEST_F(LinesFixtureTests, reset_keeps_typed_texts_and_restores_styled_ones)

@@ -10,6 +10,9 @@
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/rendering/paintoptions.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -22,6 +25,7 @@
 #include "engraving/editing/undo.h"
 
 #include "item_testscore.h"
+#include "scoreops_testscore.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::tests;
@@ -248,6 +252,20 @@ TEST_F(HopoScoreTests, equal_pitches_give_an_invalid_letter_and_hidden_letters_g
     ASSERT_EQ(seg->hopoText().size(), 1u);
     EXPECT_FALSE(seg->isValid());
 
+    // The arc of an invalid hammer-on warns in the critical colour on screen, never in print
+    // and not without the warning switched on.
+    const bool warned = Quenor::warnGuitarBends;
+    Quenor::warnGuitarBends = true;
+    const orva::Color plain = seg->curColor(PaintOptions { .forPrint = true });
+    const orva::Color onScreen = seg->curColor(PaintOptions {});
+    EXPECT_NE(onScreen, plain);
+    if (const IEngravingConfiguration* conf = seg->configuration()) {
+        EXPECT_EQ(onScreen, conf->criticalColor());
+    }
+    Quenor::warnGuitarBends = false;
+    EXPECT_EQ(seg->curColor(PaintOptions {}), plain);
+    Quenor::warnGuitarBends = warned;
+
     score->style().set(Sid::hopoShowOnStandardStaves, false);
     seg->updateHopoText(c.front(), c.back());
     EXPECT_TRUE(seg->hopoText().empty());
@@ -290,4 +308,89 @@ TEST_F(HopoScoreTests, a_single_segment_takes_its_letters_from_the_chords_of_its
     hopo.setEndElement(nullptr);   // no end chord: no letters
     own->updateHopoText();
     EXPECT_TRUE(own->hopoText().empty());
+}
+
+namespace {
+//! Three 4/4 measures of quarter chords on one staff, a slur added as the slur command adds it.
+class SlurKeyEditTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 1 }, 3); }
+
+    //! Shift (with further modifiers) and an arrow key on the slur's only segment, at a grip.
+    bool key(Slur* slur, Grip grip, int key, int modifiers)
+    {
+        EditData ed;
+        ed.curGrip = grip;
+        ed.key = key;
+        ed.modifiers = EditData::ShiftModifier | modifiers;
+        score->startCmd();
+        const bool taken = static_cast<SlurSegment*>(slur->frontSegment())->edit(ed);
+        score->endCmd();
+        return taken;
+    }
+};
+
+constexpr int KEY_LEFT = 0x01000012;
+constexpr int KEY_RIGHT = 0x01000014;
+}
+
+TEST_F(SlurKeyEditTests, control_with_an_arrow_moves_an_end_to_the_next_or_previous_measure)
+{
+    struct Case {
+        Grip grip;
+        int key;
+        int modifiers;
+        int startMeasure, startBeat, endMeasure, endBeat;
+        const char* label;
+    };
+    const Case cases[] = {
+        { Grip::END, KEY_RIGHT, EditData::ControlModifier, 0, 2, 2, 0, "end to the first chord of the next measure" },
+        { Grip::START, KEY_LEFT, EditData::ControlModifier, 0, 0, 1, 1, "start back to the first chord of its measure" },
+        { Grip::END, KEY_LEFT, EditData::ControlModifier, 0, 2, 1, 0, "end back to the first chord of its measure" },
+        { Grip::END, KEY_RIGHT, 0, 0, 2, 1, 2, "without Control: the next chord" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        score->startCmd();
+        Slur* slur = score->addSlur(cr(0, 2, 0), cr(1, 1, 0), nullptr);
+        score->endCmd();
+        ASSERT_NE(slur, nullptr);
+        ASSERT_EQ(slur->nsegments(), 1u);
+        EXPECT_TRUE(key(slur, c.grip, c.key, c.modifiers));
+        EXPECT_EQ(slur->startElement(), cr(c.startMeasure, c.startBeat, 0));
+        EXPECT_EQ(slur->endElement(), cr(c.endMeasure, c.endBeat, 0));
+        EXPECT_EQ(slur->tick(), cr(c.startMeasure, c.startBeat, 0)->tick());
+        EXPECT_EQ(slur->tick2(), cr(c.endMeasure, c.endBeat, 0)->tick());
+    }
+}
+
+namespace {
+class HopoRepeatTests : public scoreopstest::ScoreOpsFixture
+{
+};
+}
+
+TEST_F(HopoRepeatTests, the_rests_under_a_measure_repeat_do_not_end_the_letters)
+{
+    // The middle measure repeats the first: its rests stand for music already written, so the
+    // pair across it still gets its letter.
+    build({ 1 }, 3);
+    for (int beat = 0; beat < 4; ++beat) {
+        Segment* s = crSegment(1, beat);
+        ChordRest* c = s->cr(0);
+        s->remove(c);
+        delete c;
+    }
+    addRest(crSegment(1, 0), 0, Fraction(1, 1));
+    measure(1)->setMeasureRepeatCount(1, 0);
+    HammerOnPullOffSegment seg(score->rootItem()->dummy()->system());
+    seg.setTrack(0);
+    Chord* from = static_cast<Chord*>(cr(0, 3, 0));
+    Chord* to = static_cast<Chord*>(cr(2, 0, 0));
+    const std::vector<HammerOnPullOffSegment::HopoTextRegion> regions = seg.computeHopoTextRegions(from, to);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].startChord, from);
+    EXPECT_EQ(regions[0].endChord, to);
+    EXPECT_FALSE(regions[0].isHammerOn);
 }

@@ -399,6 +399,63 @@ TEST_F(LyricsLineChordsTests, removing_a_lyrics_line_takes_it_out_of_both_chords
     delete line;
 }
 
+namespace {
+class SpannerScoreTests : public scoreopstest::ScoreOpsFixture
+{
+};
+}
+
+TEST_F(SpannerScoreTests, a_slur_added_with_its_chords_already_set_is_listed_by_them_also_after_a_remove_and_readd)
+{
+    // The slur command and the undo of a removal give a slur its chords before the score adds it:
+    // the chords must list it all the same, or layout never sees which chords start slurs.
+    build({ 1 }, 1);
+    Chord* a = static_cast<Chord*>(cr(0, 0, 0));
+    Chord* b = static_cast<Chord*>(cr(0, 2, 0));
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(0);
+    slur->setTrack2(0);
+    slur->setTick(a->tick());
+    slur->setTick2(b->tick());
+    slur->setStartElement(a);
+    slur->setEndElement(b);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "added" : "removed and added again");
+        score->addSpanner(slur);
+        EXPECT_EQ(slur->startElement(), a);
+        EXPECT_EQ(slur->endElement(), b);
+        EXPECT_TRUE(a->startingSpanners().count(slur));
+        EXPECT_TRUE(b->endingSpanners().count(slur));
+        score->removeSpanner(slur);
+        EXPECT_FALSE(a->startingSpanners().count(slur));
+        EXPECT_FALSE(b->endingSpanners().count(slur));
+    }
+    delete slur;
+}
+
+TEST_F(SpannerScoreTests, a_line_starting_between_chords_gets_an_anchor_placed_at_its_tick)
+{
+    // No chord starts on the second eighth: the line makes a time-tick anchor there, placed at
+    // once between the chords around it, where the line then begins.
+    build({ 1 }, 1);
+    crSegment(0, 0)->mutldata()->setPosX(10.0);
+    crSegment(0, 1)->mutldata()->setPosX(30.0);
+    Hairpin* h = Factory::createHairpin(score->rootItem()->dummy());
+    h->setTrack(0);
+    h->setTick(Fraction(1, 8));
+    h->setTicks(Fraction(3, 8));
+    Segment* start = h->startSegment();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isType(SegmentType::TimeTick));
+    EXPECT_EQ(start->tick(), Fraction(1, 8));
+    ASSERT_NE(start->element(0), nullptr);
+    EXPECT_EQ(start->element(0)->type(), ElementType::TIME_TICK_ANCHOR);
+    EXPECT_DOUBLE_EQ(start->x(), 20.0);
+    // Asked again, the anchor is found, not made a second time.
+    EXPECT_EQ(h->startSegment(), start);
+    delete h;
+}
+
 TEST_F(SpannerFixtureTests, a_readers_check_per_measure_reaches_every_spanner_that_ends_at_or_after_the_measure)
 {
     // Eight 4/4 measures; the check starts at the last measure, as a reader's check after

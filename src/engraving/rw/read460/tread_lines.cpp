@@ -200,7 +200,9 @@ bool TRead::readProperties(SLine* l, XmlReader& e, ReadContext& ctx)
                || readProperty(l, tag, e, ctx, Pid::DASH_LINE_LENGTH)
                || readProperty(l, tag, e, ctx, Pid::DASH_GAP_LENGTH)) {
     } else if (tag == "lineColor" || tag == "color") {
-        l->setLineColor(e.readColor());
+        // Through the property: the lines drawn in their item colour (trills, vibratos, bends)
+        // take it as well.
+        l->setProperty(Pid::COLOR, PropertyValue::fromValue(e.readColor()));
     } else if (!readProperties(static_cast<Spanner*>(l), e, ctx)) {
         return false;
     }

@@ -35,12 +35,15 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stringtunings.h"
 #include "engraving/dom/tempotext.h"
+#include "engraving/dom/textline.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
+#include "engraving/dom/trill.h"
 #include "engraving/dom/tuplet.h"
+#include "engraving/dom/vibrato.h"
 #include "engraving/dom/volta.h"
 #include "engraving/rendering/score/tests/layout_pianoscore.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -484,6 +487,25 @@ TEST_F(TReadItemsTests, line_segments_are_read_in_order_and_take_the_line_visibi
     EXPECT_EQ(h->spannerSegments()[1]->spannerSegmentType(), SpannerSegmentType::SINGLE);
     EXPECT_TRUE(h->spannerSegments()[1]->visible());
     EXPECT_EQ(h->spannerSegments()[2]->spannerSegmentType(), SpannerSegmentType::END);
+}
+
+TEST_F(TReadItemsTests, a_lines_colour_is_its_line_colour_and_trills_and_vibratos_are_drawn_in_it)
+{
+    // A trill or vibrato is painted in its own colour: read back, it must show the one saved.
+    const orva::Color red(255, 0, 0);
+    const std::string colour = "<color r=\"255\" g=\"0\" b=\"0\" a=\"255\"/>";
+    Trill* trill = own(Factory::createTrill(score()->rootItem()->dummy()));
+    readInto(trill, "<Trill><subtype>trill</subtype>" + colour + "</Trill>");
+    Vibrato* vibrato = own(Factory::createVibrato(score()->rootItem()->dummy()));
+    readInto(vibrato, "<Vibrato><subtype>guitarVibrato</subtype>" + colour + "</Vibrato>");
+    for (SLine* line : std::initializer_list<SLine*> { trill, vibrato }) {
+        SCOPED_TRACE(line->typeName());
+        EXPECT_EQ(line->lineColor(), red);
+        EXPECT_EQ(line->color(), red);
+    }
+    TextLine* textLine = own(Factory::createTextLine(score()->rootItem()->dummy()));
+    readInto(textLine, "<TextLine>" + colour + "</TextLine>");
+    EXPECT_EQ(textLine->lineColor(), red);
 }
 
 TEST_F(TReadItemsTests, line_length_reads_as_a_tick_count_or_as_the_fraction_the_writer_gives)
