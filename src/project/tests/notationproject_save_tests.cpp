@@ -31,10 +31,12 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/page.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/stafftext.h"
+#include "engraving/dom/system.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -1319,13 +1321,21 @@ TEST_F(NotationProjectSaveTests, every_test_and_fuzz_score_is_refused_or_saved_a
 }
 
 namespace {
-// What a reader sees of a score's music: every hairpin with its place, and per track every chord
-// and rest (gap rests are not shown) with its tuplet; one line each, in score order.
+// What a reader sees of a score: its pages with the measures of each system, every hairpin with
+// its place, and per track every chord and rest (gap rests are not shown) with its tuplet; one
+// line each, in score order.
 std::string npstShown(const std::shared_ptr<NotationProject>& project)
 {
     using namespace tes::engraving;
     const MasterScore* score = project->masterNotation()->masterScore();
     std::ostringstream out;
+    for (const Page* page : score->pages()) {
+        out << "page:";
+        for (const System* system : page->systems()) {
+            out << ' ' << system->measures().size();
+        }
+        out << '\n';
+    }
     for (const auto& [tick, sp] : score->spannerMap().map()) {
         if (sp->type() == ElementType::HAIRPIN) {
             out << "hairpin track " << sp->track() << ' ' << sp->tick().ticks() << '-' << sp->tick2().ticks() << '\n';
@@ -1350,8 +1360,8 @@ std::string npstShown(const std::shared_ptr<NotationProject>& project)
 }
 
 // A voice-and-piano score with hairpins across bar lines and triplets, as written and with the
-// voice's music out of place: what the read shows is what the first save writes, and every
-// later save writes the same bytes.
+// voice's music out of place: what the read shows, its systems and pages too, is what the first
+// save writes and reads back as, and every later save writes the same bytes.
 TEST_F(NotationProjectSaveTests, a_voice_and_piano_score_saves_what_it_shows_and_then_the_same_bytes)
 {
     const QByteArray voiceMusic = "    <Staff id=\"1\">\n      <Measure>";
