@@ -1418,8 +1418,8 @@ TEST_F(NotationProjectSaveTests, every_test_and_fuzz_score_is_refused_or_saved_a
 
 namespace {
 // What a reader sees of a score: its pages with the measures of each system, every hairpin with
-// its place, and per track every chord and rest (gap rests are not shown) with its tuplet; one
-// line each, in score order.
+// its place, its time-tick anchors, and per track every chord and rest (gap rests are not shown)
+// with its tuplet; one line each, in score order.
 std::string npstShown(const std::shared_ptr<NotationProject>& project)
 {
     using namespace tes::engraving;
@@ -1436,6 +1436,9 @@ std::string npstShown(const std::shared_ptr<NotationProject>& project)
         if (sp->type() == ElementType::HAIRPIN) {
             out << "hairpin track " << sp->track() << ' ' << sp->tick().ticks() << '-' << sp->tick2().ticks() << '\n';
         }
+    }
+    for (const Segment* s = score->firstSegment(SegmentType::TimeTick); s; s = s->next1(SegmentType::TimeTick)) {
+        out << "time-tick anchor " << s->tick().ticks() << '\n';
     }
     for (track_idx_t track = 0; track < score->ntracks(); ++track) {
         for (const Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
@@ -1519,6 +1522,8 @@ TEST_F(NotationProjectSaveTests, a_voice_and_piano_score_saves_what_it_shows_and
                     ++hairpins;
                 }
                 EXPECT_EQ(hairpins, size_t(c.hairpins));
+                // Every hairpin starts and ends at a chord: no anchor between notes is needed.
+                EXPECT_EQ(now.find("time-tick anchor"), std::string::npos) << now;
             } else {
                 EXPECT_EQ(now, shown);
             }
