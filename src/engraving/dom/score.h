@@ -693,6 +693,10 @@ public:
     void removeElement(EngravingItem* el);
     void addSpanner(Spanner* sp, bool computeStartEnd = true);
     void removeSpanner(Spanner* sp);
+    //! True while a reader's first staff still appends the measures: the end of the last one
+    //! is not yet the end of the score, so a line's end looked up there gets no time-tick anchor.
+    bool appendingMeasures() const { return m_appendingMeasures; }
+    void setAppendingMeasures(bool v) { m_appendingMeasures = v; }
     //! Inserts m before pos (appends for a null pos).
     void addMeasure(MeasureBase* m, MeasureBase* pos);
     void doUndoAddElement(EngravingItem* el);
@@ -914,6 +918,7 @@ private:
 
     // Spanner map and the command state of a score without a master
     SpannerMap m_spanner;
+    bool m_appendingMeasures = false;
     CmdState m_orphanCmdState;
 
 

@@ -207,7 +207,10 @@ Segment* Spanner::findAnchorSegment(const Fraction& t, track_idx_t track, bool i
     if (Segment* tt = s->tick2segment(t, true, SegmentType::TimeTick, mm)) {
         return tt;
     }
-    const bool tryAnchor = isStart ? t < s->endTick() : t.numerator() != 0;
+    // An end at the end of the measures a reader has appended so far may be where the next one
+    // starts: an anchor there would stay as a stray snap point at that bar line.
+    const bool tryAnchor = isStart ? t < s->endTick()
+                           : t.numerator() != 0 && (!s->appendingMeasures() || t < s->endTick());
     if (tryAnchor) {
         Measure* m = mm ? s->tick2measureMM(t) : s->tick2measure(t);
         if (m && staff != orva::nidx) {

@@ -48,6 +48,15 @@ LegacyStyle* legacyStyle(int version)
 }
 }
 
+// A score takes its style whole, spatium-scaled values included: a style handed out before
+// `init` (a tool or test that never starts the engraving module) must have them computed too,
+// or every staff distance and offset of a score made from it is laid out as 0.
+DefaultStyle::DefaultStyle()
+{
+    m_baseStyle.precomputeValues();
+    m_defaultStyle.precomputeValues();
+}
+
 DefaultStyle* DefaultStyle::instance()
 {
     static DefaultStyle s;
@@ -110,6 +119,9 @@ const MStyle& DefaultStyle::resolveStyleDefaults(int defaultsVersion)
     std::call_once(legacy->loaded, [legacy] {
         legacy->style = std::make_unique<MStyle>();
         doLoadStyle(legacy->style.get(), path_t(legacy->resource));
+        // A part score starts from this style: its spatium-scaled values must be there whether
+        // or not the file gave a spatium (the one for 450 gives nothing at all).
+        legacy->style->precomputeValues();
     });
     return *legacy->style;
 }

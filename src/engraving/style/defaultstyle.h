@@ -40,7 +40,7 @@ public:
     static bool doLoadStyle(MStyle* style, const orva::io::path_t& filePath);
 
 private:
-    DefaultStyle() = default;
+    DefaultStyle();
 
     MStyle m_baseStyle;
     MStyle m_defaultStyle;

@@ -10,6 +10,9 @@
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -103,6 +106,38 @@ std::optional<io::path_t> npsLinkTarget(const io::path_t& path)
         p = to.is_absolute() ? to : p.parent_path() / to;
     }
     return std::nullopt;
+}
+
+// The temporary of a one-file save is made by that save, exclusively and never through a link,
+// so that whatever already bears a temporary's name (the user's own file, a folder, what a stopped
+// save left) is neither written over nor removed: "<target>_saving" when that name is free,
+// otherwise the first free "<target>_saving-<n>". The path made is left in `path`.
+Ret npsMakeTemporaryFile(const io::path_t& target, io::path_t& path)
+{
+    constexpr int NPS_MAX_TEMPORARY_NAMES = 100;
+    const io::path_t first = target + "_saving";
+    int error = 0;
+    for (int n = 0; n < NPS_MAX_TEMPORARY_NAMES; ++n) {
+        path = n == 0 ? first : first + "-" + std::to_string(n);
+        const int fd = ::open(QFile::encodeName(path.toQString()).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return Ret(Ret::Ok);
+        }
+        error = errno;
+        if (error != EEXIST) {
+            break;
+        }
+    }
+    LOGE() << "failed to make a temporary file beside " << target << ": " << std::strerror(error);
+    const QString text = error == EEXIST
+                         ? orva::qtrc("project/save", "“%1” and the names after it are in the way of the save. They "
+                                                      "were not made by this save, so they are kept: move or rename "
+                                                      "them, then save again.").arg(first.toQString())
+                         : orva::qtrc("project/save", "“%1” cannot be made: %2").arg(path.toQString(),
+                                                                                     QString::fromLocal8Bit(std::strerror(error)));
+    return Ret(int(error == EEXIST ? io::Err::FileAlreadyExists : io::Err::FileWriteError), text.toStdString());
 }
 
 std::optional<QFileDevice::Permissions> npsPermissionsOf(const io::path_t& path)
@@ -273,7 +308,8 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
                                           ? targetContainerPath.appendingComponent(mainFileName(path))
                                           : targetContainerPath;
     const orva::String targetMainFileName = mainFileName(path);
-    const io::path_t savingPath = targetContainerPath + "_saving";
+    // A folder's temporary is made and marked below; a file's is made just before it is written.
+    io::path_t savingPath = targetContainerPath + "_saving";
 
     // A folder score is read only from files of its own folder, never through a link: saved
     // through one, its score file would no longer open. The link and its file stay as they are.
@@ -286,7 +322,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         return Ret(int(io::Err::FileWriteError), text.toStdString());
     }
 
-    if ((fs->exists(savingPath).success() && !fs->isWritable(savingPath).success())
+    if ((ioMode == TvxIoMode::Dir && fs->exists(savingPath).success() && !fs->isWritable(savingPath).success())
         || (fs->exists(targetContainerPath).success() && !fs->isWritable(targetContainerPath).success())) {
         LOGE() << "failed save, not writable path: " << targetContainerPath;
         return Ret(int(io::Err::FileWriteError), orva::trc("system", "An error occurred when writing to the file"));
@@ -315,7 +351,13 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         return Ret(Ret::InternalError);
     }
 
-    npsDropLinkAt(savingPath);
+    if (ioMode != TvxIoMode::Dir) {
+        npsDropLinkAt(savingPath);
+        Ret made = npsMakeTemporaryFile(targetContainerPath, savingPath);
+        if (!made.success()) {
+            return made;
+        }
+    }
 
     // Permissions of the file being replaced: a save keeps them.
     const std::optional<QFileDevice::Permissions> oldPermissions = npsPermissionsOf(targetMainFilePath);

@@ -31,10 +31,12 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/page.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/stafftext.h"
+#include "engraving/dom/system.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -428,6 +430,102 @@ TEST_F(NotationProjectSaveTests, the_temporary_file_is_never_written_through_a_l
     EXPECT_EQ(contentOf(victim), QByteArray("not yours"));
     EXPECT_FALSE(scoreEntry(target, tes::engraving::TvxIoMode::Zip).empty());
     EXPECT_FALSE(QFileInfo(QString::fromStdString(target + "_saving")).isSymLink());
+}
+
+// A one-file save makes its temporary itself: whatever already bears a temporary's name (the
+// user's own file, one that cannot be written, a folder) is kept as it was, the save still
+// replaces the score in one step, and nothing of the save is left beside it, done or failed.
+TEST_F(NotationProjectSaveTests, a_file_save_keeps_what_already_bears_its_temporary_name)
+{
+    enum class InTheWay { File, ReadOnlyFile, Folder, FileAndNextName };
+    struct Case {
+        InTheWay inTheWay;
+        const char* label;
+    };
+    const Case cases[] = {
+        { InTheWay::File, "the user's own file" },
+        { InTheWay::ReadOnlyFile, "a file that cannot be written" },
+        { InTheWay::Folder, "a folder with a file" },
+        { InTheWay::FileAndNextName, "the user's files at the temporary's name and at the next one" },
+    };
+    auto project = piano();
+    ASSERT_TRUE(project);
+    for (const char* suffix : { "tvxz", "tvxs" }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(suffix) + ": " + c.label);
+            const QString parent = m_dir.filePath(QString("in-the-way-%1-%2").arg(suffix).arg(int(c.inTheWay)));
+            ASSERT_TRUE(QDir().mkpath(parent));
+            const QString target = parent + "/Song." + suffix;
+            writeText(target.toStdString(), "old score");
+            const QString saving = target + "_saving";
+            switch (c.inTheWay) {
+            case InTheWay::File:
+                writeText(saving.toStdString(), "mine");
+                break;
+            case InTheWay::ReadOnlyFile:
+                writeText(saving.toStdString(), "mine");
+                ASSERT_TRUE(QFile::setPermissions(saving, QFile::ReadOwner));
+                break;
+            case InTheWay::Folder:
+                ASSERT_TRUE(QDir().mkpath(saving));
+                writeText((saving + "/notes.txt").toStdString(), "mine");
+                break;
+            case InTheWay::FileAndNextName:
+                writeText(saving.toStdString(), "mine");
+                writeText((saving + "-1").toStdString(), "mine too");
+                break;
+            }
+            const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+            const QStringList before = QDir(parent).entryList({ "Song*" }, all, QDir::Name);
+
+            const Ret saved = project->save(target.toStdString(), SaveMode::SaveCopy);
+            ASSERT_TRUE(saved.success()) << saved.toString();
+            const tes::engraving::TvxIoMode mode = QString(suffix) == "tvxz" ? tes::engraving::TvxIoMode::Zip
+                                                   : tes::engraving::TvxIoMode::XmlFile;
+            EXPECT_FALSE(scoreEntry(target.toStdString(), mode).empty());
+            EXPECT_EQ(QDir(parent).entryList({ "Song*" }, all, QDir::Name), before);
+            if (c.inTheWay == InTheWay::Folder) {
+                EXPECT_EQ(contentOf((saving + "/notes.txt").toStdString()), QByteArray("mine"));
+            } else {
+                QFile::setPermissions(saving, QFile::ReadOwner | QFile::WriteOwner);
+                EXPECT_EQ(contentOf(saving.toStdString()), QByteArray("mine"));
+            }
+            if (c.inTheWay == InTheWay::FileAndNextName) {
+                EXPECT_EQ(contentOf((saving + "-1").toStdString()), QByteArray("mine too"));
+            }
+        }
+
+        {
+            // The last step fails (a folder holds the score's name): the temporary it made goes,
+            // the user's file at the temporary's name stays.
+            SCOPED_TRACE(std::string(suffix) + ": the score's name taken by a folder");
+            const QString target = m_dir.filePath(QString("Taken.%1").arg(suffix));
+            ASSERT_TRUE(QDir().mkpath(target + "/inside"));
+            writeText((target + "_saving").toStdString(), "mine");
+            EXPECT_FALSE(project->save(target.toStdString(), SaveMode::SaveCopy).success());
+            EXPECT_TRUE(QFileInfo(target + "/inside").isDir());
+            EXPECT_EQ(contentOf((target + "_saving").toStdString()), QByteArray("mine"));
+            EXPECT_FALSE(QFileInfo::exists(target + "_saving-1"));
+        }
+        {
+            // Every name a temporary may take is someone's: refused, naming the first, the score
+            // as it was.
+            SCOPED_TRACE(std::string(suffix) + ": every temporary name taken");
+            const QString parent = m_dir.filePath(QString("all-taken-%1").arg(suffix));
+            ASSERT_TRUE(QDir().mkpath(parent));
+            const QString target = parent + "/Song." + suffix;
+            writeText(target.toStdString(), "old score");
+            writeText((target + "_saving").toStdString(), "mine");
+            for (int n = 1; n < 100; ++n) {
+                writeText((target + "_saving-" + QString::number(n)).toStdString(), "mine");
+            }
+            const Ret saved = project->save(target.toStdString(), SaveMode::SaveCopy);
+            EXPECT_EQ(saved.code(), int(io::Err::FileAlreadyExists));
+            EXPECT_NE(saved.text().find((target + "_saving").toStdString()), std::string::npos) << saved.text();
+            EXPECT_EQ(contentOf(target.toStdString()), QByteArray("old score"));
+            EXPECT_EQ(QDir(parent).entryList({ "Song*" }, QDir::Files | QDir::Hidden).size(), 101);
+        }
+    }
 }
 
 TEST_F(NotationProjectSaveTests, a_save_keeps_the_permissions_of_the_file_it_replaces)
@@ -1319,17 +1417,28 @@ TEST_F(NotationProjectSaveTests, every_test_and_fuzz_score_is_refused_or_saved_a
 }
 
 namespace {
-// What a reader sees of a score's music: every hairpin with its place, and per track every chord
-// and rest (gap rests are not shown) with its tuplet; one line each, in score order.
+// What a reader sees of a score: its pages with the measures of each system, every hairpin with
+// its place, its time-tick anchors, and per track every chord and rest (gap rests are not shown)
+// with its tuplet; one line each, in score order.
 std::string npstShown(const std::shared_ptr<NotationProject>& project)
 {
     using namespace tes::engraving;
     const MasterScore* score = project->masterNotation()->masterScore();
     std::ostringstream out;
+    for (const Page* page : score->pages()) {
+        out << "page:";
+        for (const System* system : page->systems()) {
+            out << ' ' << system->measures().size();
+        }
+        out << '\n';
+    }
     for (const auto& [tick, sp] : score->spannerMap().map()) {
         if (sp->type() == ElementType::HAIRPIN) {
             out << "hairpin track " << sp->track() << ' ' << sp->tick().ticks() << '-' << sp->tick2().ticks() << '\n';
         }
+    }
+    for (const Segment* s = score->firstSegment(SegmentType::TimeTick); s; s = s->next1(SegmentType::TimeTick)) {
+        out << "time-tick anchor " << s->tick().ticks() << '\n';
     }
     for (track_idx_t track = 0; track < score->ntracks(); ++track) {
         for (const Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
@@ -1350,8 +1459,8 @@ std::string npstShown(const std::shared_ptr<NotationProject>& project)
 }
 
 // A voice-and-piano score with hairpins across bar lines and triplets, as written and with the
-// voice's music out of place: what the read shows is what the first save writes, and every
-// later save writes the same bytes.
+// voice's music out of place: what the read shows, its systems and pages too, is what the first
+// save writes and reads back as, and every later save writes the same bytes.
 TEST_F(NotationProjectSaveTests, a_voice_and_piano_score_saves_what_it_shows_and_then_the_same_bytes)
 {
     const QByteArray voiceMusic = "    <Staff id=\"1\">\n      <Measure>";
@@ -1413,6 +1522,8 @@ TEST_F(NotationProjectSaveTests, a_voice_and_piano_score_saves_what_it_shows_and
                     ++hairpins;
                 }
                 EXPECT_EQ(hairpins, size_t(c.hairpins));
+                // Every hairpin starts and ends at a chord: no anchor between notes is needed.
+                EXPECT_EQ(now.find("time-tick anchor"), std::string::npos) << now;
             } else {
                 EXPECT_EQ(now, shown);
             }

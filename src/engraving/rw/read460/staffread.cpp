@@ -33,7 +33,7 @@ bool srReadTick(XmlReader& e, ReadContext& ctx)
 
 // The staff whose music is read first builds the measure list (staff 1 in every file written
 // in order); its frames and measures are appended as they come.
-void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx, int staffIdx)
+void srAppendMeasures(Score* score, XmlReader& e, ReadContext& ctx, int staffIdx)
 {
     int measureCount = 0;
     while (e.readNextStartElement()) {
@@ -113,6 +113,17 @@ void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx, int staffIdx
             e.unknown();
         }
     }
+}
+
+// Until this staff is read, the measures end where the last one appended ends, not where the
+// score does: a line's end there is looked up once they are all there.
+void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx, int staffIdx)
+{
+    score->setAppendingMeasures(true);
+    srAppendMeasures(score, e, ctx, staffIdx);
+    score->setAppendingMeasures(false);
+    const Fraction end = score->endTick();
+    score->checkSpanner(end, end, false);
 }
 
 void srReadLaterStaff(Score* score, XmlReader& e, ReadContext& ctx, int staffIdx)

@@ -176,6 +176,20 @@ TEST_F(DefaultStyleTests, legacy_defaults)
     EXPECT_EQ(&DefaultStyle::resolveStyleDefaults(206), &DefaultStyle::resolveStyleDefaults(206));
 }
 
+// A score that starts from a legacy default style takes its spatium-scaled values with it: they
+// are there whether or not the resource gave a spatium, and for 4.50, which has no resource.
+TEST_F(DefaultStyleTests, every_legacy_default_style_is_ready_for_layout)
+{
+    for (int version : { 114, 206, 301, 302, 450 }) {
+        SCOPED_TRACE(version);
+        const MStyle& legacy = DefaultStyle::resolveStyleDefaults(version);
+        for (Sid sid : { Sid::staffDistance, Sid::minSystemDistance, Sid::instrumentNameOffset, Sid::minNoteDistance }) {
+            EXPECT_DOUBLE_EQ(legacy.valueMM(sid), legacy.value(sid).value<Spatium>().val() * legacy.spatium())
+                << MStyle::valueName(sid);
+        }
+    }
+}
+
 // The 4.50 defaults have no resource. Every request used to try the load again and
 // log the failure again; now it is tried and reported once.
 TEST_F(DefaultStyleTests, legacy_style_without_resource_is_tried_and_reported_once)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
@@ -274,6 +275,85 @@ TEST_F(Read460DocTests, spanner_pieces_in_two_measures_pair_into_one_spanner)
     EXPECT_EQ(sp->tick2(), Fraction(5, 4));
     EXPECT_EQ(sp->track(), 0u);
     EXPECT_EQ(sp->track2(), 0u);
+}
+
+namespace {
+const char R460_HALF[] = "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>";
+
+std::string r460HairpinStart(const std::string& location)
+{
+    return "<Spanner type=\"HairPin\"><HairPin/><next><location>" + location + "</location></next></Spanner>";
+}
+
+std::string r460HairpinEnd(const std::string& location)
+{
+    return "<Spanner type=\"HairPin\"><prev><location>" + location + "</location></prev></Spanner>";
+}
+
+// Two measures of two half notes on each staff; the hairpin's pieces stand in the measures of
+// the given staff (index 0 builds the measures) where the strings put them.
+std::string r460TwoMeasures(int hairpinStaff, const std::string& first, const std::string& second)
+{
+    const std::string plain = std::string(R460_HALF) + R460_HALF;
+    std::string doc = R460_TWO_STAFF_PART;
+    for (int staff = 0; staff < 2; ++staff) {
+        const bool with = staff == hairpinStaff;
+        doc += "<Staff id=\"" + std::to_string(staff + 1) + "\"><Measure><voice>" + (with ? first : plain)
+               + "</voice></Measure><Measure><voice>" + (with ? second : plain) + "</voice></Measure></Staff>";
+    }
+    return r460Doc(doc);
+}
+}
+
+// A line that starts or ends at a bar line hangs on the chord there: reading it leaves no
+// time-tick anchor behind (an edit view would show one as a stray snap point at the bar line),
+// whether its staff builds the measures or a later one reads into them. Only a line to the end
+// of the score gets one, at the end of the last measure, where no chord stands.
+TEST_F(Read460DocTests, a_hairpin_at_a_bar_line_leaves_no_time_tick_anchor)
+{
+    const std::string h = R460_HALF;
+    struct Case {
+        int staff;
+        std::string first;
+        std::string second;
+        Fraction tick;
+        Fraction tick2;
+        Fraction anchor;   // the one time-tick anchor the line needs; 0 for none
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0, h + h, r460HairpinStart("<fractions>1/2</fractions>") + h + r460HairpinEnd("<fractions>-1/2</fractions>") + h,
+          Fraction(1, 1), Fraction(3, 2), Fraction(0, 1), "starts at the bar line, first staff" },
+        { 0, h + r460HairpinStart("<fractions>1/2</fractions>") + h + r460HairpinEnd("<fractions>-1/2</fractions>"), h + h,
+          Fraction(1, 2), Fraction(1, 1), Fraction(0, 1), "ends at the bar line, its end read before it, first staff" },
+        { 0, h + r460HairpinStart("<measures>1</measures><fractions>-1/2</fractions>") + h,
+          r460HairpinEnd("<measures>-1</measures><fractions>1/2</fractions>") + h + h,
+          Fraction(1, 2), Fraction(1, 1), Fraction(0, 1), "ends at the bar line, its end read after it, first staff" },
+        { 0, h + h, h + r460HairpinStart("<fractions>1/4</fractions>") + "<Chord><durationType>quarter</durationType>"
+          "<Note><pitch>60</pitch></Note></Chord>" + r460HairpinEnd("<fractions>-1/4</fractions>")
+          + "<Chord><durationType>quarter</durationType><Note><pitch>60</pitch></Note></Chord>",
+          Fraction(3, 2), Fraction(7, 4), Fraction(0, 1), "inside the second measure, first staff" },
+        { 1, h + h, r460HairpinStart("<fractions>1/2</fractions>") + h + r460HairpinEnd("<fractions>-1/2</fractions>") + h,
+          Fraction(1, 1), Fraction(3, 2), Fraction(0, 1), "starts at the bar line, second staff" },
+        { 1, h + r460HairpinStart("<fractions>1/2</fractions>") + h + r460HairpinEnd("<fractions>-1/2</fractions>"), h + h,
+          Fraction(1, 2), Fraction(1, 1), Fraction(0, 1), "ends at the bar line, its end read before it, second staff" },
+        { 0, h + h, h + r460HairpinStart("<fractions>1/2</fractions>") + h + r460HairpinEnd("<fractions>-1/2</fractions>"),
+          Fraction(3, 2), Fraction(2, 1), Fraction(2, 1), "ends at the end of the score, first staff" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        score = std::make_unique<MasterScore>();
+        ASSERT_TRUE(read(r460TwoMeasures(c.staff, c.first, c.second)).success());
+        ASSERT_EQ(score->spannerMap().map().size(), 1u);
+        const Spanner* sp = score->spannerMap().map().begin()->second;
+        EXPECT_EQ(sp->tick(), c.tick);
+        EXPECT_EQ(sp->tick2(), c.tick2);
+        std::vector<int> anchors;
+        for (const Segment* s = score->firstSegment(SegmentType::TimeTick); s; s = s->next1(SegmentType::TimeTick)) {
+            anchors.push_back(s->tick().ticks());
+        }
+        EXPECT_EQ(anchors, c.anchor.numerator() == 0 ? std::vector<int>() : std::vector<int> { c.anchor.ticks() });
+    }
 }
 
 TEST_F(Read460DocTests, a_spanner_piece_whose_other_end_never_comes_is_deleted)
