@@ -1467,7 +1467,10 @@ void Read114::readHarmony114(XmlReader& e, ReadContext& ctx, Harmony* h)
         } else if (tag == "extension") {
             info->setId(e.readInt());
         } else if (tag == "leftParen" || tag == "rightParen") {
-            // Chord symbols draw no parentheses of their own.
+            // A parenthesis already read on the other side is kept.
+            const bool left = tag == "leftParen";
+            const bool other = left ? h->rightParen() != nullptr : h->leftParen() != nullptr;
+            h->setParenthesesMode(other ? ParenthesesMode::BOTH : (left ? ParenthesesMode::LEFT : ParenthesesMode::RIGHT));
             e.skipCurrentElement();
         } else if (!readTextProperties(e, ctx, h)) {
             e.unknown();
