@@ -1467,7 +1467,10 @@ void Read114::readHarmony114(XmlReader& e, ReadContext& ctx, Harmony* h)
         } else if (tag == "extension") {
             info->setId(e.readInt());
         } else if (tag == "leftParen" || tag == "rightParen") {
-            // Chord symbols draw no parentheses of their own.
+            // A parenthesis already read on the other side is kept.
+            const bool left = tag == "leftParen";
+            const bool other = left ? h->rightParen() != nullptr : h->leftParen() != nullptr;
+            h->setParenthesesMode(other ? ParenthesesMode::BOTH : (left ? ParenthesesMode::LEFT : ParenthesesMode::RIGHT));
             e.skipCurrentElement();
         } else if (!readTextProperties(e, ctx, h)) {
             e.unknown();
@@ -2511,28 +2514,6 @@ void r114ReadScoreSpanner(const AsciiStringView& tag, Score* score, XmlReader& e
     }
 }
 
-void r114SetBarLineSpanToStaves(Score* score, ReadContext& ctx)
-{
-    int n = 0;
-    const int nstaves = int(score->nstaves());
-    for (int idx = 0; idx < nstaves; ++idx) {
-        Staff* staff = score->staff(size_t(idx));
-        int span = int(ctx.getStaffBarLineSpan(idx));
-        const int most = nstaves - 1 - idx;
-        if (span > most) {
-            LOGW() << "invalid barline span " << span << " (max " << most << ")";
-            n = std::max(n, most);
-        } else {
-            n = std::max(n, span);
-        }
-        if (n > 0) {
-            staff->setBarLineSpan(true);
-            --n;
-        } else {
-            staff->setBarLineSpan(false);
-        }
-    }
-}
 
 void r114PlaceClefsAndKeys(Score* score, ReadContext& ctx)
 {
@@ -2632,6 +2613,29 @@ bool r114TempoEqual(double a, double b)
 {
     return std::abs(a - b) * 1e9 <= std::min(std::abs(a), std::abs(b));
 }
+}
+
+void Read114::setBarLineSpanToStaves(Score* score, ReadContext& ctx)
+{
+    int n = 0;
+    const int nstaves = int(score->nstaves());
+    for (int idx = 0; idx < nstaves; ++idx) {
+        Staff* staff = score->staff(size_t(idx));
+        int span = int(ctx.getStaffBarLineSpan(idx));
+        const int most = nstaves - 1 - idx;
+        if (span > most) {
+            LOGW() << "invalid barline span " << span << " (max " << most << ")";
+            n = std::max(n, most);
+        } else {
+            n = std::max(n, span);
+        }
+        if (n > 0) {
+            staff->setBarLineSpan(true);
+            --n;
+        } else {
+            staff->setBarLineSpan(false);
+        }
+    }
 }
 
 void Read114::readTremoloCompat(compat::TremoloCompat*, XmlReader&)
@@ -2773,7 +2777,7 @@ Ret Read114::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
                         e.errorString());
     }
 
-    r114SetBarLineSpanToStaves(score, ctx);
+    setBarLineSpanToStaves(score, ctx);
     r114PlaceClefsAndKeys(score, ctx);
     r114AdjustLines(score);
     score->connectTies(false);

@@ -61,6 +61,9 @@ public:
 
     // ---- Parts of the score read (public for their tests) ----
     static void readPart(Part* part, XmlReader& e, read400::ReadContext& ctx);
+    //! Turns the bar-line spans recorded for the staves into each staff's flag of carrying its
+    //! bar lines on to the next staff; the 2.06 reader records spans the same way.
+    static void setBarLineSpanToStaves(Score* score, read400::ReadContext& ctx);
     static void readMeasure(Measure* m, int staffIdx, XmlReader& e, read400::ReadContext& ctx);
     static void readBox(XmlReader& e, read400::ReadContext& ctx, Box* b);
     static void readChord(Measure* m, Chord* chord, XmlReader& e, read400::ReadContext& ctx);

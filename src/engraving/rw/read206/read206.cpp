@@ -94,6 +94,7 @@
 #include "engraving/rw/compat/readstyle.h"
 #include "engraving/rw/compat/tremolocompat.h"
 #include "engraving/rw/inoutdata.h"
+#include "engraving/rw/read114/read114.h"
 #include "engraving/rw/read400/readcontext.h"
 #include "engraving/rw/read400/tread.h"
 #include "engraving/rw/readlimits.h"
@@ -1143,9 +1144,7 @@ Ret Read206::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
     for (Staff* st : score->staves()) {
         st->updateOttava();
     }
-    for (size_t i = 0; i < score->nstaves(); ++i) {
-        score->staff(i)->setBarLineSpan(ctx.getStaffBarLineSpan(int(i)) != 0);
-    }
+    read114::Read114::setBarLineSpanToStaves(score, ctx);
     r206ConvertBarLineSpans(score, ctx);
     if (score->isMaster()) {
         compat::CompatUtils::doCompatibilityConversions(static_cast<MasterScore*>(score));

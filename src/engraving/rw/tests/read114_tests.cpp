@@ -890,6 +890,37 @@ TEST_F(Read114DocTests, chord_symbols_of_old_files_number_their_roots_by_pitch_c
     EXPECT_EQ(harmony->degreeList().size(), 1u);
 }
 
+TEST_F(Read114DocTests, chord_symbol_parentheses_are_kept_on_the_sides_the_file_names)
+{
+    struct Case {
+        const char* children;
+        bool left;
+        bool right;
+    };
+    const Case cases[] = {
+        { "", false, false },
+        { "<leftParen/>", true, false },
+        { "<rightParen/>", false, true },
+        { "<leftParen/><rightParen/>", true, true },
+        { "<rightParen/><leftParen/>", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.children);
+        score = std::make_unique<MasterScore>();
+        const std::string h = std::string("<Harmony><root>14</root><name>7</name>") + c.children + "</Harmony>";
+        ASSERT_TRUE(load(r114Doc(r114OneMeasure(h + "<Rest><durationType>measure</durationType></Rest>"))).success());
+        const Harmony* harmony = nullptr;
+        for (const EngravingItem* a : score->firstMeasure()->first(SegmentType::ChordRest)->annotations()) {
+            if (a->type() == ElementType::HARMONY) {
+                harmony = static_cast<const Harmony*>(a);
+            }
+        }
+        ASSERT_NE(harmony, nullptr);
+        EXPECT_EQ(harmony->leftParen() != nullptr, c.left);
+        EXPECT_EQ(harmony->rightParen() != nullptr, c.right);
+    }
+}
+
 TEST_F(Read114DocTests, a_tempo_list_entry_differing_from_the_score_becomes_a_hidden_tempo_text)
 {
     ASSERT_TRUE(load(r114Doc("<tempolist fix=\"2\"><tempo tick=\"0\">1.5</tempo></tempolist>"

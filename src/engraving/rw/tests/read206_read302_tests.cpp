@@ -533,9 +533,10 @@ TEST_F(ReadLegacyDocTests, old_parts_get_their_name_visibility_channel_and_staff
     EXPECT_EQ(s0->hideWhenEmpty(), AutoOnOff::OFF);
     // A setting of later formats is not one of this format's staff settings.
     EXPECT_EQ(score->staff(1)->hideWhenEmpty(), AutoOnOff::AUTO);
-    // Recorded spans 2, 0 and 0: only the first staff carries its bar lines on.
+    // Recorded spans 2, 0 and 0: the first staff's bar lines reach over three staves, so the
+    // first two staves carry them on and the third ends them.
     EXPECT_TRUE(score->staff(0)->barLineSpan());
-    EXPECT_FALSE(score->staff(1)->barLineSpan());
+    EXPECT_TRUE(score->staff(1)->barLineSpan());
     EXPECT_FALSE(score->staff(2)->barLineSpan());
 
     const Instrument* instr = p->instrument();
