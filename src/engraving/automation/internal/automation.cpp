@@ -15,7 +15,6 @@ namespace tes::engraving {
 const AutomationPoint Automation::MIDPOINT { 0.5, 0.5, AutomationPoint::InterpolationType::Linear, std::nullopt };
 
 namespace {
-
 const AutomationCurve& automationEmptyCurve()
 {
     static const AutomationCurve empty;
