@@ -187,27 +187,6 @@ TEST_F(AccessibleItemTests, a_staff_name_with_a_place_marker_stays_intact_in_the
     EXPECT_TRUE(item->accessibleName().contains(" invisible")) << item->accessibleName().toStdString();
 }
 
-TEST_F(AccessibleItemTests, a_range_over_both_staves_names_them_and_marks_items_selected)
-{
-    AccessibleRoot* r = root();
-    AccessibleItem* item = itemOn(0, 0);
-    EXPECT_FALSE(r->isRangeSelection());
-    EXPECT_FALSE(item->accessibleName().contains("selected"));
-
-    Measure* first = m_score->firstMeasure();
-    m_score->selection().setRange(first->first(SegmentType::ChordRest), first->nextMeasure()->last(), 0, 2);
-    ASSERT_TRUE(r->isRangeSelection());
-    const QString info = r->rangeSelectionInfo();
-    EXPECT_TRUE(info.startsWith("Range selection starts ")) << info.toStdString();
-    EXPECT_TRUE(info.contains("Staff 1 (Piano)")) << info.toStdString();
-    EXPECT_TRUE(info.contains("Staff 2 (Piano)")) << info.toStdString();
-    EXPECT_TRUE(item->accessibleName().endsWith(", selected")) << item->accessibleName().toStdString();
-    EXPECT_FALSE(item->accessibleDescription().contains(':'));
-
-    m_score->selection().setRange(first->first(SegmentType::ChordRest), first->nextMeasure()->last(), 1, 2);
-    EXPECT_FALSE(r->rangeSelectionInfo().contains("Staff"));
-}
-
 // An item without a parent (a copy lifted out of the score) does not belong to the score's
 // screen-reader root: it is not part of the score's range selection, hears no staff
 // announcement and reports no state.
@@ -232,4 +211,25 @@ TEST_F(AccessibleItemTests, an_item_outside_the_score_takes_no_part_in_the_score
     EXPECT_FALSE(name.contains("Staff 1")) << name.toStdString();
     EXPECT_FALSE(acc->accessibleDescription().startsWith("Range selection")) << acc->accessibleDescription().toStdString();
     EXPECT_FALSE(acc->accessibleState(IAccessible::State::Enabled));
+}
+
+TEST_F(AccessibleItemTests, a_range_over_both_staves_names_them_and_marks_items_selected)
+{
+    AccessibleRoot* r = root();
+    AccessibleItem* item = itemOn(0, 0);
+    EXPECT_FALSE(r->isRangeSelection());
+    EXPECT_FALSE(item->accessibleName().contains("selected"));
+
+    Measure* first = m_score->firstMeasure();
+    m_score->selection().setRange(first->first(SegmentType::ChordRest), first->nextMeasure()->last(), 0, 2);
+    ASSERT_TRUE(r->isRangeSelection());
+    const QString info = r->rangeSelectionInfo();
+    EXPECT_TRUE(info.startsWith("Range selection starts ")) << info.toStdString();
+    EXPECT_TRUE(info.contains("Staff 1 (Piano)")) << info.toStdString();
+    EXPECT_TRUE(info.contains("Staff 2 (Piano)")) << info.toStdString();
+    EXPECT_TRUE(item->accessibleName().endsWith(", selected")) << item->accessibleName().toStdString();
+    EXPECT_FALSE(item->accessibleDescription().contains(':'));
+
+    m_score->selection().setRange(first->first(SegmentType::ChordRest), first->nextMeasure()->last(), 1, 2);
+    EXPECT_FALSE(r->rangeSelectionInfo().contains("Staff"));
 }
