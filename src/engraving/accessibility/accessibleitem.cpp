@@ -9,6 +9,7 @@
 #include "engraving/dom/engravingitem.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/rootitem.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/dom/textcursor.h"
@@ -87,6 +88,11 @@ AccessibleRoot* AccessibleItem::accessibleRoot() const
     }
     const Score* score = m_element->score();
     const RootItem* root = score ? score->rootItem() : nullptr;
+    // An item without a parent is not in the score's tree: it hangs under the dummy's root,
+    // which no screen reader follows, so it takes no part in the score's focus or selection.
+    if (root && !m_element->explicitParent()) {
+        root = root->dummy() ? root->dummy()->rootItem() : nullptr;
+    }
     if (!root) {
         return nullptr;
     }

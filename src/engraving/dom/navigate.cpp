@@ -616,6 +616,57 @@ EngravingItem* navNextAfterLine(Score* score, SpannerSegment* seg, staff_idx_t s
     }
     return nullptr;
 }
+
+// The last item of a segment that comes before a line starting there: what the line's own
+// chord-rest ends with, else the segment's last item on the staff, a chord by its last item.
+EngravingItem* navLastBeforeLineIn(const Spanner* sp, Segment* s, staff_idx_t staff)
+{
+    const EngravingItem* start = sp->startElement();
+    if (start && (start->isNote() || start->isChordRest())) {
+        if (ChordRest* cr = s->cr(start->track())) {
+            if (EngravingItem* e = cr->lastElementBeforeSegment()) {
+                return e;
+            }
+        }
+    }
+    EngravingItem* x = s->lastElementOfSegment(staff);
+    if (x && x->isNote()) {
+        Chord* c = static_cast<Note*>(x)->chord();
+        return c ? c->lastElementBeforeSegment() : x;
+    }
+    if (x && x->isChord()) {
+        return static_cast<Chord*>(x)->lastElementBeforeSegment();
+    }
+    return x;
+}
+
+// Before a line segment: the item before the line's start. A line starting between chords, on
+// a time-tick anchor, looks back over the anchors before it to the segment with music.
+EngravingItem* navPrevBeforeLine(Spanner* sp, staff_idx_t staff)
+{
+    Segment* s = sp->startSegment();
+    if (!s) {
+        return nullptr;
+    }
+    if (EngravingItem* a = s->lastAnnotation(staff)) {
+        return a;
+    }
+    if (!s->isTimeTickType()) {
+        return navLastBeforeLineIn(sp, s, staff);
+    }
+    for (Segment* p = s->prev1MMenabled(); p; p = p->prev1MMenabled()) {
+        if (!p->isTimeTickType()) {
+            return navLastBeforeLineIn(sp, p, staff);
+        }
+        if (Spanner* last = p->lastSpanner(staff)) {
+            return navFirstSegmentOf(last);
+        }
+        if (EngravingItem* a = p->lastAnnotation(staff)) {
+            return a;
+        }
+    }
+    return nullptr;
+}
 }
 
 EngravingItem* Score::firstElement(bool frame)
@@ -774,8 +825,16 @@ EngravingItem* Score::nextElement()
         case ElementType::TBOX:
         case ElementType::FBOX: {
             MeasureBase* box = static_cast<MeasureBase*>(e);
+            if (selected == box && t == ElementType::FBOX) {
+                // A fret frame is entered at the chord symbol of its first shown diagram.
+                for (EngravingItem* c : box->el()) {
+                    if (c->type() == ElementType::FRET_DIAGRAM && c->visible()) {
+                        return static_cast<FretDiagram*>(c)->harmony();
+                    }
+                }
+            }
             const std::vector<EngravingItem*> children = navFrameChildren(box);
-            if (selected == box && !children.empty()) {
+            if (selected == box && t != ElementType::FBOX && !children.empty()) {
                 return children.front();
             }
             auto it = std::find(children.begin(), children.end(), selected);
@@ -958,17 +1017,7 @@ EngravingItem* Score::prevElement()
                     if (EngravingItem* p = sp->prevSpanner(sp, staff)) {
                         return navFirstSegmentOf(p);
                     }
-                    Segment* s = sp->startSegment();
-                    if (s) {
-                        if (EngravingItem* a = s->lastAnnotation(staff)) {
-                            return a;
-                        }
-                        EngravingItem* x = s->lastElementOfSegment(staff);
-                        if (x && x->isNote()) {
-                            x = static_cast<Note*>(x)->chord();
-                        }
-                        result = x;
-                    }
+                    result = navPrevBeforeLine(sp, staff);
                 }
             }
             break;

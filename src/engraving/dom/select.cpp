@@ -575,6 +575,12 @@ void Selection::clear()
     }
     for (EngravingItem* e : m_el) {
         selectDeselectWithRefresh(m_score, e);
+        if (e->isSpanner()) {
+            // A line is drawn by its segments: they are what needs repainting.
+            for (SpannerSegment* seg : static_cast<Spanner*>(e)->spannerSegments()) {
+                selectDeselectWithRefresh(m_score, seg);
+            }
+        }
     }
     m_el.clear();
     m_staffStart = 0;

@@ -187,6 +187,32 @@ TEST_F(AccessibleItemTests, a_staff_name_with_a_place_marker_stays_intact_in_the
     EXPECT_TRUE(item->accessibleName().contains(" invisible")) << item->accessibleName().toStdString();
 }
 
+// An item without a parent (a copy lifted out of the score) does not belong to the score's
+// screen-reader root: it is not part of the score's range selection, hears no staff
+// announcement and reports no state.
+TEST_F(AccessibleItemTests, an_item_outside_the_score_takes_no_part_in_the_scores_selection)
+{
+    AccessibleRoot* r = root();
+    r->setEnabled(true);
+    AccessibleItem* inScore = itemOn(0, 0);
+    r->setFocusedElement(inScore);
+    ASSERT_FALSE(r->staffInfo().isEmpty());
+    Measure* first = m_score->firstMeasure();
+    m_score->selection().setRange(first->first(SegmentType::ChordRest), first->nextMeasure()->last(), 0, 2);
+    ASSERT_TRUE(inScore->accessibleName().endsWith(", selected"));
+
+    std::unique_ptr<EngravingItem> loose(inScore->element()->clone());
+    loose->setParent(nullptr);
+    auto acc = std::make_shared<AccessibleItem>(loose.get(), IAccessible::Role::ElementOnScore);
+    acc->setup();
+    EXPECT_NE(acc->accessibleRoot(), r);
+    const QString name = acc->accessibleName();
+    EXPECT_FALSE(name.contains("selected")) << name.toStdString();
+    EXPECT_FALSE(name.contains("Staff 1")) << name.toStdString();
+    EXPECT_FALSE(acc->accessibleDescription().startsWith("Range selection")) << acc->accessibleDescription().toStdString();
+    EXPECT_FALSE(acc->accessibleState(IAccessible::State::Enabled));
+}
+
 TEST_F(AccessibleItemTests, a_range_over_both_staves_names_them_and_marks_items_selected)
 {
     AccessibleRoot* r = root();

@@ -15,8 +15,6 @@ namespace tes::engraving {
 const AutomationPoint Automation::MIDPOINT { 0.5, 0.5, AutomationPoint::InterpolationType::Linear, std::nullopt };
 
 namespace {
-constexpr size_t AUTOMATION_VOICES = 4;
-
 const AutomationCurve& automationEmptyCurve()
 {
     static const AutomationCurve empty;
@@ -202,12 +200,9 @@ void Automation::read(const ByteArray& json)
         key.type = type.isString() ? automationTypeByName(type.toStdString()) : AutomationType::Undefined;
         key.staffId = automationStaffId(obj.value("staffId"));
         if (obj.contains("voiceId")) {
-            const int voice = obj.value("voiceId").toInt();
-            if (voice < 0 || static_cast<size_t>(voice) >= AUTOMATION_VOICES) {
-                LOGW() << "automation curve with voice " << voice << " skipped";
-                continue;
-            }
-            key.voiceId = static_cast<size_t>(voice);
+            // Widened with its sign and kept as it stands: a voice no item here feeds still
+            // goes back into the file at the next save.
+            key.voiceId = static_cast<size_t>(static_cast<int64_t>(obj.value("voiceId").toInt()));
         }
         ON_ASSERT_FAILED(key.isValid()) {
             continue;

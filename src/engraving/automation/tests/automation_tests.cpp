@@ -180,13 +180,20 @@ TEST(AutomationTests, reading_takes_staff_ids_in_both_forms_and_skips_bad_curves
     EXPECT_EQ(a.curve(staff6).at(10).inValue, 0.4);
     EXPECT_EQ(a.curve(staff6).at(10).outValue, 0.0);
     EXPECT_EQ(a.curve(staff6v3).size(), 1u);
+    // A voice this program has no use for is kept as the file gives it, so a save writes the
+    // curve back instead of losing it.
+    const AutomationCurveKey staff6v4 { AutomationType::Dynamics, orva::ID(6), 4 };
+    const AutomationCurveKey staff6vMinus1 { AutomationType::Dynamics, orva::ID(6), static_cast<size_t>(-1) };
+    EXPECT_EQ(a.curve(staff6v4).size(), 1u);
+    EXPECT_EQ(a.curve(staff6vMinus1).size(), 1u);
 
-    // Voices outside 0..3, points that are no array or empty, unknown types: no curve.
+    // Points that are no array or empty, unknown types: no curve.
     const ByteArray json = a.toJson();
     Automation b;
     b.read(json);
     const orva::JsonDocument doc = orva::JsonDocument::fromJson(json);
-    EXPECT_EQ(doc.rootArray().size(), 3u);
+    EXPECT_EQ(doc.rootArray().size(), 5u);
+    EXPECT_EQ(b.toJson(), json);
 
     // Keys order by staff, then a key without a voice before one with a voice.
     EXPECT_TRUE(staff6 < staff6v3);

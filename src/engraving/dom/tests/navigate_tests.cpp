@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/fbox.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/hairpin.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/lyrics.h"
@@ -315,4 +319,58 @@ TEST_F(KeyboardNavigationTests, measure_staff_steps_go_through_its_items_then_it
     // Without an item the selection is the start.
     score->selection().add(note(0, 0, 0));
     EXPECT_EQ(m0->nextElementStaff(0, nullptr), note(0, 1, 0));
+}
+
+// Stepping back from a line segment lands on the last item before the line's start: for a line
+// on a chord, that chord's last item (here its note); for a line that starts between chords, on
+// a time-tick anchor, the last item of the chord before it.
+TEST_F(KeyboardNavigationTests, a_line_steps_back_to_the_item_before_its_start)
+{
+    struct Case {
+        const char* what;
+        Fraction tick;
+        Note* expected;
+    };
+    const Case cases[] = {
+        { "a line on a chord", Fraction(2, 4), note(0, 2, 0) },
+        { "a line between chords", Fraction(3, 8), note(0, 1, 0) },
+    };
+    for (const Case& c : cases) {
+        Hairpin* h = Factory::createHairpin(score->rootItem()->dummy()->segment());
+        h->setTrack(0);
+        h->setTick(c.tick);
+        h->setTicks(Fraction(1, 4));
+        score->addSpanner(h, false);
+        h->computeStartElement();
+        h->fixupSegments(1, [h](System* sys) { return static_cast<SpannerSegment*>(h->createLineSegment(sys)); });
+        ASSERT_FALSE(h->spannerSegments().empty()) << c.what;
+
+        score->select(h->spannerSegments().front());
+        EXPECT_EQ(score->prevElement(), c.expected) << c.what;
+        score->selection().deselectAll();
+        score->removeSpanner(h);
+        delete h;
+    }
+}
+
+// A fret frame steps into the chord symbol of its first diagram that is shown; a hidden
+// diagram before it is passed over.
+TEST_F(KeyboardNavigationTests, a_fret_frame_steps_to_the_chord_symbol_of_its_first_shown_diagram)
+{
+    FBox* box = Factory::createFBox(score->rootItem()->dummy()->system());
+    score->measures()->append(box);
+    auto diagram = [&](const char16_t* chord, bool visible) {
+        FretDiagram* fd = Factory::createFretDiagram(score->rootItem()->dummy()->segment());
+        fd->setHarmony(chord);
+        fd->setVisible(visible);
+        box->add(fd);
+        return fd;
+    };
+    diagram(u"C", false);
+    FretDiagram* shown = diagram(u"G", true);
+    ASSERT_TRUE(shown->harmony());
+
+    score->selection().add(box);
+    EXPECT_EQ(score->nextElement(), shown->harmony());
+    score->selection().deselectAll();
 }

@@ -669,6 +669,24 @@ TEST_F(SelectionRangeSpannersTests, the_filter_keeps_out_spanners_of_refused_voi
     EXPECT_FALSE(listed(voice1));
 }
 
+// A selected line is drawn by its segments: clearing the selection repaints where they are.
+TEST_F(SelectionRangeSpannersTests, clearing_a_selected_line_repaints_its_segments)
+{
+    SLine* line = addLine(Factory::createHairpin(score->rootItem()->dummy()), 1920, 960, 0);
+    SpannerSegment* seg = line->frontSegment();
+    ASSERT_TRUE(seg);
+    seg->mutldata()->setBbox(orva::RectF(100, 200, 50, 10));
+    const orva::RectF drawn = seg->canvasBoundingRect();
+    ASSERT_FALSE(drawn.isNull());
+
+    sel().add(line);
+    ASSERT_TRUE(seg->selected());
+    sel().clear();
+    EXPECT_FALSE(seg->selected());
+    EXPECT_TRUE(score->refresh().contains(drawn)) << "refresh " << score->refresh().x() << "," << score->refresh().y() << " "
+                                                  << score->refresh().width() << "x" << score->refresh().height();
+}
+
 class InputStateTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
