@@ -734,7 +734,8 @@ void shiftEntries(Map& map, int tick, int len)
 void Part::insertTime(const Fraction& tick, const Fraction& len)
 {
     const int t = tick.ticks();
-    const int l = len.ticks();
+    // A length, not a tick: -1/1 is a whole note removed, not the tick -1.
+    const int l = len < Fraction(0, 1) ? -(-len).ticks() : len.ticks();
     if (l == 0) {
         return;
     }

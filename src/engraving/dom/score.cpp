@@ -781,6 +781,17 @@ Measure* Score::getCreateMeasure(const Fraction& tick)
     return tick2measure(tick);
 }
 
+bool Score::checkHasMeasures() const
+{
+    const Page* page = m_pages.empty() ? nullptr : m_pages.front();
+    const System* system = page && !page->systems().empty() ? page->systems().front() : nullptr;
+    if (system && !system->measures().empty()) {
+        return true;
+    }
+    LOGD("first create measure, then repeat operation");
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Adding and removing items
 // ---------------------------------------------------------------------------
@@ -2491,6 +2502,11 @@ void Score::addLayoutFlags(LayoutFlags f)
 void Score::setInstrumentsChanged(bool v)
 {
     cmdState().instrumentsChanged = v;
+}
+
+IAutomation* Score::automation() const
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->automation() : nullptr;
 }
 
 double Score::utick2utime(int utick) const

@@ -129,6 +129,7 @@ enum class UpDownMode : uint8_t {
 // Lyrics, walked by Score::forAllLyrics
 class Lyrics;
 class EditData;
+class IAutomation;
 // Shared maps of the master score
 class RepeatList;
 class TempoMap;
@@ -333,6 +334,8 @@ public:
     Segment* lastSegmentMM() const;
     //! The measure at the tick, appending measures by the time-signature map up to it.
     Measure* getCreateMeasure(const Fraction& tick);
+    //! Whether the first page holds a system with a measure or frame; logs when it does not.
+    bool checkHasMeasures() const;
 
     // Tick lookups over the measure list's tick index
     //! The measure in force at a tick: -1/1 gives the last measure, a tick
@@ -587,6 +590,8 @@ public:
     virtual void setUpdateAll();
     virtual void addLayoutFlags(LayoutFlags f);
     virtual void setInstrumentsChanged(bool v);
+    //! The automation curves; a part score answers with its master's.
+    virtual IAutomation* automation() const;
     //! Seconds from the start of the unrolled playback; 0 without a master.
     double utick2utime(int utick) const;
     int utime2utick(double utime) const;

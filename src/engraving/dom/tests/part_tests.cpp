@@ -118,6 +118,18 @@ TEST(PartTests, insert_time_moves_instrument_changes_and_keeps_the_main_instrume
         }
         EXPECT_EQ(keys, k.after);
     }
+
+    // A whole note removed is -1/1: a length, not the tick -1.
+    auto score = makeTestScore(1);
+    Part* part = score->parts().front();
+    part->setInstrument(new Instrument(u"a"), 2400);
+    part->setInstrument(new Instrument(u"b"), 3840);
+    part->insertTime(ticks(1920), Fraction(-1, 1));
+    std::vector<int> keys;
+    for (const auto& [t, i] : part->instruments()) {
+        keys.push_back(t);
+    }
+    EXPECT_EQ(keys, (std::vector<int> { -1, 1920 }));
 }
 
 TEST(PartTests, insert_time_moves_harp_diagrams_alike)
