@@ -1540,6 +1540,10 @@ void Score::setUpTempoMap()
     if (!anacrusisMeasures.empty()) {
         fixAnacrusisTempo(anacrusisMeasures);
     }
+    // Playback times follow the new map; after the pick-up tempi, which change them too.
+    if (MasterScore* ms = masterScore()) {
+        ms->updateRepeatListTempo();
+    }
     m_needSetUpTempoMap = false;
 }
 
