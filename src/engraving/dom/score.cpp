@@ -10,6 +10,7 @@
 
 #include "engraving/types/typesconv.h"
 
+#include "engraving/accessibility/accessibleroot.h"
 #include "engraving/editing/changeproperty.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/editing/undo.h"
@@ -779,6 +780,44 @@ Measure* Score::getCreateMeasure(const Fraction& tick)
         t += len;
     }
     return tick2measure(tick);
+}
+
+void Score::focusSelectedAccessible()
+{
+    const std::vector<EngravingItem*>& list = m_selection.elements();
+    if (list.empty() || !list.back() || !list.back()->selected()) {
+        return;
+    }
+    EngravingItem* e = list.back();
+    if (e->isSpannerSegment()) {
+        e = static_cast<SpannerSegment*>(e)->spanner();
+    }
+    if (!e) {
+        return;
+    }
+    e->initAccessibleIfNeed();
+    const std::shared_ptr<AccessibleItem> acc = e->accessible();
+    const Score* sc = e->score();
+    if (!acc || !sc || !sc->rootItem()) {
+        return;
+    }
+    // A score has two roots: that of its placed items and that of the items not placed yet.
+    auto rootOf = [](const EngravingItem* item) -> AccessibleRoot* {
+        return item ? dynamic_cast<AccessibleRoot*>(item->accessible().get()) : nullptr;
+    };
+    AccessibleRoot* scoreRoot = rootOf(sc->rootItem());
+    AccessibleRoot* dummyRoot = sc->rootItem()->dummy() ? rootOf(sc->rootItem()->dummy()->rootItem()) : nullptr;
+    AccessibleRoot* root = acc->accessibleRoot();
+    if (!root || (root != scoreRoot && root != dummyRoot) || !root->registered() || !root->enabled()) {
+        return;
+    }
+    AccessibleRoot* other = root == scoreRoot ? dummyRoot : scoreRoot;
+    root->setFocusedElement(acc.get(), true);
+    if (AccessibleItem* previous = other ? other->focusedElement() : nullptr) {
+        // The staff is announced against what the other root had in focus.
+        root->updateStaffInfo(acc.get(), previous, true);
+        other->setFocusedElement(nullptr, false);
+    }
 }
 
 bool Score::checkHasMeasures() const

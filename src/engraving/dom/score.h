@@ -442,6 +442,8 @@ public:
     void selectRange(EngravingItem* item, staff_idx_t staffIdx);
     void deselect(EngravingItem* item);
     bool tryExtendSingleSelectionToRange(EngravingItem* item, staff_idx_t staffIdx);
+    //! Screen readers follow the selection: its last selected item becomes the focused object.
+    void focusSelectedAccessible();
     void switchToPageMode();
     void cmdSelectAll();
     void cmdSelectSection();
