@@ -229,7 +229,8 @@ int Part::lyricCount() const
     const track_idx_t st = startTrack();
     const track_idx_t et = endTrack();
     int count = 0;
-    for (const Segment* seg = m->first(SegmentType::ChordRest); seg; seg = seg->next1(SegmentType::ChordRest)) {
+    // From the first measure on: a first measure without chords or rests does not end the walk.
+    for (const Segment* seg = s->firstSegment(SegmentType::ChordRest); seg; seg = seg->next1(SegmentType::ChordRest)) {
         for (track_idx_t t = st; t < et; ++t) {
             const EngravingItem* e = seg->element(t);
             if (e && e->isChordRest()) {

@@ -559,10 +559,12 @@ TEST(PartTests, lyric_count_sums_the_lyrics_on_the_parts_tracks_only)
     Part* part = score->parts().front();
     EXPECT_EQ(part->lyricCount(), 0) << "no measure";
 
-    const std::vector<Measure*> ms = appendTestMeasures(score.get(), 2, Fraction(1, 4));
+    // The first measure holds only its bar line: the count goes on past it.
+    const std::vector<Measure*> ms = appendTestMeasures(score.get(), 3, Fraction(1, 4));
     for (Measure* m : ms) {
         m->createStaves(1);
     }
+    ms[0]->getSegmentR(SegmentType::EndBarLine, Fraction(1, 4));
     auto restWithLyrics = [](Measure* m, track_idx_t track, int verses) {
         Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
         Rest* r = Factory::createRest(s);
@@ -576,9 +578,9 @@ TEST(PartTests, lyric_count_sums_the_lyrics_on_the_parts_tracks_only)
             r->add(l);
         }
     };
-    restWithLyrics(ms[0], 0, 2);
-    restWithLyrics(ms[1], 1, 1);
-    restWithLyrics(ms[1], 4, 3); // the other part's staff
+    restWithLyrics(ms[1], 0, 2);
+    restWithLyrics(ms[2], 1, 1);
+    restWithLyrics(ms[2], 4, 3); // the other part's staff
     EXPECT_EQ(part->lyricCount(), 3);
     EXPECT_EQ(other->lyricCount(), 3);
 }
