@@ -624,7 +624,8 @@ public:
     void connectTies(bool silent = false);
 
     // Score order and synthesizer state, as the score file gives them
-    const ScoreOrder& scoreOrder() const { return m_scoreOrder; }
+    //! A copy of the order, marked customized when the parts no longer follow it.
+    ScoreOrder scoreOrder() const;
     void setScoreOrder(const ScoreOrder& order) { m_scoreOrder = order; }
     const SynthesizerState& synthesizerState() const { return m_synthesizerState; }
     void setSynthesizerState(const SynthesizerState& s);
