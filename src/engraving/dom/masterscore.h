@@ -261,7 +261,7 @@ public:
     //! As above, with the setting the synthesizer state stores (expressive when none).
     void updateExpressive(Synthesizer* synth);
     void rebuildAndUpdateExpressive(Synthesizer* synth);
-    std::list<int>& activeMidiPitches() { return m_activeMidiPitches; }
+    std::list<int>& activeMidiPitches() override { return m_activeMidiPitches; }
 private:
     std::list<int> m_activeMidiPitches;
 };

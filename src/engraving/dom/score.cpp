@@ -2537,6 +2537,24 @@ void Score::setUpdateAll()
     }
 }
 
+std::list<int>& Score::activeMidiPitches()
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->activeMidiPitches() : m_orphanActiveMidiPitches;
+}
+
+Fraction Score::loopBoundaryTick(LoopBoundaryType type) const
+{
+    // Through the master's own member, also when this is the master seen as a score.
+    return m_masterScore ? m_masterScore->loopBoundaryTick(type) : Fraction(0, 1);
+}
+
+void Score::setLoopBoundaryTick(LoopBoundaryType type, Fraction tick)
+{
+    if (m_masterScore) {
+        m_masterScore->setLoopBoundaryTick(type, tick);
+    }
+}
+
 void Score::addLayoutFlags(LayoutFlags f)
 {
     cmdState().layoutFlags |= f;

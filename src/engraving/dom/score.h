@@ -69,6 +69,7 @@
 
 #include <array>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -594,6 +595,11 @@ public:
     virtual void setInstrumentsChanged(bool v);
     //! The automation curves; a part score answers with its master's.
     virtual IAutomation* automation() const;
+    //! The pitches held on the MIDI keyboard during note input.
+    virtual std::list<int>& activeMidiPitches();
+    //! The playback loop's boundaries; a score without a master has none (0/1).
+    Fraction loopBoundaryTick(LoopBoundaryType type) const;
+    void setLoopBoundaryTick(LoopBoundaryType type, Fraction tick);
     //! Seconds from the start of the unrolled playback; 0 without a master.
     double utick2utime(int utick) const;
     int utime2utick(double utime) const;
@@ -928,6 +934,7 @@ private:
     SpannerMap m_spanner;
     bool m_appendingMeasures = false;
     CmdState m_orphanCmdState;
+    std::list<int> m_orphanActiveMidiPitches;
 
 
     // Score order and synthesizer state
