@@ -139,7 +139,7 @@ struct FilterElementsOptions {
 struct FilterNotesOptions : public FilterElementsOptions {
     int pitch = -1;
     int string = -1;
-    int tpc = -1;
+    int tpc = -9; // the invalid spelling: any (-1 is F double flat)
     bool byNotehead = false;
     engraving::NoteHeadGroup notehead = engraving::NoteHeadGroup::HEAD_NORMAL;
     engraving::DurationType durationType = engraving::DurationType::V_INVALID;

@@ -38,8 +38,10 @@ public:
     Role accessibleRole() const override { return Role::Panel; }
     QString accessibleName() const override;
 
-private:
+    //! The staff announcement for a newly focused object: empty unless it changes staff.
     void updateStaffInfo(const AccessibleItem* newItem, const AccessibleItem* oldItem, bool voiceStaffInfo);
+
+private:
 
     bool m_enabled = false;
     AccessibleItemWeakPtr m_focusedElement;

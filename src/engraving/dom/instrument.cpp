@@ -856,7 +856,14 @@ bool Instrument::operator==(const Instrument& i) const
     if (bool(m_drumset) != bool(i.m_drumset) || (m_drumset && !(*m_drumset == *i.m_drumset))) {
         return false;
     }
-    if (!(m_stringData == i.m_stringData)) {
+    // Strings are the same instrument by their pitch and whether they are open; how a
+    // string's name is spelled or where a short string starts does not make another one.
+    const std::vector<instrString>& sa = m_stringData.stringList();
+    const std::vector<instrString>& sb = i.m_stringData.stringList();
+    if (m_stringData.frets() != i.m_stringData.frets() || sa.size() != sb.size()
+        || !std::equal(sa.begin(), sa.end(), sb.begin(), [](const instrString& a, const instrString& b) {
+        return a.pitch == b.pitch && a.open == b.open;
+    })) {
         return false;
     }
     if (m_midiActions != i.m_midiActions || m_articulation != i.m_articulation) {

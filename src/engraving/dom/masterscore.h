@@ -210,7 +210,7 @@ public:
     void setAudio(std::shared_ptr<Audio> a) { m_audio = std::move(a); }
     void removeAudio() { m_audio.reset(); }
     //! The automation curves of the score (part scores use their master score's).
-    IAutomation* automation() const { return m_automationController->automation(); }
+    IAutomation* automation() const override { return m_automationController->automation(); }
     AutomationController* automationController() const { return m_automationController.get(); }
 private:
     // Made with the score: the curves exist also for a score that has no "automation.json".
@@ -261,7 +261,7 @@ public:
     //! As above, with the setting the synthesizer state stores (expressive when none).
     void updateExpressive(Synthesizer* synth);
     void rebuildAndUpdateExpressive(Synthesizer* synth);
-    std::list<int>& activeMidiPitches() { return m_activeMidiPitches; }
+    std::list<int>& activeMidiPitches() override { return m_activeMidiPitches; }
 private:
     std::list<int> m_activeMidiPitches;
 };

@@ -6,7 +6,9 @@
 
 #include "engraving/rw/xmlwriter.h"
 
+#include "chordrest.h"
 #include "factory.h"
+#include "fretdiagram.h"
 #include "harppedaldiagram.h"
 #include "instrtemplate.h"
 #include "linkedobjects.h"
@@ -204,9 +206,35 @@ int Part::harmonyCount() const
     int count = 0;
     for (; seg; seg = seg->next1(SegmentType::ChordRest)) {
         for (const EngravingItem* a : seg->annotations()) {
-            // Fret diagrams count once they carry their chord symbols.
-            if (a->type() == ElementType::HARMONY && a->track() >= st && a->track() < et) {
+            if (a->track() < st || a->track() >= et) {
+                continue;
+            }
+            // A fret diagram counts when it carries a chord symbol: that symbol plays too.
+            if (a->type() == ElementType::HARMONY
+                || (a->type() == ElementType::FRET_DIAGRAM && static_cast<const FretDiagram*>(a)->harmony())) {
                 ++count;
+            }
+        }
+    }
+    return count;
+}
+
+int Part::lyricCount() const
+{
+    const Score* s = score();
+    const Measure* m = s ? s->firstMeasure() : nullptr;
+    if (!m || m_staves.empty()) {
+        return 0;
+    }
+    const track_idx_t st = startTrack();
+    const track_idx_t et = endTrack();
+    int count = 0;
+    // From the first measure on: a first measure without chords or rests does not end the walk.
+    for (const Segment* seg = s->firstSegment(SegmentType::ChordRest); seg; seg = seg->next1(SegmentType::ChordRest)) {
+        for (track_idx_t t = st; t < et; ++t) {
+            const EngravingItem* e = seg->element(t);
+            if (e && e->isChordRest()) {
+                count += static_cast<int>(static_cast<const ChordRest*>(e)->lyrics().size());
             }
         }
     }
@@ -707,7 +735,8 @@ void shiftEntries(Map& map, int tick, int len)
 void Part::insertTime(const Fraction& tick, const Fraction& len)
 {
     const int t = tick.ticks();
-    const int l = len.ticks();
+    // A length, not a tick: -1/1 is a whole note removed, not the tick -1.
+    const int l = len < Fraction(0, 1) ? -(-len).ticks() : len.ticks();
     if (l == 0) {
         return;
     }

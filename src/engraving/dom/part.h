@@ -97,8 +97,10 @@ public:
     void clearStaves() { m_staves.clear(); }
     //! Adds staves up to n, into the score and every measure; fewer than now changes nothing.
     void setStaves(int n);
-    //! The chord symbols on the part's tracks.
+    //! The chord symbols on the part's tracks, those of fret diagrams included.
     int harmonyCount() const;
+    //! The lyrics of the chords and rests on the part's tracks.
+    int lyricCount() const;
     //! Adds the chord-symbol channel when the part has chord symbols, or drops it when they are gone.
     void updateHarmonyChannels(bool refresh, bool checkRemoval = false);
     //! The first track of the part; the invalid track (after a logged check) without staves.

@@ -10,6 +10,7 @@
 
 #include "engraving/types/typesconv.h"
 
+#include "engraving/accessibility/accessibleroot.h"
 #include "engraving/editing/changeproperty.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/editing/undo.h"
@@ -781,6 +782,55 @@ Measure* Score::getCreateMeasure(const Fraction& tick)
     return tick2measure(tick);
 }
 
+void Score::focusSelectedAccessible()
+{
+    const std::vector<EngravingItem*>& list = m_selection.elements();
+    if (list.empty() || !list.back() || !list.back()->selected()) {
+        return;
+    }
+    EngravingItem* e = list.back();
+    if (e->isSpannerSegment()) {
+        e = static_cast<SpannerSegment*>(e)->spanner();
+    }
+    if (!e) {
+        return;
+    }
+    e->initAccessibleIfNeed();
+    const std::shared_ptr<AccessibleItem> acc = e->accessible();
+    const Score* sc = e->score();
+    if (!acc || !sc || !sc->rootItem()) {
+        return;
+    }
+    // A score has two roots: that of its placed items and that of the items not placed yet.
+    auto rootOf = [](const EngravingItem* item) -> AccessibleRoot* {
+        return item ? dynamic_cast<AccessibleRoot*>(item->accessible().get()) : nullptr;
+    };
+    AccessibleRoot* scoreRoot = rootOf(sc->rootItem());
+    AccessibleRoot* dummyRoot = sc->rootItem()->dummy() ? rootOf(sc->rootItem()->dummy()->rootItem()) : nullptr;
+    AccessibleRoot* root = acc->accessibleRoot();
+    if (!root || (root != scoreRoot && root != dummyRoot) || !root->registered() || !root->enabled()) {
+        return;
+    }
+    AccessibleRoot* other = root == scoreRoot ? dummyRoot : scoreRoot;
+    root->setFocusedElement(acc.get(), true);
+    if (AccessibleItem* previous = other ? other->focusedElement() : nullptr) {
+        // The staff is announced against what the other root had in focus.
+        root->updateStaffInfo(acc.get(), previous, true);
+        other->setFocusedElement(nullptr, false);
+    }
+}
+
+bool Score::checkHasMeasures() const
+{
+    const Page* page = m_pages.empty() ? nullptr : m_pages.front();
+    const System* system = page && !page->systems().empty() ? page->systems().front() : nullptr;
+    if (system && !system->measures().empty()) {
+        return true;
+    }
+    LOGD("first create measure, then repeat operation");
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Adding and removing items
 // ---------------------------------------------------------------------------
@@ -1528,6 +1578,10 @@ void Score::setUpTempoMap()
     }
     if (!anacrusisMeasures.empty()) {
         fixAnacrusisTempo(anacrusisMeasures);
+    }
+    // Playback times follow the new map; after the pick-up tempi, which change them too.
+    if (MasterScore* ms = masterScore()) {
+        ms->updateRepeatListTempo();
     }
     m_needSetUpTempoMap = false;
 }
@@ -2483,6 +2537,24 @@ void Score::setUpdateAll()
     }
 }
 
+std::list<int>& Score::activeMidiPitches()
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->activeMidiPitches() : m_orphanActiveMidiPitches;
+}
+
+Fraction Score::loopBoundaryTick(LoopBoundaryType type) const
+{
+    // Through the master's own member, also when this is the master seen as a score.
+    return m_masterScore ? m_masterScore->loopBoundaryTick(type) : Fraction(0, 1);
+}
+
+void Score::setLoopBoundaryTick(LoopBoundaryType type, Fraction tick)
+{
+    if (m_masterScore) {
+        m_masterScore->setLoopBoundaryTick(type, tick);
+    }
+}
+
 void Score::addLayoutFlags(LayoutFlags f)
 {
     cmdState().layoutFlags |= f;
@@ -2491,6 +2563,11 @@ void Score::addLayoutFlags(LayoutFlags f)
 void Score::setInstrumentsChanged(bool v)
 {
     cmdState().instrumentsChanged = v;
+}
+
+IAutomation* Score::automation() const
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->automation() : nullptr;
 }
 
 double Score::utick2utime(int utick) const

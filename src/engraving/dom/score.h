@@ -69,6 +69,7 @@
 
 #include <array>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -129,6 +130,7 @@ enum class UpDownMode : uint8_t {
 // Lyrics, walked by Score::forAllLyrics
 class Lyrics;
 class EditData;
+class IAutomation;
 // Shared maps of the master score
 class RepeatList;
 class TempoMap;
@@ -333,6 +335,8 @@ public:
     Segment* lastSegmentMM() const;
     //! The measure at the tick, appending measures by the time-signature map up to it.
     Measure* getCreateMeasure(const Fraction& tick);
+    //! Whether the first page holds a system with a measure or frame; logs when it does not.
+    bool checkHasMeasures() const;
 
     // Tick lookups over the measure list's tick index
     //! The measure in force at a tick: -1/1 gives the last measure, a tick
@@ -439,6 +443,8 @@ public:
     void selectRange(EngravingItem* item, staff_idx_t staffIdx);
     void deselect(EngravingItem* item);
     bool tryExtendSingleSelectionToRange(EngravingItem* item, staff_idx_t staffIdx);
+    //! Screen readers follow the selection: its last selected item becomes the focused object.
+    void focusSelectedAccessible();
     void switchToPageMode();
     void cmdSelectAll();
     void cmdSelectSection();
@@ -587,6 +593,13 @@ public:
     virtual void setUpdateAll();
     virtual void addLayoutFlags(LayoutFlags f);
     virtual void setInstrumentsChanged(bool v);
+    //! The automation curves; a part score answers with its master's.
+    virtual IAutomation* automation() const;
+    //! The pitches held on the MIDI keyboard during note input.
+    virtual std::list<int>& activeMidiPitches();
+    //! The playback loop's boundaries; a score without a master has none (0/1).
+    Fraction loopBoundaryTick(LoopBoundaryType type) const;
+    void setLoopBoundaryTick(LoopBoundaryType type, Fraction tick);
     //! Seconds from the start of the unrolled playback; 0 without a master.
     double utick2utime(int utick) const;
     int utime2utick(double utime) const;
@@ -617,7 +630,8 @@ public:
     void connectTies(bool silent = false);
 
     // Score order and synthesizer state, as the score file gives them
-    const ScoreOrder& scoreOrder() const { return m_scoreOrder; }
+    //! A copy of the order, marked customized when the parts no longer follow it.
+    ScoreOrder scoreOrder() const;
     void setScoreOrder(const ScoreOrder& order) { m_scoreOrder = order; }
     const SynthesizerState& synthesizerState() const { return m_synthesizerState; }
     void setSynthesizerState(const SynthesizerState& s);
@@ -920,6 +934,7 @@ private:
     SpannerMap m_spanner;
     bool m_appendingMeasures = false;
     CmdState m_orphanCmdState;
+    std::list<int> m_orphanActiveMidiPitches;
 
 
     // Score order and synthesizer state

@@ -13,11 +13,16 @@
 
 using namespace tes::engraving;
 
+ScoreOrder Score::scoreOrder() const
+{
+    ScoreOrder order = m_scoreOrder;
+    order.customized = !order.isScoreOrder(this);
+    return order;
+}
+
 void Score::setBracketsAndBarlines()
 {
-    ScoreOrder order = scoreOrder();
-    order.customized = !order.isScoreOrder(this);
-    order.setBracketsAndBarlines(this);
+    scoreOrder().setBracketsAndBarlines(this);
 }
 
 void Score::updateBracesAndBarlines(Part* part, size_t newIndex)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engraving/automation/iautomation.h"
+
 #include "key.h"
 #include "linkedobjects.h"
 #include "masterscore.h"
@@ -84,6 +86,23 @@ void Score::insertTime(const Fraction& tick, const Fraction& len)
     }
     for (Part* p : parts()) {
         p->insertTime(tick, len);
+    }
+
+    // Automation curves are kept by unrolled tick: only the master score holds them.
+    IAutomation* curves = isMaster() ? automation() : nullptr;
+    // Curves follow the expanded playback order; the ties are left to the command's end.
+    const RepeatList* rl = curves && !curves->isEmpty() ? repeatList(true, false) : nullptr;
+    // A length, not a tick: -1/1 is a whole note removed, not the tick -1.
+    const int l = len < Fraction(0, 1) ? -(-len).ticks() : len.ticks();
+    if (!rl || l == 0) {
+        return;
+    }
+    const int utick = rl->tick2utick(tick.ticks());
+    if (l < 0) {
+        // The removed time begins at the tick: its curve points go, later ones move back.
+        curves->removeTicks(utick, utick - l - 1);
+    } else {
+        curves->moveTicks(utick, l);
     }
 }
 

@@ -159,8 +159,7 @@ void Score::select(const std::vector<EngravingItem*>& items, SelectType type, st
     for (EngravingItem* e : items) {
         doSelect(e, type, staffIdx);
     }
-    // Focus of the accessibility tree follows the last selected item once screen
-    // readers are attached to the score.
+    focusSelectedAccessible();
 }
 
 void Score::doSelect(EngravingItem* e, SelectType type, staff_idx_t staffIdx)

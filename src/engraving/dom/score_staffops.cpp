@@ -72,10 +72,7 @@ void Score::adjustKeySigs(staff_idx_t sidx, staff_idx_t eidx, const KeyList& km)
 
 void Score::appendMeasures(int count)
 {
-    MasterScore* ms = masterScore();
-    if (!ms) {
-        return;
-    }
+    // Through this score: a part score's own selection is cleared as well.
     for (int i = 0; i < count; ++i) {
         InsertMeasureOptions options;
         options.leaveEmpty = false;
@@ -84,7 +81,7 @@ void Score::appendMeasures(int count)
         options.boxToAllParts = true;
         options.moveStaffTypeChanges = true;
         options.keepPreviousEnd = false;
-        ms->insertMeasure(nullptr, options);
+        insertMeasure(ElementType::MEASURE, nullptr, options);
     }
 }
 

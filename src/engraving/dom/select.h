@@ -13,6 +13,8 @@
 
 #include "engraving/types/fraction.h"
 
+#include "durationtype.h"
+
 #include "selectionfilter.h"
 
 namespace tes::engraving {
@@ -68,9 +70,9 @@ struct NotePattern {
     std::vector<Note*> el;
     int pitch = -1;
     int string = -1;        // -1: any string
-    int tpc = -1;           // -1: any spelling
+    int tpc = -9;           // the invalid spelling: any (-1 is F double flat)
     int notehead = -1;      // a NoteHeadGroup; -1: any
-    int durationType = -1;  // a DurationType; -1: any
+    TDuration durationType; // V_INVALID: any; otherwise type and dots must match
     Fraction durationTicks = Fraction(-1, 1);
     int type = -1;          // a NoteType; -1: any
     staff_idx_t staffStart = orva::nidx;

@@ -1282,7 +1282,8 @@ void Staff::insertTime(const Fraction& tick, const Fraction& len)
         return;
     }
     const int t = tick.ticks();
-    const int l = len.ticks();
+    // A length, not a tick: -1/1 is a whole note removed, not the tick -1.
+    const int l = len < Fraction(0, 1) ? -(-len).ticks() : len.ticks();
     if (l < 0) {
         for (int k : [&] {
             std::vector<int> keys;

@@ -165,7 +165,7 @@ void Score::collectNoteMatch(NotePattern* p, EngravingItem* e)
     if (p->string != -1 && n->string() != p->string) {
         return;
     }
-    if (p->tpc != -1 && n->tpc() != p->tpc) {
+    if (p->tpc != Tpc::TPC_INVALID && n->tpc() != p->tpc) {
         return;
     }
     if (p->notehead != -1 && static_cast<int>(n->headGroup()) != p->notehead) {
@@ -175,7 +175,9 @@ void Score::collectNoteMatch(NotePattern* p, EngravingItem* e)
     if (p->type != -1 && static_cast<int>(n->noteType()) != p->type) {
         return;
     }
-    if (p->durationType != -1 && (!chord || static_cast<int>(chord->actualDurationType().type()) != p->durationType)) {
+    if (p->durationType.isValid()
+        && (!chord || chord->durationType().type() != p->durationType.type()
+            || chord->durationType().dots() != p->durationType.dots())) {
         return;
     }
     const bool anyDuration = p->durationTicks.numerator() + p->durationTicks.denominator() == 0
@@ -201,11 +203,9 @@ void Score::collectNoteMatch(NotePattern* p, EngravingItem* e)
             return;
         }
     }
-    if (p->beat.denominator() != 0 && chord) {
-        const Measure* m = chord->measure();
-        if (!m || chord->tick() - m->tick() != p->beat) {
-            return;
-        }
+    // The beat is counted as for any other item: one-based, in beats of the time signature.
+    if (p->beat.denominator() != 0 && n->beat() != p->beat) {
+        return;
     }
     p->el.push_back(n);
 }

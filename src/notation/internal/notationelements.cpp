@@ -193,7 +193,7 @@ NotePattern NotationElements::constructNotePattern(const FilterNotesOptions& not
     pattern.string = notesOptions.string;
     pattern.tpc = notesOptions.tpc;
     pattern.notehead = notesOptions.byNotehead ? static_cast<int>(notesOptions.notehead) : -1;
-    pattern.durationType = notesOptions.durationType == DurationType::V_INVALID ? -1 : static_cast<int>(notesOptions.durationType);
+    pattern.durationType = TDuration(notesOptions.durationType);
     pattern.durationTicks = notesOptions.durationTicksNote;
     pattern.staffStart = elementsPatternIndex(notesOptions.staffStart);
     pattern.staffEnd = elementsPatternIndex(notesOptions.staffEnd);

@@ -169,9 +169,7 @@ ScoreOrder NotationParts::scoreOrder() const
     if (!s) {
         return ScoreOrder();
     }
-    ScoreOrder order = s->scoreOrder();
-    order.customized = !order.isScoreOrder(s);
-    return order;
+    return s->scoreOrder();
 }
 
 std::vector<Staff*> NotationParts::staves(const IDList& stavesIds) const

@@ -14,6 +14,8 @@
 #include "engraving/dom/part.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/select.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/rendering/score/tests/layout_pianoscore.h"
 
 using namespace tes::engraving;
@@ -232,4 +234,41 @@ TEST_F(AccessibleItemTests, a_range_over_both_staves_names_them_and_marks_items_
 
     m_score->selection().setRange(first->first(SegmentType::ChordRest), first->nextMeasure()->last(), 1, 2);
     EXPECT_FALSE(r->rangeSelectionInfo().contains("Staff"));
+}
+
+// Screen readers follow the selection: the last selected item becomes the focused object of
+// its score's root, which announces the staff against whatever either root had in focus.
+TEST_F(AccessibleItemTests, selecting_an_item_focuses_it_on_its_root)
+{
+    AccessibleRoot* r = root();
+    AccessibleItem* upper1 = itemOn(0, 0);
+    AccessibleItem* upper2 = itemOn(1, 0);
+    AccessibleItem* lower = itemOn(0, 1);
+
+    m_score->select(upper1->element(), SelectType::SINGLE, 0);
+    EXPECT_EQ(r->focusedElement(), nullptr) << "a disabled root takes no focus";
+
+    r->setEnabled(true);
+    m_score->select(upper1->element(), SelectType::SINGLE, 0);
+    EXPECT_EQ(r->focusedElement(), upper1);
+    EXPECT_EQ(r->staffInfo(), QString("Staff 1 (Piano)"));
+    m_score->select(lower->element(), SelectType::ADD, 0);
+    EXPECT_EQ(r->focusedElement(), lower) << "the last item of a list";
+    EXPECT_EQ(r->staffInfo(), QString("Staff 2 (Piano)"));
+
+    // The root of the items not placed yet loses its focus to the selected item.
+    m_score->select(upper1->element(), SelectType::SINGLE, 0);
+    EngravingItem* dummyRootItem = m_score->rootItem()->dummy()->rootItem();
+    dummyRootItem->setupAccessible();
+    auto* dummyRoot = dynamic_cast<AccessibleRoot*>(dummyRootItem->accessible().get());
+    ASSERT_TRUE(dummyRoot);
+    dummyRoot->setEnabled(true);
+    dummyRoot->setFocusedElement(lower);
+    m_score->select(upper2->element(), SelectType::SINGLE, 0);
+    EXPECT_EQ(r->focusedElement(), upper2);
+    EXPECT_EQ(dummyRoot->focusedElement(), nullptr);
+    EXPECT_EQ(r->staffInfo(), QString("Staff 1 (Piano)")) << "announced against the other root's staff 2";
+
+    m_score->select(nullptr, SelectType::SINGLE, 0);
+    EXPECT_EQ(r->focusedElement(), upper2) << "nothing selected: the focus stays";
 }

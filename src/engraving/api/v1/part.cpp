@@ -5,10 +5,8 @@
 #include "engraving/dom/bracketitem.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/keysig.h"
-#include "engraving/dom/chordrest.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/score.h"
-#include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/timesig.h"
 
@@ -236,22 +234,7 @@ bool Part::hasTabStaff() const
 int Part::lyricCount() const
 {
     const tes::engraving::Part* p = part();
-    if (!p || !p->score() || p->staves().empty()) {
-        return 0;
-    }
-    int n = 0;
-    const track_idx_t first = p->startTrack();
-    const track_idx_t end = p->endTrack();
-    for (const tes::engraving::Segment* s = p->score()->firstSegment(SegmentType::ChordRest); s;
-         s = s->next1(SegmentType::ChordRest)) {
-        for (track_idx_t t = first; t < end; ++t) {
-            const tes::engraving::EngravingItem* e = s->element(t);
-            if (e && e->isChordRest()) {
-                n += static_cast<int>(static_cast<const tes::engraving::ChordRest*>(e)->lyrics().size());
-            }
-        }
-    }
-    return n;
+    return p ? p->lyricCount() : 0;
 }
 
 int Part::midiChannel() const

@@ -175,6 +175,35 @@ TEST_F(ExcerptScoreTests, excerpts_from_parts_get_unique_names_and_their_tracks)
     }
 }
 
+TEST_F(ExcerptScoreTests, measures_appended_in_a_part_score_reach_the_master_and_clear_the_part_selection)
+{
+    build({ { 1, u"Flute" }, { 1, u"Oboe" } });
+    std::vector<Excerpt*> exs = Excerpt::createExcerptsFromParts({ master->parts()[1] }, master.get());
+    Excerpt* ex = exs.front();
+    master->startCmd();
+    master->initAndAddExcerpt(ex, false);
+    master->endCmd();
+    Score* part = ex->excerptScore();
+    ASSERT_NE(part, nullptr);
+    const int masterMeasures = master->nmeasures();
+    const int partMeasures = part->nmeasures();
+    part->select(part->firstMeasure()->first(SegmentType::ChordRest)->element(0), SelectType::SINGLE, 0);
+    ASSERT_FALSE(part->selection().isNone());
+
+    master->startCmd();
+    part->appendMeasures(2);
+    master->endCmd();
+    EXPECT_EQ(master->nmeasures(), masterMeasures + 2);
+    EXPECT_EQ(part->nmeasures(), partMeasures + 2);
+    EXPECT_TRUE(part->selection().isNone());
+
+    // Nothing below one measure.
+    master->startCmd();
+    part->appendMeasures(0);
+    master->endCmd();
+    EXPECT_EQ(master->nmeasures(), masterMeasures + 2);
+}
+
 TEST_F(ExcerptScoreTests, a_part_score_has_linked_staves_measures_and_items_of_its_part)
 {
     build({ { 1, u"Flute" }, { 2, u"Piano" } });

@@ -637,6 +637,32 @@ TEST(InstrumentIdentificationTests, equality_ignores_channel_settings_but_not_ch
     e.setTrait(Trait { u"B♭", TraitType::Transposition, false, false });
     e.setGlissandoStyle(GlissandoStyle::PORTAMENTO);
     EXPECT_TRUE(a == e) << "trait and glissando style are not compared";
+
+    // Strings are compared by pitch and open flag only.
+    struct StringCase {
+        const char* name;
+        instrString other;
+        bool equal;
+    };
+    const instrString base { 43, false, 0, false };
+    const StringCase strings[] = {
+        { "spelled with flats", { 43, false, 0, true }, true },
+        { "a short string's start", { 43, false, 5, false }, true },
+        { "another pitch", { 45, false, 0, false }, false },
+        { "open", { 43, true, 0, false }, false },
+    };
+    for (const StringCase& c : strings) {
+        Instrument x(a);
+        Instrument y(a);
+        x.setStringData(StringData(19, { base, base }));
+        y.setStringData(StringData(19, { base, c.other }));
+        EXPECT_EQ(x == y, c.equal) << c.name;
+    }
+    Instrument fewerFrets(a);
+    Instrument moreFrets(a);
+    fewerFrets.setStringData(StringData(19, { base }));
+    moreFrets.setStringData(StringData(24, { base }));
+    EXPECT_TRUE(fewerFrets != moreFrets);
 }
 
 TEST(InstrumentIdentificationTests, single_note_dynamics_look_up_the_template_from_the_track_name)

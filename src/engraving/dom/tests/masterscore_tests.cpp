@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,6 +78,16 @@ TEST(MasterScoreTests, part_scores_share_the_master_maps_and_command_state)
     EXPECT_EQ(score->cmdState().updateMode(), UpdateMode::UpdateAll);
     part->addLayoutFlags(LayoutFlag::PLAY_EVENTS);
     EXPECT_TRUE(score->cmdState().layoutFlags & LayoutFlag::PLAY_EVENTS);
+
+    // Held MIDI keys and the playback loop are the master's, whichever score is asked.
+    part->activeMidiPitches().push_back(64);
+    EXPECT_EQ(score->activeMidiPitches(), std::list<int>({ 64 }));
+    tests::appendTestMeasures(score.get(), 2);
+    part->setLoopBoundaryTick(LoopBoundaryType::LoopEnd, Fraction(1, 1));
+    EXPECT_EQ(score->loopBoundaryTick(LoopBoundaryType::LoopEnd), Fraction(1, 1));
+    const Score* masterAsScore = score.get();
+    EXPECT_EQ(masterAsScore->loopBoundaryTick(LoopBoundaryType::LoopEnd), Fraction(1, 1));
+    EXPECT_EQ(part->loopBoundaryTick(LoopBoundaryType::LoopEnd), Fraction(1, 1));
 }
 
 TEST(MasterScoreTests, pause_set_on_a_score_reaches_the_tempo_map)

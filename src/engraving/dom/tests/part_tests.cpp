@@ -6,14 +6,17 @@
 
 #include "engraving/dom/drumset.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/instrument.h"
+#include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stringtunings.h"
@@ -115,6 +118,18 @@ TEST(PartTests, insert_time_moves_instrument_changes_and_keeps_the_main_instrume
         }
         EXPECT_EQ(keys, k.after);
     }
+
+    // A whole note removed is -1/1: a length, not the tick -1.
+    auto score = makeTestScore(1);
+    Part* part = score->parts().front();
+    part->setInstrument(new Instrument(u"a"), 2400);
+    part->setInstrument(new Instrument(u"b"), 3840);
+    part->insertTime(ticks(1920), Fraction(-1, 1));
+    std::vector<int> keys;
+    for (const auto& [t, i] : part->instruments()) {
+        keys.push_back(t);
+    }
+    EXPECT_EQ(keys, (std::vector<int> { -1, 1920 }));
 }
 
 TEST(PartTests, insert_time_moves_harp_diagrams_alike)
@@ -499,4 +514,73 @@ TEST(PartTests, the_chord_symbol_channel_follows_the_chord_symbols)
     EXPECT_EQ(part->harmonyCount(), 0);
     EXPECT_EQ(part->harmonyChannel(), nullptr);
     delete h;
+}
+
+TEST(PartTests, a_fret_diagram_with_a_chord_symbol_counts_and_keeps_the_chord_symbol_channel)
+{
+    auto score = makeTestScore(1);
+    Part* part = score->parts().front();
+    Measure* m = appendTestMeasures(score.get(), 1).front();
+    Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+
+    FretDiagram* bare = Factory::createFretDiagram(s);
+    bare->setParent(s);
+    bare->setTrack(0);
+    score->addElement(bare);
+    EXPECT_EQ(part->harmonyCount(), 0) << "a diagram without a chord symbol plays nothing";
+    EXPECT_EQ(part->harmonyChannel(), nullptr);
+    score->removeElement(bare);
+    delete bare;
+
+    FretDiagram* fd = Factory::createFretDiagram(s);
+    fd->setParent(s);
+    fd->setTrack(0);
+    fd->setHarmony(u"C7");
+    ASSERT_NE(fd->harmony(), nullptr);
+    score->addElement(fd);
+    EXPECT_EQ(part->harmonyCount(), 1);
+    EXPECT_NE(part->harmonyChannel(), nullptr);
+
+    score->removeElement(fd);
+    EXPECT_EQ(part->harmonyCount(), 0);
+    EXPECT_EQ(part->harmonyChannel(), nullptr);
+    delete fd;
+}
+
+TEST(PartTests, lyric_count_sums_the_lyrics_on_the_parts_tracks_only)
+{
+    auto score = makeTestScore(1);
+    Part* other = new Part(score.get());
+    score->appendPart(other);
+    Staff* otherStaff = new Staff(other);
+    otherStaff->setPart(other);
+    other->appendStaff(otherStaff);
+    score->appendStaff(otherStaff);
+    Part* part = score->parts().front();
+    EXPECT_EQ(part->lyricCount(), 0) << "no measure";
+
+    // The first measure holds only its bar line: the count goes on past it.
+    const std::vector<Measure*> ms = appendTestMeasures(score.get(), 3, Fraction(1, 4));
+    for (Measure* m : ms) {
+        m->createStaves(1);
+    }
+    ms[0]->getSegmentR(SegmentType::EndBarLine, Fraction(1, 4));
+    auto restWithLyrics = [](Measure* m, track_idx_t track, int verses) {
+        Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        Rest* r = Factory::createRest(s);
+        r->setTrack(track);
+        r->setTicks(Fraction(1, 4));
+        s->add(r);
+        for (int v = 0; v < verses; ++v) {
+            Lyrics* l = Factory::createLyrics(r);
+            l->setTrack(track);
+            l->setVerse(v);
+            r->add(l);
+        }
+    };
+    restWithLyrics(ms[1], 0, 2);
+    restWithLyrics(ms[2], 1, 1);
+    restWithLyrics(ms[2], 4, 3); // the other part's staff
+    EXPECT_EQ(part->lyricCount(), 3);
+    EXPECT_EQ(other->lyricCount(), 3);
 }

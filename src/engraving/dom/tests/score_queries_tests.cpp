@@ -5,15 +5,20 @@
 
 #include "global/modularity/ioc.h"
 
+#include "engraving/automation/iautomation.h"
+
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/key.h"
+#include "engraving/dom/page.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/spanner.h"
+#include "engraving/dom/system.h"
 #include "engraving/dom/systemdivider.h"
 #include "engraving/rendering/iscorerenderer.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 
+#include "debuglog_testsupport.h"
 #include "scoreops_testscore.h"
 
 using namespace tes::engraving;
@@ -339,7 +344,70 @@ TEST_F(ScoreQueriesTests, inserted_time_moves_the_staves_keys_and_clefs)
     EXPECT_EQ(st->keyList()->currentKeyTick(3840), 3840);
     EXPECT_EQ(st->key(Fraction(2, 1)), Key::G);
 
+    // Removing a whole note (-1/1, a length and not the tick -1) drops a key inside it.
+    KeySigEvent d;
+    d.setConcertKey(Key::D);
+    st->setKey(Fraction(5, 4), d);
     score->insertTime(Fraction(1, 1), Fraction(-1, 1));
     EXPECT_EQ(st->keyList()->currentKeyTick(1920), 1920);
     EXPECT_EQ(st->key(Fraction(1, 1)), Key::G);
+    EXPECT_EQ(st->key(Fraction(1, 4)), Key::C);
+}
+
+TEST_F(ScoreQueriesTests, inserted_or_removed_time_moves_the_master_scores_automation_from_the_tick_on)
+{
+    appendMeasure(true);
+    appendMeasure(true);
+    score->setUpTempoMap();
+    IAutomation* curves = score->automation();
+    ASSERT_NE(curves, nullptr);
+    const AutomationCurveKey key { AutomationType::Dynamics, score->staff(0)->id(), std::nullopt };
+    for (int tick : { 0, 1920, 2880, 3840 }) {
+        curves->addPoint(key, tick, AutomationPoint { double(tick), double(tick) });
+    }
+    auto ticks = [&]() {
+        std::vector<int> out;
+        for (const auto& [t, point] : curves->curve(key)) {
+            out.push_back(t);
+        }
+        return out;
+    };
+
+    // A part score holds no automation: its time changes leave the master's alone.
+    Excerpt* ex = new Excerpt(score.get());
+    ex->setExcerptScore(score->createPartScore());
+    score->addExcerpt(ex);
+    EXPECT_EQ(ex->excerptScore()->automation(), curves);
+    ex->excerptScore()->insertTime(Fraction(1, 1), Fraction(1, 1));
+    EXPECT_EQ(ticks(), (std::vector<int> { 0, 1920, 2880, 3840 }));
+
+    score->insertTime(Fraction(1, 1), Fraction(1, 1));
+    EXPECT_EQ(ticks(), (std::vector<int> { 0, 3840, 4800, 5760 }));
+
+    // Removing the measure at 1920 again takes the points that lay in it and moves the rest back.
+    curves->addPoint(key, 2400, AutomationPoint {});
+    score->insertTime(Fraction(1, 1), Fraction(-1, 1));
+    EXPECT_EQ(ticks(), (std::vector<int> { 0, 1920, 2880, 3840 }));
+}
+
+TEST_F(ScoreQueriesTests, a_score_has_measures_once_its_first_page_shows_a_system_with_one)
+{
+    {
+        tes::engraving::testing::DebugLogRecorder log;
+        EXPECT_FALSE(score->checkHasMeasures()) << "no page";
+        EXPECT_TRUE(log.contains("first create measure, then repeat operation"));
+    }
+
+    Page* page = Factory::createPage(score->rootItem());
+    score->pages().push_back(page);
+    EXPECT_FALSE(score->checkHasMeasures()) << "a page without systems";
+    System* system = Factory::createSystem(page);
+    score->systems().push_back(system);
+    page->appendSystem(system);
+    EXPECT_FALSE(score->checkHasMeasures()) << "an empty system";
+
+    system->appendMeasure(measure(0));
+    tes::engraving::testing::DebugLogRecorder log;
+    EXPECT_TRUE(score->checkHasMeasures());
+    EXPECT_FALSE(log.contains("first create measure"));
 }

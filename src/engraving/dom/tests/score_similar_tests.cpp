@@ -5,6 +5,7 @@
 
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/rehearsalmark.h"
 #include "engraving/dom/slur.h"
 
@@ -228,4 +229,75 @@ TEST_F(SelectSimilarTests, similar_in_a_range_keeps_to_its_staves_and_finds_sele
     slur->spannerSegments().clear();
     score->selection().deselectAll();
     delete seg;
+}
+
+// ---------------------------------------------------------------------------
+// Note filter
+// ---------------------------------------------------------------------------
+
+// F double flat on the line of fifths: a spelling like any other.
+constexpr int DOUBLE_FLAT_F = -1;
+
+class NoteMatchTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    //! One measure of four quarter chords; the second chord is a dotted quarter.
+    void SetUp() override
+    {
+        build({ 1 }, 1);
+        score->setUpTempoMap();
+        for (int beat = 0; beat < 4; ++beat) {
+            Chord* c = static_cast<Chord*>(cr(0, beat, 0));
+            c->setDurationType(TDuration(DurationType::V_QUARTER));
+            Note* n = c->notes().front();
+            n->setTpc1(Tpc::TPC_C);
+            n->setTpc2(Tpc::TPC_C);
+            notes.push_back(n);
+        }
+        static_cast<Chord*>(cr(0, 1, 0))->setDurationType(TDuration(DurationTypeWithDots { DurationType::V_QUARTER, 1 }));
+        notes[0]->setTpc1(DOUBLE_FLAT_F);
+        notes[0]->setTpc2(DOUBLE_FLAT_F);
+    }
+
+    std::vector<Note*> notes;
+};
+
+TEST_F(NoteMatchTests, each_criterion_matches_its_own_value_and_any_lets_every_note_through)
+{
+    struct Case {
+        const char* name;
+        NotePattern pattern;
+        std::vector<size_t> expected; // indexes into notes
+    };
+    NotePattern any;
+    NotePattern doubleFlat = any;
+    doubleFlat.tpc = DOUBLE_FLAT_F;
+    NotePattern plainQuarter = any;
+    plainQuarter.durationType = TDuration(DurationType::V_QUARTER);
+    NotePattern dottedQuarter = any;
+    dottedQuarter.durationType = TDuration(DurationTypeWithDots { DurationType::V_QUARTER, 1 });
+    NotePattern secondBeat = any;
+    secondBeat.beat = Fraction(2, 1);
+    NotePattern fourthBeat = any;
+    fourthBeat.beat = Fraction(4, 1);
+
+    const Case cases[] = {
+        { "any", any, { 0, 1, 2, 3 } },
+        { "F double flat is a spelling, not any", doubleFlat, { 0 } },
+        { "a quarter is no dotted quarter", plainQuarter, { 0, 2, 3 } },
+        { "a dotted quarter", dottedQuarter, { 1 } },
+        { "the second beat", secondBeat, { 1 } },
+        { "the fourth beat", fourthBeat, { 3 } },
+    };
+    for (const Case& c : cases) {
+        NotePattern p = c.pattern;
+        for (Note* n : notes) {
+            Score::collectNoteMatch(&p, n);
+        }
+        std::vector<Note*> expected;
+        for (size_t i : c.expected) {
+            expected.push_back(notes[i]);
+        }
+        EXPECT_EQ(p.el, expected) << c.name;
+    }
 }

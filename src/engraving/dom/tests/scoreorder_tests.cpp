@@ -293,6 +293,21 @@ TEST_F(ScoreOrderSortingTests, sorting_index_is_the_group_then_the_place_in_the_
     EXPECT_FALSE(order.isScoreOrder(&score));
 }
 
+TEST_F(ScoreOrderSortingTests, a_score_hands_out_its_order_marked_customized_once_its_parts_leave_it)
+{
+    MasterScore score;
+    score.setScoreOrder(order);
+    addPart(&score, u"flute");
+    addPart(&score, u"violin");
+    EXPECT_FALSE(score.scoreOrder().customized);
+    EXPECT_EQ(score.scoreOrder().getName(), String(u"Test"));
+
+    // An oboe after the violin: the parts no longer follow the order.
+    addPart(&score, u"oboe");
+    EXPECT_TRUE(score.scoreOrder().customized);
+    EXPECT_EQ(score.scoreOrder().getName(), String(u"Test (Customized)"));
+}
+
 TEST_F(ScoreOrderSortingTests, brackets_and_bar_lines_follow_the_sections_and_equal_instruments)
 {
     MasterScore score;

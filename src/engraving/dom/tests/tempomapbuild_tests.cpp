@@ -11,6 +11,7 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/repeatlist.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
@@ -264,6 +265,29 @@ TEST_F(TempoMapBuildTests, a_pickup_without_tempo_takes_the_tempo_of_the_next_me
     score->setUpTempoMap();
     EXPECT_DOUBLE_EQ(score->tempomap()->tempo(0).val(), 1.5);
     EXPECT_DOUBLE_EQ(score->tempomap()->tempo(480).val(), 1.5);
+}
+
+TEST_F(TempoMapBuildTests, playback_times_follow_a_rebuilt_map_pickup_tempo_included)
+{
+    addMeasure(Fraction(1, 4), Fraction(4, 4));
+    addMeasure();
+    Measure* last = addMeasure();
+    last->setRepeatEnd(true);
+    last->setRepeatCount(2);
+    TempoText* text = addTempo(1, 0, 1.5);
+    score->setUpTempoMap();
+    // The playback order is built now; the changes below do not rebuild it.
+    const RepeatList* rl = score->repeatList();
+    ASSERT_EQ(rl->size(), 2u);
+
+    text->setTempo(BeatsPerSecond(3.0));
+    score->setUpTempoMap();
+    // The second pass starts when the first ends, at the new tempo, which the pick-up takes too.
+    const RepeatSegment* pass = rl->front();
+    const TempoMap* map = score->tempomap();
+    EXPECT_DOUBLE_EQ(map->tempo(0).val(), 3.0);
+    EXPECT_NEAR(score->utick2utime(rl->at(1)->utick), map->tick2time(pass->tick + pass->len()) - map->tick2time(pass->tick),
+                1e-9);
 }
 
 TEST_F(TempoMapBuildTests, a_part_score_re_ticks_and_collects_time_signatures_but_leaves_the_maps)

@@ -819,5 +819,7 @@ void Transpose::transposeDiatonicAlterations(Score* score, TransposeDirection di
         return;
     }
     transpose(score, TransposeMode::DIATONICALLY, direction, Key::C, 1, true, true, true);
+    // A pitch edit like moving a note up or down: the moved note is played.
+    score->setPlayNote(true);
     score->setSelectionChanged(true);
 }

@@ -135,6 +135,30 @@ TEST_F(TransposeChordTests, a_changed_instrument_transposition_moves_written_not
     }
 }
 
+// A diatonic step is a pitch edit like moving a note up: the moved note is played; with
+// nothing selected nothing moves and nothing is played.
+TEST_F(TransposeChordTests, a_diatonic_step_of_the_selection_plays_the_moved_note)
+{
+    build({ 1 }, 1);
+    Note* n = note(0, 0, 0);
+    n->setPitch(60, TPC_C, TPC_C);
+
+    score->startCmd();
+    Transpose::transposeDiatonicAlterations(score.get(), TransposeDirection::UP);
+    score->endCmd();
+    EXPECT_EQ(n->pitch(), 60);
+    EXPECT_FALSE(score->playNote());
+
+    score->select(n, SelectType::SINGLE, 0);
+    score->startCmd();
+    Transpose::transposeDiatonicAlterations(score.get(), TransposeDirection::UP);
+    score->endCmd();
+    EXPECT_EQ(n->pitch(), 62);
+    EXPECT_EQ(n->tpc1(), TPC_D);
+    EXPECT_TRUE(score->playNote());
+    EXPECT_TRUE(score->selectionChanged());
+}
+
 class TransposeFretDiagramTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
