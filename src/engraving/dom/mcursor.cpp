@@ -150,8 +150,9 @@ void MCursor::addPart(const orva::String& instrumentId)
     Part* part = new Part(m_score);
     Staff* staff = Factory::createStaff(part);
     part->initFromInstrTemplate(it);
+    // The staff takes the instrument's staff type, clef, bracket and bar-line span.
+    staff->init(it, nullptr, 0);
     staff->setPart(part);
     m_score->appendPart(part);
-    part->appendStaff(staff);
-    m_score->appendStaff(staff);
+    m_score->insertStaff(staff, 0);
 }
