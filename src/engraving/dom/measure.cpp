@@ -15,6 +15,7 @@
 #include "clef.h"
 #include "factory.h"
 #include "hbox.h"
+#include "hook.h"
 #include "layoutbreak.h"
 #include "marker.h"
 #include "measurenumber.h"
@@ -29,6 +30,7 @@
 #include "spacer.h"
 #include "spanner.h"
 #include "staff.h"
+#include "stem.h"
 #include "stafflines.h"
 #include "system.h"
 #include "tuplet.h"
@@ -1006,7 +1008,9 @@ bool itemVisibleForVoices(const EngravingItem* e)
 {
     if (e->isChord()) {
         const Chord* c = static_cast<const Chord*>(e);
-        if (c->beam() && c->beam()->visible()) {
+        // A chord whose notes are hidden still shows as a voice through its stem or flag.
+        if ((c->stem() && c->stem()->visible()) || (c->hook() && c->hook()->visible())
+            || (c->beam() && c->beam()->visible())) {
             return true;
         }
         for (const Note* n : c->notes()) {
