@@ -34,6 +34,7 @@
 #include "stafflines.h"
 #include "system.h"
 #include "tuplet.h"
+#include "utils.h"
 // Staves: staff-type changes
 #include "stafftypechange.h"
 // Layout: tremolo links
@@ -871,9 +872,10 @@ void Measure::insertStaves(staff_idx_t sStaff, staff_idx_t eStaff)
         if (e->track() == orva::nidx) {
             continue;
         }
-        const staff_idx_t staffIdx = e->staffIdx();
-        if (staffIdx >= sStaff && !e->isTopSystemObject()) {
-            e->setTrack((staffIdx + eStaff - sStaff) * VOICES + e->voice());
+        // A top system mark goes down only onto a staff that carries system marks too, as
+        // the annotations of the segments do.
+        if (moveDownWhenAddingStaves(e, sStaff, eStaff)) {
+            e->setTrack((e->staffIdx() + eStaff - sStaff) * VOICES + e->voice());
         }
     }
     for (Segment* s = first(); s; s = s->next()) {

@@ -8,6 +8,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/marker.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/hook.h"
@@ -165,6 +166,37 @@ TEST_F(SegmentsTests, a_voice_with_hidden_notes_counts_when_its_stem_or_hook_sho
         s->remove(chord);
         delete chord;
     }
+}
+
+TEST_F(SegmentsTests, a_measure_moves_its_top_system_marks_down_only_onto_a_system_object_staff)
+{
+    for (bool systemObjectStaff : { false, true }) {
+        SCOPED_TRACE(systemObjectStaff);
+        score->clearSystemObjectStaves();
+        if (systemObjectStaff) {
+            score->addSystemObjectStaff(score->staff(1));
+        }
+        Measure* m = measures[2];
+        Marker* top = Factory::createMarker(m);
+        top->setTrack(0);
+        top->setSystemFlag(true);
+        m->add(top);
+        Marker* own = Factory::createMarker(m);
+        own->setTrack(1);
+        own->setSystemFlag(false);
+        m->add(own);
+
+        m->insertStaves(0, 1);
+        EXPECT_EQ(top->track(), systemObjectStaff ? 4u : 0u);
+        EXPECT_EQ(own->track(), 5u);
+
+        m->removeStaves(0, 1);
+        m->remove(top);
+        m->remove(own);
+        delete top;
+        delete own;
+    }
+    score->clearSystemObjectStaves();
 }
 
 TEST_F(SegmentsTests, kinds_at_one_tick_follow_their_order)
