@@ -2431,9 +2431,11 @@ Measure* Measure::cloneMeasure(Score* sc, const Fraction& tick, TieMap* tieMap)
 }
 
 namespace {
-int measureAccLine(const Note* n, const Staff* staff, const Fraction& tick)
+// The step a note sits on comes from its spelling and pitch: its staff line is only known
+// after layout, and this is asked while notes are entered.
+int measureAccLine(const Note* n)
 {
-    return staff ? relStep(n->line(), staff->clef(tick)) : n->line();
+    return absStep(n->tpc(), n->epitch());
 }
 
 // Grace chords first, then the chord; only chords drawn on the staff.
@@ -2493,7 +2495,7 @@ AccidentalVal Measure::findAccidental(Note* note) const
         bool found = false;
         AccidentalVal result = AccidentalVal::NATURAL;
         measureForChordsOnStaff(s, part, staffIdx, [&](Note* n) {
-            const int line = measureAccLine(n, staff, s->tick());
+            const int line = measureAccLine(n);
             if (n == note) {
                 result = state.accidentalVal(line);
                 found = true;
@@ -2525,7 +2527,7 @@ AccidentalVal Measure::findAccidental(Segment* seg, staff_idx_t staffIdx, int li
             return state.accidentalVal(relStep(line, staff->clef(seg->tick())), error);
         }
         measureForChordsOnStaff(s, part, staffIdx, [&](Note* n) {
-            state.setAccidentalVal(measureAccLine(n, staff, s->tick()), AccidentalVal(tpc2alter(n->tpc())));
+            state.setAccidentalVal(measureAccLine(n), AccidentalVal(tpc2alter(n->tpc())));
             return false;
         });
     }
