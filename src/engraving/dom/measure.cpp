@@ -2095,7 +2095,6 @@ void Measure::connectTremolo()
 #include "sig.h"
 #include "tie.h"
 #include "tupletmap.h"
-#include "utils.h"
 
 namespace tes::engraving {
 namespace {
