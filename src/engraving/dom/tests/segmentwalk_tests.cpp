@@ -110,6 +110,37 @@ TEST_F(SegmentWalkTests, keyboard_walk_goes_down_the_chord_then_to_the_next_voic
     EXPECT_EQ(s->prevElement(0), bottom);
 }
 
+// A chord with grace notes in front is entered at its first grace note; the walk then goes
+// through the grace notes to the chord itself.
+TEST_F(SegmentWalkTests, the_walk_enters_a_chord_at_its_first_grace_note_and_goes_on_to_the_chord)
+{
+    build({ 1 }, 1);
+    Chord* main = static_cast<Chord*>(cr(0, 1, 0));
+    std::vector<Note*> graceNotes;
+    for (int i = 0; i < 2; ++i) {
+        Chord* grace = Factory::createChord(crSegment(0, 1));
+        grace->setTrack(0);
+        grace->setNoteType(NoteType::ACCIACCATURA);
+        grace->setGraceIndex(static_cast<size_t>(i));
+        Note* n = Factory::createNote(grace);
+        n->setTrack(0);
+        grace->add(n);
+        main->add(grace);
+        graceNotes.push_back(n);
+    }
+    ASSERT_EQ(main->graceNotesBefore().size(), 2u);
+    const std::vector<EngravingItem*> walk = { note(0, 0, 0), main->graceNotesBefore()[0]->notes().front(),
+                                               main->graceNotesBefore()[1]->notes().front(), main->upNote(),
+                                               note(0, 2, 0) };
+
+    EXPECT_EQ(crSegment(0, 1)->firstElementOfSegment(0), walk[1]);
+    for (size_t i = 0; i + 1 < walk.size(); ++i) {
+        SCOPED_TRACE(i);
+        score->select(walk[i]);
+        EXPECT_EQ(score->nextElement(), walk[i + 1]);
+    }
+}
+
 // A letter of a hammer-on/pull-off is visited between its two chords: after its first chord
 // going forward, before its second chord going back. Where the hammer-on starts, its own
 // segment comes first, as every spanner starting at a column does.
