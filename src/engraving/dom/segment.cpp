@@ -2115,6 +2115,13 @@ EngravingItem* segmentNavFirstSpannerSegment(const Segment* s, staff_idx_t staff
     return sp && !sp->spannerSegments().empty() ? sp->spannerSegments().front() : nullptr;
 }
 
+// Going back, the line that the way forward meets last among those starting at the column.
+EngravingItem* segmentNavLastSpannerFirstSegment(const Segment* s, staff_idx_t staffIdx)
+{
+    Spanner* sp = s->lastSpanner(staffIdx);
+    return sp && !sp->spannerSegments().empty() ? sp->spannerSegments().front() : nullptr;
+}
+
 EngravingItem* segmentNavLastSpannerSegment(const Segment* s, staff_idx_t staffIdx)
 {
     Spanner* sp = s->lastSpanner(staffIdx);
@@ -2370,7 +2377,7 @@ EngravingItem* Segment::prevElement(size_t staffIdx)
 
     for (Segment* s = seg->prev1MMenabled(); s; s = s->prev1MMenabled()) {
         if (s->isType(SegmentType::TimeTick)) {
-            if (EngravingItem* ss = segmentNavFirstSpannerSegment(s, staffIdx)) {
+            if (EngravingItem* ss = segmentNavLastSpannerFirstSegment(s, staffIdx)) {
                 return ss;
             }
             if (EngravingItem* a = s->lastAnnotation(staffIdx)) {
@@ -2416,7 +2423,7 @@ EngravingItem* Segment::prevElement(size_t staffIdx)
                 return l;
             }
         }
-        if (EngravingItem* ss = segmentNavFirstSpannerSegment(found, staffIdx)) {
+        if (EngravingItem* ss = segmentNavLastSpannerFirstSegment(found, staffIdx)) {
             return ss;
         }
         if (EngravingItem* a = found->lastAnnotation(staffIdx)) {

@@ -8,6 +8,7 @@
 
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/slur.h"
@@ -138,6 +139,33 @@ TEST_F(SegmentWalkTests, the_walk_enters_a_chord_at_its_first_grace_note_and_goe
         SCOPED_TRACE(i);
         score->select(walk[i]);
         EXPECT_EQ(score->nextElement(), walk[i + 1]);
+    }
+}
+
+// Going back onto a column where several lines start, the walk lands on the line that the way
+// forward meets last.
+TEST_F(SegmentWalkTests, the_walk_back_lands_on_the_last_line_starting_at_a_column)
+{
+    build({ 1 }, 1);
+    System* sys = systemFor(measure(0));
+    std::vector<Hairpin*> hairpins;
+    std::vector<HairpinSegment*> segments;
+    for (int i = 0; i < 2; ++i) {
+        Hairpin* h = addLine(Factory::createHairpin(score->rootItem()->dummy()), Fraction(1, 4), Fraction(1, 4));
+        h->setStartElement(cr(0, 1, 0));
+        HairpinSegment* hs = new HairpinSegment(h, sys);
+        hs->setTrack(0);
+        h->spannerSegments().push_back(hs);
+        hairpins.push_back(h);
+        segments.push_back(hs);
+    }
+    ASSERT_EQ(crSegment(0, 1)->lastSpanner(0), hairpins[1]);
+
+    score->select(note(0, 2, 0));
+    EXPECT_EQ(crSegment(0, 2)->prevElement(0), segments[1]);
+    for (size_t i = 0; i < hairpins.size(); ++i) {
+        hairpins[i]->spannerSegments().clear();
+        delete segments[i];
     }
 }
 
