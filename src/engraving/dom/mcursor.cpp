@@ -129,8 +129,8 @@ TimeSig* MCursor::addTimeSig(const Fraction& sig)
 void MCursor::createScore(const ivra::modularity::ContextPtr& ctx, const orva::String& name)
 {
     delete m_score;
-    m_score = new MasterScore();
-    m_score->setIocContext(ctx);
+    // Made for the context: the score and its first items reach the context's services.
+    m_score = new MasterScore(ctx);
     m_score->setStyle(DefaultStyle::baseStyle());
     (void)name;
     LOGD() << "Not implemented!!";

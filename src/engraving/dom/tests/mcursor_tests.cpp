@@ -17,6 +17,8 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/timesig.h"
+#include "engraving/rendering/score/tests/engravingconfiguration_testsupport.h"
+#include "global/modularity/ioc.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"
@@ -134,4 +136,23 @@ TEST(MCursorTests, a_new_part_takes_its_staff_from_the_instrument)
     EXPECT_EQ(staff->bracketType(0), BracketType::BRACE);
     EXPECT_NE(staff->staffType(Fraction(0, 1)), nullptr);
     EXPECT_TRUE(staff->id().isValid());
+}
+
+TEST(MCursorTests, a_new_score_is_made_for_the_context_and_its_services)
+{
+    auto ctx = std::make_shared<ivra::modularity::Context>();
+    ctx->id = 7391;
+    auto* conf = new layouttests::TestEngravingConfiguration();
+    ivra::modularity::ioc(ctx)->registerExport<IEngravingConfiguration>("engraving_tests", conf);
+
+    MCursor c;
+    c.move(4, Fraction(1, 4));
+    c.createScore(ctx, u"Cursor");
+    std::unique_ptr<MasterScore> score(c.score());
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->iocContext(), ctx);
+    EXPECT_EQ(score->configuration(), conf);
+    EXPECT_EQ(c.track(), 0);
+    EXPECT_EQ(c.tick(), Fraction(0, 1));
+    ivra::modularity::removeIoC(ctx);
 }
