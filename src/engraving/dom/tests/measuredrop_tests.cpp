@@ -16,6 +16,7 @@
 #include "engraving/dom/stringtunings.h"
 #include "engraving/dom/symbol.h"
 #include "engraving/dom/tests/scoreops_testscore.h"
+#include "engraving/editing/undo.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::scoreopstest;
@@ -127,6 +128,47 @@ TEST_F(MeasureDropTests, repeat_bar_lines_set_the_repeat_flags_unless_a_measure_
     EXPECT_EQ(Quenor::_error, TsError::CANNOT_SPLIT_MEASURE_REPEAT);
     EXPECT_FALSE(measure(2)->repeatStart());
     Quenor::_error = TsError::TS_NO_ERROR;
+}
+
+// A break dropped on a break replaces it; a break that the new one cannot stand beside goes too,
+// so that no break item is left without its effect.
+TEST_F(MeasureDropTests, a_break_dropped_on_a_break_leaves_no_break_without_effect)
+{
+    dropOn(measure(0), makeBreak(LayoutBreakType::PAGE));
+    dropOn(measure(0), makeBreak(LayoutBreakType::SECTION));
+    ASSERT_TRUE(measure(0)->pageBreak());
+    ASSERT_TRUE(measure(0)->sectionBreak());
+    LayoutBreak* page = nullptr;
+    for (EngravingItem* e : measure(0)->el()) {
+        if (e->type() == ElementType::LAYOUT_BREAK && static_cast<LayoutBreak*>(e)->isPageBreak()) {
+            page = static_cast<LayoutBreak*>(e);
+        }
+    }
+    ASSERT_NE(page, nullptr);
+
+    EditData ed;
+    ed.dropElement = makeBreak(LayoutBreakType::LINE);
+    ASSERT_TRUE(page->acceptDrop(ed));
+    score->startCmd();
+    page->drop(ed);
+    score->endCmd();
+
+    EXPECT_TRUE(measure(0)->lineBreak());
+    EXPECT_FALSE(measure(0)->pageBreak());
+    EXPECT_FALSE(measure(0)->sectionBreak());
+    std::vector<LayoutBreakType> kinds;
+    for (const EngravingItem* e : measure(0)->el()) {
+        if (e->type() == ElementType::LAYOUT_BREAK) {
+            kinds.push_back(static_cast<const LayoutBreak*>(e)->layoutBreakType());
+        }
+    }
+    EXPECT_EQ(kinds, std::vector<LayoutBreakType> { LayoutBreakType::LINE });
+
+    // One undo step gives both breaks back.
+    score->undoStack()->undo(nullptr);
+    EXPECT_TRUE(measure(0)->pageBreak());
+    EXPECT_TRUE(measure(0)->sectionBreak());
+    EXPECT_FALSE(measure(0)->lineBreak());
 }
 
 // Without a target track, or for an item a measure does not take, the item is consumed and
