@@ -167,10 +167,16 @@ EngravingItem* LayoutBreak::drop(EditData& data)
     if (!e || !s) {
         return e;
     }
-    e->setParent(explicitParent());
+    EngravingObject* parent = explicitParent();
+    e->setParent(parent);
     e->setTrack(track());
     s->undoRemoveElement(this);
     s->undoAddElement(e);
+    // A break the new one cannot stand beside (a section break beside a line break) has lost
+    // its flag: it goes too, through undo, rather than stay without effect until the next read.
+    if (parent && parent->isMeasureBase()) {
+        static_cast<MeasureBase*>(parent)->cleanupLayoutBreaks(true);
+    }
     return e;
 }
 }

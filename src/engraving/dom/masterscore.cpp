@@ -9,6 +9,7 @@
 #include "global/types/datetime.h"
 
 #include "engraving/editing/undo.h"
+#include "engraving/engravingproject.h"
 
 #include "excerpt.h"
 #include "measure.h"
@@ -49,6 +50,13 @@ MasterScore::MasterScore()
 
 MasterScore::~MasterScore()
 {
+    // A score deleted before its project must not stay behind in it; a project that took
+    // another score in its place (an unrolled copy) keeps that one.
+    if (const std::shared_ptr<EngravingProject> project = m_project.lock()) {
+        if (project->masterScore() == this) {
+            project->setMasterScore(nullptr);
+        }
+    }
     // Undo history first: its commands may own removed part definitions, whose part
     // scores are deleted while the master is still whole.
     m_undoStack.reset();

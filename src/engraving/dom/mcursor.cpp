@@ -129,8 +129,8 @@ TimeSig* MCursor::addTimeSig(const Fraction& sig)
 void MCursor::createScore(const ivra::modularity::ContextPtr& ctx, const orva::String& name)
 {
     delete m_score;
-    m_score = new MasterScore();
-    m_score->setIocContext(ctx);
+    // Made for the context: the score and its first items reach the context's services.
+    m_score = new MasterScore(ctx);
     m_score->setStyle(DefaultStyle::baseStyle());
     (void)name;
     LOGD() << "Not implemented!!";
@@ -150,8 +150,9 @@ void MCursor::addPart(const orva::String& instrumentId)
     Part* part = new Part(m_score);
     Staff* staff = Factory::createStaff(part);
     part->initFromInstrTemplate(it);
+    // The staff takes the instrument's staff type, clef, bracket and bar-line span.
+    staff->init(it, nullptr, 0);
     staff->setPart(part);
     m_score->appendPart(part);
-    part->appendStaff(staff);
-    m_score->appendStaff(staff);
+    m_score->insertStaff(staff, 0);
 }

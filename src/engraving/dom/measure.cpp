@@ -15,6 +15,7 @@
 #include "clef.h"
 #include "factory.h"
 #include "hbox.h"
+#include "hook.h"
 #include "layoutbreak.h"
 #include "marker.h"
 #include "measurenumber.h"
@@ -29,9 +30,11 @@
 #include "spacer.h"
 #include "spanner.h"
 #include "staff.h"
+#include "stem.h"
 #include "stafflines.h"
 #include "system.h"
 #include "tuplet.h"
+#include "utils.h"
 // Staves: staff-type changes
 #include "stafftypechange.h"
 // Layout: tremolo links
@@ -869,9 +872,10 @@ void Measure::insertStaves(staff_idx_t sStaff, staff_idx_t eStaff)
         if (e->track() == orva::nidx) {
             continue;
         }
-        const staff_idx_t staffIdx = e->staffIdx();
-        if (staffIdx >= sStaff && !e->isTopSystemObject()) {
-            e->setTrack((staffIdx + eStaff - sStaff) * VOICES + e->voice());
+        // A top system mark goes down only onto a staff that carries system marks too, as
+        // the annotations of the segments do.
+        if (moveDownWhenAddingStaves(e, sStaff, eStaff)) {
+            e->setTrack((e->staffIdx() + eStaff - sStaff) * VOICES + e->voice());
         }
     }
     for (Segment* s = first(); s; s = s->next()) {
@@ -1006,7 +1010,9 @@ bool itemVisibleForVoices(const EngravingItem* e)
 {
     if (e->isChord()) {
         const Chord* c = static_cast<const Chord*>(e);
-        if (c->beam() && c->beam()->visible()) {
+        // A chord whose notes are hidden still shows as a voice through its stem or flag.
+        if ((c->stem() && c->stem()->visible()) || (c->hook() && c->hook()->visible())
+            || (c->beam() && c->beam()->visible())) {
             return true;
         }
         for (const Note* n : c->notes()) {
@@ -2089,7 +2095,6 @@ void Measure::connectTremolo()
 #include "sig.h"
 #include "tie.h"
 #include "tupletmap.h"
-#include "utils.h"
 
 namespace tes::engraving {
 namespace {
@@ -2425,9 +2430,11 @@ Measure* Measure::cloneMeasure(Score* sc, const Fraction& tick, TieMap* tieMap)
 }
 
 namespace {
-int measureAccLine(const Note* n, const Staff* staff, const Fraction& tick)
+// The step a note sits on comes from its spelling and pitch: its staff line is only known
+// after layout, and this is asked while notes are entered.
+int measureAccLine(const Note* n)
 {
-    return staff ? relStep(n->line(), staff->clef(tick)) : n->line();
+    return absStep(n->tpc(), n->epitch());
 }
 
 // Grace chords first, then the chord; only chords drawn on the staff.
@@ -2487,7 +2494,7 @@ AccidentalVal Measure::findAccidental(Note* note) const
         bool found = false;
         AccidentalVal result = AccidentalVal::NATURAL;
         measureForChordsOnStaff(s, part, staffIdx, [&](Note* n) {
-            const int line = measureAccLine(n, staff, s->tick());
+            const int line = measureAccLine(n);
             if (n == note) {
                 result = state.accidentalVal(line);
                 found = true;
@@ -2519,7 +2526,7 @@ AccidentalVal Measure::findAccidental(Segment* seg, staff_idx_t staffIdx, int li
             return state.accidentalVal(relStep(line, staff->clef(seg->tick())), error);
         }
         measureForChordsOnStaff(s, part, staffIdx, [&](Note* n) {
-            state.setAccidentalVal(measureAccLine(n, staff, s->tick()), AccidentalVal(tpc2alter(n->tpc())));
+            state.setAccidentalVal(measureAccLine(n), AccidentalVal(tpc2alter(n->tpc())));
             return false;
         });
     }

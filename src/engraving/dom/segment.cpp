@@ -1740,6 +1740,26 @@ bool isDurationItem(const EngravingItem* e)
 {
     return e->isChordRest() || e->isTuplet();
 }
+
+//! For a note of one of the chord's grace chords before it: the first note of the next one, else
+//! the chord's top note. Null when the note is not of a grace chord before the chord.
+EngravingItem* nextAfterGraceBefore(Chord* chord, const EngravingItem* e)
+{
+    const GraceNotesGroup& before = chord->graceNotesBefore();
+    for (size_t i = 0; i < before.size(); ++i) {
+        const std::vector<Note*>& graceNotes = before[i]->notes();
+        if (std::find(graceNotes.begin(), graceNotes.end(), e) == graceNotes.end()) {
+            continue;
+        }
+        for (size_t j = i + 1; j < before.size(); ++j) {
+            if (!before[j]->notes().empty()) {
+                return before[j]->notes().front();
+            }
+        }
+        return noteOrItem(chord, true);
+    }
+    return nullptr;
+}
 }
 
 EngravingItem* Segment::firstElementForNavigation(size_t staffIdx) const
@@ -1808,7 +1828,11 @@ EngravingItem* Segment::firstElementOfSegment(staff_idx_t staffIdx) const
                 return const_cast<Tuplet*>(t);
             }
         }
-        return noteOrItem(e, true);
+        // A chord is entered at the grace notes played before it.
+        if (e->isChord()) {
+            return static_cast<Chord*>(e)->firstGraceOrNote();
+        }
+        return e;
     }
     return nullptr;
 }
@@ -1864,9 +1888,15 @@ EngravingItem* Segment::nextElementOfSegment(EngravingItem* e, staff_idx_t staff
         if (el == e) {
             fromNextTracks = true;
         } else if (el->isChord()) {
-            const std::vector<Note*>& notes = static_cast<const Chord*>(el)->notes();
+            Chord* chord = static_cast<Chord*>(el);
+            const std::vector<Note*>& notes = chord->notes();
             auto it = std::find(notes.begin(), notes.end(), e);
             if (it == notes.end()) {
+                // The walk enters a chord at its grace notes before it: from one of them it goes
+                // on to the next grace chord, then to the chord itself.
+                if (EngravingItem* n = nextAfterGraceBefore(chord, e)) {
+                    return n;
+                }
                 continue;
             }
             if (it != notes.begin()) {
@@ -2082,6 +2112,13 @@ Segment* segmentNavSegmentOf(EngravingItem* e)
 EngravingItem* segmentNavFirstSpannerSegment(const Segment* s, staff_idx_t staffIdx)
 {
     Spanner* sp = s->firstSpanner(staffIdx);
+    return sp && !sp->spannerSegments().empty() ? sp->spannerSegments().front() : nullptr;
+}
+
+// Going back, the line that the way forward meets last among those starting at the column.
+EngravingItem* segmentNavLastSpannerFirstSegment(const Segment* s, staff_idx_t staffIdx)
+{
+    Spanner* sp = s->lastSpanner(staffIdx);
     return sp && !sp->spannerSegments().empty() ? sp->spannerSegments().front() : nullptr;
 }
 
@@ -2340,7 +2377,7 @@ EngravingItem* Segment::prevElement(size_t staffIdx)
 
     for (Segment* s = seg->prev1MMenabled(); s; s = s->prev1MMenabled()) {
         if (s->isType(SegmentType::TimeTick)) {
-            if (EngravingItem* ss = segmentNavFirstSpannerSegment(s, staffIdx)) {
+            if (EngravingItem* ss = segmentNavLastSpannerFirstSegment(s, staffIdx)) {
                 return ss;
             }
             if (EngravingItem* a = s->lastAnnotation(staffIdx)) {
@@ -2386,7 +2423,7 @@ EngravingItem* Segment::prevElement(size_t staffIdx)
                 return l;
             }
         }
-        if (EngravingItem* ss = segmentNavFirstSpannerSegment(found, staffIdx)) {
+        if (EngravingItem* ss = segmentNavLastSpannerFirstSegment(found, staffIdx)) {
             return ss;
         }
         if (EngravingItem* a = found->lastAnnotation(staffIdx)) {

@@ -155,6 +155,23 @@ TEST(EngravingProjectTests, replacing_the_master_score_leaves_the_old_one_to_the
     delete old;
 }
 
+TEST(EngravingProjectTests, a_master_score_deleted_first_is_forgotten_by_its_project)
+{
+    EngravingProjectPtr project = EngravingProject::create();
+    // Deleted while the project lives: the project must not hold on to it.
+    delete project->masterScore();
+    EXPECT_EQ(project->masterScore(), nullptr);
+
+    // A score the project no longer holds leaves the one it holds alone.
+    MasterScore* own = new MasterScore(nullptr, project);
+    project->setMasterScore(own);
+    MasterScore* other = new MasterScore(nullptr, project);
+    delete other;
+    EXPECT_EQ(project->masterScore(), own);
+
+    project.reset();   // deletes its score once
+}
+
 TEST(LocalFileInfoProviderTests, names_and_folder_come_from_the_path)
 {
     const LocalFileInfoProvider info("/a/b/Song.tvxz");

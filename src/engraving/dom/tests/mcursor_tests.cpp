@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "engraving/dom/chord.h"
+#include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/mcursor.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/timesig.h"
+#include "engraving/rendering/score/tests/engravingconfiguration_testsupport.h"
+#include "global/modularity/ioc.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"
@@ -102,4 +109,50 @@ TEST(MCursorTests, entered_notes_are_spelled_from_their_pitch)
         EXPECT_EQ(n->tpc1(), k.tpc) << k.pitch;
         EXPECT_EQ(n->tpc2(), k.tpc) << k.pitch;
     }
+}
+
+TEST(MCursorTests, a_new_part_takes_its_staff_from_the_instrument)
+{
+    StaffType::initStaffTypes(orva::Color::BLACK);
+    clearInstrumentTemplates();
+    const std::string path = ::testing::TempDir() + "mcursor_instruments.xml";
+    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.60\">\n"
+                           "<InstrumentGroup id=\"g\"><instrument id=\"low\"><longName>Low</longName>"
+                           "<clef>F</clef><bracket>1</bracket><barlineSpan>1</barlineSpan></instrument>"
+                           "</InstrumentGroup>\n</tessiva>\n";
+    ASSERT_TRUE(loadInstrumentTemplates(orva::String::fromUtf8(path.c_str())));
+
+    std::unique_ptr<MasterScore> score = tests::makeTestScore(1);
+    MCursor c(score.get());
+    c.addPart(u"low");
+    clearInstrumentTemplates();
+
+    ASSERT_EQ(score->parts().size(), 2u);
+    ASSERT_EQ(score->nstaves(), 2u);
+    const Staff* staff = score->staff(1);
+    EXPECT_EQ(staff->part(), score->parts().back());
+    EXPECT_EQ(score->parts().back()->staves().front(), staff);
+    EXPECT_EQ(staff->defaultClefType().concertClef, ClefType::F);
+    EXPECT_EQ(staff->bracketType(0), BracketType::BRACE);
+    EXPECT_NE(staff->staffType(Fraction(0, 1)), nullptr);
+    EXPECT_TRUE(staff->id().isValid());
+}
+
+TEST(MCursorTests, a_new_score_is_made_for_the_context_and_its_services)
+{
+    auto ctx = std::make_shared<ivra::modularity::Context>();
+    ctx->id = 7391;
+    auto* conf = new layouttests::TestEngravingConfiguration();
+    ivra::modularity::ioc(ctx)->registerExport<IEngravingConfiguration>("engraving_tests", conf);
+
+    MCursor c;
+    c.move(4, Fraction(1, 4));
+    c.createScore(ctx, u"Cursor");
+    std::unique_ptr<MasterScore> score(c.score());
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->iocContext(), ctx);
+    EXPECT_EQ(score->configuration(), conf);
+    EXPECT_EQ(c.track(), 0);
+    EXPECT_EQ(c.tick(), Fraction(0, 1));
+    ivra::modularity::removeIoC(ctx);
 }

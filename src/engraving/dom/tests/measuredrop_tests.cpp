@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/dom/actionicon.h"
 #include "engraving/dom/barline.h"
+#include "engraving/dom/instrument.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/measurenumber.h"
 #include "engraving/dom/quenor.h"
+#include "engraving/dom/stafftypechange.h"
+#include "engraving/dom/stringdata.h"
+#include "engraving/dom/stringtunings.h"
 #include "engraving/dom/symbol.h"
 #include "engraving/dom/tests/scoreops_testscore.h"
+#include "engraving/editing/undo.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::scoreopstest;
@@ -124,6 +130,47 @@ TEST_F(MeasureDropTests, repeat_bar_lines_set_the_repeat_flags_unless_a_measure_
     Quenor::_error = TsError::TS_NO_ERROR;
 }
 
+// A break dropped on a break replaces it; a break that the new one cannot stand beside goes too,
+// so that no break item is left without its effect.
+TEST_F(MeasureDropTests, a_break_dropped_on_a_break_leaves_no_break_without_effect)
+{
+    dropOn(measure(0), makeBreak(LayoutBreakType::PAGE));
+    dropOn(measure(0), makeBreak(LayoutBreakType::SECTION));
+    ASSERT_TRUE(measure(0)->pageBreak());
+    ASSERT_TRUE(measure(0)->sectionBreak());
+    LayoutBreak* page = nullptr;
+    for (EngravingItem* e : measure(0)->el()) {
+        if (e->type() == ElementType::LAYOUT_BREAK && static_cast<LayoutBreak*>(e)->isPageBreak()) {
+            page = static_cast<LayoutBreak*>(e);
+        }
+    }
+    ASSERT_NE(page, nullptr);
+
+    EditData ed;
+    ed.dropElement = makeBreak(LayoutBreakType::LINE);
+    ASSERT_TRUE(page->acceptDrop(ed));
+    score->startCmd();
+    page->drop(ed);
+    score->endCmd();
+
+    EXPECT_TRUE(measure(0)->lineBreak());
+    EXPECT_FALSE(measure(0)->pageBreak());
+    EXPECT_FALSE(measure(0)->sectionBreak());
+    std::vector<LayoutBreakType> kinds;
+    for (const EngravingItem* e : measure(0)->el()) {
+        if (e->type() == ElementType::LAYOUT_BREAK) {
+            kinds.push_back(static_cast<const LayoutBreak*>(e)->layoutBreakType());
+        }
+    }
+    EXPECT_EQ(kinds, std::vector<LayoutBreakType> { LayoutBreakType::LINE });
+
+    // One undo step gives both breaks back.
+    score->undoStack()->undo(nullptr);
+    EXPECT_TRUE(measure(0)->pageBreak());
+    EXPECT_TRUE(measure(0)->sectionBreak());
+    EXPECT_FALSE(measure(0)->lineBreak());
+}
+
 // Without a target track, or for an item a measure does not take, the item is consumed and
 // nothing changes; without a system nothing is accepted.
 TEST_F(MeasureDropTests, items_without_a_target_or_of_an_unknown_kind_are_refused)
@@ -135,4 +182,30 @@ TEST_F(MeasureDropTests, items_without_a_target_or_of_an_unknown_kind_are_refuse
     EXPECT_FALSE(measure(0)->lineBreak());
 
     EXPECT_EQ(dropOn(measure(0), Factory::createSymbol(measure(0))), nullptr);
+}
+
+// A staff takes one staff-type change per measure, a multi-measure rest none; string tunings go
+// only to a fretted instrument, once per measure and staff.
+TEST_F(MeasureDropTests, staff_type_changes_and_string_tunings_are_taken_once_per_staff)
+{
+    EXPECT_TRUE(measure(0)->canAddStaffTypeChange(0));
+    ActionIcon* icon = new ActionIcon(measure(0));
+    icon->setActionType(ActionIconType::STAFF_TYPE_CHANGE);
+    EXPECT_EQ(dropOn(measure(0), icon, 0), nullptr);
+    EXPECT_FALSE(measure(0)->canAddStaffTypeChange(0));
+    EXPECT_TRUE(measure(0)->canAddStaffTypeChange(1));
+    measure(1)->setMMRestCount(2);
+    EXPECT_FALSE(measure(1)->canAddStaffTypeChange(0));
+    measure(1)->setMMRestCount(0);
+
+    EXPECT_FALSE(measure(0)->canAddStringTunings(0)) << "a piano has no fretted strings";
+    const int strings[] = { 40, 45, 50, 55, 59, 64 };
+    score->parts().front()->instrument()->setStringData(StringData(19, 6, strings));
+    EXPECT_TRUE(measure(0)->canAddStringTunings(0));
+    EXPECT_FALSE(measure(0)->canAddStringTunings(2)) << "past the staves";
+    StringTunings* st = Factory::createStringTunings(crSegment(0, 0));
+    EngravingItem* added = dropOn(measure(0), st, 0);
+    EXPECT_EQ(added, st);
+    EXPECT_FALSE(measure(0)->canAddStringTunings(0));
+    EXPECT_TRUE(measure(1)->canAddStringTunings(0));
 }

@@ -11,6 +11,7 @@
 #include "engraving/dom/elementmap.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fermata.h"
+#include "engraving/dom/keysig.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/stafftype.h"
@@ -348,4 +349,59 @@ TEST_F(ConnectTremoloTests, a_tremolo_without_a_second_chord_in_the_measure_is_t
     make({ false, false, false, true });
     measure(0)->connectTremolo();
     EXPECT_EQ(chords[0]->tremoloTwoChord(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accidentals in force
+
+namespace {
+// One staff; notes are entered but never laid out, so their staff lines are not known yet.
+class MeasureAccidentalTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+
+    void SetUp() override
+    {
+        build({ 1 }, 0);
+        m = appendMeasure(false);
+    }
+
+    Note* put(int beat, int pitch, int tpc)
+    {
+        Chord* c = addChord(crSegment(0, beat), 0, Fraction(1, 4));
+        Note* n = c->notes().front();
+        n->setPitch(pitch, tpc, tpc);
+        return n;
+    }
+
+    Measure* m = nullptr;
+};
+}
+
+TEST_F(MeasureAccidentalTests, an_earlier_note_sets_the_alteration_of_its_own_step_only)
+{
+    Note* fSharp = put(0, 66, 20);
+    Note* g = put(1, 67, 15);
+    Note* f = put(2, 65, 13);
+    Note* fNatural = put(3, 65, 13);
+
+    EXPECT_EQ(m->findAccidental(fSharp), AccidentalVal::NATURAL);
+    EXPECT_EQ(m->findAccidental(g), AccidentalVal::NATURAL);
+    EXPECT_EQ(m->findAccidental(f), AccidentalVal::SHARP);
+    EXPECT_EQ(m->findAccidental(fNatural), AccidentalVal::NATURAL);
+
+    // The same asked by staff line at the last beat: F (line 7 in treble clef) after the
+    // natural on beat 3, G (line 6) as in the key.
+    struct Case {
+        int beat;
+        int line;
+        AccidentalVal val;
+    };
+    for (const Case& c : { Case { 1, 7, AccidentalVal::SHARP }, Case { 1, 6, AccidentalVal::NATURAL },
+                           Case { 3, 7, AccidentalVal::NATURAL } }) {
+        bool error = false;
+        EXPECT_EQ(m->findAccidental(crSegment(0, c.beat), 0, c.line, error), c.val) << c.beat << " " << c.line;
+        EXPECT_FALSE(error);
+    }
 }

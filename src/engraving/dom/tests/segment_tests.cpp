@@ -8,8 +8,10 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/marker.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/hook.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/instrumentchange.h"
 #include "engraving/dom/part.h"
@@ -22,6 +24,7 @@
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/stem.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/rw/compat/dummyelement.h"
 
@@ -120,6 +123,80 @@ TEST_F(SegmentsTests, an_invisible_chord_in_voice_two_does_not_count_as_a_voice)
     EXPECT_FALSE(measures[0]->hasVoices(0));
     EXPECT_TRUE(score->playlistDirty());
     EXPECT_TRUE(measures[0]->hasVoices(0, measures[0]->tick(), measures[0]->ticks(), true));
+}
+
+TEST_F(SegmentsTests, a_voice_with_hidden_notes_counts_when_its_stem_or_hook_shows)
+{
+    struct Case {
+        const char* what;
+        bool withStem;
+        bool stemVisible;
+        bool withHook;
+        bool hookVisible;
+        bool voices;
+    };
+    const Case cases[] = {
+        { "no stem, no hook", false, false, false, false, false },
+        { "visible stem", true, true, false, false, true },
+        { "hidden stem", true, false, false, false, false },
+        { "visible hook", true, false, true, true, true },
+        { "hidden stem and hook", true, false, true, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Segment* s = measures[1]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        Chord* chord = Factory::createChord(s);
+        chord->setTrack(1);
+        chord->setTicks(Fraction(1, 4));
+        Note* note = Factory::createNote(chord);
+        note->setVisible(false);
+        chord->add(note);
+        if (c.withStem) {
+            Stem* stem = Factory::createStem(chord);
+            stem->setVisible(c.stemVisible);
+            chord->add(stem);
+        }
+        if (c.withHook) {
+            Hook* hook = new Hook(chord);
+            hook->setVisible(c.hookVisible);
+            chord->add(hook);
+        }
+        s->add(chord);
+        EXPECT_EQ(measures[1]->hasVoices(0, measures[1]->tick(), measures[1]->ticks(), false), c.voices);
+        s->remove(chord);
+        delete chord;
+    }
+}
+
+TEST_F(SegmentsTests, a_measure_moves_its_top_system_marks_down_only_onto_a_system_object_staff)
+{
+    for (bool systemObjectStaff : { false, true }) {
+        SCOPED_TRACE(systemObjectStaff);
+        score->clearSystemObjectStaves();
+        if (systemObjectStaff) {
+            score->addSystemObjectStaff(score->staff(1));
+        }
+        Measure* m = measures[2];
+        Marker* top = Factory::createMarker(m);
+        top->setTrack(0);
+        top->setSystemFlag(true);
+        m->add(top);
+        Marker* own = Factory::createMarker(m);
+        own->setTrack(1);
+        own->setSystemFlag(false);
+        m->add(own);
+
+        m->insertStaves(0, 1);
+        EXPECT_EQ(top->track(), systemObjectStaff ? 4u : 0u);
+        EXPECT_EQ(own->track(), 5u);
+
+        m->removeStaves(0, 1);
+        m->remove(top);
+        m->remove(own);
+        delete top;
+        delete own;
+    }
+    score->clearSystemObjectStaves();
 }
 
 TEST_F(SegmentsTests, kinds_at_one_tick_follow_their_order)

@@ -8,6 +8,7 @@
 
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/slur.h"
@@ -108,6 +109,64 @@ TEST_F(SegmentWalkTests, keyboard_walk_goes_down_the_chord_then_to_the_next_voic
     }
     score->select(rest);
     EXPECT_EQ(s->prevElement(0), bottom);
+}
+
+// A chord with grace notes in front is entered at its first grace note; the walk then goes
+// through the grace notes to the chord itself.
+TEST_F(SegmentWalkTests, the_walk_enters_a_chord_at_its_first_grace_note_and_goes_on_to_the_chord)
+{
+    build({ 1 }, 1);
+    Chord* main = static_cast<Chord*>(cr(0, 1, 0));
+    std::vector<Note*> graceNotes;
+    for (int i = 0; i < 2; ++i) {
+        Chord* grace = Factory::createChord(crSegment(0, 1));
+        grace->setTrack(0);
+        grace->setNoteType(NoteType::ACCIACCATURA);
+        grace->setGraceIndex(static_cast<size_t>(i));
+        Note* n = Factory::createNote(grace);
+        n->setTrack(0);
+        grace->add(n);
+        main->add(grace);
+        graceNotes.push_back(n);
+    }
+    ASSERT_EQ(main->graceNotesBefore().size(), 2u);
+    const std::vector<EngravingItem*> walk = { note(0, 0, 0), main->graceNotesBefore()[0]->notes().front(),
+                                               main->graceNotesBefore()[1]->notes().front(), main->upNote(),
+                                               note(0, 2, 0) };
+
+    EXPECT_EQ(crSegment(0, 1)->firstElementOfSegment(0), walk[1]);
+    for (size_t i = 0; i + 1 < walk.size(); ++i) {
+        SCOPED_TRACE(i);
+        score->select(walk[i]);
+        EXPECT_EQ(score->nextElement(), walk[i + 1]);
+    }
+}
+
+// Going back onto a column where several lines start, the walk lands on the line that the way
+// forward meets last.
+TEST_F(SegmentWalkTests, the_walk_back_lands_on_the_last_line_starting_at_a_column)
+{
+    build({ 1 }, 1);
+    System* sys = systemFor(measure(0));
+    std::vector<Hairpin*> hairpins;
+    std::vector<HairpinSegment*> segments;
+    for (int i = 0; i < 2; ++i) {
+        Hairpin* h = addLine(Factory::createHairpin(score->rootItem()->dummy()), Fraction(1, 4), Fraction(1, 4));
+        h->setStartElement(cr(0, 1, 0));
+        HairpinSegment* hs = new HairpinSegment(h, sys);
+        hs->setTrack(0);
+        h->spannerSegments().push_back(hs);
+        hairpins.push_back(h);
+        segments.push_back(hs);
+    }
+    ASSERT_EQ(crSegment(0, 1)->lastSpanner(0), hairpins[1]);
+
+    score->select(note(0, 2, 0));
+    EXPECT_EQ(crSegment(0, 2)->prevElement(0), segments[1]);
+    for (size_t i = 0; i < hairpins.size(); ++i) {
+        hairpins[i]->spannerSegments().clear();
+        delete segments[i];
+    }
 }
 
 // A letter of a hammer-on/pull-off is visited between its two chords: after its first chord

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/barline.h"
+#include "engraving/dom/clef.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/timesig.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/fbox.h"
 #include "engraving/dom/instrument.h"
@@ -191,6 +194,58 @@ TEST_F(MeasureInsertTests, an_end_repeat_before_the_insertion_point_moves_to_the
     ASSERT_NE(kept, nullptr);
     EXPECT_FALSE(kept->repeatEnd());
     EXPECT_TRUE(measure(2)->repeatEnd());
+}
+
+// In front of the first measure the new measure takes over the score's header (clef, key and
+// time signatures, marked as header) and the start repeat.
+TEST_F(MeasureInsertTests, a_measure_put_first_takes_the_header_and_the_start_repeat)
+{
+    buildScore({ 1 }, 2);
+    Measure* oldFirst = measure(0);
+    Segment* hc = oldFirst->getSegmentR(SegmentType::HeaderClef, Fraction(0, 1));
+    hc->setHeader(true);
+    Clef* clef = Factory::createClef(hc);
+    clef->setTrack(0);
+    clef->setClefType(ClefType::F);
+    hc->add(clef);
+    Segment* ks = oldFirst->getSegmentR(SegmentType::KeySig, Fraction(0, 1));
+    ks->setHeader(true);
+    KeySig* key = Factory::createKeySig(ks);
+    key->setTrack(0);
+    KeySigEvent ev;
+    ev.setConcertKey(Key::D);
+    key->setKeySigEvent(ev);
+    ks->add(key);
+    Segment* tss = oldFirst->getSegmentR(SegmentType::TimeSig, Fraction(0, 1));
+    TimeSig* ts = Factory::createTimeSig(tss);
+    ts->setTrack(0);
+    ts->setSig(Fraction(4, 4));
+    tss->add(ts);
+    oldFirst->setRepeatStart(true);
+
+    Measure* nm = static_cast<Measure*>(insert(oldFirst));
+    ASSERT_NE(nm, nullptr);
+    ASSERT_EQ(score->firstMeasure(), nm);
+
+    const Segment* nhc = nm->findSegmentR(SegmentType::HeaderClef, Fraction(0, 1));
+    ASSERT_NE(nhc, nullptr);
+    EXPECT_TRUE(nhc->header());
+    ASSERT_NE(nhc->element(0), nullptr);
+    EXPECT_EQ(static_cast<Clef*>(nhc->element(0))->clefType(), ClefType::F);
+    const Segment* nks = nm->findSegmentR(SegmentType::KeySig, Fraction(0, 1));
+    ASSERT_NE(nks, nullptr);
+    EXPECT_TRUE(nks->header());
+    ASSERT_NE(nks->element(0), nullptr);
+    EXPECT_EQ(static_cast<KeySig*>(nks->element(0))->concertKey(), Key::D);
+    const Segment* nts = nm->findSegmentR(SegmentType::TimeSig, Fraction(0, 1));
+    ASSERT_NE(nts, nullptr);
+    EXPECT_NE(nts->element(0), nullptr);
+    EXPECT_TRUE(nm->repeatStart());
+
+    EXPECT_EQ(hc->element(0), nullptr);
+    EXPECT_EQ(ks->element(0), nullptr);
+    EXPECT_EQ(oldFirst->findSegmentR(SegmentType::TimeSig, Fraction(0, 1)), nullptr);
+    EXPECT_FALSE(oldFirst->repeatStart());
 }
 
 TEST_F(MeasureInsertTests, a_measure_left_empty_gets_no_rests)
