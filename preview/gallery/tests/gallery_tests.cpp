@@ -162,9 +162,9 @@ const GalleryScore GALLERY[] = {
     // a piano arioso: a syncopated alto and soprano of dotted eighths tied on past their flags,
     // dotted seconds in the left hand tied over the bar line with inside ties
     { "dottedties.tvxs", 1, { { S::Dotted, 10 }, { S::Flagged, 6 }, { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::TiesAtDots, 12 } } },
-    // a rhythm study in 7/8 of dotted sixteenths and thirty-seconds, its last five bars kept on
-    // one squeezed system
-    { "rhythmstudy.tvxs", 1, { { S::Dotted, 27 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DotsBeforeNotes, 27 } } },
+    // a rhythm study in 7/8 of dotted sixteenths and thirty-seconds, five bars joined by no-break:
+    // as many as squeezing can fit stay on one system, the last goes on to the next
+    { "rhythmstudy.tvxs", 1, { { S::Dotted, 28 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DotsBeforeNotes, 27 } } },
     // a lead sheet of altered dominants: "B7(b9)", "E7(#9)", "Em7(b5)" and their kind
     { "leadsheet.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ChordSymbols, 8 } } },
     // a four-part chorale with two verses, its second system of six bars kept together and
