@@ -50,6 +50,7 @@ enum class Shows {
     ChordSymbols,
     LyricHyphens,
     FingeringsByRests,
+    SpacedStaves,
 };
 
 struct Rule {
@@ -88,6 +89,7 @@ const Rule RULES[] = {
     { Shows::ChordSymbols, checkChordSymbolGlyphsApart, "the score shows its chord symbols" },
     { Shows::LyricHyphens, checkLyricHyphensVisible, "the score shows its hyphenated words" },
     { Shows::FingeringsByRests, checkFingeringsOffRests, "the score shows its fingerings by rests and notes" },
+    { Shows::SpacedStaves, checkHeadsFlagsBarLinesApart, "the score shows its staves of heads, flags and bar lines" },
 };
 
 struct AtLeast {
@@ -164,7 +166,7 @@ const GalleryScore GALLERY[] = {
     { "dottedties.tvxs", 1, { { S::Dotted, 10 }, { S::Flagged, 6 }, { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::TiesAtDots, 12 } } },
     // a rhythm study in 7/8 of dotted sixteenths and thirty-seconds, five bars joined by no-break:
     // as many as squeezing can fit stay on one system, the last goes on to the next
-    { "rhythmstudy.tvxs", 1, { { S::Dotted, 28 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DotsBeforeNotes, 27 } } },
+    { "rhythmstudy.tvxs", 1, { { S::Dotted, 28 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DotsBeforeNotes, 27 }, { S::SpacedStaves, 3 } } },
     // a lead sheet of altered dominants: "B7(b9)", "E7(#9)", "Em7(b5)" and their kind
     { "leadsheet.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ChordSymbols, 8 } } },
     // a four-part chorale with two verses, its second system of six bars kept together and
