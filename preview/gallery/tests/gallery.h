@@ -223,6 +223,7 @@ int checkLyricWordSpaces(Score* score, const Recording& rec);
 int checkLyricHyphensVisible(Score* score, const Recording& rec);
 // Chord symbols.
 int checkChordSymbolGlyphsApart(Score* score, const Recording& rec);
+int checkChordSymbolsApart(Score* score, const Recording& rec);
 // Spacing.
 int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec);
 // Lines: trills, octave lines, pedals, glissandos, text lines, hairpins.

@@ -51,6 +51,7 @@ enum class Shows {
     LyricHyphens,
     FingeringsByRests,
     SpacedStaves,
+    ChordSymbolPairs,
 };
 
 struct Rule {
@@ -90,6 +91,7 @@ const Rule RULES[] = {
     { Shows::LyricHyphens, checkLyricHyphensVisible, "the score shows its hyphenated words" },
     { Shows::FingeringsByRests, checkFingeringsOffRests, "the score shows its fingerings by rests and notes" },
     { Shows::SpacedStaves, checkHeadsFlagsBarLinesApart, "the score shows its staves of heads, flags and bar lines" },
+    { Shows::ChordSymbolPairs, checkChordSymbolsApart, "the score shows its neighbouring chord symbols" },
 };
 
 struct AtLeast {
@@ -167,8 +169,9 @@ const GalleryScore GALLERY[] = {
     // a rhythm study in 7/8 of dotted sixteenths and thirty-seconds, five bars joined by no-break:
     // as many as squeezing can fit stay on one system, the last goes on to the next
     { "rhythmstudy.tvxs", 1, { { S::Dotted, 28 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DotsBeforeNotes, 27 }, { S::SpacedStaves, 3 } } },
-    // a lead sheet of altered dominants: "B7(b9)", "E7(#9)", "Em7(b5)" and their kind
-    { "leadsheet.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ChordSymbols, 8 } } },
+    // a lead sheet of altered dominants: "B7(b9)", "E7(#9)", "Em7(b5)" and their kind; a
+    // turnaround of two changes a bar kept on one squeezed line
+    { "leadsheet.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ChordSymbols, 24 }, { S::ChordSymbolPairs, 22 } } },
     // a four-part chorale with two verses, its second system of six bars kept together and
     // squeezed
     { "chorale.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::LyricWordGaps, 30 }, { S::LyricHyphens, 11 } } },
