@@ -178,6 +178,12 @@ const GalleryScore GALLERY[] = {
     // a two-part invention in two voices a hand: fingerings of single notes after sixteenth rests
     // on one squeezed system
     { "fingerrests.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Fingerings, 39 }, { S::FingeringsByRests, 39 } } },
+    // a violin air in sixths and thirds: slurs over double stops above and below, from a single
+    // note to a double stop on the open string, over a held double stop
+    { "violinair.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 } } },
+    // a sarabande bass line with figures: single figures, stacks of two with accidentals before
+    // and after the digit, a lone sharp
+    { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 } } },
 };
 
 // A case is shown by its score file.
