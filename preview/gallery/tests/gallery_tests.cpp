@@ -52,6 +52,7 @@ enum class Shows {
     FingeringsByRests,
     SpacedStaves,
     ChordSymbolPairs,
+    SlursBetweenChords,
 };
 
 struct Rule {
@@ -92,6 +93,7 @@ const Rule RULES[] = {
     { Shows::FingeringsByRests, checkFingeringsOffRests, "the score shows its fingerings by rests and notes" },
     { Shows::SpacedStaves, checkHeadsFlagsBarLinesApart, "the score shows its staves of heads, flags and bar lines" },
     { Shows::ChordSymbolPairs, checkChordSymbolsApart, "the score shows its neighbouring chord symbols" },
+    { Shows::SlursBetweenChords, checkSlursAtOuterNotes, "the score shows its slurs between chords" },
 };
 
 struct AtLeast {
@@ -180,7 +182,7 @@ const GalleryScore GALLERY[] = {
     { "fingerrests.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Fingerings, 39 }, { S::FingeringsByRests, 39 } } },
     // a violin air in sixths and thirds: slurs over double stops above and below, from a single
     // note to a double stop on the open string, over a held double stop
-    { "violinair.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 } } },
+    { "violinair.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 9 } } },
     // a sarabande bass line with figures: single figures, stacks of two with accidentals before
     // and after the digit, a lone sharp
     { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 } } },
