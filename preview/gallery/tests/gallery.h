@@ -228,6 +228,8 @@ int checkChordSymbolsApart(Score* score, const Recording& rec);
 int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec);
 // Slurs.
 int checkSlursAtOuterNotes(Score* score, const Recording& rec);
+// Figured bass.
+int checkFiguresClearOfNotes(Score* score, const Recording& rec);
 // Lines: trills, octave lines, pedals, glissandos, text lines, hairpins.
 int checkLines(Score* score, const Recording& rec);
 int checkPedalReleases(Score* score, const Recording& rec);

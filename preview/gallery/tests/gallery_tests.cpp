@@ -53,6 +53,7 @@ enum class Shows {
     SpacedStaves,
     ChordSymbolPairs,
     SlursBetweenChords,
+    Figures,
 };
 
 struct Rule {
@@ -94,6 +95,7 @@ const Rule RULES[] = {
     { Shows::SpacedStaves, checkHeadsFlagsBarLinesApart, "the score shows its staves of heads, flags and bar lines" },
     { Shows::ChordSymbolPairs, checkChordSymbolsApart, "the score shows its neighbouring chord symbols" },
     { Shows::SlursBetweenChords, checkSlursAtOuterNotes, "the score shows its slurs between chords" },
+    { Shows::Figures, checkFiguresClearOfNotes, "the score shows its figured bass" },
 };
 
 struct AtLeast {
@@ -184,8 +186,8 @@ const GalleryScore GALLERY[] = {
     // note to a double stop on the open string, over a held double stop
     { "violinair.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 9 } } },
     // a sarabande bass line with figures: single figures, stacks of two with accidentals before
-    // and after the digit, a lone sharp
-    { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 } } },
+    // and after the digit, a lone sharp, and one under a low note below the staff
+    { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Figures, 19 } } },
 };
 
 // A case is shown by its score file.
