@@ -4,8 +4,11 @@
 // Line breaking is greedy: measures are appended while the running spaced width
 // stays within the printable width; the measure that overflows is taken back and
 // starts the next system (never the first measure of a system: a measure wider than
-// the page still gets a system of its own and is squeezed). Each finished system is
-// then spaced as a whole, squeezed or justified, and given its staff distances.
+// the page still gets a system of its own and is squeezed). Measures joined by no-break
+// stay together as long as the tightest squeeze still fits them on the line; past that
+// their notes would be drawn over each other, so the line breaks all the same. Each
+// finished system is then spaced as a whole, squeezed or justified, and given its staff
+// distances.
 //
 // The items of a finished system (beams, ties, articulations, lines, texts) are laid out by
 // layoutSystemElements in numbered passes. Their order is a priority order: each pass places
