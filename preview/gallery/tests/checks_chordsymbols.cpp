@@ -13,6 +13,7 @@
 
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/parenthesis.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 
@@ -121,6 +122,62 @@ int checkChordSymbolGlyphsApart(Score* score, const Recording& rec)
             }
         }
     });
+    return seen;
+}
+
+// Chord symbols apart: two neighbouring chord symbols of a staff on one line of a system keep the
+// style's distance between chord symbols (less a twentieth of a space) between their painted
+// boxes, however tight the system is set, or they read as one chord. Returns how many pairs it
+// checked.
+int checkChordSymbolsApart(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    const double least = score->style().valueMM(Sid::harmonyHarmonyDistance);
+    for (const System* system : score->systems()) {
+        if (!system->page() || !system->firstMeasure()) {
+            continue;
+        }
+        const size_t page = pageOf(system->firstMeasure());
+        for (staff_idx_t staffIdx = 0; staffIdx < score->nstaves(); ++staffIdx) {
+            struct Placed {
+                RectF ink;
+                const Harmony* harmony;
+            };
+            std::vector<Placed> placed;
+            for (const MeasureBase* mb : system->measures()) {
+                if (!mb->isMeasure()) {
+                    continue;
+                }
+                const Measure* m = static_cast<const Measure*>(mb);
+                for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+                    for (const EngravingItem* a : s->annotations()) {
+                        if (!a->isHarmony() || a->staffIdx() != staffIdx || !a->visible() || a->ldata()->isSkipDraw()) {
+                            continue;
+                        }
+                        const RectF ink = inkOf(a, rec, page);
+                        EXPECT_FALSE(ink.isNull()) << "every chord symbol is painted: " << where(a);
+                        if (!ink.isNull()) {
+                            placed.push_back({ ink, static_cast<const Harmony*>(a) });
+                        }
+                    }
+                }
+            }
+            for (size_t i = 0; i + 1 < placed.size(); ++i) {
+                const RectF& a = placed[i].ink;
+                const RectF& b = placed[i + 1].ink;
+                // Symbols raised above one another do not stand side by side.
+                if (std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) <= 0.1 * placed[i].harmony->spatium()) {
+                    continue;
+                }
+                ++seen;
+                const double gap = b.left() - a.right();
+                const double sp = placed[i].harmony->spatium();
+                EXPECT_GE(gap, least - 0.05 * sp) << "two neighbouring chord symbols keep the style's distance: "
+                                                  << where(placed[i].harmony) << " and " << where(placed[i + 1].harmony)
+                                                  << " stand " << gap / sp << " sp apart";
+            }
+        }
+    }
     return seen;
 }
 }

@@ -223,6 +223,13 @@ int checkLyricWordSpaces(Score* score, const Recording& rec);
 int checkLyricHyphensVisible(Score* score, const Recording& rec);
 // Chord symbols.
 int checkChordSymbolGlyphsApart(Score* score, const Recording& rec);
+int checkChordSymbolsApart(Score* score, const Recording& rec);
+// Spacing.
+int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec);
+// Slurs.
+int checkSlursAtOuterNotes(Score* score, const Recording& rec);
+// Figured bass.
+int checkFiguresClearOfNotes(Score* score, const Recording& rec);
 // Lines: trills, octave lines, pedals, glissandos, text lines, hairpins.
 int checkLines(Score* score, const Recording& rec);
 int checkPedalReleases(Score* score, const Recording& rec);

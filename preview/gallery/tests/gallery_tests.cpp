@@ -50,6 +50,10 @@ enum class Shows {
     ChordSymbols,
     LyricHyphens,
     FingeringsByRests,
+    SpacedStaves,
+    ChordSymbolPairs,
+    SlursBetweenChords,
+    Figures,
 };
 
 struct Rule {
@@ -88,6 +92,10 @@ const Rule RULES[] = {
     { Shows::ChordSymbols, checkChordSymbolGlyphsApart, "the score shows its chord symbols" },
     { Shows::LyricHyphens, checkLyricHyphensVisible, "the score shows its hyphenated words" },
     { Shows::FingeringsByRests, checkFingeringsOffRests, "the score shows its fingerings by rests and notes" },
+    { Shows::SpacedStaves, checkHeadsFlagsBarLinesApart, "the score shows its staves of heads, flags and bar lines" },
+    { Shows::ChordSymbolPairs, checkChordSymbolsApart, "the score shows its neighbouring chord symbols" },
+    { Shows::SlursBetweenChords, checkSlursAtOuterNotes, "the score shows its slurs between chords" },
+    { Shows::Figures, checkFiguresClearOfNotes, "the score shows its figured bass" },
 };
 
 struct AtLeast {
@@ -162,17 +170,24 @@ const GalleryScore GALLERY[] = {
     // a piano arioso: a syncopated alto and soprano of dotted eighths tied on past their flags,
     // dotted seconds in the left hand tied over the bar line with inside ties
     { "dottedties.tvxs", 1, { { S::Dotted, 10 }, { S::Flagged, 6 }, { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::TiesAtDots, 12 } } },
-    // a rhythm study in 7/8 of dotted sixteenths and thirty-seconds, its last five bars kept on
-    // one squeezed system
-    { "rhythmstudy.tvxs", 1, { { S::Dotted, 27 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DotsBeforeNotes, 27 } } },
-    // a lead sheet of altered dominants: "B7(b9)", "E7(#9)", "Em7(b5)" and their kind
-    { "leadsheet.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ChordSymbols, 8 } } },
+    // a rhythm study in 7/8 of dotted sixteenths and thirty-seconds, five bars joined by no-break:
+    // as many as squeezing can fit stay on one system, the last goes on to the next
+    { "rhythmstudy.tvxs", 1, { { S::Dotted, 28 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DotsBeforeNotes, 27 }, { S::SpacedStaves, 3 } } },
+    // a lead sheet of altered dominants: "B7(b9)", "E7(#9)", "Em7(b5)" and their kind; a
+    // turnaround of two changes a bar kept on one squeezed line
+    { "leadsheet.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ChordSymbols, 24 }, { S::ChordSymbolPairs, 22 } } },
     // a four-part chorale with two verses, its second system of six bars kept together and
     // squeezed
     { "chorale.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::LyricWordGaps, 30 }, { S::LyricHyphens, 11 } } },
     // a two-part invention in two voices a hand: fingerings of single notes after sixteenth rests
     // on one squeezed system
     { "fingerrests.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Fingerings, 39 }, { S::FingeringsByRests, 39 } } },
+    // a violin air in sixths and thirds: slurs over double stops above and below, from a single
+    // note to a double stop on the open string, over a held double stop
+    { "violinair.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 9 } } },
+    // a sarabande bass line with figures: single figures, stacks of two with accidentals before
+    // and after the digit, a lone sharp, and one under a low note below the staff
+    { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Figures, 19 } } },
 };
 
 // A case is shown by its score file.

@@ -69,6 +69,20 @@ double hsFinite(double v)
     return std::isfinite(v) ? v : 0.0;
 }
 
+// The whole-system squeeze: five passes of shorter duration widths and tighter paddings; from
+// the fourth on the duration widths are negative, so only the least distances hold segments apart.
+constexpr int HS_SQUEEZE_STEPS = 5;
+
+double hsSqueezeDurationFactor(int step)
+{
+    return 0.67 - 0.33 * step;
+}
+
+double hsSqueezeFactor(int step)
+{
+    return 0.2 * (HS_SQUEEZE_STEPS - 1 - step);
+}
+
 double hsFrac(const Fraction& f)
 {
     return f.denominator() == 0 ? 0.0 : static_cast<double>(f.numerator()) / static_cast<double>(f.denominator());
@@ -335,10 +349,8 @@ void HorizontalSpacing::squeezeSystemToFit(System* system, double& width, double
     }
     // Phase 1: shorter duration widths and tighter paddings over the whole system.
     // Integer steps keep the five passes exact: 0.2 × k reaches 0 without rounding below it.
-    for (int step = 0; step < 5 && width > targetWidth; ++step) {
-        const double durationFactor = 0.67 - 0.33 * step;
-        const double squeezeFactor = 0.2 * (4 - step);
-        width = computeSpacingForFullSystem(system, durationFactor, squeezeFactor, true);
+    for (int step = 0; step < HS_SQUEEZE_STEPS && width > targetWidth; ++step) {
+        width = computeSpacingForFullSystem(system, hsSqueezeDurationFactor(step), hsSqueezeFactor(step), true);
     }
     // Phase 2: shrink the chord-rest columns themselves, 5 % more each pass.
     for (int step = 0; step < 19 && width > targetWidth; ++step) {
@@ -358,6 +370,12 @@ void HorizontalSpacing::squeezeSystemToFit(System* system, double& width, double
             width += hsMeasureWidth(m) - w0;
         }
     }
+}
+
+double HorizontalSpacing::computeTightestSystemWidth(System* system)
+{
+    constexpr int last = HS_SQUEEZE_STEPS - 1;
+    return computeSpacingForFullSystem(system, hsSqueezeDurationFactor(last), hsSqueezeFactor(last), true);
 }
 
 void HorizontalSpacing::justifySystem(System* system, double currentWidth, double targetWidth)
@@ -1038,19 +1056,28 @@ bool HorizontalSpacing::ignoreAllSegmentsForSpacing(const std::vector<SegmentPos
 // ---------------------------------------------------------------------------
 
 namespace {
+// The white that squeezing leaves between any two items that the padding or clearance keeps
+// apart, in spaces: a head never touches the next head, nor a flag the bar line after it.
+constexpr double HS_SQUEEZE_MIN_GAP = 0.1;
+
 // What squeezing a system may not take from a padding, lest the page stop reading: a dot keeps
 // half its padding from whatever follows, so it stays clear of the next head; a syllable keeps
 // its whole padding from the next syllable of its verse, which is the word space after a word
-// and the room of the hyphen or extender after a syllable.
-double hsSqueezeFloor(const EngravingItem* left, const EngravingItem* right, double padding)
+// and the room of the hyphen or extender after a syllable; a chord symbol keeps its whole
+// padding from the next one, or the two read as one chord. Anything else keeps a tenth of a
+// space (or its whole padding when that is less).
+double hsSqueezeFloor(const EngravingItem* left, const EngravingItem* right, double padding, double spatium)
 {
     if (left->type() == ElementType::NOTEDOT) {
-        return 0.5 * padding;
+        return std::max(0.5 * padding, std::min(padding, HS_SQUEEZE_MIN_GAP * spatium));
     }
     if (left->type() == ElementType::LYRICS && right->type() == ElementType::LYRICS) {
         return padding;
     }
-    return 0.0;
+    if (left->isHarmony() && right->isHarmony()) {
+        return padding;
+    }
+    return std::min(padding, HS_SQUEEZE_MIN_GAP * spatium);
 }
 }
 
@@ -1069,14 +1096,16 @@ double HorizontalSpacing::minHorizontalDistance(const Shape& f, const Shape& s, 
                 continue;
             }
             const EngravingItem* item1 = r1.item();
-            const double clearance = computeVerticalClearance(item1, item2, spatium) * squeezeFactor;
+            const double fullClearance = computeVerticalClearance(item1, item2, spatium);
+            const double clearance = std::max(fullClearance * squeezeFactor,
+                                              std::min(fullClearance, HS_SQUEEZE_MIN_GAP * spatium));
             const bool meet = r1.height() != 0.0 && r2.height() != 0.0 && r1.bottom() + clearance > by1
                               && by2 + clearance > r1.top();
             double padding = 0.0;
             KerningType kerning = KerningType::NoKerning;
             if (item1 && item2) {
                 const double full = computePadding(item1, item2);
-                padding = std::max({ full * squeezeFactor, 0.1 * spatium * squeezeFactor, hsSqueezeFloor(item1, item2, full) });
+                padding = std::max({ full * squeezeFactor, 0.1 * spatium * squeezeFactor, hsSqueezeFloor(item1, item2, full, spatium) });
                 kerning = computeKerning(item1, item2);
             }
             double d = 0.0;

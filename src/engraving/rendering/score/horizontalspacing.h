@@ -89,6 +89,10 @@ public:
                                               bool skipMinMeasureWidth = false);
     //! Narrows the system step by step until width ≤ targetWidth or the steps are used up.
     static void squeezeSystemToFit(System* system, double& width, double targetWidth);
+    //! The system width at the tightest whole-system squeeze, the narrowest it can be set
+    //! without drawing its items over each other; leaves the system spaced that way. 0 when
+    //! every staff is invisible.
+    static double computeTightestSystemWidth(System* system);
     //! Stretches the chord-rest segments to the target width and re-places the measures.
     static void justifySystem(System* system, double currentWidth, double targetWidth);
 

@@ -4,8 +4,11 @@
 // Line breaking is greedy: measures are appended while the running spaced width
 // stays within the printable width; the measure that overflows is taken back and
 // starts the next system (never the first measure of a system: a measure wider than
-// the page still gets a system of its own and is squeezed). Each finished system is
-// then spaced as a whole, squeezed or justified, and given its staff distances.
+// the page still gets a system of its own and is squeezed). Measures joined by no-break
+// stay together as long as the tightest squeeze still fits them on the line; past that
+// their notes would be drawn over each other, so the line breaks all the same. Each
+// finished system is then spaced as a whole, squeezed or justified, and given its staff
+// distances.
 //
 // The items of a finished system (beams, ties, articulations, lines, texts) are laid out by
 // layoutSystemElements in numbered passes. Their order is a priority order: each pass places
@@ -338,14 +341,29 @@ System* SystemLayout::collectSystem(LayoutContext& ctx)
             return system;
         }
 
-        // Break test: the measure that overflows goes to the next system.
-        if (!lock && system->measures().size() >= 2 && curSysWidth > targetSystemWidth
-            && !(state.prevMeasure && state.prevMeasure->noBreak())) {
+        // Break test: the measure that overflows goes to the next system. Measures joined by
+        // no-break stay together while squeezing can still fit them; past the tightest spacing
+        // their notes would be drawn over each other, and the line breaks all the same.
+        const bool overflows = !lock && system->measures().size() >= 2 && curSysWidth > targetSystemWidth;
+        const bool joined = state.prevMeasure && state.prevMeasure->noBreak();
+        bool joinedTooWide = false;
+        if (overflows && joined) {
+            joinedTooWide = HorizontalSpacing::computeTightestSystemWidth(system) > targetSystemWidth;
+            if (!joinedTooWide) {
+                // Back to the natural spacing that the running width stands for.
+                curSysWidth = HorizontalSpacing::computeSpacingForFullSystem(system);
+            }
+        }
+        if (overflows && (!joined || joinedTooWide)) {
             breakMeasure = cur;
             system->removeLastMeasure();
             cur->setParent(oldSystem);
-            // Measures joined by no-break go along, but one always stays.
-            while (state.prevMeasure && state.prevMeasure->noBreak() && system->measures().size() >= 2) {
+            // Measures joined by no-break go along, but one always stays; a group that fills
+            // the whole system would be just as wide on the next one, so it stays.
+            const bool groupFillsSystem = joinedTooWide
+                                          && std::all_of(system->measures().begin(), system->measures().end(),
+                                                         [](const MeasureBase* mb) { return mb->noBreak(); });
+            while (!groupFillsSystem && state.prevMeasure && state.prevMeasure->noBreak() && system->measures().size() >= 2) {
                 state.tick -= state.curMeasure->ticks();
                 if (state.curMeasure->isMeasure()) {
                     state.measureNo = static_cast<Measure*>(state.curMeasure)->no();

@@ -12,6 +12,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -564,10 +565,11 @@ TEST(HorizontalSpacingTests, padding_rows_of_notes_graces_and_lyrics)
 
 TEST(HorizontalSpacingTests, squeezing_keeps_a_dot_clear_of_the_next_head_and_a_syllable_its_room)
 {
-    // Squeezing a system scales paddings down, at the last step to nothing. What the page needs
-    // to read stays: a dot keeps half its padding before the next note, a syllable its whole
-    // padding before the next syllable of its verse (a word space, or the room of a hyphen);
-    // two heads may come as close as squeezing takes them.
+    // Squeezing a system scales paddings down. What the page needs to read stays: a dot keeps
+    // half its padding before the next note, a syllable its whole padding before the next
+    // syllable of its verse (a word space, or the room of a hyphen), a chord symbol its whole
+    // padding before the next chord symbol; anything else keeps a tenth of a space, so two heads
+    // never touch however far the system is squeezed.
     SpacingScore t;
     t.score->createPaddingTable();
     Segment* seg = t.score->rootItem()->dummy()->segment();
@@ -580,23 +582,27 @@ TEST(HorizontalSpacingTests, squeezing_keeps_a_dot_clear_of_the_next_head_and_a_
     Lyrics* syllable = Factory::createLyrics(chord);
     syllable->setSyllabic(LyricsSyllabic::BEGIN);
     Lyrics* after = Factory::createLyrics(chord);
+    Harmony* chordSymbol = Factory::createHarmony(seg);
+    Harmony* nextChordSymbol = Factory::createHarmony(seg);
 
     const double sp = t.sp();
     struct Case {
         const EngravingItem* left;
         const EngravingItem* right;
         double squeeze;
-        double share; // of the unsqueezed padding that remains
+        double share;  // of the unsqueezed padding that remains
+        double leastSp; // the white kept in any case, in spaces (the padding when that is less)
         const char* label;
     };
     const Case cases[] = {
-        { dot, next, 1.0, 1.0, "a dot, not squeezed" },
-        { dot, next, 0.2, 0.5, "a dot, squeezed to a fifth" },
-        { dot, next, 0.0, 0.5, "a dot, squeezed to nothing" },
-        { word, after, 0.0, 1.0, "the end of a word before the next word" },
-        { syllable, after, 0.0, 1.0, "a syllable before the next one of its word" },
-        { note, next, 0.4, 0.4, "two heads" },
-        { note, next, 0.0, 0.0, "two heads, squeezed to nothing" },
+        { dot, next, 1.0, 1.0, 0.0, "a dot, not squeezed" },
+        { dot, next, 0.2, 0.5, 0.1, "a dot, squeezed to a fifth" },
+        { dot, next, 0.0, 0.5, 0.1, "a dot, squeezed to nothing" },
+        { word, after, 0.0, 1.0, 0.0, "the end of a word before the next word" },
+        { syllable, after, 0.0, 1.0, 0.0, "a syllable before the next one of its word" },
+        { chordSymbol, nextChordSymbol, 0.0, 1.0, 0.0, "a chord symbol before the next one" },
+        { note, next, 0.4, 0.4, 0.1, "two heads" },
+        { note, next, 0.0, 0.0, 0.1, "two heads, squeezed to nothing" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -604,8 +610,21 @@ TEST(HorizontalSpacingTests, squeezing_keeps_a_dot_clear_of_the_next_head_and_a_
         ASSERT_GT(full, 0.0);
         const Shape left(orva::RectF(0.0, 0.0, sp, sp), c.left);
         const Shape right(orva::RectF(0.0, 0.0, sp, sp), c.right);
-        EXPECT_NEAR(HorizontalSpacing::minHorizontalDistance(left, right, sp, c.squeeze), sp + c.share * full, 1e-9);
+        const double kept = std::max(c.share * full, std::min(full, c.leastSp * sp));
+        EXPECT_NEAR(HorizontalSpacing::minHorizontalDistance(left, right, sp, c.squeeze), sp + kept, 1e-9);
     }
+
+    // A mark that may slide over the next note where they do not meet, standing a twentieth of a
+    // space above it, still meets it however far the system is squeezed: the squeeze leaves a
+    // tenth of a space of clearance, so the two are padded instead of drawn into each other.
+    Articulation* mark = Factory::createArticulation(chord);
+    const Shape high(orva::RectF(0.0, 0.0, sp, sp), mark);
+    const Shape low(orva::RectF(0.0, 1.05 * sp, sp, sp), next);
+    EXPECT_GE(HorizontalSpacing::minHorizontalDistance(high, low, sp, 0.0), sp);
+    delete mark;
+
+    delete chordSymbol;
+    delete nextChordSymbol;
     delete dot;
     delete next;
     delete word;

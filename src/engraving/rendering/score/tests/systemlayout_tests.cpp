@@ -16,6 +16,7 @@
 #include "engraving/dom/part.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rootitem.h"
@@ -105,6 +106,73 @@ TEST_F(SystemLayoutTests, measures_break_into_systems_that_fit_the_printable_wid
         EXPECT_LE(rightEdge(s->measures().back()), targetWidth(score.get()) + 1e-6);
     }
     EXPECT_EQ(measureCount, 40u);
+}
+
+TEST_F(SystemLayoutTests, measures_joined_by_no_break_stay_together_while_squeezing_can_fit_them)
+{
+    // How many measures a system holds at their natural spacing.
+    PianoScoreSpec spec;
+    spec.measures = 40;
+    std::unique_ptr<MasterScore> natural = makeSpacedScore(spec);
+    layoutScore(natural.get());
+    const size_t perSystem = slMusicSystems(natural.get()).front()->measures().size();
+    ASSERT_GE(perSystem, 2u);
+
+    struct Case {
+        size_t joined; // measures from the first on joined by no-break
+        bool oneSystem; // they all stand on the first system
+        const char* label;
+    };
+    const Case cases[] = {
+        { perSystem + 1, true, "one measure more than fits: squeezed onto the line" },
+        { 40, false, "far more than the tightest squeeze holds: the line breaks where it is full" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
+        size_t i = 0;
+        for (Measure* m = score->firstMeasure(); m && i + 1 < c.joined; m = m->nextMeasure(), ++i) {
+            m->setNoBreak(true);
+        }
+        layoutScore(score.get());
+        const std::vector<System*> systems = slMusicSystems(score.get());
+        ASSERT_FALSE(systems.empty());
+        size_t measureCount = 0;
+        for (const System* sys : systems) {
+            measureCount += sys->measures().size();
+            // Never wider than the line: nothing is drawn over anything to make it fit.
+            EXPECT_LE(rightEdge(sys->measures().back()), targetWidth(score.get()) + 1e-6);
+        }
+        EXPECT_EQ(measureCount, 40u);
+        if (c.oneSystem) {
+            EXPECT_EQ(systems.front()->measures().size(), c.joined);
+        } else {
+            EXPECT_GT(systems.front()->measures().size(), perSystem);
+            EXPECT_LT(systems.front()->measures().size(), c.joined);
+            // Every note head keeps white before the next one of its voice.
+            for (const System* sys : systems) {
+                const Chord* prev = nullptr;
+                for (const MeasureBase* mb : sys->measures()) {
+                    const Measure* m = static_cast<const Measure*>(mb);
+                    for (const Segment* seg = m->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
+                        const EngravingItem* e = seg->element(0);
+                        if (!e || !e->isChord()) {
+                            continue;
+                        }
+                        const Chord* chord = static_cast<const Chord*>(e);
+                        if (prev) {
+                            const double prevRight = prev->segment()->x() + prev->segment()->measure()->x() + prev->x()
+                                                     + prev->upNote()->x() + prev->upNote()->ldata()->bbox().right();
+                            const double left = seg->x() + m->x() + chord->x() + chord->upNote()->x()
+                                                + chord->upNote()->ldata()->bbox().left();
+                            EXPECT_GE(left - prevRight, 0.09 * chord->spatium());
+                        }
+                        prev = chord;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SystemLayoutTests, full_systems_are_justified_and_a_short_last_system_is_not)

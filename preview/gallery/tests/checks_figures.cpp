@@ -1,0 +1,70 @@
+// The gallery's rule for figured bass: figures stand under their bass notes, clear of them.
+
+#include "gallery.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engraving/dom/figuredbass.h"
+
+using namespace tes::engraving;
+
+namespace gallery {
+// Figures clear of the notes: every figured bass is painted below the staff it belongs to, and
+// its ink keeps a fifth of a space from the heads and stems of every chord of that staff on its
+// system (a low note pushes its figures down rather than into them). Returns how many figured
+// basses it checked.
+int checkFiguresClearOfNotes(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    for (const System* system : score->systems()) {
+        if (!system->page() || !system->firstMeasure()) {
+            continue;
+        }
+        const size_t page = pageOf(system->firstMeasure());
+        for (staff_idx_t staffIdx = 0; staffIdx < score->nstaves(); ++staffIdx) {
+            std::vector<RectF> notes;
+            std::vector<const FiguredBass*> figures;
+            for (const MeasureBase* mb : system->measures()) {
+                if (!mb->isMeasure()) {
+                    continue;
+                }
+                for (const Segment* s = static_cast<const Measure*>(mb)->first(SegmentType::ChordRest); s;
+                     s = s->next(SegmentType::ChordRest)) {
+                    for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+                        const EngravingItem* e = s->element(t);
+                        if (e && e->isChord() && e->visible()) {
+                            const Chord* c = static_cast<const Chord*>(e);
+                            notes.push_back(headsInk(c, rec, page));
+                            notes.push_back(stemInk(c, rec, page));
+                        }
+                    }
+                    for (const EngravingItem* a : s->annotations()) {
+                        if (a->type() == ElementType::FIGURED_BASS && a->staffIdx() == staffIdx && a->visible()) {
+                            figures.push_back(static_cast<const FiguredBass*>(a));
+                        }
+                    }
+                }
+            }
+            const StaffGeometry staff = staffGeometry(system->firstMeasure(), staffIdx);
+            for (const FiguredBass* fb : figures) {
+                const RectF ink = inkOf(fb, rec, page);
+                EXPECT_FALSE(ink.isNull()) << "every figured bass is painted: " << where(fb);
+                if (ink.isNull()) {
+                    continue;
+                }
+                ++seen;
+                const double sp = fb->spatium();
+                EXPECT_GT(ink.top(), staff.bottom()) << "figures stand below their staff: " << where(fb);
+                for (const RectF& n : notes) {
+                    if (!n.isNull()) {
+                        EXPECT_GE(boxDistance(ink, n), 0.2 * sp) << "figures keep clear of the notes: " << where(fb);
+                    }
+                }
+            }
+        }
+    }
+    return seen;
+}
+}
