@@ -5,8 +5,12 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/instrumentname.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/symbol.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/tappingtext.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/editing/textedit.h"
@@ -154,6 +158,33 @@ TEST_F(TextBaseTests, style_change_keeps_unstyled_properties)
     t->styleChanged();
     EXPECT_EQ(t->frameType(), 2);
     EXPECT_DOUBLE_EQ(t->textLineSpacing(), 1.5);
+}
+
+TEST_F(TextBaseTests, items_without_styled_properties_of_their_own_still_follow_their_text_style)
+{
+    // Instrument names and the generated guitar-technique letters have an empty element
+    // style: only their text style links them to the score style.
+    System* sys = score->rootItem()->dummy()->system();
+    auto name = std::make_unique<InstrumentName>(sys);
+    name->setInstrumentNameType(InstrumentNameType::SHORT);
+    auto tapping = std::make_unique<TappingText>(segment);
+    auto hopo = std::make_unique<HammerOnPullOffText>(segment);
+    struct Case {
+        TextBase* item;
+        Sid size;
+    };
+    const Case cases[] = {
+        { name.get(), Sid::shortInstrumentFontSize },
+        { tapping.get(), Sid::hammerOnPullOffTappingFontSize },
+        { hopo.get(), Sid::hammerOnPullOffTappingFontSize },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.item->styledProperties()->empty()) << c.item->typeName();
+        const double newSize = c.item->size() + 3.0;
+        score->style().set(c.size, newSize);
+        c.item->styleChanged();
+        EXPECT_DOUBLE_EQ(c.item->size(), newSize) << c.item->typeName();
+    }
 }
 
 TEST_F(TextBaseTests, colour_change_takes_the_frame_colour_along_when_they_match)
