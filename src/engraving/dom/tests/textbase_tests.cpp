@@ -11,11 +11,13 @@
 #include "engraving/dom/symbol.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tappingtext.h"
+#include "engraving/dom/tbox.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/editing/textedit.h"
 #include "engraving/style/styledef.h"
 #include "engraving/style/textstyle.h"
+#include "engraving/rw/xmlreader.h"
 
 #include "engraving/rendering/score/tests/textmetrics_testsupport.h"
 #include "item_testscore.h"
@@ -185,6 +187,33 @@ TEST_F(TextBaseTests, items_without_styled_properties_of_their_own_still_follow_
         c.item->styleChanged();
         EXPECT_DOUBLE_EQ(c.item->size(), newSize) << c.item->typeName();
     }
+}
+
+TEST_F(TextBaseTests, reading_a_text_element_gives_its_markup)
+{
+    XmlReader r(ByteArray("<copyright><text><b>(c)</b> Ann</text></copyright>"));
+    ASSERT_TRUE(r.readNextStartElement());
+    EXPECT_EQ(Text::readXmlText(r, score.get()), String(u"<b>(c)</b> Ann"));
+}
+
+TEST_F(TextBaseTests, a_full_width_text_is_laid_out_within_its_frame_margins)
+{
+    TBox* box = Factory::createTBox(score->rootItem()->dummy()->system());
+    std::unique_ptr<TBox> owner(box);
+    box->mutldata()->setBbox(RectF(0.0, 0.0, 1000.0, 400.0));
+    box->setProperty(Pid::LEFT_MARGIN, 2.0);
+    box->setProperty(Pid::RIGHT_MARGIN, 2.0);
+    box->setProperty(Pid::TOP_MARGIN, 1.0);
+    box->setProperty(Pid::BOTTOM_MARGIN, 0.0);
+    Text t(box, TextStyleType::FRAME);
+    t.setParent(box);
+    const PointF at = box->pagePos();
+    const double mm = 1200.0 / 25.4;
+    const RectF r = t.pageRectangle();
+    EXPECT_NEAR(r.left(), at.x() + 2.0 * mm, 1e-9);
+    EXPECT_NEAR(r.right(), at.x() + 1000.0 - 2.0 * mm, 1e-9);
+    EXPECT_NEAR(r.top(), at.y() + 1.0 * mm, 1e-9);
+    EXPECT_NEAR(r.bottom(), at.y() + 400.0, 1e-9);
 }
 
 TEST_F(TextBaseTests, colour_change_takes_the_frame_colour_along_when_they_match)
