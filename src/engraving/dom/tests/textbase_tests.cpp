@@ -6,6 +6,7 @@
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/instrumentname.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/symbol.h"
@@ -112,6 +113,58 @@ TEST_F(TextBaseTests, run_fonts_follow_the_kind_of_item)
     const double ratio = d.spatium() / d.defaultSpatium();
     const double em = 1.75 * 1200.0 / 25.4 / 1200.0 * 72.0 * 4.0;
     EXPECT_NEAR(fd.pointSizeF(), em * 1.5 * ratio * d.mag() * d.mag(), 1e-9);
+}
+
+TEST_F(TextBaseTests, a_symbol_run_with_a_glyph_the_music_font_lacks_is_drawn_in_the_fallback_font)
+{
+    layouttests::TextMetricsScope metrics;
+    using Provider = layouttests::ProportionalFontProvider;
+    Text* t = makeText(u"x");
+    Dynamic d(segment);
+    d.setParent(segment);
+    TextFragment sym(String(u"a\uE050"));
+    sym.format.setFontFamily(SCORE_TEXT_FAMILY);
+    const String musicText = score->style().value(Sid::musicalTextFont).value<String>();
+    ASSERT_NE(musicText, String(u"Bravura Text"));
+
+    struct Case {
+        const char* what;
+        std::function<bool(const draw::Font&, char32_t)> rule;
+        String textFamily;     // of the run in a plain text
+        bool symbolFallback;   // whether the run in a dynamic falls back to "Bravura"
+        String segmentFamily;  // of a chord-symbol text segment, which does not ask the fallback
+    };
+    auto isFallback = [](const draw::Font& f) {
+        return f.family().id() == u"Bravura" || f.family().id() == u"Bravura Text";
+    };
+    const Case cases[] = {
+        { "only the fallback fonts have the glyph", [&](const draw::Font& f, char32_t) { return isFallback(f); },
+          String(u"Bravura Text"), true, String(u"Bravura Text") },
+        { "the music fonts have every glyph", [](const draw::Font&, char32_t) { return true; }, musicText, false,
+          musicText },
+        { "no font has the glyph", [](const draw::Font&, char32_t) { return false; }, musicText, false,
+          String(u"Bravura Text") },
+        // One missing character is enough to draw the whole run in the fallback font.
+        { "one character missing", [&](const draw::Font& f, char32_t c) { return c == u'a' || isFallback(f); },
+          String(u"Bravura Text"), true, String(u"Bravura Text") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Provider::inFontRule = c.rule;
+        const draw::Font ft = sym.font(t);
+        EXPECT_EQ(ft.family().id(), c.textFamily);
+        EXPECT_EQ(ft.type(), draw::Font::Type::MusicSymbolText);
+        const draw::Font fd = sym.font(&d);
+        EXPECT_EQ(fd.family().id() == u"Bravura", c.symbolFallback);
+        EXPECT_EQ(fd.type(), draw::Font::Type::MusicSymbol);
+
+        // A chord-symbol text segment in a music-text font falls back the same way.
+        draw::Font segFont;
+        segFont.setFamily(musicText, draw::Font::Type::MusicSymbolText);
+        const TextSegment seg(sym.text, segFont, 0.0, 0.0, true);
+        EXPECT_EQ(seg.font().family().id(), c.segmentFamily);
+    }
+    Provider::inFontRule = nullptr;
 }
 
 TEST_F(TextBaseTests, copy_starts_linked_to_the_main_score)
