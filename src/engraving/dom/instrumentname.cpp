@@ -18,6 +18,8 @@ InstrumentName::InstrumentName(System* parent)
     : TextBase(ElementType::INSTRUMENT_NAME, parent, TextStyleType::INSTRUMENT_LONG, ElementFlag::NOTHING)
 {
     setFlag(ElementFlag::MOVABLE, false);
+    // No styled properties of its own; this applies the long name's text style.
+    initElementStyle(&EngravingObject::EMPTY_STYLE);
 }
 
 InstrumentName::InstrumentName(const InstrumentName& other)

@@ -1363,8 +1363,10 @@ void TextBase::setPropertyFlags(Pid id, PropertyFlags f)
 
 void TextBase::styleChanged()
 {
+    // An empty element style is still a style: instrument names and the guitar-technique
+    // letters have none of their own, and their text style rows below must follow the score.
     const ElementStyle* es = styledProperties();
-    if (!es || es->empty()) {
+    if (!es) {
         LOGD() << "no styled properties";
         return;
     }

@@ -42,6 +42,40 @@ protected:
 };
 }
 
+TEST_F(HarmonyTests, root_and_bass_cases_follow_the_capitalisation_styles)
+{
+    MStyle& st = score->style();
+    st.set(Sid::automaticCapitalization, true);
+    st.set(Sid::lowerCaseMinorChords, true);
+    st.set(Sid::allCapsNoteNames, false);
+    st.set(Sid::lowerCaseBassNotes, false);
+    struct Row {
+        const char16_t* text;
+        NoteCaseType root;
+    };
+    const Row rows[] = {
+        { u"Cm7", NoteCaseType::LOWER }, { u"Cdim", NoteCaseType::LOWER }, { u"Cm7b5", NoteCaseType::LOWER },
+        { u"C7", NoteCaseType::CAPITAL }, { u"Cmaj7", NoteCaseType::CAPITAL },
+    };
+    for (const Row& r : rows) {
+        h->setHarmony(String(r.text));
+        ASSERT_FALSE(h->chords().empty());
+        EXPECT_EQ(h->rootRenderCase(h->chords().front()), r.root) << String(r.text);
+    }
+    st.set(Sid::allCapsNoteNames, true);
+    h->setHarmony(String(u"C7/E"));
+    EXPECT_EQ(h->rootRenderCase(h->chords().front()), NoteCaseType::UPPER);
+    EXPECT_EQ(h->bassRenderCase(), NoteCaseType::UPPER);
+    st.set(Sid::lowerCaseBassNotes, true);
+    EXPECT_EQ(h->bassRenderCase(), NoteCaseType::LOWER);
+
+    // Without automatic capitalisation the case the user typed stands.
+    st.set(Sid::automaticCapitalization, false);
+    h->setHarmony(String(u"cm7/e"));
+    EXPECT_EQ(h->rootRenderCase(h->chords().front()), h->rootCase());
+    EXPECT_EQ(h->bassRenderCase(), h->bassCase());
+}
+
 TEST_F(HarmonyTests, empty_text_gives_no_records)
 {
     h->setHarmony(String());
@@ -411,6 +445,59 @@ TEST_F(HarmonyInScoreTests, figured_bass_needs_a_selected_note_or_rest_and_is_ma
     score->select(note(0, 1, 0), SelectType::SINGLE, 0);
     EXPECT_EQ(score->addFiguredBass(), fb);
     Quenor::_error = TsError::TS_NO_ERROR;
+}
+
+TEST_F(HarmonyInScoreTests, playing_time_by_duration_kind)
+{
+    // h2 at m0 beat 2; h3 at m1 beat 1.
+    const RealizedHarmony& r = h2->realizedHarmony();
+    EXPECT_EQ(r.getActualDuration(960, HDuration::SEGMENT_DURATION), Fraction(1, 4));
+    EXPECT_EQ(r.getActualDuration(960, HDuration::UNTIL_NEXT_CHORD_SYMBOL), Fraction(3, 4));
+    EXPECT_EQ(r.getActualDuration(960, HDuration::STOP_AT_MEASURE_END), Fraction(1, 2));
+    // Without a kind of its own the item's setting decides.
+    h2->realizedHarmony().setDuration(HDuration::SEGMENT_DURATION);
+    EXPECT_EQ(r.getActualDuration(960), Fraction(1, 4));
+    h2->realizedHarmony().setDuration(HDuration::STOP_AT_MEASURE_END);
+    EXPECT_EQ(r.getActualDuration(960), Fraction(1, 2));
+}
+
+TEST_F(HarmonyInScoreTests, a_new_figured_bass_lasts_to_the_next_chord_or_rest_or_the_end_of_the_score)
+{
+    bool isNew = false;
+    FiguredBass* mid = FiguredBass::addFiguredBassToSegment(crSegment(0, 1), 0, Fraction(0, 1), &isNew);
+    ASSERT_NE(mid, nullptr);
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(mid->ticks(), Fraction(1, 4));
+    EXPECT_TRUE(mid->onNote());
+    EXPECT_EQ(mid->explicitParent(), crSegment(0, 1));
+
+    FiguredBass* last = FiguredBass::addFiguredBassToSegment(crSegment(1, 3), 0, Fraction(0, 1), &isNew);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->ticks(), Fraction(1, 4));
+    delete mid;
+    delete last;
+
+    // Only rests at the segment: not on a note.
+    Segment* s = crSegment(1, 2);
+    ChordRest* c = s->cr(0);
+    s->remove(c);
+    delete c;
+    addRest(s, 0, Fraction(1, 4));
+    FiguredBass* onRest = FiguredBass::addFiguredBassToSegment(s, 0, Fraction(0, 1), &isNew);
+    ASSERT_NE(onRest, nullptr);
+    EXPECT_FALSE(onRest->onNote());
+    delete onRest;
+}
+
+TEST_F(HarmonyInScoreTests, an_added_figured_bass_shortens_the_one_before_it)
+{
+    bool isNew = false;
+    FiguredBass* first = FiguredBass::addFiguredBassToSegment(crSegment(0, 0), 0, Fraction(0, 1), &isNew);
+    first->setTicks(Fraction(1, 1));
+    crSegment(0, 0)->add(first);
+    FiguredBass* second = FiguredBass::addFiguredBassToSegment(crSegment(0, 2), 0, Fraction(1, 4), &isNew);
+    EXPECT_EQ(first->ticks(), Fraction(1, 2));
+    delete second;
 }
 
 // The score's fretboard-diagram frame is its first one; only that one is rebuilt.

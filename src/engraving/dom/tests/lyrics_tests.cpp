@@ -151,6 +151,46 @@ TEST_F(LyricsTests, entering_a_lyric_inside_a_melisma_cuts_the_melisma_back)
     }
 }
 
+TEST_F(LyricsTests, a_melisma_cut_back_inside_its_own_chord_loses_its_line)
+{
+    struct Case {
+        LyricsSyllabic before;
+        LyricsSyllabic after;
+    };
+    const Case cases[] = {
+        { LyricsSyllabic::BEGIN, LyricsSyllabic::SINGLE },
+        { LyricsSyllabic::SINGLE, LyricsSyllabic::SINGLE },
+        { LyricsSyllabic::MIDDLE, LyricsSyllabic::END },
+        { LyricsSyllabic::END, LyricsSyllabic::END },
+    };
+    for (const Case& c : cases) {
+        Lyrics* l = addLyric(0, 0, 0, 0, u"Ah", c.before);
+        l->setTicks(Lyrics::TEMP_MELISMA_TICKS);
+        LyricsLine* line = giveLine(l);
+        line->setStartElement(cr(0, 0, 0));
+        l->setNeedRemoveInvalidSegments();
+        score->startCmd();
+        l->removeInvalidSegments();
+        score->endCmd();
+        EXPECT_FALSE(l->needRemoveInvalidSegments());
+        EXPECT_EQ(l->ticks(), Fraction(0, 1));
+        EXPECT_EQ(l->separator(), nullptr);
+        EXPECT_EQ(score->unmanagedSpanners().count(line), 0u);
+        EXPECT_EQ(l->syllabic(), c.after);
+        cr(0, 0, 0)->remove(l);
+        delete l;
+    }
+
+    // A melisma as long as its chord keeps its line.
+    Lyrics* held = addLyric(0, 0, 0, 0, u"Oh");
+    held->setTicks(Fraction(1, 4));
+    LyricsLine* line = giveLine(held);
+    line->setStartElement(cr(0, 0, 0));
+    held->removeInvalidSegments();
+    EXPECT_EQ(held->separator(), line);
+    EXPECT_EQ(held->ticks(), Fraction(1, 4));
+}
+
 TEST_F(LyricsTests, lyrics_lines_are_the_only_children_a_lyric_takes)
 {
     Lyrics* l = addLyric(0, 0, 0, 0, u"la");

@@ -180,6 +180,16 @@ TEST_F(MeasureNumberTextsTests, instrument_name_kinds_are_matched_exactly)
     EXPECT_EQ(name->layoutPos(), 2);
 }
 
+TEST_F(MeasureNumberTextsTests, a_new_instrument_name_takes_the_long_name_style)
+{
+    System* sys = score->rootItem()->dummy()->system();
+    std::unique_ptr<InstrumentName> name(new InstrumentName(sys));
+    EXPECT_EQ(name->textStyleType(), TextStyleType::INSTRUMENT_LONG);
+    EXPECT_EQ(name->align(), score->style().value(Sid::longInstrumentAlign).value<Align>());
+    EXPECT_EQ(name->propertyFlags(Pid::ALIGN), PropertyFlags::STYLED);
+    EXPECT_DOUBLE_EQ(name->size(), score->style().value(Sid::longInstrumentFontSize).value<double>());
+}
+
 TEST_F(MeasureNumberTextsTests, instrument_names_are_sized_by_the_largest_staff_of_the_part)
 {
     System* sys = score->rootItem()->dummy()->system();

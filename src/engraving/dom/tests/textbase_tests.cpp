@@ -5,13 +5,20 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/instrumentname.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/symbol.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/tappingtext.h"
+#include "engraving/dom/tbox.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/editing/textedit.h"
 #include "engraving/style/styledef.h"
 #include "engraving/style/textstyle.h"
+#include "engraving/rw/xmlreader.h"
 
 #include "engraving/rendering/score/tests/textmetrics_testsupport.h"
 #include "item_testscore.h"
@@ -108,6 +115,58 @@ TEST_F(TextBaseTests, run_fonts_follow_the_kind_of_item)
     EXPECT_NEAR(fd.pointSizeF(), em * 1.5 * ratio * d.mag() * d.mag(), 1e-9);
 }
 
+TEST_F(TextBaseTests, a_symbol_run_with_a_glyph_the_music_font_lacks_is_drawn_in_the_fallback_font)
+{
+    layouttests::TextMetricsScope metrics;
+    using Provider = layouttests::ProportionalFontProvider;
+    Text* t = makeText(u"x");
+    Dynamic d(segment);
+    d.setParent(segment);
+    TextFragment sym(String(u"a\uE050"));
+    sym.format.setFontFamily(SCORE_TEXT_FAMILY);
+    const String musicText = score->style().value(Sid::musicalTextFont).value<String>();
+    ASSERT_NE(musicText, String(u"Bravura Text"));
+
+    struct Case {
+        const char* what;
+        std::function<bool(const draw::Font&, char32_t)> rule;
+        String textFamily;     // of the run in a plain text
+        bool symbolFallback;   // whether the run in a dynamic falls back to "Bravura"
+        String segmentFamily;  // of a chord-symbol text segment, which does not ask the fallback
+    };
+    auto isFallback = [](const draw::Font& f) {
+        return f.family().id() == u"Bravura" || f.family().id() == u"Bravura Text";
+    };
+    const Case cases[] = {
+        { "only the fallback fonts have the glyph", [&](const draw::Font& f, char32_t) { return isFallback(f); },
+          String(u"Bravura Text"), true, String(u"Bravura Text") },
+        { "the music fonts have every glyph", [](const draw::Font&, char32_t) { return true; }, musicText, false,
+          musicText },
+        { "no font has the glyph", [](const draw::Font&, char32_t) { return false; }, musicText, false,
+          String(u"Bravura Text") },
+        // One missing character is enough to draw the whole run in the fallback font.
+        { "one character missing", [&](const draw::Font& f, char32_t c) { return c == u'a' || isFallback(f); },
+          String(u"Bravura Text"), true, String(u"Bravura Text") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Provider::inFontRule = c.rule;
+        const draw::Font ft = sym.font(t);
+        EXPECT_EQ(ft.family().id(), c.textFamily);
+        EXPECT_EQ(ft.type(), draw::Font::Type::MusicSymbolText);
+        const draw::Font fd = sym.font(&d);
+        EXPECT_EQ(fd.family().id() == u"Bravura", c.symbolFallback);
+        EXPECT_EQ(fd.type(), draw::Font::Type::MusicSymbol);
+
+        // A chord-symbol text segment in a music-text font falls back the same way.
+        draw::Font segFont;
+        segFont.setFamily(musicText, draw::Font::Type::MusicSymbolText);
+        const TextSegment seg(sym.text, segFont, 0.0, 0.0, true);
+        EXPECT_EQ(seg.font().family().id(), c.segmentFamily);
+    }
+    Provider::inFontRule = nullptr;
+}
+
 TEST_F(TextBaseTests, copy_starts_linked_to_the_main_score)
 {
     Text* t = makeText(u"abc");
@@ -154,6 +213,60 @@ TEST_F(TextBaseTests, style_change_keeps_unstyled_properties)
     t->styleChanged();
     EXPECT_EQ(t->frameType(), 2);
     EXPECT_DOUBLE_EQ(t->textLineSpacing(), 1.5);
+}
+
+TEST_F(TextBaseTests, items_without_styled_properties_of_their_own_still_follow_their_text_style)
+{
+    // Instrument names and the generated guitar-technique letters have an empty element
+    // style: only their text style links them to the score style.
+    System* sys = score->rootItem()->dummy()->system();
+    auto name = std::make_unique<InstrumentName>(sys);
+    name->setInstrumentNameType(InstrumentNameType::SHORT);
+    auto tapping = std::make_unique<TappingText>(segment);
+    auto hopo = std::make_unique<HammerOnPullOffText>(segment);
+    struct Case {
+        TextBase* item;
+        Sid size;
+    };
+    const Case cases[] = {
+        { name.get(), Sid::shortInstrumentFontSize },
+        { tapping.get(), Sid::hammerOnPullOffTappingFontSize },
+        { hopo.get(), Sid::hammerOnPullOffTappingFontSize },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.item->styledProperties()->empty()) << c.item->typeName();
+        const double newSize = c.item->size() + 3.0;
+        score->style().set(c.size, newSize);
+        c.item->styleChanged();
+        EXPECT_DOUBLE_EQ(c.item->size(), newSize) << c.item->typeName();
+    }
+}
+
+TEST_F(TextBaseTests, reading_a_text_element_gives_its_markup)
+{
+    XmlReader r(ByteArray("<copyright><text><b>(c)</b> Ann</text></copyright>"));
+    ASSERT_TRUE(r.readNextStartElement());
+    EXPECT_EQ(Text::readXmlText(r, score.get()), String(u"<b>(c)</b> Ann"));
+}
+
+TEST_F(TextBaseTests, a_full_width_text_is_laid_out_within_its_frame_margins)
+{
+    TBox* box = Factory::createTBox(score->rootItem()->dummy()->system());
+    std::unique_ptr<TBox> owner(box);
+    box->mutldata()->setBbox(RectF(0.0, 0.0, 1000.0, 400.0));
+    box->setProperty(Pid::LEFT_MARGIN, 2.0);
+    box->setProperty(Pid::RIGHT_MARGIN, 2.0);
+    box->setProperty(Pid::TOP_MARGIN, 1.0);
+    box->setProperty(Pid::BOTTOM_MARGIN, 0.0);
+    Text t(box, TextStyleType::FRAME);
+    t.setParent(box);
+    const PointF at = box->pagePos();
+    const double mm = 1200.0 / 25.4;
+    const RectF r = t.pageRectangle();
+    EXPECT_NEAR(r.left(), at.x() + 2.0 * mm, 1e-9);
+    EXPECT_NEAR(r.right(), at.x() + 1000.0 - 2.0 * mm, 1e-9);
+    EXPECT_NEAR(r.top(), at.y() + 1.0 * mm, 1e-9);
+    EXPECT_NEAR(r.bottom(), at.y() + 400.0, 1e-9);
 }
 
 TEST_F(TextBaseTests, colour_change_takes_the_frame_colour_along_when_they_match)

@@ -6,6 +6,7 @@
 // measures everything as 0, as if no provider were registered, so tests elsewhere in
 // the executable see no change.
 
+#include <functional>
 #include <memory>
 
 #include "global/modularity/ioc.h"
@@ -31,7 +32,10 @@ public:
     double capHeight(const orva::draw::Font& f) const override { return active ? 0.7 * unit(f) : 0.0; }
     double ascent(const orva::draw::Font& f) const override { return active ? 0.8 * unit(f) : 0.0; }
     double descent(const orva::draw::Font& f) const override { return active ? 0.2 * unit(f) : 0.0; }
-    bool inFont(const orva::draw::Font&, char32_t) const override { return false; }
+    //! Which characters a font has, while active; without a rule no font has any.
+    static inline std::function<bool(const orva::draw::Font&, char32_t)> inFontRule;
+
+    bool inFont(const orva::draw::Font& f, char32_t c) const override { return active && inFontRule ? inFontRule(f, c) : false; }
     double horizontalAdvance(const orva::draw::Font& f, const orva::String& s) const override
     {
         return active ? 0.6 * unit(f) * double(columns(s)) : 0.0;
