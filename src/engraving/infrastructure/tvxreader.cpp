@@ -220,6 +220,8 @@ public:
             ::close(m_rootFd);
             m_rootFd = -1;
         }
+        m_files.clear();
+        m_listed = false;
     }
 
     bool isOpened() const override { return m_rootFd >= 0; }
@@ -229,51 +231,14 @@ public:
 
     StringList fileList() const override
     {
-        StringList files;
         if (m_rootFd < 0) {
-            return files;
+            return StringList();
         }
-        // Folder by folder, breadth first; hidden names, links and anything but regular files
-        // and folders are left out.
-        std::vector<std::string> folders { std::string() };
-        for (size_t i = 0; i < folders.size(); ++i) {
-            const std::string prefix = folders[i];
-            // A descriptor of its own: a duplicate would share the root's reading position.
-            const int fd = prefix.empty() ? ::openat(m_rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openFolder(prefix);
-            if (fd < 0) {
-                continue;
-            }
-            DIR* dir = ::fdopendir(fd);
-            if (!dir) {
-                ::close(fd);
-                LOGE() << "failed scan dir: " << m_rootPath << "/" << prefix << ", err: " << std::strerror(errno);
-                continue;
-            }
-            while (const dirent* e = ::readdir(dir)) {
-                const std::string name = e->d_name;
-                if (name.empty() || name[0] == '.') {
-                    continue;
-                }
-                struct stat st {};
-                if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                    continue;
-                }
-                const std::string path = prefix.empty() ? name : prefix + "/" + name;
-                if (S_ISDIR(st.st_mode)) {
-                    folders.push_back(path);
-                } else if (S_ISREG(st.st_mode)) {
-                    if (files.size() >= m_limits.maxEntries) {
-                        LOGE() << "too many files in the score folder, at most " << m_limits.maxEntries << " listed: "
-                               << m_rootPath;
-                        ::closedir(dir);
-                        return files;
-                    }
-                    files.push_back(String::fromUtf8(path));
-                }
-            }
-            ::closedir(dir);
+        if (!m_listed) {
+            m_files = listFiles();
+            m_listed = true;
         }
-        return files;
+        return m_files;
     }
 
     bool fileExists(const String& fileName) const override
@@ -352,6 +317,73 @@ public:
     }
 
 private:
+    //! Folder by folder, breadth first; hidden names, links and anything but regular files and
+    //! folders are left out. Folders are bounded like files, in number and in depth: each one is
+    //! reached from the root one name at a time, which a bounded depth keeps cheap.
+    StringList listFiles() const
+    {
+        StringList files;
+        struct Folder {
+            std::string path;
+            size_t depth = 0;
+        };
+        std::vector<Folder> folders { Folder() };
+        bool tooDeep = false;
+        for (size_t i = 0; i < folders.size(); ++i) {
+            const Folder folder = folders[i];
+            const std::string& prefix = folder.path;
+            // A descriptor of its own: a duplicate would share the root's reading position.
+            const int fd = prefix.empty() ? ::openat(m_rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openFolder(prefix);
+            if (fd < 0) {
+                continue;
+            }
+            DIR* dir = ::fdopendir(fd);
+            if (!dir) {
+                ::close(fd);
+                LOGE() << "failed scan dir: " << m_rootPath << "/" << prefix << ", err: " << std::strerror(errno);
+                continue;
+            }
+            while (const dirent* e = ::readdir(dir)) {
+                const std::string name = e->d_name;
+                if (name.empty() || name[0] == '.') {
+                    continue;
+                }
+                struct stat st {};
+                if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                    continue;
+                }
+                const std::string path = prefix.empty() ? name : prefix + "/" + name;
+                if (S_ISDIR(st.st_mode)) {
+                    if (folder.depth + 1 > m_limits.maxDepth) {
+                        tooDeep = true;
+                        continue;
+                    }
+                    if (folders.size() > m_limits.maxEntries) {
+                        LOGE() << "too many folders in the score folder, at most " << m_limits.maxEntries
+                               << " listed: " << m_rootPath;
+                        ::closedir(dir);
+                        return files;
+                    }
+                    folders.push_back({ path, folder.depth + 1 });
+                } else if (S_ISREG(st.st_mode)) {
+                    if (files.size() >= m_limits.maxEntries) {
+                        LOGE() << "too many files in the score folder, at most " << m_limits.maxEntries << " listed: "
+                               << m_rootPath;
+                        ::closedir(dir);
+                        return files;
+                    }
+                    files.push_back(String::fromUtf8(path));
+                }
+            }
+            ::closedir(dir);
+        }
+        if (tooDeep) {
+            LOGE() << "folders nested more than " << m_limits.maxDepth << " deep in the score folder are not listed: "
+                   << m_rootPath;
+        }
+        return files;
+    }
+
     //! The components of an entry path that stays below the root; empty when it does not.
     static std::vector<std::string> components(const std::string& entry)
     {
@@ -413,6 +445,9 @@ private:
     path_t m_rootPath;
     int m_rootFd = -1;
     mutable uint64_t m_read = 0;
+    // Listed once while open: the score, its excerpts and its pictures all ask.
+    mutable StringList m_files;
+    mutable bool m_listed = false;
 };
 
 //! The single-file form. The document is parsed once, on first use, and its

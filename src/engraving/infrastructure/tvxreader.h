@@ -26,11 +26,13 @@ public:
     };
 
     //! Caps on what a ZIP container may make the reader inflate: a damaged or hostile
-    //! archive must not exhaust memory.
+    //! archive must not exhaust memory. A score folder lists at most maxEntries files and as
+    //! many folders, none deeper than maxDepth folders below it.
     struct Limits {
         uint64_t maxEntrySize = uint64_t(256) << 20;
         uint64_t maxTotalSize = uint64_t(1) << 30;
         size_t maxEntries = 10000;
+        size_t maxDepth = 16;
     };
 
     //! The caps of readers made from now on; every reader starts with them.
