@@ -125,20 +125,19 @@ public:
         return files;
     }
 
-    bool fileExists(const String& fileName) const override
+    bool fileExists(const std::string& fileName) const override
     {
         ON_ASSERT_FAILED(m_zip) {
             return false;
         }
-        return m_zip->fileExists(fileName.toStdString());
+        return m_zip->fileExists(fileName);
     }
 
-    ByteArray fileData(const String& fileName) const override
+    ByteArray fileData(const std::string& name) const override
     {
         ON_ASSERT_FAILED(m_zip) {
             return ByteArray();
         }
-        const std::string name = fileName.toStdString();
         // Same-named entries: the first one is the one read.
         for (const auto& [path, size] : m_sizes) {
             if (path != name) {
@@ -225,7 +224,7 @@ public:
     }
 
     bool isOpened() const override { return m_rootFd >= 0; }
-    bool isContainer() const override { return fileExists(String(u"META-INF/container.xml")); }
+    bool isContainer() const override { return fileExists("META-INF/container.xml"); }
 
     const path_t& rootPath() const { return m_rootPath; }
 
@@ -241,10 +240,10 @@ public:
         return m_files;
     }
 
-    bool fileExists(const String& fileName) const override
+    bool fileExists(const std::string& fileName) const override
     {
         std::string leaf;
-        const int parent = openParent(fileName.toStdString(), leaf);
+        const int parent = openParent(fileName, leaf);
         if (parent < 0) {
             return false;
         }
@@ -254,9 +253,8 @@ public:
         return regular;
     }
 
-    ByteArray fileData(const String& fileName) const override
+    ByteArray fileData(const std::string& name) const override
     {
-        const std::string name = fileName.toStdString();
         std::string leaf;
         const int parent = openParent(name, leaf);
         if (parent < 0) {
@@ -485,17 +483,17 @@ public:
         StringList files;
         parse();
         for (const Entry& e : m_entries) {
-            files.push_back(e.name);
+            files.push_back(String::fromUtf8(e.name));
         }
         return files;
     }
 
-    bool fileExists(const String& fileName) const override
+    bool fileExists(const std::string& fileName) const override
     {
         return find(fileName) != nullptr;
     }
 
-    ByteArray fileData(const String& fileName) const override
+    ByteArray fileData(const std::string& fileName) const override
     {
         const Entry* e = find(fileName);
         return e ? e->data : ByteArray();
@@ -503,11 +501,11 @@ public:
 
 private:
     struct Entry {
-        String name;
+        std::string name;   // UTF-8
         ByteArray data;
     };
 
-    const Entry* find(const String& fileName) const
+    const Entry* find(const std::string& fileName) const
     {
         parse();
         for (const Entry& e : m_entries) {
@@ -538,7 +536,7 @@ private:
                     continue;
                 }
                 Entry e;
-                e.name = xml.attribute("name");
+                e.name = xml.attribute("name").toStdString();
                 // The writer splits "]]>" in the data over two CDATA sections: join every piece.
                 // The pieces are kept as the file's own bytes while that gives what the text
                 // route gives (no entity to expand, valid UTF-8, trimmed ends that are plain
@@ -721,26 +719,28 @@ String TvxReader::mainFileName() const
     if (!m_params.mainFileName.empty()) {
         return m_params.mainFileName;
     }
-    if (m_params.filePath.empty()) {
-        return String(u"score.tvxx");
+    return String::fromUtf8(mainEntryName());
+}
+
+std::string TvxReader::mainEntryName() const
+{
+    if (!m_params.mainFileName.empty()) {
+        return m_params.mainFileName.toStdString();
     }
-    const String base = FileInfo(m_params.filePath).completeBaseName();
-    if (base.empty()) {
-        return String(u"score.tvxx");
-    }
-    return base + String(u".tvxx");
+    const std::string base = io::completeBasename(m_params.filePath).toStdString();
+    return base.empty() ? std::string("score.tvxx") : base + ".tvxx";
 }
 
 bool TvxReader::fileExists(const String& fileName) const
 {
     IReader* r = reader();
-    return r ? r->fileExists(fileName) : false;
+    return r ? r->fileExists(fileName.toStdString()) : false;
 }
 
 ByteArray TvxReader::fileData(const String& fileName) const
 {
     IReader* r = reader();
-    return r ? r->fileData(fileName) : ByteArray();
+    return r ? r->fileData(fileName.toStdString()) : ByteArray();
 }
 
 ByteArray TvxReader::readStyleFile() const
@@ -751,8 +751,8 @@ ByteArray TvxReader::readStyleFile() const
 
 ByteArray TvxReader::readScoreFile() const
 {
-    ByteArray data = fileData(mainFileName());
     IReader* r = reader();
+    ByteArray data = r ? r->fileData(mainEntryName()) : ByteArray();
     if (data.empty() && r && r->isContainer()) {
         // A container renamed after it was written still holds its score at the root.
         for (const String& path : r->fileList()) {

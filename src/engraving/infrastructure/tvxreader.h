@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "global/io/iodevice.h"
 #include "global/io/path.h"
@@ -49,8 +50,9 @@ public:
         virtual bool isOpened() const = 0;
         virtual bool isContainer() const = 0;
         virtual orva::StringList fileList() const = 0;
-        virtual bool fileExists(const orva::String& fileName) const = 0;
-        virtual orva::ByteArray fileData(const orva::String& fileName) const = 0;
+        //! Entry names as bytes: UTF-8, or a file name's own bytes where it is no UTF-8.
+        virtual bool fileExists(const std::string& fileName) const = 0;
+        virtual orva::ByteArray fileData(const std::string& fileName) const = 0;
     };
 
     TvxReader() = default;
@@ -101,6 +103,8 @@ private:
     IReader* reader() const;
     //! A settings entry, which a folder need not hold.
     orva::ByteArray readSettingsFile(const orva::String& name) const;
+    //! The score entry's name as bytes: a path is the system's bytes, not always UTF-8.
+    std::string mainEntryName() const;
 
     Params m_params;
     Limits m_limits = defaultLimits();

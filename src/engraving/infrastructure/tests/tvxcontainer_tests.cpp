@@ -188,6 +188,49 @@ TEST_F(TvxContainerTests, containers_round_trip_their_entries_in_every_form)
     }
 }
 
+// A path is the system's bytes: a name in Latin-1 ("café" as 63 61 66 E9) is no UTF-8, and such a
+// score was refused as "Invalid UTF-8". Every form opens it and finds its score entry.
+TEST_F(TvxContainerTests, a_score_path_that_is_no_utf8_is_read_by_its_bytes_in_every_form)
+{
+    const std::string cafe = "caf\xe9";
+    const std::string score = "<tessiva version=\"4.70\"/>";
+    ByteArray zipped;
+    {
+        // The ZIP form names its score entry after the file, in the name's own bytes.
+        orva::io::Buffer buf(&zipped);
+        buf.open(orva::io::IODevice::WriteOnly);
+        orva::ZipWriter zip(&buf);
+        zip.addFile(cafe + ".tvxx", tvxBytes(score));
+        zip.close();
+    }
+    writeFile(m_dir / (cafe + ".tvxz"), tvxString(zipped));
+    // The single-file form holds UTF-8 names only: its score is found as the root entry it holds.
+    writeFile(m_dir / (cafe + ".tvxs"), "<files><file name=\"x.tvxx\"><![CDATA[" + score + "]]></file></files>");
+    writeFile(m_dir / cafe / (cafe + ".tvxx"), score);
+
+    struct Case {
+        TvxIoMode mode;
+        tvxfs::path path;
+    };
+    const Case cases[] = {
+        { TvxIoMode::Zip, m_dir / (cafe + ".tvxz") },
+        { TvxIoMode::XmlFile, m_dir / (cafe + ".tvxs") },
+        { TvxIoMode::Dir, m_dir / cafe / (cafe + ".tvxx") },
+        { TvxIoMode::Dir, m_dir / cafe },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        ivra::logger::testing::LineRecorder log;
+        TvxReader::Params rp;
+        rp.mode = c.mode;
+        rp.filePath = c.path.string();
+        TvxReader reader(rp);
+        ASSERT_TRUE(reader.open().success());
+        EXPECT_EQ(tvxString(reader.readScoreFile()), score);
+        EXPECT_FALSE(log.contains("ERROR")) << log.lines.front();
+    }
+}
+
 TEST_F(TvxContainerTests, the_manifest_is_written_once_and_lists_each_name_once)
 {
     ByteArray bytes;
