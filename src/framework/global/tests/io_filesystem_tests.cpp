@@ -20,6 +20,7 @@
 #include "global/io/internal/filesystem.h"
 #include "global/io/ioretcodes.h"
 
+#include "filesizelimit_testsupport.h"
 #include "io_testhelpers.h"
 
 using namespace orva;
@@ -226,6 +227,34 @@ TEST_F(IoFileSystemTests, read_and_write_whole_files)
     EXPECT_EQ(QFile::permissions(qpath("f.bin")) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         << "permissions of the replaced file are kept";
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+}
+
+// A write the system refuses (a full disk) fails with the system's reason and leaves the old file:
+// it was "Unknown error" when the write came out short, and success with an empty file when the
+// bytes waited in a buffer for the commit.
+TEST_F(IoFileSystemTests, a_refused_write_says_the_systems_reason_and_keeps_the_old_file)
+{
+    struct Case {
+        int size;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 2000, "within the write buffer" },
+        { 100000, "larger than the write buffer" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(iotest::writeRaw(qpath("f.txt"), "old"));
+        Ret ret;
+        {
+            const orva::testing::FileSizeLimit limit(1000);
+            ret = m_fs.writeFile(path("f.txt"), ByteArray(QByteArray(c.size, 'x').constData(), size_t(c.size)));
+        }
+        EXPECT_EQ(ret.code(), 407);
+        EXPECT_EQ(ret.text(), std::strerror(EFBIG));
+        EXPECT_EQ(iotest::readRaw(qpath("f.txt")), QByteArray("old"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+    }
 }
 
 // The file is replaced through a temporary one: a score reached through a link must

@@ -541,18 +541,25 @@ Ret FileSystem::writeFile(const path_t& filePath, const ByteArray& data)
     QSaveFile file(filePath.toQString());
     // Where the folder does not allow a temporary file beside the target, write in place.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write the disk refuses (a full disk, a file size limit) fails here with the
+    // system's reason. Buffered, the bytes went out only at the commit, which did not report
+    // their loss: an empty file took the place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return retWithPlatformText(Err::FileWriteError, file);
     }
 
+    const char* bytes = reinterpret_cast<const char*>(data.constData());
     const qint64 size = static_cast<qint64>(data.size());
-    if (size > 0) {
-        qint64 written = file.write(reinterpret_cast<const char*>(data.constData()), size);
-        if (written != size) {
+    qint64 done = 0;
+    while (done < size) {
+        // A short write gives no reason; the next one, refused, does.
+        const qint64 written = file.write(bytes + done, size - done);
+        if (written <= 0) {
             Ret ret = retWithPlatformText(Err::FileWriteError, file);
             file.cancelWriting();
             return ret;
         }
+        done += written;
     }
 
     if (!file.commit()) {
