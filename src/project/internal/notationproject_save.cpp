@@ -140,6 +140,13 @@ Ret npsMakeTemporaryFile(const io::path_t& target, io::path_t& path)
     return Ret(int(error == EEXIST ? io::Err::FileAlreadyExists : io::Err::FileWriteError), text.toStdString());
 }
 
+// A save the system refused (a full disk, say) names the score and says the system's own reason.
+Ret npsNotSaved(const Ret& failure, const io::path_t& score)
+{
+    return Ret(failure.code(), orva::qtrc("project/save", "File “%1” could not be saved: %2")
+               .arg(score.toQString(), QString::fromStdString(failure.text())).toStdString());
+}
+
 std::optional<QFileDevice::Permissions> npsPermissionsOf(const io::path_t& path)
 {
     const QFileInfo info(path.toQString());
@@ -397,8 +404,10 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         }
         if (tvxWriter.hasError()) {
             LOGE() << "TvxWriter has error after writing project";
+            const Ret error = tvxWriter.error();
             dropTemporary();
-            return Ret(Ret::UnknownError);
+            return error.text().empty() ? Ret(Ret::UnknownError) : npsNotSaved(Ret(int(Ret::UnknownError), error.text()),
+                                                                                targetMainFilePath);
         }
     }
 
@@ -407,7 +416,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         if (!ret.success()) {
             LOGE() << "Failed to write project file";
             dropTemporary();
-            return ret;
+            return ret.text().empty() ? ret : npsNotSaved(ret, targetMainFilePath);
         }
     }
     device.reset();

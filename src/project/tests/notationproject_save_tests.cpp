@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -26,6 +28,7 @@
 #include "global/logger/logger.h"
 #include "global/modularity/ioc.h"
 #include "global/settings.h"
+#include "global/tests/filesizelimit_testsupport.h"
 
 #include "draw/internal/qfontprovider.h"
 #include "engraving/dom/chord.h"
@@ -728,6 +731,44 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
         }
         EXPECT_EQ(steps, c.steps);
         EXPECT_TRUE(sawNew);
+    }
+}
+
+// A save the system refuses, as on a full disk, says the system's reason and names the score, in
+// every form ("[407] Unknown error" and, for a folder, "[1]" with no text before), and the old
+// score stays as it was with nothing left beside it.
+TEST_F(NotationProjectSaveTests, a_save_the_system_refuses_names_the_score_and_says_why)
+{
+    struct Case {
+        const char* score;
+        int code;
+    };
+    const Case cases[] = {
+        { "Song.tvxz", 407 },
+        { "Song.tvxs", 407 },
+        { "Folder/Song/Song.tvxx", int(Ret::UnknownError) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        const std::string scorePath = path(c.score);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(scorePath)).path()));
+        auto project = savedAsOld(scorePath);
+        ASSERT_TRUE(project);
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"New");
+
+        Ret saved;
+        {
+            // The score's files are larger than this: every one of them is refused.
+            const orva::testing::FileSizeLimit full(1000);
+            saved = project->save(scorePath, SaveMode::Save);
+        }
+        EXPECT_EQ(saved.code(), c.code);
+        EXPECT_EQ(saved.text(), "File “" + scorePath + "” could not be saved: " + std::strerror(EFBIG));
+        EXPECT_EQ(npstTitleOf(loaded(scorePath)), "Old");
+        const QFileInfo score(QString::fromStdString(scorePath));
+        const QString container = score.suffix() == "tvxx" ? score.path() : score.filePath();
+        EXPECT_TRUE(QDir(QFileInfo(container).path()).entryList({ QFileInfo(container).fileName() + "?*" },
+                                                              QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty());
     }
 }
 
