@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <limits>
 
 #include "global/log.h"
@@ -638,8 +639,7 @@ bool RepeatList::appendRun(RepeatSegment*& run)
         return true;
     };
     while (!run->isEmpty() && !fits(run)) {
-        const auto it = m_measureCost.find(run->measureList().back());
-        cost -= it != m_measureCost.end() ? it->second : 1;
+        cost -= measureCost(run->measureList().back());
         run->popMeasure();
         m_truncated = true;
     }
@@ -668,6 +668,7 @@ bool RepeatList::appendRun(RepeatSegment*& run)
 void RepeatList::measureCosts()
 {
     m_measureCost.clear();
+    m_measureCost.reserve(size_t(std::max(0, m_score->measures()->size())));
     int64_t once = 0;
     const int64_t staves = std::max<int64_t>(1, int64_t(m_score->nstaves()));
     for (const Measure* m = m_score->firstMeasure(); m; m = m->nextMeasure()) {
@@ -676,18 +677,28 @@ void RepeatList::measureCosts()
             ++positions;
         }
         const int64_t cost = staves * std::max<int64_t>(1, positions);
-        m_measureCost.emplace(m, cost);
+        m_measureCost.emplace_back(m, cost);
         once += cost;
     }
+    std::sort(m_measureCost.begin(), m_measureCost.end(), [](const auto& a, const auto& b) {
+        return std::less<const Measure*>()(a.first, b.first);
+    });
     m_costBound = std::max(MAX_UNROLLED_COST, once);
+}
+
+int64_t RepeatList::measureCost(const Measure* m) const
+{
+    const auto it = std::lower_bound(m_measureCost.begin(), m_measureCost.end(), m, [](const auto& entry, const Measure* key) {
+        return std::less<const Measure*>()(entry.first, key);
+    });
+    return it != m_measureCost.end() && it->first == m ? it->second : 1;
 }
 
 int64_t RepeatList::runCost(const RepeatSegment* run) const
 {
     int64_t cost = 0;
     for (const Measure* m : run->measureList()) {
-        const auto it = m_measureCost.find(m);
-        cost += it != m_measureCost.end() ? it->second : 1;
+        cost += measureCost(m);
     }
     return cost;
 }

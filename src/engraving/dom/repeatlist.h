@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -147,6 +146,7 @@ private:
     bool appendRun(RepeatSegment*& run);
     //! The cost of every measure of the score and of playing each once.
     void measureCosts();
+    int64_t measureCost(const Measure* m) const;
     int64_t runCost(const RepeatSegment* run) const;
     //! The index of the segment holding the utick, searched from the hint on.
     size_t segmentIndexFromUTick(int utick, size_t hint) const;
@@ -165,7 +165,8 @@ private:
     int64_t m_unrolledCost = 0;
     //! The cost bound of this unwinding (the larger of the bound and the score played once).
     int64_t m_costBound = 0;
-    std::unordered_map<const Measure*, int64_t> m_measureCost;
+    //! Each measure's cost, by measure address.
+    std::vector<std::pair<const Measure*, int64_t> > m_measureCost;
     bool m_truncated = false;
 };
 }
