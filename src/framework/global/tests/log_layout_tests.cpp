@@ -7,6 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "global/logger/consolelogdest.h"
 #include "global/logger/filelogdest.h"
 #include "global/logger/funcinfo.h"
@@ -253,7 +255,9 @@ TEST(LogLayoutTests, file_destination_appends_and_flushes_each_line)
 // must not fill the disk: the file stops at its bound, what it held before counted, and says so once.
 TEST(LogLayoutTests, file_destination_stops_at_its_bound_and_says_so_once)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tes_log_bound_tests";
+    // Of this process alone: other builds' tests may run beside it.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path()
+                                      / ("tes_log_bound_tests_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string notice = "WARN|the log file reached its bound of 40 bytes: later lines of this run are not written\n";
     struct Case {
