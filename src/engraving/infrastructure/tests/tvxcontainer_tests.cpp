@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "global/io/buffer.h"
-#include "global/tests/log_testsupport.h"
 #include "global/serialization/zipwriter.h"
 #include "global/tests/log_testsupport.h"
 
