@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -35,8 +37,10 @@ QString fixture(const char* name)
     return QStringLiteral(TESSIVA_PREVIEW_FIXTURES) + QLatin1Char('/') + QLatin1String(name);
 }
 
+// With bytesArgs, the arguments are written with octal escapes ("caf\\351") for bytes that are no
+// UTF-8 and no QString could carry: a shell passes them on as those bytes.
 HostRun runHost(const QStringList& args, const QString& userDir, int timeoutMs = 600000,
-                const std::function<void(QProcessEnvironment&)>& adjustEnvironment = {})
+                const std::function<void(QProcessEnvironment&)>& adjustEnvironment = {}, bool bytesArgs = false)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -48,7 +52,15 @@ HostRun runHost(const QStringList& args, const QString& userDir, int timeoutMs =
         adjustEnvironment(env);
     }
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TESSIVA_PREVIEW_BIN), args);
+    if (bytesArgs) {
+        QString script = QStringLiteral("exec \"$0\"");
+        for (int i = 0; i < args.size(); ++i) {
+            script += QStringLiteral(" \"$(printf \"$%1\")\"").arg(i + 1);
+        }
+        p.start(QStringLiteral("/bin/sh"), QStringList { QStringLiteral("-c"), script, QStringLiteral(TESSIVA_PREVIEW_BIN) } + args);
+    } else {
+        p.start(QStringLiteral(TESSIVA_PREVIEW_BIN), args);
+    }
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
@@ -86,6 +98,57 @@ std::string pdfInfo(const QString& path)
 QStringList filesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The bytes of every file below the folder.
+qint64 bytesBelow(const QString& dir)
+{
+    qint64 total = 0;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+// A single-file score of one-staff parts, each one measure of sixteen 16ths that repeats.
+QByteArray repeatedPartsScore(int parts, int repeatCount)
+{
+    QByteArray chords;
+    for (int i = 0; i < 16; ++i) {
+        chords += "<Chord><durationType>16th</durationType><Note><pitch>" + QByteArray::number(60 + i % 12)
+                  + "</pitch><tpc>14</tpc></Note></Chord>";
+    }
+    QByteArray partList;
+    QByteArray staves;
+    for (int i = 1; i <= parts; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        partList += "<Part id=\"" + id + "\"><Staff id=\"" + id + "\"><StaffType group=\"pitched\"><name>stdNormal</name>"
+                    "</StaffType></Staff><trackName>P</trackName><Instrument id=\"piano\"><longName>P</longName>"
+                    "<trackName>P</trackName><Channel><program value=\"0\"/></Channel></Instrument></Part>";
+        staves += "<Staff id=\"" + id + "\"><Measure len=\"4/4\"><startRepeat/><endRepeat>" + QByteArray::number(repeatCount)
+                  + "</endRepeat><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>" + chords + "</voice></Measure></Staff>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<files>\n<file name=\"score.tvxx\"><![CDATA[<?xml version=\"1.0\" "
+           "encoding=\"UTF-8\"?>\n<tessiva version=\"4.70\"><Score><Division>480</Division>" + partList + staves
+           + "</Score></tessiva>\n]]></file>\n</files>\n";
+}
+
+// A folder score (the fixture's score, made a container by its manifest) with further folders.
+bool folderScoreWith(const QString& folder, const std::function<bool(const QString&)>& addFolders)
+{
+    const QString name = QFileInfo(folder).fileName();
+    return QDir().mkpath(folder + QStringLiteral("/META-INF"))
+           && QFile::copy(fixture("folder_score/folder_score.tvxx"), folder + QLatin1Char('/') + name + QStringLiteral(".tvxx"))
+           && writeText(folder + QStringLiteral("/META-INF/container.xml"), "<container><rootfiles/></container>")
+           && addFolders(folder);
 }
 
 class PreviewHostTests : public ::testing::Test
@@ -257,52 +320,109 @@ TEST_F(PreviewHostTests, a_score_that_is_a_pipe_is_refused_at_once)
 // reported as success.
 TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_engines_reason)
 {
+    // Reproducers too large to keep as files, made here.
+    QTemporaryDir made;
+    ASSERT_TRUE(made.isValid());
+    const QString repeats = made.filePath(QStringLiteral("repeats_over_80_parts.tvxs"));
+    ASSERT_TRUE(writeText(repeats, repeatedPartsScore(80, 20000)));
+    // A name in Latin-1 bytes ("café"), in the single-file and the folder form.
+    const QByteArray cafe = QByteArray("caf\xe9");
+    const QString bytesDir = made.filePath(QStringLiteral("bytes"));
+    ASSERT_TRUE(QDir().mkpath(bytesDir));
+    const std::string bytesRoot = QFile::encodeName(bytesDir).toStdString();
+    ASSERT_TRUE(QFile::copy(fixture("piano_a4.tvxs"), bytesDir + QStringLiteral("/piano.tvxs")));
+    ASSERT_EQ(::rename((bytesRoot + "/piano.tvxs").c_str(), (bytesRoot + "/" + cafe.toStdString() + ".tvxs").c_str()), 0);
+    ASSERT_TRUE(QDir().mkpath(bytesDir + QStringLiteral("/folder")));
+    ASSERT_TRUE(QFile::copy(fixture("folder_score/folder_score.tvxx"), bytesDir + QStringLiteral("/folder/score.tvxx")));
+    ASSERT_EQ(::rename((bytesRoot + "/folder/score.tvxx").c_str(), (bytesRoot + "/folder/" + cafe.toStdString() + ".tvxx").c_str()),
+              0);
+    ASSERT_EQ(::rename((bytesRoot + "/folder").c_str(), (bytesRoot + "/" + cafe.toStdString()).c_str()), 0);
+    // Folder scores with a thousand nested folders, and with more empty folders than a score folder
+    // lists (a hundred thousand took seconds; fewer keep the test's clean-up short).
+    const QString deep = made.filePath(QStringLiteral("Deep"));
+    ASSERT_TRUE(folderScoreWith(deep, [](const QString& folder) {
+        QString path = folder;
+        for (int i = 0; i < 1000; ++i) {
+            path += QStringLiteral("/n");
+        }
+        return QDir().mkpath(path);
+    }));
+    const QString wide = made.filePath(QStringLiteral("Wide"));
+    ASSERT_TRUE(folderScoreWith(wide, [](const QString& folder) {
+        const QByteArray base = QFile::encodeName(folder) + '/';
+        for (int i = 0; i < 10050; ++i) {
+            if (::mkdir((base + QByteArray::number(i)).constData(), 0700) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }));
+
     struct Case {
-        const char* score;
+        QString score;
         const char* outName;
         const char* reply;   // the start of stdout
         const char* logged;  // a line of stderr
+        bool bytesName = false;
     };
     const Case cases[] = {
-        { "hostile/repeat_count_of_the_highest_int.tvxs", "out.pdf", "OK 595.",
+        { fixture("hostile/repeat_count_of_the_highest_int.tvxs"), "out.pdf", "OK 595.",
           "Engine warning: repeats are played up to 20000 measures" },
-        { "hostile/location_past_the_positions_of_a_score.tvxs", "out.pdf", "ERROR previewDataEmpty",
+        // The repeats of 80 parts: 20000 passes are within the measures a score may hold, but not
+        // within the playback work (and the log once took 3 GB, a line for every chord).
+        { repeats, "out.pdf", "OK 595.",
+          "Engine warning: repeats are played up to 3125 measures (6000000 ticks): the repeat counts over 80 staves" },
+        { fixture("hostile/location_past_the_positions_of_a_score.tvxs"), "out.pdf", "ERROR previewDataEmpty",
           "Engine error: " },
-        { "hostile/location_past_the_positions_of_a_score_302.tvxs", "out.pdf", "ERROR previewDataEmpty",
+        { fixture("hostile/location_past_the_positions_of_a_score_302.tvxs"), "out.pdf", "ERROR previewDataEmpty",
           "invalid position" },
         // Within the score's positions, but 500000 whole notes past a measure of one.
-        { "hostile/location_far_past_its_measure.tvxs", "out.pdf", "ERROR previewDataEmpty",
+        { fixture("hostile/location_far_past_its_measure.tvxs"), "out.pdf", "ERROR previewDataEmpty",
           "invalid position: tick 960002880" },
-        { "hostile/page_of_no_size.tvxs", "out.pdf", "OK 595.",
+        { fixture("hostile/page_of_no_size.tvxs"), "out.pdf", "OK 595.",
           "Engine warning: page of 0 x 0 inches (printable width" },
-        { "hostile/staff_lines_of_the_lowest_int_114.tvxs", "out.pdf", "OK 595.",
+        { fixture("hostile/staff_lines_of_the_lowest_int_114.tvxs"), "out.pdf", "OK 595.",
           "Engine warning: staff line count -2147483648 out of range: 0 used" },
-        { "hostile/line_distance_of_1e20.tvxs", "out.pdf", "OK 595.",
+        { fixture("hostile/line_distance_of_1e20.tvxs"), "out.pdf", "OK 595.",
           "Engine warning: staff line distance 1e+20 out of range: 10 used" },
-        { "hostile/stem_and_step_offsets_of_the_highest_int.tvxs", "out.pdf", "OK 595.",
+        { fixture("hostile/stem_and_step_offsets_of_the_highest_int.tvxs"), "out.pdf", "OK 595.",
           "Engine warning: value out of range for style setting shortStemStartLocation: 2147483647" },
-        { "hostile/tuplet_of_the_highest_int_normal_notes.tvxs", "out.pdf", "OK 595.",
+        { fixture("hostile/tuplet_of_the_highest_int_normal_notes.tvxs"), "out.pdf", "OK 595.",
           "Engine warning: tuplet of -2147483648 notes, more than 1000: not kept" },
         // 150 inches square at the default resolution: refused as a resolution asked for is.
-        { "hostile/page_too_large_for_an_image.tvxs", "out.png", "ERROR previewDataEmpty",
+        { fixture("hostile/page_too_large_for_an_image.tvxs"), "out.png", "ERROR previewDataEmpty",
           "no image: the page image would be 180000 x 180000 pixels at 1200 dpi, more than the 268435456 pixels an "
           "image may have" },
+        // A path is the system's bytes: it was refused as "Invalid UTF-8".
+        { bytesDir + QStringLiteral("/caf\\351.tvxs"), "out.pdf", "OK 595.", "Preview generated successfully", true },
+        { bytesDir + QStringLiteral("/caf\\351/caf\\351.tvxx"), "out.pdf", "OK 595.", "Preview generated successfully",
+          true },
+        // Each nested level was reached again from the top: seconds for a thousand.
+        { deep + QStringLiteral("/Deep.tvxx"), "out.pdf", "OK 595.",
+          "Engine warning: folders nested more than 16 deep in the score folder are not listed: " },
+        { wide + QStringLiteral("/Wide.tvxx"), "out.pdf", "OK 595.",
+          "Engine warning: too many folders in the score folder, at most 10000 listed: " },
     };
+    const QString logs = m_user.path() + QStringLiteral("/data");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.score);
+        SCOPED_TRACE(c.score.toStdString());
         const QString output = out(c.outName);
         QFile::remove(output);
         QElapsedTimer timer;
         timer.start();
-        const HostRun r = run({ fixture(c.score), output });
+        const HostRun r = runHost({ c.score, output }, m_user.path(), 600000, {}, c.bytesName);
         // Far below the minutes (and gigabytes) these files took before, even under the sanitizers.
         EXPECT_LT(timer.elapsed(), 120000);
         EXPECT_EQ(r.out.rfind(c.reply, 0), 0u) << r.out;
         EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err;
         // The sanitizer builds report undefined arithmetic there.
         EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Invalid UTF-8"), std::string::npos) << r.err;
         EXPECT_EQ(r.exitCode, r.out.rfind("OK ", 0) == 0 ? 0 : 10) << r.err;
         EXPECT_EQ(QFile::exists(output), r.exitCode == 0);
+        // What the engine logs stays small, whatever the score.
+        EXPECT_LT(bytesBelow(logs), 1 << 20);
+        QDir(logs).removeRecursively();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <limits>
 
 #include "global/log.h"
@@ -14,6 +15,7 @@
 #include "marker.h"
 #include "measure.h"
 #include "score.h"
+#include "segment.h"
 #include "spanner.h"
 #include "tempo.h"
 #include "volta.h"
@@ -623,11 +625,21 @@ bool RepeatList::appendRun(RepeatSegment*& run)
     }
     // A run that would pass a bound is cut there (a repeat of a long passage stops mid-way), and
     // nothing is played after it.
-    const auto fits = [this](const RepeatSegment* r) {
-        return m_unrolledMeasures + r->measureList().size() <= MAX_UNROLLED_MEASURES
-               && m_unrolledTicks + r->len() <= m_maxUnrolledTicks;
+    int64_t cost = runCost(run);
+    bool costCut = false;
+    const auto fits = [this, &cost, &costCut](const RepeatSegment* r) {
+        if (m_unrolledMeasures + r->measureList().size() > MAX_UNROLLED_MEASURES
+            || m_unrolledTicks + r->len() > m_maxUnrolledTicks) {
+            return false;
+        }
+        if (m_unrolledCost + cost > m_costBound) {
+            costCut = true;
+            return false;
+        }
+        return true;
     };
     while (!run->isEmpty() && !fits(run)) {
+        cost -= measureCost(run->measureList().back());
         run->popMeasure();
         m_truncated = true;
     }
@@ -636,14 +648,59 @@ bool RepeatList::appendRun(RepeatSegment*& run)
     } else {
         m_unrolledTicks += run->len();
         m_unrolledMeasures += run->measureList().size();
+        m_unrolledCost += cost;
         push_back(run);
     }
     run = nullptr;
     if (m_truncated) {
-        LOGW() << "repeats are played up to " << m_unrolledMeasures << " measures (" << m_unrolledTicks
-               << " ticks): the repeat counts ask for more than a score may hold";
+        if (costCut) {
+            LOGW() << "repeats are played up to " << m_unrolledMeasures << " measures (" << m_unrolledTicks
+                   << " ticks): the repeat counts over " << m_score->nstaves()
+                   << " staves ask for more playback than a score may hold";
+        } else {
+            LOGW() << "repeats are played up to " << m_unrolledMeasures << " measures (" << m_unrolledTicks
+                   << " ticks): the repeat counts ask for more than a score may hold";
+        }
     }
     return !m_truncated;
+}
+
+void RepeatList::measureCosts()
+{
+    m_measureCost.clear();
+    m_measureCost.reserve(size_t(std::max(0, m_score->measures()->size())));
+    int64_t once = 0;
+    const int64_t staves = std::max<int64_t>(1, int64_t(m_score->nstaves()));
+    for (const Measure* m = m_score->firstMeasure(); m; m = m->nextMeasure()) {
+        int64_t positions = 0;
+        for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            ++positions;
+        }
+        const int64_t cost = staves * std::max<int64_t>(1, positions);
+        m_measureCost.emplace_back(m, cost);
+        once += cost;
+    }
+    std::sort(m_measureCost.begin(), m_measureCost.end(), [](const auto& a, const auto& b) {
+        return std::less<const Measure*>()(a.first, b.first);
+    });
+    m_costBound = std::max(MAX_UNROLLED_COST, once);
+}
+
+int64_t RepeatList::measureCost(const Measure* m) const
+{
+    const auto it = std::lower_bound(m_measureCost.begin(), m_measureCost.end(), m, [](const auto& entry, const Measure* key) {
+        return std::less<const Measure*>()(entry.first, key);
+    });
+    return it != m_measureCost.end() && it->first == m ? it->second : 1;
+}
+
+int64_t RepeatList::runCost(const RepeatSegment* run) const
+{
+    int64_t cost = 0;
+    for (const Measure* m : run->measureList()) {
+        cost += measureCost(m);
+    }
+    return cost;
 }
 
 void RepeatList::unwind()
@@ -652,10 +709,12 @@ void RepeatList::unwind()
     m_jumpsTaken.clear();
     m_unrolledTicks = 0;
     m_unrolledMeasures = 0;
+    m_unrolledCost = 0;
     m_truncated = false;
     if (!m_score || !m_score->firstMeasure()) {
         return;
     }
+    measureCosts();
     collectRepeatListElements();
 
     const Jump* activeJump = nullptr;

@@ -88,6 +88,12 @@ public:
     static constexpr int64_t DEFAULT_MAX_UNROLLED_TICKS = int64_t(1) << 30;
     //! ...and this many measures played, which also bounds the runs.
     static constexpr size_t MAX_UNROLLED_MEASURES = 20000;
+    //! What the repeats make playback walk is bounded too: a pass over a measure costs its
+    //! chord-and-rest positions times the score's staves (at least one of each), so a repeat over
+    //! many staves stops after fewer passes than one over a single staff. A score played once
+    //! straight through is never cut, whatever its size: the bound is this or the cost of
+    //! playing every measure once, whichever is larger.
+    static constexpr int64_t MAX_UNROLLED_COST = 4000000;
 
     explicit RepeatList(Score* score);
     ~RepeatList();
@@ -114,6 +120,8 @@ public:
 
     int64_t maxUnrolledTicks() const { return m_maxUnrolledTicks; }
     void setMaxUnrolledTicks(int64_t v) { m_maxUnrolledTicks = v; }
+    //! The cost of the last unwinding, in the units of the bound.
+    int64_t unrolledCost() const { return m_unrolledCost; }
     //! Whether the last unwinding stopped at the bound.
     bool truncated() const { return m_truncated; }
 
@@ -136,6 +144,10 @@ private:
     bool found(const Position& p) const { return p.section < m_sections.size(); }
     //! Appends a non-empty run (else deletes it); false once the bound is passed.
     bool appendRun(RepeatSegment*& run);
+    //! The cost of every measure of the score and of playing each once.
+    void measureCosts();
+    int64_t measureCost(const Measure* m) const;
+    int64_t runCost(const RepeatSegment* run) const;
     //! The index of the segment holding the utick, searched from the hint on.
     size_t segmentIndexFromUTick(int utick, size_t hint) const;
 
@@ -150,6 +162,11 @@ private:
     int64_t m_maxUnrolledTicks = DEFAULT_MAX_UNROLLED_TICKS;
     int64_t m_unrolledTicks = 0;
     size_t m_unrolledMeasures = 0;
+    int64_t m_unrolledCost = 0;
+    //! The cost bound of this unwinding (the larger of the bound and the score played once).
+    int64_t m_costBound = 0;
+    //! Each measure's cost, by measure address.
+    std::vector<std::pair<const Measure*, int64_t> > m_measureCost;
     bool m_truncated = false;
 };
 }

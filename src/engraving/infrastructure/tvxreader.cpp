@@ -125,20 +125,19 @@ public:
         return files;
     }
 
-    bool fileExists(const String& fileName) const override
+    bool fileExists(const std::string& fileName) const override
     {
         ON_ASSERT_FAILED(m_zip) {
             return false;
         }
-        return m_zip->fileExists(fileName.toStdString());
+        return m_zip->fileExists(fileName);
     }
 
-    ByteArray fileData(const String& fileName) const override
+    ByteArray fileData(const std::string& name) const override
     {
         ON_ASSERT_FAILED(m_zip) {
             return ByteArray();
         }
-        const std::string name = fileName.toStdString();
         // Same-named entries: the first one is the one read.
         for (const auto& [path, size] : m_sizes) {
             if (path != name) {
@@ -220,66 +219,31 @@ public:
             ::close(m_rootFd);
             m_rootFd = -1;
         }
+        m_files.clear();
+        m_listed = false;
     }
 
     bool isOpened() const override { return m_rootFd >= 0; }
-    bool isContainer() const override { return fileExists(String(u"META-INF/container.xml")); }
+    bool isContainer() const override { return fileExists("META-INF/container.xml"); }
 
     const path_t& rootPath() const { return m_rootPath; }
 
     StringList fileList() const override
     {
-        StringList files;
         if (m_rootFd < 0) {
-            return files;
+            return StringList();
         }
-        // Folder by folder, breadth first; hidden names, links and anything but regular files
-        // and folders are left out.
-        std::vector<std::string> folders { std::string() };
-        for (size_t i = 0; i < folders.size(); ++i) {
-            const std::string prefix = folders[i];
-            // A descriptor of its own: a duplicate would share the root's reading position.
-            const int fd = prefix.empty() ? ::openat(m_rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openFolder(prefix);
-            if (fd < 0) {
-                continue;
-            }
-            DIR* dir = ::fdopendir(fd);
-            if (!dir) {
-                ::close(fd);
-                LOGE() << "failed scan dir: " << m_rootPath << "/" << prefix << ", err: " << std::strerror(errno);
-                continue;
-            }
-            while (const dirent* e = ::readdir(dir)) {
-                const std::string name = e->d_name;
-                if (name.empty() || name[0] == '.') {
-                    continue;
-                }
-                struct stat st {};
-                if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                    continue;
-                }
-                const std::string path = prefix.empty() ? name : prefix + "/" + name;
-                if (S_ISDIR(st.st_mode)) {
-                    folders.push_back(path);
-                } else if (S_ISREG(st.st_mode)) {
-                    if (files.size() >= m_limits.maxEntries) {
-                        LOGE() << "too many files in the score folder, at most " << m_limits.maxEntries << " listed: "
-                               << m_rootPath;
-                        ::closedir(dir);
-                        return files;
-                    }
-                    files.push_back(String::fromUtf8(path));
-                }
-            }
-            ::closedir(dir);
+        if (!m_listed) {
+            m_files = listFiles();
+            m_listed = true;
         }
-        return files;
+        return m_files;
     }
 
-    bool fileExists(const String& fileName) const override
+    bool fileExists(const std::string& fileName) const override
     {
         std::string leaf;
-        const int parent = openParent(fileName.toStdString(), leaf);
+        const int parent = openParent(fileName, leaf);
         if (parent < 0) {
             return false;
         }
@@ -289,9 +253,8 @@ public:
         return regular;
     }
 
-    ByteArray fileData(const String& fileName) const override
+    ByteArray fileData(const std::string& name) const override
     {
-        const std::string name = fileName.toStdString();
         std::string leaf;
         const int parent = openParent(name, leaf);
         if (parent < 0) {
@@ -352,6 +315,73 @@ public:
     }
 
 private:
+    //! Folder by folder, breadth first; hidden names, links and anything but regular files and
+    //! folders are left out. Folders are bounded like files, in number and in depth: each one is
+    //! reached from the root one name at a time, which a bounded depth keeps cheap.
+    StringList listFiles() const
+    {
+        StringList files;
+        struct Folder {
+            std::string path;
+            size_t depth = 0;
+        };
+        std::vector<Folder> folders { Folder() };
+        bool tooDeep = false;
+        for (size_t i = 0; i < folders.size(); ++i) {
+            const Folder folder = folders[i];
+            const std::string& prefix = folder.path;
+            // A descriptor of its own: a duplicate would share the root's reading position.
+            const int fd = prefix.empty() ? ::openat(m_rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openFolder(prefix);
+            if (fd < 0) {
+                continue;
+            }
+            DIR* dir = ::fdopendir(fd);
+            if (!dir) {
+                ::close(fd);
+                LOGE() << "failed scan dir: " << m_rootPath << "/" << prefix << ", err: " << std::strerror(errno);
+                continue;
+            }
+            while (const dirent* e = ::readdir(dir)) {
+                const std::string name = e->d_name;
+                if (name.empty() || name[0] == '.') {
+                    continue;
+                }
+                struct stat st {};
+                if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                    continue;
+                }
+                const std::string path = prefix.empty() ? name : prefix + "/" + name;
+                if (S_ISDIR(st.st_mode)) {
+                    if (folder.depth + 1 > m_limits.maxDepth) {
+                        tooDeep = true;
+                        continue;
+                    }
+                    if (folders.size() > m_limits.maxEntries) {
+                        LOGE() << "too many folders in the score folder, at most " << m_limits.maxEntries
+                               << " listed: " << m_rootPath;
+                        ::closedir(dir);
+                        return files;
+                    }
+                    folders.push_back({ path, folder.depth + 1 });
+                } else if (S_ISREG(st.st_mode)) {
+                    if (files.size() >= m_limits.maxEntries) {
+                        LOGE() << "too many files in the score folder, at most " << m_limits.maxEntries << " listed: "
+                               << m_rootPath;
+                        ::closedir(dir);
+                        return files;
+                    }
+                    files.push_back(String::fromUtf8(path));
+                }
+            }
+            ::closedir(dir);
+        }
+        if (tooDeep) {
+            LOGE() << "folders nested more than " << m_limits.maxDepth << " deep in the score folder are not listed: "
+                   << m_rootPath;
+        }
+        return files;
+    }
+
     //! The components of an entry path that stays below the root; empty when it does not.
     static std::vector<std::string> components(const std::string& entry)
     {
@@ -413,6 +443,9 @@ private:
     path_t m_rootPath;
     int m_rootFd = -1;
     mutable uint64_t m_read = 0;
+    // Listed once while open: the score, its excerpts and its pictures all ask.
+    mutable StringList m_files;
+    mutable bool m_listed = false;
 };
 
 //! The single-file form. The document is parsed once, on first use, and its
@@ -450,17 +483,17 @@ public:
         StringList files;
         parse();
         for (const Entry& e : m_entries) {
-            files.push_back(e.name);
+            files.push_back(String::fromUtf8(e.name));
         }
         return files;
     }
 
-    bool fileExists(const String& fileName) const override
+    bool fileExists(const std::string& fileName) const override
     {
         return find(fileName) != nullptr;
     }
 
-    ByteArray fileData(const String& fileName) const override
+    ByteArray fileData(const std::string& fileName) const override
     {
         const Entry* e = find(fileName);
         return e ? e->data : ByteArray();
@@ -468,11 +501,11 @@ public:
 
 private:
     struct Entry {
-        String name;
+        std::string name;   // UTF-8
         ByteArray data;
     };
 
-    const Entry* find(const String& fileName) const
+    const Entry* find(const std::string& fileName) const
     {
         parse();
         for (const Entry& e : m_entries) {
@@ -503,7 +536,7 @@ private:
                     continue;
                 }
                 Entry e;
-                e.name = xml.attribute("name");
+                e.name = xml.attribute("name").toStdString();
                 // The writer splits "]]>" in the data over two CDATA sections: join every piece.
                 // The pieces are kept as the file's own bytes while that gives what the text
                 // route gives (no entity to expand, valid UTF-8, trimmed ends that are plain
@@ -686,26 +719,28 @@ String TvxReader::mainFileName() const
     if (!m_params.mainFileName.empty()) {
         return m_params.mainFileName;
     }
-    if (m_params.filePath.empty()) {
-        return String(u"score.tvxx");
+    return String::fromUtf8(mainEntryName());
+}
+
+std::string TvxReader::mainEntryName() const
+{
+    if (!m_params.mainFileName.empty()) {
+        return m_params.mainFileName.toStdString();
     }
-    const String base = FileInfo(m_params.filePath).completeBaseName();
-    if (base.empty()) {
-        return String(u"score.tvxx");
-    }
-    return base + String(u".tvxx");
+    const std::string base = io::completeBasename(m_params.filePath).toStdString();
+    return base.empty() ? std::string("score.tvxx") : base + ".tvxx";
 }
 
 bool TvxReader::fileExists(const String& fileName) const
 {
     IReader* r = reader();
-    return r ? r->fileExists(fileName) : false;
+    return r ? r->fileExists(fileName.toStdString()) : false;
 }
 
 ByteArray TvxReader::fileData(const String& fileName) const
 {
     IReader* r = reader();
-    return r ? r->fileData(fileName) : ByteArray();
+    return r ? r->fileData(fileName.toStdString()) : ByteArray();
 }
 
 ByteArray TvxReader::readStyleFile() const
@@ -716,8 +751,8 @@ ByteArray TvxReader::readStyleFile() const
 
 ByteArray TvxReader::readScoreFile() const
 {
-    ByteArray data = fileData(mainFileName());
     IReader* r = reader();
+    ByteArray data = r ? r->fileData(mainEntryName()) : ByteArray();
     if (data.empty() && r && r->isContainer()) {
         // A container renamed after it was written still holds its score at the root.
         for (const String& path : r->fileList()) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "global/io/iodevice.h"
 #include "global/io/path.h"
@@ -26,11 +27,13 @@ public:
     };
 
     //! Caps on what a ZIP container may make the reader inflate: a damaged or hostile
-    //! archive must not exhaust memory.
+    //! archive must not exhaust memory. A score folder lists at most maxEntries files and as
+    //! many folders, none deeper than maxDepth folders below it.
     struct Limits {
         uint64_t maxEntrySize = uint64_t(256) << 20;
         uint64_t maxTotalSize = uint64_t(1) << 30;
         size_t maxEntries = 10000;
+        size_t maxDepth = 16;
     };
 
     //! The caps of readers made from now on; every reader starts with them.
@@ -47,8 +50,9 @@ public:
         virtual bool isOpened() const = 0;
         virtual bool isContainer() const = 0;
         virtual orva::StringList fileList() const = 0;
-        virtual bool fileExists(const orva::String& fileName) const = 0;
-        virtual orva::ByteArray fileData(const orva::String& fileName) const = 0;
+        //! Entry names as bytes: UTF-8, or a file name's own bytes where it is no UTF-8.
+        virtual bool fileExists(const std::string& fileName) const = 0;
+        virtual orva::ByteArray fileData(const std::string& fileName) const = 0;
     };
 
     TvxReader() = default;
@@ -99,6 +103,8 @@ private:
     IReader* reader() const;
     //! A settings entry, which a folder need not hold.
     orva::ByteArray readSettingsFile(const orva::String& name) const;
+    //! The score entry's name as bytes: a path is the system's bytes, not always UTF-8.
+    std::string mainEntryName() const;
 
     Params m_params;
     Limits m_limits = defaultLimits();

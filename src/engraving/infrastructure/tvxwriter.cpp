@@ -105,6 +105,7 @@ public:
     void close() override {}
     bool isOpened() const override { return FileInfo::exists(m_rootPath); }
     bool hasError() const override { return m_hasError; }
+    Ret error() const override { return m_hasError ? m_error : Ret(Ret::Ok); }
 
     bool addFileData(const String& fileName, const ByteArray& data) override
     {
@@ -114,19 +115,19 @@ public:
             Ret ret = Dir::mkpath(dirPath);
             if (!ret.success()) {
                 LOGE() << "failed make path: " << dirPath;
-                m_hasError = true;
+                fail(ret);
                 return false;
             }
         }
         File file(filePath);
         if (!file.open(IODevice::WriteOnly)) {
-            LOGE() << "failed open file: " << filePath;
-            m_hasError = true;
+            LOGE() << "failed open file: " << filePath << ": " << file.errorString();
+            fail(Ret(file.error(), file.errorString()));
             return false;
         }
         if (file.write(data) != data.size()) {
-            LOGE() << "failed write file: " << filePath;
-            m_hasError = true;
+            LOGE() << "failed write file: " << filePath << ": " << file.errorString();
+            fail(Ret(file.error(), file.errorString()));
             return false;
         }
         return true;
@@ -213,8 +214,18 @@ private:
         return Ret(Ret::Ok);
     }
 
+    //! The first failure is the one to report: what follows from it says less.
+    void fail(const Ret& ret)
+    {
+        if (!m_hasError) {
+            m_error = ret;
+        }
+        m_hasError = true;
+    }
+
     path_t m_rootPath;
     bool m_hasError = false;
+    Ret m_error = Ret(Ret::UnknownError);
 };
 
 //! The single-file form: text entries as CDATA inside "file" elements.
@@ -349,6 +360,7 @@ void TvxWriter::dropWriter()
         return;
     }
     m_hadError = m_writer->hasError();
+    m_error = m_writer->error();
     const StringList skipped = m_writer->skippedFiles();
     m_skipped.insert(m_skipped.end(), skipped.begin(), skipped.end());
     delete m_writer;
@@ -406,6 +418,11 @@ bool TvxWriter::isOpened() const
 bool TvxWriter::hasError() const
 {
     return m_writer ? m_writer->hasError() : m_hadError;
+}
+
+Ret TvxWriter::error() const
+{
+    return m_writer ? m_writer->error() : m_error;
 }
 
 StringList TvxWriter::skippedFiles() const

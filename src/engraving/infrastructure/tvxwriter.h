@@ -31,6 +31,8 @@ public:
         virtual void close() = 0;
         virtual bool isOpened() const = 0;
         virtual bool hasError() const = 0;
+        //! The first failure with what the system said of it; a bare failure when it said nothing.
+        virtual orva::Ret error() const { return hasError() ? orva::Ret(orva::Ret::UnknownError) : orva::Ret(orva::Ret::Ok); }
         virtual bool addFileData(const orva::String& fileName, const orva::ByteArray& data) = 0;
         //! Entries that the form cannot hold and left out (the write still counts as done).
         virtual orva::StringList skippedFiles() const { return {}; }
@@ -64,6 +66,8 @@ public:
 
     //! Whether any entry failed, also after close().
     bool hasError() const;
+    //! The first failure, with the system's reason where there is one, also after close().
+    orva::Ret error() const;
     //! Entries the container form could not hold and left out, also after close().
     orva::StringList skippedFiles() const;
 
@@ -97,6 +101,7 @@ private:
     Meta m_meta;
     bool m_metaWritten = false;
     bool m_hadError = false;
+    orva::Ret m_error = orva::Ret(orva::Ret::Ok);
     orva::StringList m_skipped;
 };
 }

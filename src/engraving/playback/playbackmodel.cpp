@@ -214,6 +214,7 @@ void PlaybackModel::load(Score* score)
         m_score->changesChannel().disconnect(this);
     }
     m_score = score;
+    m_saidWithoutProfile.clear();
     m_score->changesChannel().onReceive(this, [this](const ScoreChanges& changes) {
         onScoreChanges(changes);
     });
@@ -437,7 +438,9 @@ void PlaybackModel::processSegment(int tickPositionOffset, const Segment* segmen
         const auto dataIt = m_playbackDataMap.find(trackId);
         const ArticulationsProfilePtr& profile = dataIt != m_playbackDataMap.end() ? walkProfile(trackId) : nullptr;
         if (!profile) {
-            LOGE() << "unsupported instrument family: " << part->id().toUint64();
+            if (isFirstMissingProfile(trackId)) {
+                LOGE() << "unsupported instrument family: " << part->id().toUint64();
+            }
             continue;
         }
         if (chordSymbol->play()) {
@@ -492,7 +495,9 @@ void PlaybackModel::processSegment(int tickPositionOffset, const Segment* segmen
         const auto dataIt = m_playbackDataMap.find(trackId);
         const ArticulationsProfilePtr& profile = dataIt != m_playbackDataMap.end() ? walkProfile(trackId) : nullptr;
         if (!profile) {
-            LOGE() << "unsupported instrument family: " << trackId.partId.toUint64();
+            if (isFirstMissingProfile(trackId)) {
+                LOGE() << "unsupported instrument family: " << trackId.partId.toUint64();
+            }
             continue;
         }
         if (type == ElementType::CHORD) {
@@ -820,6 +825,11 @@ void PlaybackModel::collectChangesTracks(const InstrumentTrackId& trackId, Chang
     if (result) {
         result->insert(trackId);
     }
+}
+
+bool PlaybackModel::isFirstMissingProfile(const InstrumentTrackId& trackId)
+{
+    return m_saidWithoutProfile.insert(trackId).second;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -146,6 +146,9 @@ private:
     void notifyAboutChanges(const InstrumentTrackIdSet& oldTracks, const ChangedTrackIdSet& changedTracks);
 
     void collectChangesTracks(const InstrumentTrackId& trackId, ChangedTrackIdSet* result) const;
+    //! True the first time a track is found without a profile: its items are skipped, and
+    //! that is said once, not once per chord of every pass.
+    bool isFirstMissingProfile(const InstrumentTrackId& trackId);
 
     ivra::modularity::ContextInject<orva::mpe::IArticulationProfilesRepository> articulationProfilesRepository { this };
 
@@ -165,6 +168,9 @@ private:
 
     // The walk under way: the repository and each track's profile, asked once.
     std::unordered_map<InstrumentTrackId, orva::mpe::ArticulationsProfilePtr, InstrumentTrackIdHash> m_walkProfiles;
+
+    // Tracks whose missing profile was said already.
+    InstrumentTrackIdSet m_saidWithoutProfile;
 
     // Changes that arrive while a build runs (the repeat list's clean-up can send one) wait
     // until it ends.

@@ -96,23 +96,35 @@ bool fsrIsMarked(const std::string& folder)
 }
 
 //! Puts the mark into the folder (made anew, never through a link); true when it is there.
-bool fsrMark(const std::string& folder)
+//! Otherwise the system's error is left in `error` where one is given.
+bool fsrMark(const std::string& folder, int* error = nullptr)
 {
     static const char text[] = "Made by a save of this folder score; the next save removes it.\n";
     const std::string mark = fsrMarkPath(folder);
     const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (errno == EEXIST && fsrTypeAt(mark) == S_IFREG) {
+        const int openError = errno;
+        if (openError == EEXIST && fsrTypeAt(mark) == S_IFREG) {
             return true;   // a stopped save's mark, still there
         }
-        LOGE() << "failed to mark " << folder << ": " << std::strerror(errno);
+        LOGE() << "failed to mark " << folder << ": " << std::strerror(openError);
+        if (error) {
+            *error = openError;
+        }
         return false;
     }
-    const bool written = ::write(fd, text, sizeof(text) - 1) == ssize_t(sizeof(text) - 1);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        LOGE() << "failed to mark " << folder;
+    const ssize_t written = ::write(fd, text, sizeof(text) - 1);
+    // A short write leaves no error of its own: the disk had no room for the rest.
+    int failure = written < 0 ? errno : written != ssize_t(sizeof(text) - 1) ? ENOSPC : 0;
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        LOGE() << "failed to mark " << folder << ": " << std::strerror(failure);
         ::unlink(mark.c_str());
+        if (error) {
+            *error = failure;
+        }
         return false;
     }
     return true;
@@ -353,16 +365,19 @@ Ret FolderScoreReplacer::clearLeftovers(const io::path_t& folder, const orva::St
 Ret FolderScoreReplacer::makeTemporary(const io::path_t& folder)
 {
     const std::string saving = savingPath(folder).toStdString();
+    // A failure carries the system's own reason (a full disk says so), for the save to name.
     if (::mkdir(saving.c_str(), 0777) != 0) {
-        if (errno == EEXIST) {
+        const int error = errno;
+        if (error == EEXIST) {
             return fsrInTheWay(saving);
         }
-        LOGE() << "failed to make " << saving << ": " << std::strerror(errno);
-        return io::make_ret(io::Err::MakingPathError);
+        LOGE() << "failed to make " << saving << ": " << std::strerror(error);
+        return Ret(int(io::Err::MakingPathError), std::strerror(error));
     }
-    if (!fsrMark(saving)) {
+    int error = 0;
+    if (!fsrMark(saving, &error)) {
         ::rmdir(saving.c_str());
-        return io::make_ret(io::Err::FileWriteError);
+        return Ret(int(io::Err::FileWriteError), std::strerror(error));
     }
     return Ret(Ret::Ok);
 }

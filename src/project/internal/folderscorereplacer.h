@@ -54,7 +54,8 @@ public:
     static orva::Ret clearLeftovers(const orva::io::path_t& folder, const orva::String& mainFileName);
 
     //! Makes the marked, empty folder savingPath(folder) that a save writes the new container
-    //! into. An error when something is at that name or it cannot be made.
+    //! into. An error when something is at that name, or the system's reason as the text when it
+    //! cannot be made.
     static orva::Ret makeTemporary(const orva::io::path_t& folder);
 
     //! Completes the written container at savingPath(folder) with the old folder's own files

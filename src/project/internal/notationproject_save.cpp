@@ -131,13 +131,21 @@ Ret npsMakeTemporaryFile(const io::path_t& target, io::path_t& path)
         }
     }
     LOGE() << "failed to make a temporary file beside " << target << ": " << std::strerror(error);
-    const QString text = error == EEXIST
-                         ? orva::qtrc("project/save", "“%1” and the names after it are in the way of the save. They "
-                                                      "were not made by this save, so they are kept: move or rename "
-                                                      "them, then save again.").arg(first.toQString())
-                         : orva::qtrc("project/save", "“%1” cannot be made: %2").arg(path.toQString(),
-                                                                                     QString::fromLocal8Bit(std::strerror(error)));
-    return Ret(int(error == EEXIST ? io::Err::FileAlreadyExists : io::Err::FileWriteError), text.toStdString());
+    if (error != EEXIST) {
+        // The system's own reason (a full disk says so), for the save to name the score with.
+        return Ret(int(io::Err::FileWriteError), std::strerror(error));
+    }
+    const QString text = orva::qtrc("project/save", "“%1” and the names after it are in the way of the save. They "
+                                                    "were not made by this save, so they are kept: move or rename "
+                                                    "them, then save again.").arg(first.toQString());
+    return Ret(int(io::Err::FileAlreadyExists), text.toStdString());
+}
+
+// A save the system refused (a full disk, say) names the score and says the system's own reason.
+Ret npsNotSaved(const Ret& failure, const io::path_t& score)
+{
+    return Ret(failure.code(), orva::qtrc("project/save", "File “%1” could not be saved: %2")
+               .arg(score.toQString(), QString::fromStdString(failure.text())).toStdString());
 }
 
 std::optional<QFileDevice::Permissions> npsPermissionsOf(const io::path_t& path)
@@ -343,7 +351,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         // Marked as this program's as it is made, so that only it is ever cleared away.
         Ret made = FolderScoreReplacer::makeTemporary(targetContainerPath);
         if (!made.success()) {
-            return made;
+            return made.code() == int(io::Err::FileAlreadyExists) ? made : npsNotSaved(made, targetMainFilePath);
         }
     }
 
@@ -355,7 +363,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         npsDropLinkAt(savingPath);
         Ret made = npsMakeTemporaryFile(targetContainerPath, savingPath);
         if (!made.success()) {
-            return made;
+            return made.code() == int(io::Err::FileAlreadyExists) ? made : npsNotSaved(made, targetMainFilePath);
         }
     }
 
@@ -397,8 +405,10 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         }
         if (tvxWriter.hasError()) {
             LOGE() << "TvxWriter has error after writing project";
+            const Ret error = tvxWriter.error();
             dropTemporary();
-            return Ret(Ret::UnknownError);
+            return error.text().empty() ? Ret(Ret::UnknownError) : npsNotSaved(Ret(int(Ret::UnknownError), error.text()),
+                                                                                targetMainFilePath);
         }
     }
 
@@ -407,7 +417,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         if (!ret.success()) {
             LOGE() << "Failed to write project file";
             dropTemporary();
-            return ret;
+            return ret.text().empty() ? ret : npsNotSaved(ret, targetMainFilePath);
         }
     }
     device.reset();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -26,6 +28,7 @@
 #include "global/logger/logger.h"
 #include "global/modularity/ioc.h"
 #include "global/settings.h"
+#include "global/tests/filesizelimit_testsupport.h"
 
 #include "draw/internal/qfontprovider.h"
 #include "engraving/dom/chord.h"
@@ -728,6 +731,63 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
         }
         EXPECT_EQ(steps, c.steps);
         EXPECT_TRUE(sawNew);
+    }
+}
+
+// A save the system refuses, as on a full disk, says the system's reason and names the score, in
+// every form ("[407] Unknown error" and, for a folder, "[1]" with no text before), and the old
+// score stays as it was with nothing left beside it. Refused are the score's bytes (a file size
+// limit, which the system treats as it treats a full disk), or the temporary the save begins with
+// (a name that leaves no room for the temporary's suffix).
+TEST_F(NotationProjectSaveTests, a_save_the_system_refuses_names_the_score_and_says_why)
+{
+    const std::string longName(250, 'n');
+    struct Case {
+        std::string score;
+        int code;
+        int reason;   // EFBIG: under the file size limit
+    };
+    const Case cases[] = {
+        { "z/Song.tvxz", 407, EFBIG },
+        { "s/Song.tvxs", 407, EFBIG },
+        { "d/Song/Song.tvxx", int(Ret::UnknownError), EFBIG },
+        { "lz/" + longName + ".tvxz", 407, ENAMETOOLONG },
+        { "ls/" + longName + ".tvxs", 407, ENAMETOOLONG },
+        { "ld/" + longName + "/" + longName + ".tvxx", 408, ENAMETOOLONG },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score.substr(0, 24));
+        const std::string scorePath = path(QString::fromStdString(c.score));
+        const QFileInfo score(QString::fromStdString(scorePath));
+        const bool folder = score.suffix() == "tvxx";
+        const QString container = folder ? score.path() : score.filePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(container).path()));
+        // Made under a short name, since a save to the long one cannot be, and then moved there.
+        const QString oldContainer = QFileInfo(container).path() + (folder ? "/Old" : "/Old." + score.suffix());
+        auto old = savedAsOld(folder ? (oldContainer + "/Old.tvxx").toStdString() : oldContainer.toStdString());
+        ASSERT_TRUE(old);
+        if (folder) {
+            ASSERT_TRUE(QFile::rename(oldContainer + "/Old.tvxx", oldContainer + "/" + score.fileName()));
+        }
+        ASSERT_TRUE(QFile::rename(oldContainer, container));
+        auto project = loaded(scorePath);
+        ASSERT_TRUE(project);
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"New");
+
+        Ret saved;
+        if (c.reason == EFBIG) {
+            // The score's files are larger than this: every one of them is refused.
+            const orva::testing::FileSizeLimit full(1000);
+            saved = project->save(scorePath, SaveMode::Save);
+        } else {
+            saved = project->save(scorePath, SaveMode::Save);
+        }
+        EXPECT_EQ(saved.code(), c.code);
+        EXPECT_EQ(saved.text(), "File “" + scorePath + "” could not be saved: " + std::strerror(c.reason));
+        EXPECT_EQ(npstTitleOf(loaded(scorePath)), "Old");
+        EXPECT_EQ(QDir(QFileInfo(container).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                              | QDir::NoDotAndDotDot),
+                  QStringList { QFileInfo(container).fileName() });
     }
 }
 

@@ -16,8 +16,11 @@
 #include "engraving/dom/marker.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/repeatlist.h"
 #include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/tempo.h"
 #include "engraving/dom/volta.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -64,6 +67,24 @@ public:
     }
 
     void startRepeat(int n) { m(n)->setRepeatStart(true); }
+
+    //! Staves, and chord-and-rest positions in every measure (16ths from its start).
+    void fill(size_t staves, int positions)
+    {
+        Part* part = new Part(score.get());
+        score->appendPart(part);
+        for (size_t i = 0; i < staves; ++i) {
+            Staff* st = new Staff(part);
+            st->setPart(part);
+            part->appendStaff(st);
+            score->appendStaff(st);
+        }
+        for (Measure* mm : measures) {
+            for (int i = 0; i < positions; ++i) {
+                mm->getSegmentR(SegmentType::ChordRest, Fraction(i, 16));
+            }
+        }
+    }
 
     void volta(int first, int last, std::vector<int> endings, bool closed)
     {
@@ -337,6 +358,53 @@ TEST(RepeatListTests, unrolling_stops_at_the_measures_a_score_may_hold)
         EXPECT_EQ(rl->ticks(), c.playedMeasures * BAR);
         // The file's count stays for writing it back.
         EXPECT_EQ(r.m(c.measures)->repeatCount(), c.repeatCount > 0 ? c.repeatCount : 2);
+    }
+}
+
+// What playback walks grows with staves x chords x passes: a repeat over many staves is cut after
+// fewer passes than one over a single staff (80 staves of 16 chords repeated 20000 times took
+// minutes), while a score played once straight through is never cut, however large.
+TEST(RepeatListTests, unrolling_stops_at_the_playback_work_a_score_may_hold)
+{
+    struct Case {
+        size_t staves;
+        int measures;
+        int repeatCount;   // of a repeat over every measure; 0 for none
+        bool truncated;
+        int playedMeasures;
+        const char* warning;
+        const char* label;
+    };
+    const int64_t bound = RepeatList::MAX_UNROLLED_COST;
+    const Case cases[] = {
+        { 1, 1, 20000, false, 20000, nullptr, "one staff: up to the measures a score may hold" },
+        { 80, 1, 20000, true, int(bound / (80 * 16)),
+          "repeats are played up to 3125 measures (6000000 ticks): the repeat counts over 80 staves ask for more", "80 staves" },
+        { 80, 2, 20000, true, int(bound / (80 * 16)), "repeats are played up to 3125 measures", "cut mid-pass" },
+        { 80, 4000, 0, false, 4000, nullptr, "a score larger than the bound played once" },
+        { 80, 4000, 2, true, 4000, "repeats are played up to 4000 measures", "...and its repeat cut at once" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RepeatScore r(c.measures);
+        r.fill(c.staves, 16);
+        if (c.repeatCount > 0) {
+            r.endRepeat(c.measures, c.repeatCount);
+        }
+        tes::engraving::testing::DebugLogRecorder log;
+        RepeatList* rl = r.score->repeatList(true, false);
+        EXPECT_EQ(rl->truncated(), c.truncated);
+        int played = 0;
+        for (const RepeatSegment* s : *rl) {
+            played += int(s->measureList().size());
+        }
+        EXPECT_EQ(played, c.playedMeasures);
+        EXPECT_EQ(rl->ticks(), c.playedMeasures * BAR);
+        EXPECT_LE(rl->unrolledCost(), std::max<int64_t>(bound, int64_t(c.staves) * 16 * c.measures));
+        EXPECT_EQ(log.contains("repeats are played up to"), c.warning != nullptr);
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(c.warning));
+        }
     }
 }
 

@@ -187,6 +187,49 @@ TEST_F(TvxContainerTests, containers_round_trip_their_entries_in_every_form)
     }
 }
 
+// A path is the system's bytes: a name in Latin-1 ("café" as 63 61 66 E9) is no UTF-8, and such a
+// score was refused as "Invalid UTF-8". Every form opens it and finds its score entry.
+TEST_F(TvxContainerTests, a_score_path_that_is_no_utf8_is_read_by_its_bytes_in_every_form)
+{
+    const std::string cafe = "caf\xe9";
+    const std::string score = "<tessiva version=\"4.70\"/>";
+    ByteArray zipped;
+    {
+        // The ZIP form names its score entry after the file, in the name's own bytes.
+        orva::io::Buffer buf(&zipped);
+        buf.open(orva::io::IODevice::WriteOnly);
+        orva::ZipWriter zip(&buf);
+        zip.addFile(cafe + ".tvxx", tvxBytes(score));
+        zip.close();
+    }
+    writeFile(m_dir / (cafe + ".tvxz"), tvxString(zipped));
+    // The single-file form holds UTF-8 names only: its score is found as the root entry it holds.
+    writeFile(m_dir / (cafe + ".tvxs"), "<files><file name=\"x.tvxx\"><![CDATA[" + score + "]]></file></files>");
+    writeFile(m_dir / cafe / (cafe + ".tvxx"), score);
+
+    struct Case {
+        TvxIoMode mode;
+        tvxfs::path path;
+    };
+    const Case cases[] = {
+        { TvxIoMode::Zip, m_dir / (cafe + ".tvxz") },
+        { TvxIoMode::XmlFile, m_dir / (cafe + ".tvxs") },
+        { TvxIoMode::Dir, m_dir / cafe / (cafe + ".tvxx") },
+        { TvxIoMode::Dir, m_dir / cafe },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        ivra::logger::testing::LineRecorder log;
+        TvxReader::Params rp;
+        rp.mode = c.mode;
+        rp.filePath = c.path.string();
+        TvxReader reader(rp);
+        ASSERT_TRUE(reader.open().success());
+        EXPECT_EQ(tvxString(reader.readScoreFile()), score);
+        EXPECT_FALSE(log.contains("ERROR")) << log.lines.front();
+    }
+}
+
 TEST_F(TvxContainerTests, the_manifest_is_written_once_and_lists_each_name_once)
 {
     ByteArray bytes;
@@ -380,6 +423,64 @@ TEST_F(TvxContainerTests, a_folder_reads_only_the_regular_files_inside_it)
     EXPECT_TRUE(reader.readStyleFile().empty());
     EXPECT_TRUE(reader.excerptFileNames().empty());
     EXPECT_EQ(reader.imageFileNames(), (std::vector<String> { String(u"a.png") }));
+}
+
+// A folder score is listed by bounds like a container's entries: folders no deeper than the
+// bound below it (every level is reached from the root, so 1000 nested folders took seconds)
+// and no more folders than files may be.
+TEST_F(TvxContainerTests, a_folder_is_listed_no_deeper_and_no_wider_than_its_bounds)
+{
+    const tvxfs::path song = m_dir / "Song";
+    writeFile(song / "Song.tvxx", "score");
+    writeFile(song / "META-INF" / "container.xml", "<container/>");
+    // Pictures/ is the first level: the picture in the 16th level is listed, the one below is not.
+    tvxfs::path level = song / "Pictures";
+    for (int depth = 1; depth <= 100; ++depth) {
+        if (depth == 16) {
+            writeFile(level / "deep.png", "png");
+        } else if (depth == 17) {
+            writeFile(level / "deeper.png", "png");
+        }
+        level /= "d";
+    }
+    tvxfs::create_directories(level);
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        writeFile(song / "Excerpts" / name / (name + ".tvxx"), "part");
+    }
+
+    struct Case {
+        size_t maxEntries;
+        std::vector<String> images;
+        size_t excerpts;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { 10000, { String(u"deep.png") }, 30, "folders nested more than 16 deep in the score folder are not listed: " },
+        { 20, {}, 0, "too many folders in the score folder, at most 20 listed: " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxEntries);
+        ivra::logger::testing::LineRecorder log;
+        TvxReader::Params rp;
+        rp.mode = TvxIoMode::Dir;
+        rp.filePath = (song / "Song.tvxx").string();
+        TvxReader reader(rp);
+        TvxReader::Limits limits;
+        limits.maxEntries = c.maxEntries;
+        reader.setLimits(limits);
+        ASSERT_TRUE(reader.open().success());
+        ASSERT_TRUE(reader.isContainer());
+        EXPECT_EQ(tvxString(reader.readScoreFile()), "score");
+        if (c.excerpts > 0) {
+            EXPECT_EQ(reader.imageFileNames(), c.images);
+            EXPECT_EQ(reader.excerptFileNames().size(), c.excerpts);
+        } else {
+            // Which folders come first is the file system's order: fewer than all are listed.
+            EXPECT_LT(reader.imageFileNames().size() + reader.excerptFileNames().size(), 30u);
+        }
+        EXPECT_EQ(log.count(c.logged), 1u) << "said once, however often the folder is asked";
+    }
 }
 
 // A pipe never answers and a device never ends: a score path that is neither a regular file nor

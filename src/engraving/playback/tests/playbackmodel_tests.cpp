@@ -71,7 +71,7 @@ protected:
 };
 }
 
-TEST_F(PlaybackModelTests, the_preview_road_builds_tracks_contexts_and_dynamics_and_logs_each_chord)
+TEST_F(PlaybackModelTests, the_preview_road_builds_tracks_contexts_and_dynamics_and_says_what_it_cannot_render)
 {
     PlaybackTestScore test(pmPianoScore());
     PlaybackModel model(makeContextWithoutRepository());
@@ -86,8 +86,8 @@ TEST_F(PlaybackModelTests, the_preview_road_builds_tracks_contexts_and_dynamics_
 
     const std::string partId = std::to_string(piano.partId.toUint64());
     EXPECT_EQ(pmCount(sandbox.recorder, "ERROR|PlaybackModel::processSegment|unsupported instrument family: " + partId),
-              10u);
-    EXPECT_EQ(pmCount(sandbox.recorder, "ERROR|"), 10u);
+              1u);
+    EXPECT_EQ(pmCount(sandbox.recorder, "ERROR|"), 1u);
 
     const PlaybackData& data = model.resolveTrackPlaybackData(piano);
     EXPECT_TRUE(data.originEvents.empty());
@@ -96,6 +96,30 @@ TEST_F(PlaybackModelTests, the_preview_road_builds_tracks_contexts_and_dynamics_
         EXPECT_EQ(layer.second.data(), (std::map<timestamp_t, dynamic_level_t> { { 0, 5000 } })) << layer.first;
     }
     EXPECT_TRUE(model.resolveTrackPlaybackData(PlaybackModel::METRONOME_TRACK_ID).originEvents.empty());
+}
+
+// A track that cannot be rendered is said once: not once per chord of every pass of its repeats,
+// which filled a disk with log lines, nor again at each rebuild.
+TEST_F(PlaybackModelTests, a_track_without_a_profile_is_said_once_whatever_its_chords_passes_and_rebuilds)
+{
+    const std::string bar = chordXml("eighth", { 60 }) + chordXml("eighth", { 62 }) + chordXml("half", { 64 })
+                            + chordXml("quarter", { 65 });
+    const PartStaves part = { { "<Measure><startRepeat/><endRepeat>50</endRepeat><voice>" + bar + "</voice></Measure>\n",
+                                measureXml(bar) } };
+    PlaybackTestScore test(partsScoreXml({ part, part, part }));
+    PlaybackModel model(makeContextWithoutRepository());
+    model.setIsMetronomeEnabled(false);
+
+    ivra::logger::testing::LoggerSandbox sandbox;
+    model.load(test.score());
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string partId = std::to_string(pianoTrack(test.score(), i).partId.toUint64());
+        EXPECT_EQ(pmCount(sandbox.recorder, "|unsupported instrument family: " + partId), 1u) << partId;
+    }
+    model.reload();
+    model.resolveTrackPlaybackData(pianoTrack(test.score(), 1).partId, orva::String(u"other"));
+    EXPECT_EQ(pmCount(sandbox.recorder, "unsupported instrument family: "), 3u);
+    EXPECT_EQ(pmCount(sandbox.recorder, "ERROR|"), 3u);
 }
 
 TEST_F(PlaybackModelTests, with_a_profile_every_chord_becomes_note_events_and_the_metronome_clicks)

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "global/stringutils.h"
+#include "global/types/utfcodec.h"
 
 #include "fileinfo.h"
 #include "dir.h"
@@ -90,9 +91,17 @@ path_t::path_t(const QUrl& url)
 {
 }
 
+// A path is the system's bytes, which need not be UTF-8 (a name in Latin-1, say): its text shows
+// what cannot be decoded as U+FFFD, as the QString form does, instead of ending there with an
+// error.
 String path_t::toString() const
 {
-    return String::fromStdString(m_path);
+    if (UtfCodec::isValidUtf8(m_path)) {
+        return String::fromStdString(m_path);
+    }
+    std::string text;
+    UtfCodec::replaceInvalid(m_path, text);
+    return String::fromStdString(text);
 }
 
 QString path_t::toQString() const

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include <sys/stat.h>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,6 +20,7 @@
 #include "global/io/internal/filesystem.h"
 #include "global/io/ioretcodes.h"
 
+#include "filesizelimit_testsupport.h"
 #include "io_testhelpers.h"
 
 using namespace orva;
@@ -223,6 +229,34 @@ TEST_F(IoFileSystemTests, read_and_write_whole_files)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
 }
 
+// A write the system refuses (a full disk) fails with the system's reason and leaves the old file:
+// it was "Unknown error" when the write came out short, and success with an empty file when the
+// bytes waited in a buffer for the commit.
+TEST_F(IoFileSystemTests, a_refused_write_says_the_systems_reason_and_keeps_the_old_file)
+{
+    struct Case {
+        int size;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 2000, "within the write buffer" },
+        { 100000, "larger than the write buffer" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(iotest::writeRaw(qpath("f.txt"), "old"));
+        Ret ret;
+        {
+            const orva::testing::FileSizeLimit limit(1000);
+            ret = m_fs.writeFile(path("f.txt"), ByteArray(QByteArray(c.size, 'x').constData(), size_t(c.size)));
+        }
+        EXPECT_EQ(ret.code(), 407);
+        EXPECT_EQ(ret.text(), std::strerror(EFBIG));
+        EXPECT_EQ(iotest::readRaw(qpath("f.txt")), QByteArray("old"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+    }
+}
+
 // The file is replaced through a temporary one: a score reached through a link must
 // still be written where the link points, and the link must stay a link.
 TEST_F(IoFileSystemTests, writing_through_a_link_writes_the_linked_file)
@@ -315,6 +349,41 @@ TEST_F(IoFileSystemTests, allowed_for_all_is_never_world_writable)
     EXPECT_EQ(QFile::permissions(qpath("d")) & mask,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
               | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+}
+
+// A path is the system's bytes: a name in Latin-1 has no QString that leads back to it, and was
+// found nowhere. It is reached by its bytes.
+TEST_F(IoFileSystemTests, a_path_that_is_no_utf8_is_reached_by_its_bytes)
+{
+    const std::string dir = m_dir.path().toStdString();
+    const std::string file = dir + "/caf\xe9.txt";
+    const std::string folder = dir + "/d\xe9";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "12345";
+    }
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+
+    EXPECT_EQ(m_fs.exists(file).code(), 0);
+    EXPECT_EQ(m_fs.exists(dir + "/caf\xe9-missing.txt").code(), 401);
+    EXPECT_EQ(m_fs.entryType(file), EntryType::FileEntry);
+    EXPECT_EQ(m_fs.entryType(folder), EntryType::DirEntry);
+    EXPECT_EQ(m_fs.entryType(folder + "/missing"), EntryType::None);
+    EXPECT_EQ(m_fs.fileSize(file).val, 5u);
+
+    const RetVal<ByteArray> read = m_fs.readFile(file);
+    EXPECT_EQ(read.ret.code(), 0);
+    EXPECT_EQ(std::string(read.val.constChar(), read.val.size()), "12345");
+    ByteArray into;
+    EXPECT_EQ(m_fs.readFile(file, into).code(), 0);
+    EXPECT_EQ(std::string(into.constChar(), into.size()), "12345");
+    const Ret missing = m_fs.readFile(path_t(folder + "/missing"), into);
+    EXPECT_EQ(missing.code(), 406);
+    EXPECT_EQ(missing.text(), std::strerror(ENOENT));
+
+    EXPECT_EQ(m_fs.absoluteFilePath(folder + "/./x/../caf\xe9.txt").toStdString(), folder + "/caf\xe9.txt");
+    EXPECT_EQ(m_fs.absolutePath(folder + "/caf\xe9.txt").toStdString(), folder);
+    EXPECT_EQ(m_fs.absoluteFilePath(path_t("/a/\xe9/..//b/")).toStdString(), "/a/b/");
 }
 
 TEST_F(IoFileSystemTests, entry_types_sizes_and_paths)

@@ -6,6 +6,7 @@
 #include "global/io/dir.h"
 #include "global/io/fileinfo.h"
 #include "global/io/path.h"
+#include "global/tests/log_testsupport.h"
 
 #include "io_testhelpers.h"
 
@@ -160,6 +161,15 @@ TEST(IoPathTests, path_lists_and_construction)
     EXPECT_EQ(path_t("/n\xC3\xB6te").toStdWString(), L"/n\u00F6te");
     EXPECT_LT(path_t("a"), path_t("ab"));
     EXPECT_LT(path_t("a"), path_t("\xC3\xA4"));
+
+    // A name that is no UTF-8 keeps its bytes; as text it shows what cannot be decoded as U+FFFD,
+    // without an error.
+    ivra::logger::testing::LineRecorder log;
+    const path_t latin1("/caf\xe9/x.tvxx");
+    EXPECT_EQ(latin1.toStdString(), "/caf\xe9/x.tvxx");
+    EXPECT_EQ(latin1.toString(), String(u"/caf\uFFFD/x.tvxx"));
+    EXPECT_EQ(latin1.toQString(), QString::fromUtf16(u"/caf\uFFFD/x.tvxx"));
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(IoFileInfoTests, text_parts_keep_case)

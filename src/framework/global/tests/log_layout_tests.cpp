@@ -7,6 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "global/logger/consolelogdest.h"
 #include "global/logger/filelogdest.h"
 #include "global/logger/funcinfo.h"
@@ -246,6 +248,43 @@ TEST(LogLayoutTests, file_destination_appends_and_flushes_each_line)
     }
 
     EXPECT_EQ(readFile(path), "old line\nfirst\nsecond\n");
+    std::filesystem::remove_all(dir);
+}
+
+// A run that logs without end (an error for every chord of a score repeated thousands of times)
+// must not fill the disk: the file stops at its bound, what it held before counted, and says so once.
+TEST(LogLayoutTests, file_destination_stops_at_its_bound_and_says_so_once)
+{
+    // Of this process alone: other builds' tests may run beside it.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path()
+                                      / ("tes_log_bound_tests_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string notice = "WARN|the log file reached its bound of 40 bytes: later lines of this run are not written\n";
+    struct Case {
+        const char* label;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        { "a new file", "", "INFO|line 1\nINFO|line 2\nINFO|line 3\n" + notice },
+        { "a file with lines of an earlier run", "INFO|earlier run\n", "INFO|earlier run\nINFO|line 1\n" + notice },
+        { "a file already past the bound", std::string(50, 'x') + "\n", std::string(50, 'x') + "\n" + notice },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = (dir / "bound.log").string();
+        {
+            std::ofstream old(path, std::ios::trunc);
+            old << c.before;
+        }
+        {
+            FileLogDest dest(path, LogLayout("${type}|${message}"), 40);
+            for (int i = 1; i <= 100; ++i) {
+                dest.write(makeMsg(Logger::INFO, "", "line " + std::to_string(i)));
+            }
+        }
+        EXPECT_EQ(readFile(path), c.after);
+    }
     std::filesystem::remove_all(dir);
 }
 

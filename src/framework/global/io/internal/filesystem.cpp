@@ -1,5 +1,14 @@
 #include "filesystem.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +19,7 @@
 #include "global/io/ioretcodes.h"
 #include "global/log.h"
 #include "global/types/datetime.h"
+#include "global/types/utfcodec.h"
 
 using namespace orva;
 using namespace orva::io;
@@ -25,6 +35,84 @@ Ret retWithPlatformText(Err e, const QFileDevice& f)
 bool isSymLink(const QFileInfo& fi)
 {
     return fi.isSymLink();
+}
+
+// A name that is not UTF-8 (Latin-1 bytes, say) has no QString that leads back to it: such a
+// path is taken as the operating system's bytes and reached through the system's own calls.
+bool isBytePath(const path_t& path)
+{
+    return !UtfCodec::isValidUtf8(path.toStdString());
+}
+
+Ret retWithSystemText(Err e, int error)
+{
+    Ret ret = make_ret(e);
+    ret.setText(std::strerror(error));
+    return ret;
+}
+
+// Opens a file for reading: by its name, or by its bytes where it has no name Qt can use.
+bool openForReading(QFile& file, const path_t& path, Ret& failure)
+{
+    if (!isBytePath(path)) {
+        file.setFileName(path.toQString());
+        if (!file.open(QIODevice::ReadOnly)) {
+            failure = retWithPlatformText(Err::FileReadError, file);
+            return false;
+        }
+        return true;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        failure = retWithSystemText(Err::FileReadError, errno);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        failure = retWithPlatformText(Err::FileReadError, file);
+        return false;
+    }
+    return true;
+}
+
+// The absolute form of a path in bytes, cleaned as Qt cleans a path: "." and ".." segments and
+// doubled separators go, a trailing separator stays.
+std::string absoluteBytes(const std::string& path)
+{
+    std::string full = path;
+    if (full.empty() || full[0] != '/') {
+        std::string cwd(4096, '\0');
+        if (!::getcwd(cwd.data(), cwd.size())) {
+            return path;
+        }
+        cwd.resize(std::strlen(cwd.c_str()));
+        full = cwd + "/" + full;
+    }
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from <= full.size()) {
+        const size_t slash = std::min(full.find('/', from), full.size());
+        const std::string part = full.substr(from, slash - from);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = slash + 1;
+    }
+    std::string clean;
+    for (const std::string& part : parts) {
+        clean += "/" + part;
+    }
+    if (clean.empty()) {
+        return "/";
+    }
+    if (full.back() == '/') {
+        clean += "/";
+    }
+    return clean;
 }
 
 Ret tooLarge(qint64 size)
@@ -63,6 +151,10 @@ FileSystem::~FileSystem()
 
 Ret FileSystem::exists(const path_t& path) const
 {
+    if (isBytePath(path)) {
+        struct stat st {};
+        return make_ret(::stat(path.c_str(), &st) == 0 ? Err::NoError : Err::FileNotExist);
+    }
     if (!QFileInfo::exists(path.toQString())) {
         return make_ret(Err::FileNotExist);
     }
@@ -305,6 +397,13 @@ Ret FileSystem::makeLink(const path_t& targetPath, const path_t& linkPath) const
 
 EntryType FileSystem::entryType(const path_t& path) const
 {
+    if (isBytePath(path)) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            return EntryType::None;
+        }
+        return S_ISREG(st.st_mode) ? EntryType::FileEntry : S_ISDIR(st.st_mode) ? EntryType::DirEntry : EntryType::None;
+    }
     QFileInfo fi(path.toQString());
     if (fi.isFile()) {
         return EntryType::FileEntry;
@@ -321,7 +420,12 @@ RetVal<uint64_t> FileSystem::fileSize(const path_t& path) const
     rv.ret = exists(path);
     rv.val = 0;
     if (rv.ret.success()) {
-        rv.val = static_cast<uint64_t>(QFileInfo(path.toQString()).size());
+        struct stat st {};
+        if (!isBytePath(path)) {
+            rv.val = static_cast<uint64_t>(QFileInfo(path.toQString()).size());
+        } else if (::stat(path.c_str(), &st) == 0) {
+            rv.val = static_cast<uint64_t>(st.st_size);
+        }
     }
     return rv;
 }
@@ -388,8 +492,9 @@ RetVal<ByteArray> FileSystem::readFile(const path_t& filePath) const
         return result;
     }
 
-    QFile file(filePath.toQString());
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    Ret failure;
+    if (!openForReading(file, filePath, failure)) {
         result.ret = make_ret(Err::FileReadError);
         return result;
     }
@@ -412,9 +517,10 @@ RetVal<ByteArray> FileSystem::readFile(const path_t& filePath) const
 
 Ret FileSystem::readFile(const path_t& filePath, ByteArray& data) const
 {
-    QFile file(filePath.toQString());
-    if (!file.open(QIODevice::ReadOnly)) {
-        return retWithPlatformText(Err::FileReadError, file);
+    QFile file;
+    Ret failure;
+    if (!openForReading(file, filePath, failure)) {
+        return failure;
     }
 
     const qint64 size = file.size();
@@ -435,18 +541,25 @@ Ret FileSystem::writeFile(const path_t& filePath, const ByteArray& data)
     QSaveFile file(filePath.toQString());
     // Where the folder does not allow a temporary file beside the target, write in place.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write the disk refuses (a full disk, a file size limit) fails here with the
+    // system's reason. Buffered, the bytes went out only at the commit, which did not report
+    // their loss: an empty file took the place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return retWithPlatformText(Err::FileWriteError, file);
     }
 
+    const char* bytes = reinterpret_cast<const char*>(data.constData());
     const qint64 size = static_cast<qint64>(data.size());
-    if (size > 0) {
-        qint64 written = file.write(reinterpret_cast<const char*>(data.constData()), size);
-        if (written != size) {
+    qint64 done = 0;
+    while (done < size) {
+        // A short write gives no reason; the next one, refused, does.
+        const qint64 written = file.write(bytes + done, size - done);
+        if (written <= 0) {
             Ret ret = retWithPlatformText(Err::FileWriteError, file);
             file.cancelWriting();
             return ret;
         }
+        done += written;
     }
 
     if (!file.commit()) {
@@ -526,11 +639,19 @@ path_t FileSystem::canonicalFilePath(const path_t& filePath) const
 
 path_t FileSystem::absolutePath(const path_t& filePath) const
 {
+    if (isBytePath(filePath)) {
+        const std::string full = absoluteBytes(filePath.toStdString());
+        const size_t slash = full.rfind('/');
+        return path_t(slash == 0 ? std::string("/") : full.substr(0, slash));
+    }
     return path_t(QFileInfo(filePath.toQString()).absolutePath());
 }
 
 path_t FileSystem::absoluteFilePath(const path_t& filePath) const
 {
+    if (isBytePath(filePath)) {
+        return path_t(absoluteBytes(filePath.toStdString()));
+    }
     return path_t(QFileInfo(filePath.toQString()).absoluteFilePath());
 }
 
