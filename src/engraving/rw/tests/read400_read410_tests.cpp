@@ -337,6 +337,32 @@ TEST_F(Read4xDocTests, part_level_hide_settings_and_staff_flags_of_older_files)
     }
 }
 
+TEST_F(Read4xDocTests, a_repeated_staff_link_moves_to_another_staff_and_ignores_the_staff_itself)
+{
+    // Staff 3 is linked to staff 1 first; its second "linkedTo" decides where it ends.
+    struct Case {
+        const char* version;
+        int secondLink;
+        int linkedWith;
+    };
+    for (const Case& c : { Case { "4.00", 3, 1 }, Case { "4.00", 2, 2 }, Case { "4.10", 3, 1 },
+                           Case { "4.10", 2, 2 } }) {
+        SCOPED_TRACE(std::string(c.version) + " second link " + std::to_string(c.secondLink));
+        score = std::make_unique<MasterScore>();
+        const std::string doc = std::string("<tessiva version=\"") + c.version + "\"><Score><Part id=\"1\">"
+                                + "<Staff id=\"1\"/><Staff id=\"2\"/><Staff id=\"3\"><linkedTo>1</linkedTo><linkedTo>"
+                                + std::to_string(c.secondLink) + "</linkedTo></Staff>"
+                                + "<Instrument id=\"piano\"/></Part></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        ASSERT_EQ(score->nstaves(), 3u);
+        Staff* third = score->staff(2);
+        Staff* expected = score->staff(size_t(c.linkedWith - 1));
+        Staff* other = score->staff(c.linkedWith == 1 ? 1 : 0);
+        EXPECT_TRUE(third->isLinked(expected));
+        EXPECT_FALSE(third->isLinked(other));
+    }
+}
+
 TEST_F(Read4xDocTests, staff_and_name_tags_of_later_formats_keep_their_older_meaning)
 {
     // Staff ids, measure-number settings and bracket colours came with 4.60, line breaks in
