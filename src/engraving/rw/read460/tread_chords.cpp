@@ -539,13 +539,13 @@ bool TRead::readProperties(Note* n, XmlReader& e, ReadContext& ctx)
         e.skipCurrentElement();
         return true;
     }
-    if (v400 && tag == "Symbol") {
+    if (ctx.linksByLocation() && tag == "Symbol") {
         Symbol* s = new Symbol(n);
         s->setFlag(ElementFlag::MOVABLE, true);
         s->setTrack(n->track());
         read(s, e, ctx);
         if (s->sym() == SymId::noteheadParenthesisLeft || s->sym() == SymId::noteheadParenthesisRight) {
-            // Head parentheses were once symbols of the note.
+            // Head parentheses were symbols of the note before 4.60.
             // The symbol was never added anywhere, so nothing can reach it: it goes at once
             // (a score frees its postponed deletions only when a command ends).
             n->setProperty(Pid::PARENTHESES, ParenthesesMode::BOTH);

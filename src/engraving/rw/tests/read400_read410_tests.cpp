@@ -1750,27 +1750,30 @@ TEST_F(Read4xItemTests, note_tags_of_older_files_follow_their_old_meaning)
     }
 }
 
-TEST_F(Read4xItemTests, head_parenthesis_symbols_of_format_400_become_the_note_s_parentheses)
+TEST_F(Read4xItemTests, head_parenthesis_symbols_of_formats_400_and_410_become_the_note_s_parentheses)
 {
     struct Case {
         const char* sym;
         bool parentheses;
         size_t symbols;
     };
-    for (const Case& c : { Case { "noteheadParenthesisLeft", true, 0 }, Case { "noteheadParenthesisRight", true, 0 },
-                           Case { "accidentalFlat", false, 1 } }) {
-        Chord* chord = Factory::createChord(dummySegment());
-        Note* n = Factory::createNote(chord);
-        n->setParent(chord);
-        readItem(n, 400, std::string("<Note><pitch>60</pitch><Symbol><name>") + c.sym + "</name></Symbol></Note>");
-        EXPECT_EQ(n->hasHeadParentheses(), c.parentheses) << c.sym;
-        size_t symbols = 0;
-        for (const EngravingItem* e : n->el()) {
-            symbols += e->type() == ElementType::SYMBOL ? 1 : 0;
+    for (int version : { 400, 410 }) {
+        for (const Case& c : { Case { "noteheadParenthesisLeft", true, 0 }, Case { "noteheadParenthesisRight", true, 0 },
+                               Case { "accidentalFlat", false, 1 } }) {
+            SCOPED_TRACE(std::to_string(version) + " " + c.sym);
+            Chord* chord = Factory::createChord(dummySegment());
+            Note* n = Factory::createNote(chord);
+            n->setParent(chord);
+            readItem(n, version, std::string("<Note><pitch>60</pitch><Symbol><name>") + c.sym + "</name></Symbol></Note>");
+            EXPECT_EQ(n->hasHeadParentheses(), c.parentheses);
+            size_t symbols = 0;
+            for (const EngravingItem* e : n->el()) {
+                symbols += e->type() == ElementType::SYMBOL ? 1 : 0;
+            }
+            EXPECT_EQ(symbols, c.symbols);
+            delete n;
+            delete chord;
         }
-        EXPECT_EQ(symbols, c.symbols) << c.sym;
-        delete n;
-        delete chord;
     }
 }
 
