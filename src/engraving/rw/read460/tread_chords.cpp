@@ -912,8 +912,10 @@ void TRead::read(Accidental* a, XmlReader& e, ReadContext& ctx)
         if (tag == "bracket") {
             bool ok = false;
             const int i = e.readText().toInt(&ok);
-            // Round brackets, square brackets and braces; anything else keeps the default.
-            if (ok && i >= 0 && i <= 3) {
+            // Round brackets, square brackets and braces; anything else keeps the default. Files
+            // before 4.60 know only the two bracket kinds.
+            const int last = ctx.linksByLocation() ? int(AccidentalBracket::BRACKET) : int(AccidentalBracket::BRACE);
+            if (ok && i >= 0 && i <= last) {
                 a->setBracket(AccidentalBracket(i));
             }
         } else if (tag == "subtype") {

@@ -1777,6 +1777,27 @@ TEST_F(Read4xItemTests, head_parenthesis_symbols_of_formats_400_and_410_become_t
     }
 }
 
+TEST_F(Read4xItemTests, accidental_brackets_of_4x_files_are_the_two_kinds_those_formats_knew)
+{
+    struct Case {
+        int version;
+        const char* bracket;
+        AccidentalBracket expected;
+    };
+    Chord* chord = Factory::createChord(dummySegment());
+    Note* n = Factory::createNote(chord);
+    for (const Case& c : { Case { 400, "2", AccidentalBracket::BRACKET }, Case { 400, "3", AccidentalBracket::NONE },
+                           Case { 410, "1", AccidentalBracket::PARENTHESIS }, Case { 410, "3", AccidentalBracket::NONE },
+                           Case { 410, "-1", AccidentalBracket::NONE } }) {
+        Accidental* a = Factory::createAccidental(n);
+        readItem(a, c.version, std::string("<Accidental><bracket>") + c.bracket + "</bracket></Accidental>");
+        EXPECT_EQ(a->bracket(), c.expected) << c.version << " " << c.bracket;
+        delete a;
+    }
+    delete n;
+    delete chord;
+}
+
 TEST_F(Read4xItemTests, stems_dots_and_tremolo_bars_of_older_files)
 {
     Chord* chord = Factory::createChord(dummySegment());
