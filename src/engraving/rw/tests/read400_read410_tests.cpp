@@ -1343,7 +1343,7 @@ TEST_F(Read4xDocTests, a_pasted_chord_crossing_a_bar_line_is_split_there_and_tie
 }
 
 namespace {
-TEST_F(Read4xItemTests, format_400_articulation_names_fall_back_to_the_old_names_and_the_mordent)
+TEST_F(Read4xItemTests, articulation_names_of_4x_files_fall_back_to_the_old_names_and_the_mordent)
 {
     struct Case {
         int version;
@@ -1359,8 +1359,12 @@ TEST_F(Read4xItemTests, format_400_articulation_names_fall_back_to_the_old_names
             Case { 400, "", "ornamentMordentInverted", SymId::ornamentMordent },
             Case { 400, "4.0.2", "ornamentMordent", SymId::ornamentMordent },
             Case { 302, "3.5.2", "ornamentMordent", SymId::ornamentShortTrill },
-            // The current rule knows no old names.
-            Case { 410, "", "staccato", SymId::noSym } }) {
+            // Format 4.10 falls back alike; the mordent of old product versions is the 4.00 rule's.
+            Case { 410, "", "staccato", SymId::articStaccatoAbove },
+            Case { 410, "", "noSuchName", SymId::ornamentMordent },
+            Case { 410, "", "ornamentMordentInverted", SymId::ornamentMordent },
+            Case { 410, "3.5.2", "ornamentMordent", SymId::ornamentMordent },
+            Case { 410, "", "articAccentAbove", SymId::articAccentAbove } }) {
         score->setQuenorVersion(String::fromUtf8(c.product));
         Chord* chord = Factory::createChord(dummySegment());
         Articulation* a = Factory::createArticulation(chord);
@@ -1479,6 +1483,8 @@ TEST_F(Read4xItemTests, old_breath_codes_choose_the_symbol)
                            Case { 400, "<Breath><subtype>2</subtype></Breath>", SymId::caesuraCurved },
                            Case { 400, "<Breath><subtype>3</subtype></Breath>", SymId::caesura },
                            Case { 400, "<Breath><subtype>7</subtype></Breath>", SymId::noSym },
+                           Case { 410, "<Breath><subtype>2</subtype></Breath>", SymId::caesuraCurved },
+                           Case { 459, "<Breath><subtype>7</subtype></Breath>", SymId::noSym },
                            Case { 400, "<Breath><subtype>2</subtype><symbol>caesura</symbol></Breath>", SymId::caesura } }) {
         Breath* b = Factory::createBreath(dummySegment());
         readItem(b, c.version, c.xml);
