@@ -97,7 +97,8 @@ void TRead::readStaffLink(Staff* s, XmlReader& e, read460::ReadContext& ctx)
     Staff* target = (master && v >= 0 && size_t(v) < master->nstaves()) ? master->staff(size_t(v)) : nullptr;
     if (s->links()) {
         LOGD() << "Staff::readProperties: multiple <linkedTo> tags";
-        if (!target || s->isLinked(target)) {
+        // A link to the staff itself would only cut the staff from the links it has.
+        if (!target || target == s || s->isLinked(target)) {
             return;
         }
         s->unlink();

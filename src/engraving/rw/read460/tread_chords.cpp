@@ -539,13 +539,13 @@ bool TRead::readProperties(Note* n, XmlReader& e, ReadContext& ctx)
         e.skipCurrentElement();
         return true;
     }
-    if (v400 && tag == "Symbol") {
+    if (ctx.linksByLocation() && tag == "Symbol") {
         Symbol* s = new Symbol(n);
         s->setFlag(ElementFlag::MOVABLE, true);
         s->setTrack(n->track());
         read(s, e, ctx);
         if (s->sym() == SymId::noteheadParenthesisLeft || s->sym() == SymId::noteheadParenthesisRight) {
-            // Head parentheses were once symbols of the note.
+            // Head parentheses were symbols of the note before 4.60.
             // The symbol was never added anywhere, so nothing can reach it: it goes at once
             // (a score frees its postponed deletions only when a command ends).
             n->setProperty(Pid::PARENTHESES, ParenthesesMode::BOTH);
@@ -912,8 +912,10 @@ void TRead::read(Accidental* a, XmlReader& e, ReadContext& ctx)
         if (tag == "bracket") {
             bool ok = false;
             const int i = e.readText().toInt(&ok);
-            // Round brackets, square brackets and braces; anything else keeps the default.
-            if (ok && i >= 0 && i <= 3) {
+            // Round brackets, square brackets and braces; anything else keeps the default. Files
+            // before 4.60 know only the two bracket kinds.
+            const int last = ctx.linksByLocation() ? int(AccidentalBracket::BRACKET) : int(AccidentalBracket::BRACE);
+            if (ok && i >= 0 && i <= last) {
                 a->setBracket(AccidentalBracket(i));
             }
         } else if (tag == "subtype") {

@@ -457,7 +457,7 @@ void TRead::read(Breath* b, XmlReader& e, ReadContext& ctx)
         const AsciiStringView tag(e.name());
         if (tag == "pause") {
             b->setPause(e.readDouble());
-        } else if (tag == "subtype" && ctx.isFormat400()) {
+        } else if (tag == "subtype" && ctx.linksByLocation()) {
             // The old breath codes.
             switch (e.readInt()) {
             case 0:
@@ -519,7 +519,8 @@ void TRead::read(Articulation* a, XmlReader& e, ReadContext& ctx)
 }
 
 namespace {
-// Format 4.00: symbol names of older files, and the mordent names that changed meaning.
+// Formats before 4.60: symbol names of older files, and the mordent names that changed meaning
+// (the product versions' mordent is the 4.00 readers' rule alone).
 SymId tsigArticulationSym400(const String& s, const ReadContext& ctx)
 {
     SymId id = SymNames::symIdByName(s);
@@ -530,7 +531,7 @@ SymId tsigArticulationSym400(const String& s, const ReadContext& ctx)
     if (id == SymId::noSym || s == u"ornamentMordentInverted") {
         id = SymId::ornamentMordent;
     }
-    const String product = ctx.quenorVersion();
+    const String product = ctx.isFormat400() ? ctx.quenorVersion() : String();
     // Product versions compare as text, as the files' writers did.
     if (!product.empty() && product < String(u"3.6") && s == u"ornamentMordent") {
         id = SymId::ornamentShortTrill;
@@ -574,6 +575,8 @@ bool TRead::readProperties(Articulation* a, XmlReader& e, ReadContext& ctx)
         const ArticulationTextType textType = TConv::fromXml(AsciiStringView(ascii.constChar()), ArticulationTextType::NO_TEXT);
         if (textType != ArticulationTextType::NO_TEXT) {
             a->setTextType(textType);
+        } else if (ctx.linksByLocation()) {
+            a->setSymId(tsigArticulationSym400(s, ctx));
         } else {
             a->setSymId(SymNames::symIdByName(s));
         }

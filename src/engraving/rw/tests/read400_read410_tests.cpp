@@ -337,6 +337,32 @@ TEST_F(Read4xDocTests, part_level_hide_settings_and_staff_flags_of_older_files)
     }
 }
 
+TEST_F(Read4xDocTests, a_repeated_staff_link_moves_to_another_staff_and_ignores_the_staff_itself)
+{
+    // Staff 3 is linked to staff 1 first; its second "linkedTo" decides where it ends.
+    struct Case {
+        const char* version;
+        int secondLink;
+        int linkedWith;
+    };
+    for (const Case& c : { Case { "4.00", 3, 1 }, Case { "4.00", 2, 2 }, Case { "4.10", 3, 1 },
+                           Case { "4.10", 2, 2 } }) {
+        SCOPED_TRACE(std::string(c.version) + " second link " + std::to_string(c.secondLink));
+        score = std::make_unique<MasterScore>();
+        const std::string doc = std::string("<tessiva version=\"") + c.version + "\"><Score><Part id=\"1\">"
+                                + "<Staff id=\"1\"/><Staff id=\"2\"/><Staff id=\"3\"><linkedTo>1</linkedTo><linkedTo>"
+                                + std::to_string(c.secondLink) + "</linkedTo></Staff>"
+                                + "<Instrument id=\"piano\"/></Part></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        ASSERT_EQ(score->nstaves(), 3u);
+        Staff* third = score->staff(2);
+        Staff* expected = score->staff(size_t(c.linkedWith - 1));
+        Staff* other = score->staff(c.linkedWith == 1 ? 1 : 0);
+        EXPECT_TRUE(third->isLinked(expected));
+        EXPECT_FALSE(third->isLinked(other));
+    }
+}
+
 TEST_F(Read4xDocTests, staff_and_name_tags_of_later_formats_keep_their_older_meaning)
 {
     // Staff ids, measure-number settings and bracket colours came with 4.60, line breaks in
@@ -1317,7 +1343,7 @@ TEST_F(Read4xDocTests, a_pasted_chord_crossing_a_bar_line_is_split_there_and_tie
 }
 
 namespace {
-TEST_F(Read4xItemTests, format_400_articulation_names_fall_back_to_the_old_names_and_the_mordent)
+TEST_F(Read4xItemTests, articulation_names_of_4x_files_fall_back_to_the_old_names_and_the_mordent)
 {
     struct Case {
         int version;
@@ -1333,8 +1359,12 @@ TEST_F(Read4xItemTests, format_400_articulation_names_fall_back_to_the_old_names
             Case { 400, "", "ornamentMordentInverted", SymId::ornamentMordent },
             Case { 400, "4.0.2", "ornamentMordent", SymId::ornamentMordent },
             Case { 302, "3.5.2", "ornamentMordent", SymId::ornamentShortTrill },
-            // The current rule knows no old names.
-            Case { 410, "", "staccato", SymId::noSym } }) {
+            // Format 4.10 falls back alike; the mordent of old product versions is the 4.00 rule's.
+            Case { 410, "", "staccato", SymId::articStaccatoAbove },
+            Case { 410, "", "noSuchName", SymId::ornamentMordent },
+            Case { 410, "", "ornamentMordentInverted", SymId::ornamentMordent },
+            Case { 410, "3.5.2", "ornamentMordent", SymId::ornamentMordent },
+            Case { 410, "", "articAccentAbove", SymId::articAccentAbove } }) {
         score->setQuenorVersion(String::fromUtf8(c.product));
         Chord* chord = Factory::createChord(dummySegment());
         Articulation* a = Factory::createArticulation(chord);
@@ -1453,6 +1483,8 @@ TEST_F(Read4xItemTests, old_breath_codes_choose_the_symbol)
                            Case { 400, "<Breath><subtype>2</subtype></Breath>", SymId::caesuraCurved },
                            Case { 400, "<Breath><subtype>3</subtype></Breath>", SymId::caesura },
                            Case { 400, "<Breath><subtype>7</subtype></Breath>", SymId::noSym },
+                           Case { 410, "<Breath><subtype>2</subtype></Breath>", SymId::caesuraCurved },
+                           Case { 459, "<Breath><subtype>7</subtype></Breath>", SymId::noSym },
                            Case { 400, "<Breath><subtype>2</subtype><symbol>caesura</symbol></Breath>", SymId::caesura } }) {
         Breath* b = Factory::createBreath(dummySegment());
         readItem(b, c.version, c.xml);
@@ -1724,28 +1756,52 @@ TEST_F(Read4xItemTests, note_tags_of_older_files_follow_their_old_meaning)
     }
 }
 
-TEST_F(Read4xItemTests, head_parenthesis_symbols_of_format_400_become_the_note_s_parentheses)
+TEST_F(Read4xItemTests, head_parenthesis_symbols_of_formats_400_and_410_become_the_note_s_parentheses)
 {
     struct Case {
         const char* sym;
         bool parentheses;
         size_t symbols;
     };
-    for (const Case& c : { Case { "noteheadParenthesisLeft", true, 0 }, Case { "noteheadParenthesisRight", true, 0 },
-                           Case { "accidentalFlat", false, 1 } }) {
-        Chord* chord = Factory::createChord(dummySegment());
-        Note* n = Factory::createNote(chord);
-        n->setParent(chord);
-        readItem(n, 400, std::string("<Note><pitch>60</pitch><Symbol><name>") + c.sym + "</name></Symbol></Note>");
-        EXPECT_EQ(n->hasHeadParentheses(), c.parentheses) << c.sym;
-        size_t symbols = 0;
-        for (const EngravingItem* e : n->el()) {
-            symbols += e->type() == ElementType::SYMBOL ? 1 : 0;
+    for (int version : { 400, 410 }) {
+        for (const Case& c : { Case { "noteheadParenthesisLeft", true, 0 }, Case { "noteheadParenthesisRight", true, 0 },
+                               Case { "accidentalFlat", false, 1 } }) {
+            SCOPED_TRACE(std::to_string(version) + " " + c.sym);
+            Chord* chord = Factory::createChord(dummySegment());
+            Note* n = Factory::createNote(chord);
+            n->setParent(chord);
+            readItem(n, version, std::string("<Note><pitch>60</pitch><Symbol><name>") + c.sym + "</name></Symbol></Note>");
+            EXPECT_EQ(n->hasHeadParentheses(), c.parentheses);
+            size_t symbols = 0;
+            for (const EngravingItem* e : n->el()) {
+                symbols += e->type() == ElementType::SYMBOL ? 1 : 0;
+            }
+            EXPECT_EQ(symbols, c.symbols);
+            delete n;
+            delete chord;
         }
-        EXPECT_EQ(symbols, c.symbols) << c.sym;
-        delete n;
-        delete chord;
     }
+}
+
+TEST_F(Read4xItemTests, accidental_brackets_of_4x_files_are_the_two_kinds_those_formats_knew)
+{
+    struct Case {
+        int version;
+        const char* bracket;
+        AccidentalBracket expected;
+    };
+    Chord* chord = Factory::createChord(dummySegment());
+    Note* n = Factory::createNote(chord);
+    for (const Case& c : { Case { 400, "2", AccidentalBracket::BRACKET }, Case { 400, "3", AccidentalBracket::NONE },
+                           Case { 410, "1", AccidentalBracket::PARENTHESIS }, Case { 410, "3", AccidentalBracket::NONE },
+                           Case { 410, "-1", AccidentalBracket::NONE } }) {
+        Accidental* a = Factory::createAccidental(n);
+        readItem(a, c.version, std::string("<Accidental><bracket>") + c.bracket + "</bracket></Accidental>");
+        EXPECT_EQ(a->bracket(), c.expected) << c.version << " " << c.bracket;
+        delete a;
+    }
+    delete n;
+    delete chord;
 }
 
 TEST_F(Read4xItemTests, stems_dots_and_tremolo_bars_of_older_files)
