@@ -35,6 +35,8 @@
 #include "project/internal/projectfileinfoprovider.h"
 #include "project/projecterrors.h"
 
+#include "support/projecttestenv.h"
+
 using namespace orva;
 using namespace tes::project;
 using tes::engraving::LayoutMode;
@@ -208,6 +210,29 @@ TEST_F(NotationProjectTests, a_backup_file_opens_as_a_new_unsaved_copy_and_the_s
         EXPECT_EQ(project->isImported(), c.asNewCopy) << c.name;
         EXPECT_EQ(project->needSave().val, c.asNewCopy) << c.name;
         EXPECT_EQ(project->needAutoSave(), c.asNewCopy) << c.name;
+    }
+}
+
+TEST_F(NotationProjectTests, a_score_older_than_version_four_opens_as_a_new_unsaved_copy)
+{
+    struct Case {
+        const char* source;
+        int version;
+        bool asNewCopy;
+    };
+    for (const Case& c : { Case { "hostile/base302.tvx", 302, true }, Case { "hostile/base400.tvx", 400, false } }) {
+        SCOPED_TRACE(c.source);
+        QFile source(QString::fromStdString(PROJECT_TEST_DATA + c.source));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const std::string path = m_dir.filePath("old.tvxz").toStdString();
+        ASSERT_TRUE(tests::writeTestContainer(path, source.readAll()));
+        auto project = newProject();
+        const Ret ret = project->load(path, previewOpenParams());
+        ASSERT_TRUE(ret.success()) << ret.toString();
+        ASSERT_EQ(project->masterNotation()->tvxVersion(), c.version);
+        EXPECT_EQ(project->isNewlyCreated(), c.asNewCopy);
+        EXPECT_EQ(project->isImported(), c.asNewCopy);
+        EXPECT_EQ(project->needSave().val, c.asNewCopy);
     }
 }
 
