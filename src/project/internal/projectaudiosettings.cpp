@@ -471,6 +471,15 @@ Ret ProjectAudioSettings::write(engraving::TvxWriter& writer, notation::INotatio
     for (const auto& pair : m_trackInputParamsMap) {
         tracksArray.append(buildTrackObject(masterSoloMuteStatePtr, pair.first));
     }
+    // A track muted or soloed without a sound of its own is written too: its state would
+    // otherwise be gone after the save.
+    if (masterSoloMuteStatePtr) {
+        for (const InstrumentTrackId& id : masterSoloMuteStatePtr->trackIdSet()) {
+            if (m_trackInputParamsMap.find(id) == m_trackInputParamsMap.end()) {
+                tracksArray.append(buildTrackObject(masterSoloMuteStatePtr, id));
+            }
+        }
+    }
     root["tracks"] = tracksArray;
 
     root["activeSoundProfile"] = m_activeSoundProfileName.toQString();

@@ -1421,6 +1421,40 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
     }
 }
 
+// Mute and solo that a score's channels carried become states of the main notation when it is
+// opened; the save keeps them although no sound is set up for the track.
+TEST_F(NotationProjectSaveTests, channel_mute_and_solo_taken_over_on_opening_survive_a_save)
+{
+    using SoloMute = tes::notation::INotationSoloMuteState::SoloMuteState;
+
+    QByteArray xml = npstHostileBase("460");
+    ASSERT_TRUE(xml.contains("<Channel><program value=\"0\"/></Channel>"));
+    xml.replace("<Channel><program value=\"0\"/></Channel>", "<Channel><program value=\"0\"/><mute>1</mute></Channel>");
+    const std::string old = path("channels.tvxz");
+    ASSERT_TRUE(tests::writeTestContainer(old, xml));
+
+    auto project = loaded(old);
+    ASSERT_TRUE(project);
+    const tes::engraving::Part* part = project->masterNotation()->masterScore()->parts().front();
+    const tes::engraving::InstrumentTrackId piano { part->id(), u"piano" };
+    ASSERT_EQ(project->masterNotation()->notation()->soloMuteState()->trackSoloMuteState(piano), (SoloMute { true, false }));
+
+    const std::string saved = path("saved.tvxz");
+    const Ret ret = project->save(saved, SaveMode::SaveAs);
+    ASSERT_TRUE(ret.success()) << ret.toString();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto reopened = loaded(saved);
+        ASSERT_TRUE(reopened);
+        const auto state = reopened->masterNotation()->notation()->soloMuteState();
+        EXPECT_TRUE(state->trackSoloMuteStateExists(piano));
+        EXPECT_EQ(state->trackSoloMuteState(piano), (SoloMute { true, false }));
+        // Saved again as it was read, it keeps the state once more.
+        ASSERT_TRUE(reopened->save(saved, SaveMode::Save).success());
+    }
+}
+
 // Whatever a reader takes of the tests' scores and of the fuzzer's seeds and findings (each form
 // of container, every format version), the writer writes and the current reader reads back to
 // what the writer writes again; the rest is refused with a message.

@@ -36,6 +36,7 @@ public:
     const SoloMuteState& trackSoloMuteState(const InstrumentTrackId&) const override { return state; }
     void setTrackSoloMuteState(const InstrumentTrackId&, const SoloMuteState&) override {}
     void removeTrackSoloMuteState(const InstrumentTrackId&) override {}
+    tes::engraving::InstrumentTrackIdSet trackIdSet() const override { return { known }; }
     ivra::async::Channel<InstrumentTrackId, SoloMuteState> trackSoloMuteStateChanged() const override { return m_changed; }
 
 private:
@@ -259,6 +260,25 @@ TEST_F(ProjectAudioSettingsTests, a_full_set_up_survives_a_round_trip)
             EXPECT_TRUE(object.value("soloMuteState").toObject().value("solo").toBool());
         }
     }
+}
+
+TEST_F(ProjectAudioSettingsTests, a_track_muted_without_a_sound_of_its_own_is_written_with_its_state)
+{
+    auto settings = make();
+    auto soloMute = std::make_shared<AudioSettingsTestsSoloMuteState>();
+    soloMute->known = InstrumentTrackId { orva::ID(5), u"oboe" };
+    soloMute->state = { true, false };
+
+    const QJsonArray tracks = entryOf(written(*settings, soloMute)).value("tracks").toArray();
+    ASSERT_EQ(tracks.size(), 1);
+    const QJsonObject track = tracks.at(0).toObject();
+    EXPECT_EQ(track.value("partId").toString(), "5");
+    EXPECT_EQ(track.value("instrumentId").toString(), "oboe");
+    EXPECT_FALSE(track.contains("in"));
+    EXPECT_TRUE(track.value("soloMuteState").toObject().value("mute").toBool());
+
+    // Without a solo/mute state nothing stands for the track.
+    EXPECT_TRUE(entryOf(written(*settings)).value("tracks").toArray().isEmpty());
 }
 
 TEST_F(ProjectAudioSettingsTests, output_objects_always_carry_levels_and_chain_but_aux_sends_only_when_present)
