@@ -187,9 +187,11 @@ TEST_F(ProjectAudioSettingsTests, aux_outputs_with_a_gap_keep_their_indexes_thro
     settings->setAuxOutputParams(0, audioSettingsTestsOutput(-3.f, 0.f));
     settings->setAuxOutputParams(2, audioSettingsTestsOutput(-6.f, 0.5f));
     settings->setAuxSoloMuteState(2, { true, false });
+    // A state of its own is written without output parameters of the aux channel.
+    settings->setAuxSoloMuteState(4, { false, true });
 
     const ByteArray container = written(*settings);
-    EXPECT_EQ(entryOf(container).value("aux").toArray().size(), 3);
+    EXPECT_EQ(entryOf(container).value("aux").toArray().size(), 5);
 
     auto reread = make();
     ASSERT_TRUE(readInto(*reread, container).success());
@@ -198,6 +200,7 @@ TEST_F(ProjectAudioSettingsTests, aux_outputs_with_a_gap_keep_their_indexes_thro
     EXPECT_EQ(reread->auxOutputParams(2), audioSettingsTestsOutput(-6.f, 0.5f));
     EXPECT_TRUE(reread->auxSoloMuteState(2).mute);
     EXPECT_FALSE(reread->auxSoloMuteState(0).mute);
+    EXPECT_TRUE(reread->auxSoloMuteState(4).solo);
 }
 
 TEST_F(ProjectAudioSettingsTests, a_full_set_up_survives_a_round_trip)
