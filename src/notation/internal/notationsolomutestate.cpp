@@ -99,6 +99,16 @@ void NotationSoloMuteState::removeTrackSoloMuteState(const InstrumentTrackId& tr
     m_trackSoloMuteStatesMap.erase(trackId);
 }
 
+InstrumentTrackIdSet NotationSoloMuteState::trackIdSet() const
+{
+    InstrumentTrackIdSet ids;
+    ids.reserve(m_trackSoloMuteStatesMap.size());
+    for (const auto& entry : m_trackSoloMuteStatesMap) {
+        ids.insert(entry.first);
+    }
+    return ids;
+}
+
 ivra::async::Channel<InstrumentTrackId, INotationSoloMuteState::SoloMuteState> NotationSoloMuteState::trackSoloMuteStateChanged() const
 {
     return m_trackSoloMuteStateChanged;

@@ -1,5 +1,6 @@
 #include "projectaudiosettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -457,9 +458,14 @@ Ret ProjectAudioSettings::write(engraving::TvxWriter& writer, notation::INotatio
 
     // Position i of the array is aux index i: a gap is written as a default aux, so the
     // indexes after it survive a round trip.
+    // An aux channel muted or soloed without output parameters of its own counts too, so
+    // that its state is not lost.
+    int lastIndex = m_auxOutputParams.empty() ? -1 : int(m_auxOutputParams.rbegin()->first);
+    for (const auto& pair : m_auxSoloMuteStatesMap) {
+        lastIndex = std::max(lastIndex, int(pair.first));
+    }
     QJsonArray auxArray;
-    if (!m_auxOutputParams.empty()) {
-        const int lastIndex = m_auxOutputParams.rbegin()->first;
+    if (lastIndex >= 0) {
         for (int i = 0; i <= lastIndex; ++i) {
             const AuxIndex index = static_cast<AuxIndex>(i);
             auxArray.append(buildAuxObject(index, auxOutputParams(index)));
@@ -470,6 +476,15 @@ Ret ProjectAudioSettings::write(engraving::TvxWriter& writer, notation::INotatio
     QJsonArray tracksArray;
     for (const auto& pair : m_trackInputParamsMap) {
         tracksArray.append(buildTrackObject(masterSoloMuteStatePtr, pair.first));
+    }
+    // A track muted or soloed without a sound of its own is written too: its state would
+    // otherwise be gone after the save.
+    if (masterSoloMuteStatePtr) {
+        for (const InstrumentTrackId& id : masterSoloMuteStatePtr->trackIdSet()) {
+            if (m_trackInputParamsMap.find(id) == m_trackInputParamsMap.end()) {
+                tracksArray.append(buildTrackObject(masterSoloMuteStatePtr, id));
+            }
+        }
     }
     root["tracks"] = tracksArray;
 

@@ -140,8 +140,8 @@ void ProjectModule::onInit(const orva::IApplication::RunMode& mode)
     }
 
     m_configuration->init();
-    m_recentFilesController->init();
     m_actionsController->init();
+    m_recentFilesController->init();
     m_projectAutoSaver->init();
     m_convertFileToScoreService->init();
     m_convertFileToScoreScenario->init();

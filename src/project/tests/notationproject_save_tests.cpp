@@ -57,13 +57,17 @@
 #include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/staff.h"
+#include "notation/iexcerptnotation.h"
 #include "notation/imasternotation.h"
 #include "notation/inotationinteraction.h"
 #include "notation/inotationparts.h"
+#include "notation/inotationsolomutestate.h"
 #include "notation/inotationundostack.h"
+#include "notation/inotationviewstate.h"
 #include "notation/internal/notationinteraction.h"
 #include "project/internal/folderscorereplacer.h"
 #include "project/internal/notationproject.h"
+#include "project/iprojectaudiosettings.h"
 #include "project/internal/notationreadersregister.h"
 #include "project/internal/notationwritersregister.h"
 #include "project/internal/projectconfiguration.h"
@@ -1078,6 +1082,47 @@ TEST_F(NotationProjectSaveTests, a_project_is_written_whole_into_a_device)
     EXPECT_EQ(newProject()->writeToDevice(&unused).code(), 1000);
 }
 
+// What each notation of a project shows and plays (view mode, mute and solo) is kept in the
+// container beside the score and comes back when the saved file is opened again.
+TEST_F(NotationProjectSaveTests, the_view_and_solo_mute_states_of_every_notation_survive_a_save)
+{
+    using tes::engraving::LayoutMode;
+    using SoloMute = tes::notation::INotationSoloMuteState::SoloMuteState;
+
+    auto project = loaded(NPST_DATA + "duo.tvxs");
+    ASSERT_TRUE(project);
+    auto master = project->masterNotation();
+    ASSERT_EQ(master->excerpts().size(), 2u);
+    const std::vector<tes::engraving::Part*>& parts = master->masterScore()->parts();
+    ASSERT_EQ(parts.size(), 2u);
+    const tes::engraving::InstrumentTrackId flute = *parts[0]->instrumentTrackIdSet().begin();
+    const tes::engraving::InstrumentTrackId oboe = *parts[1]->instrumentTrackIdSet().begin();
+
+    master->notation()->viewState()->setViewMode(LayoutMode::LINE);
+    master->excerpts()[0]->notation()->viewState()->setViewMode(LayoutMode::SYSTEM);
+    // The master's states travel with the tracks' sound set-up.
+    audio::AudioSourceParams sound;
+    sound.resourceMeta.id = "flute-sound";
+    project->audioSettings()->setTrackInputParams(flute, sound);
+    master->notation()->soloMuteState()->setTrackSoloMuteState(flute, SoloMute { true, false });
+    master->excerpts()[1]->notation()->soloMuteState()->setTrackSoloMuteState(oboe, SoloMute { false, true });
+
+    const std::string saved = path("duo.tvxz");
+    const Ret ret = project->save(saved, SaveMode::SaveAs);
+    ASSERT_TRUE(ret.success()) << ret.toString();
+
+    auto reopened = loaded(saved);
+    ASSERT_TRUE(reopened);
+    auto again = reopened->masterNotation();
+    ASSERT_EQ(again->excerpts().size(), 2u);
+    EXPECT_EQ(again->notation()->viewState()->viewMode(), LayoutMode::LINE);
+    EXPECT_EQ(again->excerpts()[0]->notation()->viewState()->viewMode(), LayoutMode::SYSTEM);
+    EXPECT_EQ(again->excerpts()[1]->notation()->viewState()->viewMode(), LayoutMode::PAGE);
+    EXPECT_EQ(again->notation()->soloMuteState()->trackSoloMuteState(flute), (SoloMute { true, false }));
+    EXPECT_EQ(again->excerpts()[1]->notation()->soloMuteState()->trackSoloMuteState(oboe), (SoloMute { false, true }));
+    EXPECT_EQ(reopened->audioSettings()->trackInputParams(flute).resourceMeta.id, "flute-sound");
+}
+
 TEST_F(NotationProjectSaveTests, a_template_becomes_an_untitled_unsaved_score)
 {
     struct Case {
@@ -1433,6 +1478,40 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
             }
             expectSavedAsRead(project);
         }
+    }
+}
+
+// Mute and solo that a score's channels carried become states of the main notation when it is
+// opened; the save keeps them although no sound is set up for the track.
+TEST_F(NotationProjectSaveTests, channel_mute_and_solo_taken_over_on_opening_survive_a_save)
+{
+    using SoloMute = tes::notation::INotationSoloMuteState::SoloMuteState;
+
+    QByteArray xml = npstHostileBase("460");
+    ASSERT_TRUE(xml.contains("<Channel><program value=\"0\"/></Channel>"));
+    xml.replace("<Channel><program value=\"0\"/></Channel>", "<Channel><program value=\"0\"/><mute>1</mute></Channel>");
+    const std::string old = path("channels.tvxz");
+    ASSERT_TRUE(tests::writeTestContainer(old, xml));
+
+    auto project = loaded(old);
+    ASSERT_TRUE(project);
+    const tes::engraving::Part* part = project->masterNotation()->masterScore()->parts().front();
+    const tes::engraving::InstrumentTrackId piano { part->id(), u"piano" };
+    ASSERT_EQ(project->masterNotation()->notation()->soloMuteState()->trackSoloMuteState(piano), (SoloMute { true, false }));
+
+    const std::string saved = path("saved.tvxz");
+    const Ret ret = project->save(saved, SaveMode::SaveAs);
+    ASSERT_TRUE(ret.success()) << ret.toString();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto reopened = loaded(saved);
+        ASSERT_TRUE(reopened);
+        const auto state = reopened->masterNotation()->notation()->soloMuteState();
+        EXPECT_TRUE(state->trackSoloMuteStateExists(piano));
+        EXPECT_EQ(state->trackSoloMuteState(piano), (SoloMute { true, false }));
+        // Saved again as it was read, it keeps the state once more.
+        ASSERT_TRUE(reopened->save(saved, SaveMode::Save).success());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/style/style.h"
@@ -27,6 +28,7 @@
 #include "engraving/rendering/iscorerenderer.h"
 #include "engraving/rendering/score/scorerenderer.h"
 #include "notation/imasternotation.h"
+#include "notation/inotationsolomutestate.h"
 #include "notation/inotationundostack.h"
 #include "project/iprojectaudiosettings.h"
 #include "project/internal/notationproject.h"
@@ -34,6 +36,8 @@
 #include "project/internal/projectcreator.h"
 #include "project/internal/projectfileinfoprovider.h"
 #include "project/projecterrors.h"
+
+#include "support/projecttestenv.h"
 
 using namespace orva;
 using namespace tes::project;
@@ -208,6 +212,85 @@ TEST_F(NotationProjectTests, a_backup_file_opens_as_a_new_unsaved_copy_and_the_s
         EXPECT_EQ(project->isImported(), c.asNewCopy) << c.name;
         EXPECT_EQ(project->needSave().val, c.asNewCopy) << c.name;
         EXPECT_EQ(project->needAutoSave(), c.asNewCopy) << c.name;
+    }
+}
+
+TEST_F(NotationProjectTests, a_score_older_than_version_four_opens_as_a_new_unsaved_copy)
+{
+    struct Case {
+        const char* source;
+        int version;
+        bool asNewCopy;
+    };
+    for (const Case& c : { Case { "hostile/base302.tvx", 302, true }, Case { "hostile/base400.tvx", 400, false } }) {
+        SCOPED_TRACE(c.source);
+        QFile source(QString::fromStdString(PROJECT_TEST_DATA + c.source));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const std::string path = m_dir.filePath("old.tvxz").toStdString();
+        ASSERT_TRUE(tests::writeTestContainer(path, source.readAll()));
+        auto project = newProject();
+        const Ret ret = project->load(path, previewOpenParams());
+        ASSERT_TRUE(ret.success()) << ret.toString();
+        ASSERT_EQ(project->masterNotation()->tvxVersion(), c.version);
+        EXPECT_EQ(project->isNewlyCreated(), c.asNewCopy);
+        EXPECT_EQ(project->isImported(), c.asNewCopy);
+        EXPECT_EQ(project->needSave().val, c.asNewCopy);
+    }
+}
+
+// A score whose channels still carry mute and solo, and that has no audio settings of its own,
+// gives them to the tracks of the main notation.
+TEST_F(NotationProjectTests, channel_mute_and_solo_reach_the_main_notation_only_without_audio_settings)
+{
+    QFile base(QString::fromStdString(PROJECT_TEST_DATA + "hostile/base460.tvx"));
+    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    QByteArray xml = base.readAll();
+    ASSERT_TRUE(xml.contains("<Channel><program value=\"0\"/></Channel>"));
+    xml.replace("<Channel><program value=\"0\"/></Channel>",
+                "<Channel><program value=\"0\"/><mute>1</mute><solo>1</solo></Channel>");
+
+    struct Case {
+        const char* label;
+        bool skipAudioSettings;
+        QByteArray audioSettings;
+        bool applied;
+    };
+    const Case cases[] = {
+        { "no audio settings in the file", false, QByteArray(), true },
+        { "audio settings skipped", true, QByteArray(), false },
+        { "audio settings in the file", false, QByteArray(R"({"tracks": []})"), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = m_dir.filePath("channels.tvxz").toStdString();
+        QFile::remove(QString::fromStdString(path));
+        {
+            io::File file(path);
+            ASSERT_TRUE(file.open(io::IODevice::WriteOnly));
+            tes::engraving::TvxWriter::Params wp;
+            wp.device = &file;
+            wp.filePath = path;
+            tes::engraving::TvxWriter writer(wp);
+            ASSERT_TRUE(writer.open().success());
+            writer.writeScoreFile(ByteArray(xml.constData(), size_t(xml.size())));
+            if (!c.audioSettings.isEmpty()) {
+                writer.writeAudioSettingsJsonFile(ByteArray(c.audioSettings.constData(), size_t(c.audioSettings.size())));
+            }
+            writer.close();
+        }
+
+        auto project = newProject();
+        OpenParams params = previewOpenParams();
+        params.skipAudioSettings = c.skipAudioSettings;
+        const Ret ret = project->load(path, params);
+        ASSERT_TRUE(ret.success()) << ret.toString();
+
+        const tes::engraving::Part* part = project->masterNotation()->masterScore()->parts().front();
+        const tes::engraving::InstrumentTrackId track { part->id(), u"piano" };
+        const auto state = project->masterNotation()->notation()->soloMuteState();
+        EXPECT_EQ(state->trackSoloMuteStateExists(track), c.applied);
+        EXPECT_EQ(state->trackSoloMuteState(track).mute, c.applied);
+        EXPECT_EQ(state->trackSoloMuteState(track).solo, c.applied);
     }
 }
 

@@ -36,6 +36,7 @@ public:
     const SoloMuteState& trackSoloMuteState(const InstrumentTrackId&) const override { return state; }
     void setTrackSoloMuteState(const InstrumentTrackId&, const SoloMuteState&) override {}
     void removeTrackSoloMuteState(const InstrumentTrackId&) override {}
+    tes::engraving::InstrumentTrackIdSet trackIdSet() const override { return { known }; }
     ivra::async::Channel<InstrumentTrackId, SoloMuteState> trackSoloMuteStateChanged() const override { return m_changed; }
 
 private:
@@ -186,9 +187,11 @@ TEST_F(ProjectAudioSettingsTests, aux_outputs_with_a_gap_keep_their_indexes_thro
     settings->setAuxOutputParams(0, audioSettingsTestsOutput(-3.f, 0.f));
     settings->setAuxOutputParams(2, audioSettingsTestsOutput(-6.f, 0.5f));
     settings->setAuxSoloMuteState(2, { true, false });
+    // A state of its own is written without output parameters of the aux channel.
+    settings->setAuxSoloMuteState(4, { false, true });
 
     const ByteArray container = written(*settings);
-    EXPECT_EQ(entryOf(container).value("aux").toArray().size(), 3);
+    EXPECT_EQ(entryOf(container).value("aux").toArray().size(), 5);
 
     auto reread = make();
     ASSERT_TRUE(readInto(*reread, container).success());
@@ -197,6 +200,7 @@ TEST_F(ProjectAudioSettingsTests, aux_outputs_with_a_gap_keep_their_indexes_thro
     EXPECT_EQ(reread->auxOutputParams(2), audioSettingsTestsOutput(-6.f, 0.5f));
     EXPECT_TRUE(reread->auxSoloMuteState(2).mute);
     EXPECT_FALSE(reread->auxSoloMuteState(0).mute);
+    EXPECT_TRUE(reread->auxSoloMuteState(4).solo);
 }
 
 TEST_F(ProjectAudioSettingsTests, a_full_set_up_survives_a_round_trip)
@@ -259,6 +263,25 @@ TEST_F(ProjectAudioSettingsTests, a_full_set_up_survives_a_round_trip)
             EXPECT_TRUE(object.value("soloMuteState").toObject().value("solo").toBool());
         }
     }
+}
+
+TEST_F(ProjectAudioSettingsTests, a_track_muted_without_a_sound_of_its_own_is_written_with_its_state)
+{
+    auto settings = make();
+    auto soloMute = std::make_shared<AudioSettingsTestsSoloMuteState>();
+    soloMute->known = InstrumentTrackId { orva::ID(5), u"oboe" };
+    soloMute->state = { true, false };
+
+    const QJsonArray tracks = entryOf(written(*settings, soloMute)).value("tracks").toArray();
+    ASSERT_EQ(tracks.size(), 1);
+    const QJsonObject track = tracks.at(0).toObject();
+    EXPECT_EQ(track.value("partId").toString(), "5");
+    EXPECT_EQ(track.value("instrumentId").toString(), "oboe");
+    EXPECT_FALSE(track.contains("in"));
+    EXPECT_TRUE(track.value("soloMuteState").toObject().value("mute").toBool());
+
+    // Without a solo/mute state nothing stands for the track.
+    EXPECT_TRUE(entryOf(written(*settings)).value("tracks").toArray().isEmpty());
 }
 
 TEST_F(ProjectAudioSettingsTests, output_objects_always_carry_levels_and_chain_but_aux_sends_only_when_present)
