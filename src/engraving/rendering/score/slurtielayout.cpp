@@ -63,6 +63,69 @@ constexpr double STL_FIVE_DEGREES = 0.08726646259971647;
 constexpr int STL_MAX_COLLISION_PASSES = 30;
 constexpr int STL_COLLISION_SAMPLES = 20;
 
+// The distances of a slur's segments and curve, in staff spaces.
+// How far a slur segment that leaves or enters its system keeps off the chords it hangs over.
+constexpr double kSlurHangingClearance = 0.65;
+// A hanging end above (or below) a chord without a stem on its side clears the heads by this.
+constexpr double kSlurHangingHeadClearance = 0.4;
+// How far a hanging end may rise (or fall) from its start chord to the system's edge, and the
+// small step it takes when the edge has no chord of its own.
+constexpr double kSlurHangingMaxRise = 2.5;
+constexpr double kSlurHangingStep = 0.25;
+// A hanging end starts at least this far in from its note.
+constexpr double kSlurHangingInset = 0.35;
+// Two slurs meeting at one chord: when their ends lie this close, each moves this far back
+// so they do not join into one line.
+constexpr double kSlurMeetingEndsNear = 0.25;
+constexpr double kSlurMeetingEndsGap = 0.2;
+// A slur nested in another that starts or ends at the same place: the outer one's end moves
+// out by this much.
+constexpr double kSlurNestedEndShift = 0.65;
+// The air between a slur's end and an articulation it is moved past.
+constexpr double kSlurArticulationGap = 0.1;
+// How far a slur's end keeps from a pre-bend on tablature.
+constexpr double kSlurPreBendClearance = 0.33;
+// The least air between a slur's curve and the ink under it: a plain item, an articulation or
+// ornament, and a note head.
+constexpr double kSlurItemClearance = 0.1;
+constexpr double kSlurArticulationClearance = 0.2;
+constexpr double kSlurNoteClearance = 0.4;
+// The air a slur's arc keeps grows with its length (per staff space of length, times cos² of
+// its angle), within these bounds.
+constexpr double kSlurArcClearancePerSp = 0.04;
+constexpr double kSlurArcMinClearance = 0.1;
+constexpr double kSlurArcMaxClearance = 0.5;
+// How a collision is shared between moving the end points and raising the shoulders: the side
+// that may move freely (a hanging end or one on the stem side), one that should stay
+// (the system's edge, an articulation above, a cross-staff slur), and the usual share.
+constexpr double kSlurBalanceFree = 0.9;
+constexpr double kSlurBalanceFixed = 0.1;
+constexpr double kSlurBalanceUsual = 0.4;
+// The step a slur moves by per pass of collision avoidance, growing for slurs longer than
+// kSlurLongLength up to kSlurMaxStep.
+constexpr double kSlurStep = 0.3;
+constexpr double kSlurLongLength = 16.0;
+constexpr double kSlurMaxStep = 1.5;
+// The least air between a slur's end and a staff line, besides half the line's thickness.
+constexpr double kSlurEndStaffLineClearance = 0.175;
+// A tapping half slur's shoulder height on the staff (on tablature it is one line distance).
+constexpr double kTappingHalfSlurHeight = 0.6;
+// A slur over beams is flatter by this share, so that it does not tower above the beam.
+constexpr double kSlurOverBeamsFlattening = 0.75;
+// The share of a slur's length its shoulders span: a little wider for very short and very long
+// slurs (below 2, from 10, from 18 spaces), so the curve stays round rather than pointed.
+constexpr double kSlurShoulderSpanShort = 0.6;
+constexpr double kSlurShoulderSpanUsual = 0.5;
+constexpr double kSlurShoulderSpanLong = 0.6;
+constexpr double kSlurShoulderSpanVeryLong = 0.7;
+// A tie's shoulder height grows from its least height with the root of its length (in spaces
+// past one) by this factor; its shoulders sit at this share of its length from each end.
+constexpr double kTieShoulderGrowth = 0.3;
+constexpr double kTieShoulderInset = 0.2;
+constexpr double kTieShoulderSpan = 0.6;
+// The middle thickness a short slur or tie starts from, in spaces (before the staff's size).
+constexpr double kSlurTieShortMidWidth = 0.15;
+
 double stlFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -378,7 +441,7 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
     const bool up = item->up();
     const bool incoming = item->isIncoming();
     const bool outgoing = item->isOutgoing();
-    const double clearance = 0.65 * sp;
+    const double clearance = kSlurHangingClearance * sp;
     ChordRest* scr = item->startCR();
     ChordRest* ecr = item->endCR();
     const staff_idx_t slurStaff = item->staffIdx();
@@ -414,7 +477,7 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
         y = up ? s.top() : s.bottom();
         const Chord* c = static_cast<const Chord*>(cr);
         if (!c->stem() || stlCrUp(c) != up) {
-            y += up ? -0.4 * sp : 0.4 * sp;
+            y += up ? -kSlurHangingHeadClearance * sp : kSlurHangingHeadClearance * sp;
         }
         return y;
     };
@@ -435,7 +498,7 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
                 const Tie* u = top ? top->tieBack() : nullptr;
                 if (usableTie(u, true) && lastTieSeg(u)
                     && std::abs(stlGripPos(lastTieSeg(u), SlurTieGrip::END).y() - p1.y()) < clearance) {
-                    p1.setX(p1.x() + (0.35 * sp));
+                    p1.setX(p1.x() + (kSlurHangingInset * sp));
                 }
             }
         }
@@ -468,13 +531,13 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
         ChordRest* cr = outgoing && m2 ? m2->lastChordRest(item->track()) : system->lastChordRest(item->track());
         double y = p1.y();
         if (cr == scr) {
-            y += up ? -0.25 * sp : 0.25 * sp;
+            y += up ? -kSlurHangingStep * sp : kSlurHangingStep * sp;
         } else if (cr && cr->isChord() && cr->vStaffIdx() == slurSegment->vStaffIdx()) {
             const double ys = crEdgeY(cr, y);
-            if (up && ys - y > 2.5 * sp) {
-                y += 2.5 * sp;
-            } else if (!up && y - ys > 2.5 * sp) {
-                y -= 2.5 * sp;
+            if (up && ys - y > kSlurHangingMaxRise * sp) {
+                y += kSlurHangingMaxRise * sp;
+            } else if (!up && y - ys > kSlurHangingMaxRise * sp) {
+                y -= kSlurHangingMaxRise * sp;
             } else {
                 y = ys;
             }
@@ -506,16 +569,16 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
             const Tie* u = top ? top->tieFor() : nullptr;
             if (usableTie(u, true) && firstTieSeg(u)
                 && std::abs(stlGripPos(firstTieSeg(u), SlurTieGrip::START).y() - p2.y()) < clearance) {
-                p2.setX(p2.x() - (0.35 * sp));
+                p2.setX(p2.x() - (kSlurHangingInset * sp));
             }
         }
     }
 
     if (startsAtEndChord) {
-        p1.setY(p2.y() + (up ? -0.25 * sp : 0.25 * sp));
+        p1.setY(p2.y() + (up ? -kSlurHangingStep * sp : kSlurHangingStep * sp));
     }
     if (item->type() == ElementType::TAPPING_HALF_SLUR) {
-        p1 = PointF(p2.x() - 2.5 * sp, p2.y());
+        p1 = PointF(p2.x() - kSlurHangingMaxRise * sp, p2.y());
     }
     if ((sst == SpannerSegmentType::BEGIN || sst == SpannerSegmentType::END || incoming || outgoing)
         && item->style().value(Sid::angleHangingSlursAwayFromStaff).value<bool>()) {
@@ -592,9 +655,9 @@ void SlurTieLayout::adjustOverlappingSlurs(const std::vector<SpannerSegment*>& s
             SlurTieEditPoint& bStart = b->ups(SlurTieGrip::START);
             const SlurTieEditPoint& bEnd = b->ups(SlurTieGrip::END);
             Chord* aEndChord = endChord(a);
-            if (aEndChord && aEndChord == startChord(b) && std::abs(aEnd.p.y() - bStart.p.y()) < 0.25 * sp) {
-                aEnd.p.setX(aEnd.p.x() - (0.2 * sp));
-                bStart.p.setX(bStart.p.x() + (0.2 * sp));
+            if (aEndChord && aEndChord == startChord(b) && std::abs(aEnd.p.y() - bStart.p.y()) < kSlurMeetingEndsNear * sp) {
+                aEnd.p.setX(aEnd.p.x() - (kSlurMeetingEndsGap * sp));
+                bStart.p.setX(bStart.p.x() + (kSlurMeetingEndsGap * sp));
                 computeBezier(a);
                 computeBezier(b);
                 continue;
@@ -604,12 +667,12 @@ void SlurTieLayout::adjustOverlappingSlurs(const std::vector<SpannerSegment*>& s
                 || aUp != b->slur()->up()) {
                 continue;
             }
-            const double away = aUp ? -0.65 * sp : 0.65 * sp;
-            if (std::abs(aStart.p.x() - bStart.p.x()) < 0.25 * sp && aEnd.p.x() > bEnd.p.x()) {
+            const double away = aUp ? -kSlurNestedEndShift * sp : kSlurNestedEndShift * sp;
+            if (std::abs(aStart.p.x() - bStart.p.x()) < kSlurMeetingEndsNear * sp && aEnd.p.x() > bEnd.p.x()) {
                 aStart.p.setY(aStart.p.y() + (away));
                 computeBezier(a);
             }
-            if (std::abs(aEnd.p.x() - bEnd.p.x()) < 0.25 * sp && aStart.p.x() < bStart.p.x()) {
+            if (std::abs(aEnd.p.x() - bEnd.p.x()) < kSlurMeetingEndsNear * sp && aStart.p.x() < bStart.p.x()) {
                 aEnd.p.setY(aEnd.p.y() + (away));
                 computeBezier(a);
             }
@@ -626,7 +689,7 @@ void SlurTieLayout::fixArticulations(const Slur* slur, PointF& pt, const Chord* 
     if (!c) {
         return;
     }
-    const double gap = 0.1 * slur->spatium();
+    const double gap = kSlurArticulationGap * slur->spatium();
     const bool start = c == slur->startElement();
     const bool end = c == slur->endElement();
     const bool chordUp = stlCrUp(c);
@@ -692,10 +755,10 @@ void SlurTieLayout::avoidPreBendsOnTab(const Chord* sc, const Chord* ec, SlurTie
     };
     double x = 0.0;
     if (preBendX(sc, x)) {
-        sp->p1.setX(std::max(sp->p1.x(), x + 0.33 * sc->spatium()));
+        sp->p1.setX(std::max(sp->p1.x(), x + kSlurPreBendClearance * sc->spatium()));
     }
     if (preBendX(ec, x)) {
-        sp->p2.setX(std::min(sp->p2.x(), x - 0.33 * ec->spatium()));
+        sp->p2.setX(std::min(sp->p2.x(), x - kSlurPreBendClearance * ec->spatium()));
     }
 }
 
@@ -1332,15 +1395,15 @@ void SlurTieLayout::addMinClearanceToShapes(Shape& shape, double spatium, bool u
         if (parent == startCR || parent == endCR) {
             continue;
         }
-        double c = 0.1 * spatium;
+        double c = kSlurItemClearance * spatium;
         switch (item->type()) {
         case ElementType::ARTICULATION:
         case ElementType::ORNAMENT:
         case ElementType::TAPPING:
-            c = 0.2 * spatium;
+            c = kSlurArticulationClearance * spatium;
             break;
         case ElementType::NOTE:
-            c = 0.4 * spatium;
+            c = kSlurNoteClearance * spatium;
             break;
         default:
             break;
@@ -1357,7 +1420,7 @@ void SlurTieLayout::addMinClearanceToShapes(Shape& shape, double spatium, bool u
 double SlurTieLayout::computeArcClearance(double spatium, double slurLengthInSp, double angle)
 {
     const double c = std::cos(angle);
-    return spatium * std::clamp(0.04 * slurLengthInSp * c * c, 0.1, 0.5);
+    return spatium * std::clamp(kSlurArcClearancePerSp * slurLengthInSp * c * c, kSlurArcMinClearance, kSlurArcMaxClearance);
 }
 
 bool SlurTieLayout::hasArticulationAbove(const SlurSegment* segment, const ChordRest* cr)
@@ -1383,27 +1446,27 @@ void SlurTieLayout::computeAdjustmentBalance(const SlurSegment* segment, const C
     const Slur* slur = segment->slur();
     const bool cross = slur->isCrossStaff();
     if (segment->isMiddleType() || segment->isEndType() || slur->isStartOnStemSide()) {
-        leftBalance = 0.9;
+        leftBalance = kSlurBalanceFree;
     } else if (segment->isBeginType() || hasArticulationAbove(segment, startCR) || cross) {
-        leftBalance = 0.1;
+        leftBalance = kSlurBalanceFixed;
     } else {
-        leftBalance = 0.4;
+        leftBalance = kSlurBalanceUsual;
     }
     if (segment->isBeginType() || segment->isMiddleType() || slur->isEndOnStemSide()) {
-        rightBalance = 0.9;
+        rightBalance = kSlurBalanceFree;
     } else if (segment->isEndType() || hasArticulationAbove(segment, endCR) || cross) {
-        rightBalance = 0.1;
+        rightBalance = kSlurBalanceFixed;
     } else {
-        rightBalance = 0.4;
+        rightBalance = kSlurBalanceUsual;
     }
 }
 
 double SlurTieLayout::computeAdjustmentStep(int upSign, double spatium, double slurLengthInSp)
 {
-    double step = 0.3 * upSign * spatium;
-    if (slurLengthInSp > 16) {
-        step *= slurLengthInSp / 16;
-        step = std::min(step, 1.5 * spatium);
+    double step = kSlurStep * upSign * spatium;
+    if (slurLengthInSp > kSlurLongLength) {
+        step *= slurLengthInSp / kSlurLongLength;
+        step = std::min(step, kSlurMaxStep * spatium);
     }
     return step;
 }
@@ -1528,7 +1591,7 @@ void SlurTieLayout::adjustEndPoints(SlurSegment* segment)
     if (lw <= 0.0) {
         return;
     }
-    const double t = 0.175 + (segment->style().value(Sid::staffLineWidth).value<Spatium>().val() / 2) * sp / lw;
+    const double t = kSlurEndStaffLineClearance + (segment->style().value(Sid::staffLineWidth).value<Spatium>().val() / 2) * sp / lw;
     const Staff* staff = segment->staff();
     const int lines = staff ? staff->lines(slur->tick()) : 0;
     const bool up = slur->up();
@@ -1609,11 +1672,11 @@ double SlurTieLayout::computeShoulderHeight(const SlurSegment* segment, double s
     double h;
     if (segment->type() == ElementType::TAPPING_HALF_SLUR_SEGMENT) {
         const StaffType* st = stlStaffType(segment, slur->tick());
-        h = st && st->isTabStaff() ? sp : 0.6 * sp;
+        h = st && st->isTabStaff() ? sp : kTappingHalfSlurHeight * sp;
     } else {
         h = std::sqrt(std::max(slurLengthInSp, 0.0) / 4) * sp;
         if (isOverBeams(slur)) {
-            h *= 0.75;
+            h *= kSlurOverBeamsFlattening;
         }
         h -= shoulderOffset.y();
     }
@@ -1647,7 +1710,8 @@ void SlurTieLayout::computeBezier(SlurSegment* segment, PointF shoulderOffset)
     if (!(d >= 0.0)) {
         return;
     }
-    const double w = d < 2 ? 0.6 : (d < 10 ? 0.5 : (d < 18 ? 0.6 : 0.7));
+    const double w = d < 2 ? kSlurShoulderSpanShort
+                           : (d < 10 ? kSlurShoulderSpanUsual : (d < 18 ? kSlurShoulderSpanLong : kSlurShoulderSpanVeryLong));
     const double y = -computeShoulderHeight(segment, d, so);
     PointF c1(so.x() + (length - w * length) / 2, y);
     PointF c2(so.x() + c1.x() + w * length, y);
@@ -1720,10 +1784,10 @@ void SlurTieLayout::computeBezier(TieSegment* segment, PointF shoulderOffset)
     const PointF adj(0.0, up ? so.y() : -so.y());
     segment->addAdjustmentOffset(adj, SlurTieGrip::BEZIER1);
     segment->addAdjustmentOffset(adj, SlurTieGrip::BEZIER2);
-    const double h = std::max(minH, std::min(minH + 0.3 * sp * std::sqrt(std::abs(d - 1)), maxH));
+    const double h = std::max(minH, std::min(minH + kTieShoulderGrowth * sp * std::sqrt(std::abs(d - 1)), maxH));
     const double y = up ? so.y() - h : h - so.y();
-    const PointF c1(0.2 * length + so.x(), y);
-    const PointF c2(c1.x() + 0.6 * length + so.x(), y);
+    const PointF c1(kTieShoulderInset * length + so.x(), y);
+    const PointF c2(c1.x() + kTieShoulderSpan * length + so.x(), y);
     const PointF middle(length / 2, 0.0);
     computeMidThickness(segment, d);
     SlurTieSegment::LayoutData* ldata = stlLayoutData(segment);
@@ -1761,7 +1825,7 @@ void SlurTieLayout::computeMidThickness(SlurTieSegment* segment, double slurTieL
     if (t > f || slurTieLengthInSp > f || RealIsEqual(t, f)) {
         r = n;
     } else {
-        const double m0 = g * (0.15 * sp - e);
+        const double m0 = g * (kSlurTieShortMidWidth * sp - e);
         r = ((n - m0) * slurTieLengthInSp + f * m0 - t * n) / (f - t);
     }
     const double scale = st ? st->scalingFactor() : 1.0;
