@@ -109,6 +109,12 @@ using namespace tes::engraving::rendering::score;
 namespace {
 constexpr double SL_NULL = 1e-9;
 
+// Brackets are sized for their column at a fixed height, twice this many staff spaces: the span
+// of an ordinary pair of staves, whatever the bracket finally spans.
+constexpr double kBracketSizingHalfHeight = 3.5;
+// Minimum stem lengths come in quarter spaces.
+constexpr double kQuarterSpace = 0.25;
+
 // Instrument label visibility as the style stores it
 constexpr int SL_LABEL_LONG = 0;
 constexpr int SL_LABEL_HIDE = 2;
@@ -1303,7 +1309,7 @@ double SystemLayout::layoutBrackets(System* system, LayoutContext& ctx)
             if (!b) {
                 continue;
             }
-            b->mutldata()->bracketHeight = 3.5 * 2 * b->spatium();
+            b->mutldata()->bracketHeight = kBracketSizingHalfHeight * 2 * b->spatium();
             TLayout::layoutBracket(b, b->mutldata(), ctx.conf());
             double& w = columnWidth[bi->column()];
             w = std::max(w, slWidth(b));
@@ -1345,7 +1351,7 @@ double SystemLayout::totalBracketOffset(LayoutContext& ctx)
             Bracket* b = Factory::createBracket(dummy);
             b->setBracketItem(bi);
             b->setStaffSpan(first, last);
-            b->mutldata()->bracketHeight = 3.5 * 2 * b->spatium();
+            b->mutldata()->bracketHeight = kBracketSizingHalfHeight * 2 * b->spatium();
             TLayout::layoutBracket(b, b->mutldata(), ctx.conf());
             const double w = slWidth(b);
             for (size_t k = first; k <= last && k < nstaves; ++k) {
@@ -2310,7 +2316,7 @@ double SystemLayout::minVertSpaceForCrossStaffBeams(System* system, staff_idx_t 
                         continue;
                     }
                     const Chord* c = static_cast<const Chord*>(cr);
-                    const double minStem = BeamTremoloLayout::minStemLength(c, bld) * c->spatium() * 0.25;
+                    const double minStem = BeamTremoloLayout::minStemLength(c, bld) * c->spatium() * kQuarterSpace;
                     const staff_idx_t staff = staff_idx_t(int(c->staffIdx()) + c->staffMove());
                     if (c->isBelowCrossBeam(beam)) {
                         if (staff == staffIdx2) {
