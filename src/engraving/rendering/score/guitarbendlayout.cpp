@@ -32,6 +32,34 @@ using namespace tes::engraving::rendering::score;
 // Guitar bends on standard staves: the two-stroke bend, the slight bend and their placement.
 
 namespace {
+// The distances of bends, in staff spaces.
+// How far a slight bend's arrow runs, and the shortest arrow any bend on tablature draws.
+constexpr double kSlightBendLength = 1.25;
+constexpr double kTabBendMinLength = 0.75;
+// The air between a tablature bend's arrow and the fret number it leaves.
+constexpr double kTabBendFretGap = 0.25;
+// How far a bend's label steps right, per unit of its width, when a bend below it on the same
+// chord has another label.
+constexpr double kBendLabelStepAside = 0.35;
+// The air between a bend's label and its arrow's tip.
+constexpr double kBendLabelGap = 0.2;
+// The least air between a bend's end and a staff line, besides half the line's thickness.
+constexpr double kBendStaffLineClearance = 0.15;
+// The band around a bend's end checked for its chord's ink, and the air kept from it.
+constexpr double kBendChordBand = 0.1;
+constexpr double kBendChordClearance = 0.2;
+// How far a two-stroke bend's ends lie from the heads' corners (per unit of note size).
+constexpr double kBendHeadGap = 0.2;
+// The two-stroke bend's vertex stands off its chord by this much plus this share of the length
+// past one space, and no more than kBendVertexMaxHeight.
+constexpr double kBendVertexBaseHeight = 0.75;
+constexpr double kBendVertexGrowth = 0.1;
+constexpr double kBendVertexMaxHeight = 2.0;
+// A slight bend starts this far right of and above its head.
+constexpr double kSlightBendOffset = 0.25;
+// A hold line with no bend after it ends this far before the end of its end note's segment.
+constexpr double kHoldLineEndInset = 1.5;
+
 PointF gblNoteSystemPos(const Note* n)
 {
     PointF p = n->pos();
@@ -203,14 +231,14 @@ PointF gblTabEndPos(const GuitarBendSegment* item, const Note* note, double h, d
     }
     double x = 0.0;
     if (type == GuitarBendType::SLIGHT_BEND) {
-        x = start.x() + 1.25 * sp;
+        x = start.x() + kSlightBendLength * sp;
     } else if (openEnd) {
         x = openX;
     } else {
         x = base.x() + 0.5 * b.width();
     }
     const double y = gblIsZero(inherited) ? -h : start.y() - partial;
-    return PointF(std::max(x, start.x() + 0.75 * sp), y);
+    return PointF(std::max(x, start.x() + kTabBendMinLength * sp), y);
 }
 
 // Two bends from one chord with different labels: the lower one steps aside.
@@ -244,7 +272,7 @@ void gblCheckConflictWithOtherBends(GuitarBendSegment* item)
     ldata->vertexPoint.setX(ldata->vertexPoint.x() + sp);
     if (GuitarBendText* t = item->text()) {
         const double w = t->ldata()->bbox().width();
-        t->mutldata()->move(PointF(sp + 0.35 * w, sp));
+        t->mutldata()->move(PointF(sp + kBendLabelStepAside * w, sp));
     }
 }
 
@@ -261,7 +289,7 @@ void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
     const Staff* staff = item->staff();
     const double lineDist = staff ? staff->lineDistance(item->tick()) : 1.0;
     const double h = sp * style.value(Sid::guitarBendHeightAboveTABStaff).toReal() * lineDist;
-    const double q = 0.25 * sp;
+    const double q = kTabBendFretGap * sp;
     const double ah = style.valueMM(Sid::guitarBendArrowHeight);
     const double aw = style.valueMM(Sid::guitarBendArrowWidth);
     const double lw = item->lineWidth();
@@ -333,7 +361,7 @@ void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
         label->setXmlText(bend->ldata()->bendText);
         TextLayout::layoutBaseTextBase(label, label->mutldata());
         const RectF lb = label->ldata()->bbox();
-        const double dy = release ? 0.2 * sp : -(0.2 * sp + lb.height());
+        const double dy = release ? kBendLabelGap * sp : -(kBendLabelGap * sp + lb.height());
         label->mutldata()->setPos(ldata->arrow.front() + PointF(-0.5 * lb.width(), dy));
     }
     gblCheckConflictWithOtherBends(item);
@@ -449,7 +477,7 @@ void GuitarBendLayout::avoidBadStaffLineIntersection(const GuitarBendSegment* it
     if (nearest < 0.0 || nearest > 4 * sp || !item->autoplace()) {
         return;
     }
-    const double t = 0.5 * item->styleP(Sid::staffLineWidth) + 0.15 * sp;
+    const double t = 0.5 * item->styleP(Sid::staffLineWidth) + kBendStaffLineClearance * sp;
     if (std::abs(point.y() - nearest) < t) {
         point.setY(bend->ldata()->up ? nearest - t : nearest + t);
     }
@@ -479,13 +507,13 @@ void GuitarBendLayout::adjustX(const GuitarBendSegment* item, PointF& startPos, 
     }
     if (item->isSingleBeginType()) {
         const Shape shape = sc->ldata()->shape().translated(gblChordSystemPos(sc));
-        const double edge = shape.rightMostEdgeAtHeight(startPos.y() - 0.1 * sp, startPos.y() + 0.1 * sp);
-        startPos.setX(std::max(startPos.x(), edge + 0.2 * sp));
+        const double edge = shape.rightMostEdgeAtHeight(startPos.y() - kBendChordBand * sp, startPos.y() + kBendChordBand * sp);
+        startPos.setX(std::max(startPos.x(), edge + kBendChordClearance * sp));
     }
     if (item->isSingleEndType()) {
         const Shape shape = ec->ldata()->shape().translated(gblChordSystemPos(ec));
-        const double edge = shape.leftMostEdgeAtHeight(endPos.y() - 0.1 * sp, endPos.y() + 0.1 * sp);
-        endPos.setX(std::min(endPos.x(), edge - 0.2 * sp));
+        const double edge = shape.leftMostEdgeAtHeight(endPos.y() - kBendChordBand * sp, endPos.y() + kBendChordBand * sp);
+        endPos.setX(std::min(endPos.x(), edge - kBendChordClearance * sp));
     }
 }
 
@@ -517,7 +545,7 @@ void GuitarBendLayout::layoutAngularBend(GuitarBendSegment* item, LayoutContext&
     const bool up = bend->ldata()->up;
     const bool inside = bend->ldata()->inside;
     const double s = up ? -1.0 : 1.0;
-    const double a = 0.2 * sp;
+    const double a = kBendHeadGap * sp;
     const double e = endNote->pos().y() - startNote->pos().y();
     const RectF sb = startNote->ldata()->bbox();
     const RectF eb = endNote->ldata()->bbox();
@@ -551,7 +579,7 @@ void GuitarBendLayout::layoutAngularBend(GuitarBendSegment* item, LayoutContext&
     item->setPos2(d);
 
     const double angle = d.x() != 0.0 ? std::atan(d.y() / d.x()) : 0.0;
-    const double k = s * std::min(2 * sp, 0.75 * sp + 0.1 * (d.x() - sp));
+    const double k = s * std::min(kBendVertexMaxHeight * sp, kBendVertexBaseHeight * sp + kBendVertexGrowth * (d.x() - sp));
     PointF vertex = p1 + d / 2 + PointF(-std::sin(angle) * k, std::cos(angle) * k);
     avoidBadStaffLineIntersection(item, vertex);
     ldata->vertexPoint = vertex - p1;
@@ -585,9 +613,9 @@ void GuitarBendLayout::layoutSlightBend(GuitarBendSegment* item)
     }
     const double sp = item->spatium();
     GuitarBendSegment::LayoutData* ldata = item->mutldata();
-    ldata->setPos(gblNoteSystemPos(startNote) + PointF(startNote->ldata()->bbox().width() + 0.25 * sp, -0.25 * sp));
-    item->setPos2(PointF(1.25 * sp, -sp));
-    ldata->vertexPoint = PointF(1.25 * sp, 0.0);
+    ldata->setPos(gblNoteSystemPos(startNote) + PointF(startNote->ldata()->bbox().width() + kSlightBendOffset * sp, -kSlightBendOffset * sp));
+    item->setPos2(PointF(kSlightBendLength * sp, -sp));
+    ldata->vertexPoint = PointF(kSlightBendLength * sp, 0.0);
     const PointF end = item->pos2();
     ldata->setBbox(RectF(PointF(), end).normalized());
     draw::PainterPath path;
@@ -679,7 +707,7 @@ void GuitarBendLayout::layoutHoldLine(GuitarBendHoldSegment* item, LayoutContext
     } else if (endNote) {
         const Chord* c = endNote->chord();
         const Segment* seg = c ? c->segment() : nullptr;
-        x = gblNoteSystemPos(endNote).x() + (seg ? seg->width() : 0.0) - 1.5 * sp;
+        x = gblNoteSystemPos(endNote).x() + (seg ? seg->width() : 0.0) - kHoldLineEndInset * sp;
     }
     x = std::max(x, p.x() + sp);
 

@@ -31,6 +31,18 @@ using namespace tes::engraving::rendering::score;
 // Whammy-bar dives, dips and scoops.
 
 namespace {
+// The distances of dives, in staff spaces unless said.
+// The lowest level of a dive sequence sits this many line distances above the top line, clear of
+// the fret numbers; a dive below the staff sits half a line distance under the bottom line.
+constexpr double kDiveLevelsAboveTopLine = 1.5;
+// The air between a dive's label and the end of its line.
+constexpr double kDiveLabelGap = 0.35;
+// A scoop before a head in a space sits this much lower than its symbol's height, so it meets
+// the head rather than the line above.
+constexpr double kScoopSpaceDrop = 0.35;
+// The air between a scoop and the chord it leads into.
+constexpr double kScoopChordGap = 0.25;
+
 PointF gdlNoteSystemPos(const Note* n)
 {
     PointF p = n->pos();
@@ -216,14 +228,13 @@ PointF GuitarDiveLayout::computeStartPosAboveStaff(const GuitarBendSegment* item
     if (!note) {
         return PointF();
     }
-    // The lowest level of the sequence sits 1.5 line distances above the top line.
     int below = 0;
     for (int level : gdlLevelsWithZero(bend)) {
         below += level < 0 ? 1 : 0;
     }
     const double sp = item->spatium();
     const double x = gdlNoteSystemPos(note).x() + 0.5 * getNoteAndParenthesesShape(note).width();
-    return PointF(x, -1.5 * gdlLineDist(item) - sp * below);
+    return PointF(x, -kDiveLevelsAboveTopLine * gdlLineDist(item) - sp * below);
 }
 
 PointF GuitarDiveLayout::computeEndPosAboveStaff(const GuitarBendSegment* item, LayoutContext&)
@@ -351,7 +362,7 @@ PointF GuitarDiveLayout::computeEndPosOnStaff(const GuitarBendSegment* item, Lay
         return PointF(x, 0.0);
     }
     const double i = static_cast<double>(levelNumber);
-    return PointF(x, down ? (lines + 0.5) * ld + i * sp : -1.5 * ld - i * sp);
+    return PointF(x, down ? (lines + 0.5) * ld + i * sp : -kDiveLevelsAboveTopLine * ld - i * sp);
 }
 
 void GuitarDiveLayout::layoutDiveTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
@@ -427,11 +438,11 @@ void GuitarDiveLayout::layoutDiveTabStaff(GuitarBendSegment* item, LayoutContext
             const RectF lb = label->ldata()->bbox();
             const bool atStart = type == GuitarBendType::PRE_DIVE && bend->bendAmountInQuarterTones() < 0 && above;
             const PointF anchor = atStart ? PointF() : item->pos2();
-            const double raised = -(lb.height() + 0.35 * sp);
+            const double raised = -(lb.height() + kDiveLabelGap * sp);
             double y = raised;
             if (!above && ldata->pos().y() + item->pos2().y() > 0.0) {
                 // The end lies below the top line: the label goes under it.
-                y = 0.35 * sp;
+                y = kDiveLabelGap * sp;
             }
             label->mutldata()->setPos(anchor + PointF(-0.5 * lb.width(), y));
         }
@@ -520,12 +531,12 @@ void GuitarDiveLayout::layoutScoop(GuitarBendSegment* item)
     if (st && st->isTabStaff()) {
         d = h - 0.5 * note->ldata()->bbox().height();
     } else {
-        d = note->line() % 2 == 0 ? h + 0.35 * sp : h;
+        d = note->line() % 2 == 0 ? h + kScoopSpaceDrop * sp : h;
     }
     Shape chordShape = chord->ldata()->shape();
     chordShape.removeTypes({ ElementType::GUITAR_BEND, ElementType::GUITAR_BEND_SEGMENT, ElementType::BEAM });
     const Shape scoop(symBox.translated(PointF(0.0, note->pos().y())), item);
-    const double x = -HorizontalSpacing::minHorizontalDistance(scoop, chordShape, sp, 1.0) - 0.25 * sp;
+    const double x = -HorizontalSpacing::minHorizontalDistance(scoop, chordShape, sp, 1.0) - kScoopChordGap * sp;
     // Spacing keeps room for the symbol before the chord.
     segment->staffShape(chord->vStaffIdx()).add(symBox.translated(PointF(x, d + note->pos().y())), item);
 

@@ -70,6 +70,9 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
+// A one-line staff reserves this many staff spaces below its line, as if it had the depth of
+// a percussion staff's notes, so the staff below does not crowd it.
+constexpr double kOneLineStaffDepth = 2.0;
 constexpr double PL_INCH = 1200.0;
 constexpr double PL_EPS = 1e-9;
 constexpr int PL_MAX_PASSES = 19;
@@ -624,7 +627,7 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
             const double staffHeight = sst->bbox().height();
             yBottom = staffTop + staffHeight;
             const double oneLine = staff->lines(system->firstMeasure() ? system->firstMeasure()->tick() : Fraction(0, 1))
-                                   == 1 ? 2.0 * staff->spatium(Fraction(0, 1)) : 0.0;
+                                   == 1 ? kOneLineStaffDepth * staff->spatium(Fraction(0, 1)) : 0.0;
             const double southMax = sst->skyline().south().valid() ? sst->skyline().south().max() : staffHeight;
             skylineBottom = staffTop + oneLine + southMax;
             below = southMax - staffHeight;

@@ -63,6 +63,69 @@ constexpr double STL_FIVE_DEGREES = 0.08726646259971647;
 constexpr int STL_MAX_COLLISION_PASSES = 30;
 constexpr int STL_COLLISION_SAMPLES = 20;
 
+// The distances of a slur's segments and curve, in staff spaces.
+// How far a slur segment that leaves or enters its system keeps off the chords it hangs over.
+constexpr double kSlurHangingClearance = 0.65;
+// A hanging end above (or below) a chord without a stem on its side clears the heads by this.
+constexpr double kSlurHangingHeadClearance = 0.4;
+// How far a hanging end may rise (or fall) from its start chord to the system's edge, and the
+// small step it takes when the edge has no chord of its own.
+constexpr double kSlurHangingMaxRise = 2.5;
+constexpr double kSlurHangingStep = 0.25;
+// A hanging end starts at least this far in from its note.
+constexpr double kSlurHangingInset = 0.35;
+// Two slurs meeting at one chord: when their ends lie this close, each moves this far back
+// so they do not join into one line.
+constexpr double kSlurMeetingEndsNear = 0.25;
+constexpr double kSlurMeetingEndsGap = 0.2;
+// A slur nested in another that starts or ends at the same place: the outer one's end moves
+// out by this much.
+constexpr double kSlurNestedEndShift = 0.65;
+// The air between a slur's end and an articulation it is moved past.
+constexpr double kSlurArticulationGap = 0.1;
+// How far a slur's end keeps from a pre-bend on tablature.
+constexpr double kSlurPreBendClearance = 0.33;
+// The least air between a slur's curve and the ink under it: a plain item, an articulation or
+// ornament, and a note head.
+constexpr double kSlurItemClearance = 0.1;
+constexpr double kSlurArticulationClearance = 0.2;
+constexpr double kSlurNoteClearance = 0.4;
+// The air a slur's arc keeps grows with its length (per staff space of length, times cos² of
+// its angle), within these bounds.
+constexpr double kSlurArcClearancePerSp = 0.04;
+constexpr double kSlurArcMinClearance = 0.1;
+constexpr double kSlurArcMaxClearance = 0.5;
+// How a collision is shared between moving the end points and raising the shoulders: the side
+// that may move freely (a hanging end or one on the stem side), one that should stay
+// (the system's edge, an articulation above, a cross-staff slur), and the usual share.
+constexpr double kSlurBalanceFree = 0.9;
+constexpr double kSlurBalanceFixed = 0.1;
+constexpr double kSlurBalanceUsual = 0.4;
+// The step a slur moves by per pass of collision avoidance, growing for slurs longer than
+// kSlurLongLength up to kSlurMaxStep.
+constexpr double kSlurStep = 0.3;
+constexpr double kSlurLongLength = 16.0;
+constexpr double kSlurMaxStep = 1.5;
+// The least air between a slur's end and a staff line, besides half the line's thickness.
+constexpr double kSlurEndStaffLineClearance = 0.175;
+// A tapping half slur's shoulder height on the staff (on tablature it is one line distance).
+constexpr double kTappingHalfSlurHeight = 0.6;
+// A slur over beams is flatter by this share, so that it does not tower above the beam.
+constexpr double kSlurOverBeamsFlattening = 0.75;
+// The share of a slur's length its shoulders span: a little wider for very short and very long
+// slurs (below 2, from 10, from 18 spaces), so the curve stays round rather than pointed.
+constexpr double kSlurShoulderSpanShort = 0.6;
+constexpr double kSlurShoulderSpanUsual = 0.5;
+constexpr double kSlurShoulderSpanLong = 0.6;
+constexpr double kSlurShoulderSpanVeryLong = 0.7;
+// A tie's shoulder height grows from its least height with the root of its length (in spaces
+// past one) by this factor; its shoulders sit at this share of its length from each end.
+constexpr double kTieShoulderGrowth = 0.3;
+constexpr double kTieShoulderInset = 0.2;
+constexpr double kTieShoulderSpan = 0.6;
+// The middle thickness a short slur or tie starts from, in spaces (before the staff's size).
+constexpr double kSlurTieShortMidWidth = 0.15;
+
 double stlFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -378,7 +441,7 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
     const bool up = item->up();
     const bool incoming = item->isIncoming();
     const bool outgoing = item->isOutgoing();
-    const double clearance = 0.65 * sp;
+    const double clearance = kSlurHangingClearance * sp;
     ChordRest* scr = item->startCR();
     ChordRest* ecr = item->endCR();
     const staff_idx_t slurStaff = item->staffIdx();
@@ -414,7 +477,7 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
         y = up ? s.top() : s.bottom();
         const Chord* c = static_cast<const Chord*>(cr);
         if (!c->stem() || stlCrUp(c) != up) {
-            y += up ? -0.4 * sp : 0.4 * sp;
+            y += up ? -kSlurHangingHeadClearance * sp : kSlurHangingHeadClearance * sp;
         }
         return y;
     };
@@ -435,7 +498,7 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
                 const Tie* u = top ? top->tieBack() : nullptr;
                 if (usableTie(u, true) && lastTieSeg(u)
                     && std::abs(stlGripPos(lastTieSeg(u), SlurTieGrip::END).y() - p1.y()) < clearance) {
-                    p1.setX(p1.x() + (0.35 * sp));
+                    p1.setX(p1.x() + (kSlurHangingInset * sp));
                 }
             }
         }
@@ -468,13 +531,13 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
         ChordRest* cr = outgoing && m2 ? m2->lastChordRest(item->track()) : system->lastChordRest(item->track());
         double y = p1.y();
         if (cr == scr) {
-            y += up ? -0.25 * sp : 0.25 * sp;
+            y += up ? -kSlurHangingStep * sp : kSlurHangingStep * sp;
         } else if (cr && cr->isChord() && cr->vStaffIdx() == slurSegment->vStaffIdx()) {
             const double ys = crEdgeY(cr, y);
-            if (up && ys - y > 2.5 * sp) {
-                y += 2.5 * sp;
-            } else if (!up && y - ys > 2.5 * sp) {
-                y -= 2.5 * sp;
+            if (up && ys - y > kSlurHangingMaxRise * sp) {
+                y += kSlurHangingMaxRise * sp;
+            } else if (!up && y - ys > kSlurHangingMaxRise * sp) {
+                y -= kSlurHangingMaxRise * sp;
             } else {
                 y = ys;
             }
@@ -506,16 +569,16 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
             const Tie* u = top ? top->tieFor() : nullptr;
             if (usableTie(u, true) && firstTieSeg(u)
                 && std::abs(stlGripPos(firstTieSeg(u), SlurTieGrip::START).y() - p2.y()) < clearance) {
-                p2.setX(p2.x() - (0.35 * sp));
+                p2.setX(p2.x() - (kSlurHangingInset * sp));
             }
         }
     }
 
     if (startsAtEndChord) {
-        p1.setY(p2.y() + (up ? -0.25 * sp : 0.25 * sp));
+        p1.setY(p2.y() + (up ? -kSlurHangingStep * sp : kSlurHangingStep * sp));
     }
     if (item->type() == ElementType::TAPPING_HALF_SLUR) {
-        p1 = PointF(p2.x() - 2.5 * sp, p2.y());
+        p1 = PointF(p2.x() - kSlurHangingMaxRise * sp, p2.y());
     }
     if ((sst == SpannerSegmentType::BEGIN || sst == SpannerSegmentType::END || incoming || outgoing)
         && item->style().value(Sid::angleHangingSlursAwayFromStaff).value<bool>()) {
@@ -592,9 +655,9 @@ void SlurTieLayout::adjustOverlappingSlurs(const std::vector<SpannerSegment*>& s
             SlurTieEditPoint& bStart = b->ups(SlurTieGrip::START);
             const SlurTieEditPoint& bEnd = b->ups(SlurTieGrip::END);
             Chord* aEndChord = endChord(a);
-            if (aEndChord && aEndChord == startChord(b) && std::abs(aEnd.p.y() - bStart.p.y()) < 0.25 * sp) {
-                aEnd.p.setX(aEnd.p.x() - (0.2 * sp));
-                bStart.p.setX(bStart.p.x() + (0.2 * sp));
+            if (aEndChord && aEndChord == startChord(b) && std::abs(aEnd.p.y() - bStart.p.y()) < kSlurMeetingEndsNear * sp) {
+                aEnd.p.setX(aEnd.p.x() - (kSlurMeetingEndsGap * sp));
+                bStart.p.setX(bStart.p.x() + (kSlurMeetingEndsGap * sp));
                 computeBezier(a);
                 computeBezier(b);
                 continue;
@@ -604,12 +667,12 @@ void SlurTieLayout::adjustOverlappingSlurs(const std::vector<SpannerSegment*>& s
                 || aUp != b->slur()->up()) {
                 continue;
             }
-            const double away = aUp ? -0.65 * sp : 0.65 * sp;
-            if (std::abs(aStart.p.x() - bStart.p.x()) < 0.25 * sp && aEnd.p.x() > bEnd.p.x()) {
+            const double away = aUp ? -kSlurNestedEndShift * sp : kSlurNestedEndShift * sp;
+            if (std::abs(aStart.p.x() - bStart.p.x()) < kSlurMeetingEndsNear * sp && aEnd.p.x() > bEnd.p.x()) {
                 aStart.p.setY(aStart.p.y() + (away));
                 computeBezier(a);
             }
-            if (std::abs(aEnd.p.x() - bEnd.p.x()) < 0.25 * sp && aStart.p.x() < bStart.p.x()) {
+            if (std::abs(aEnd.p.x() - bEnd.p.x()) < kSlurMeetingEndsNear * sp && aStart.p.x() < bStart.p.x()) {
                 aEnd.p.setY(aEnd.p.y() + (away));
                 computeBezier(a);
             }
@@ -626,7 +689,7 @@ void SlurTieLayout::fixArticulations(const Slur* slur, PointF& pt, const Chord* 
     if (!c) {
         return;
     }
-    const double gap = 0.1 * slur->spatium();
+    const double gap = kSlurArticulationGap * slur->spatium();
     const bool start = c == slur->startElement();
     const bool end = c == slur->endElement();
     const bool chordUp = stlCrUp(c);
@@ -692,11 +755,422 @@ void SlurTieLayout::avoidPreBendsOnTab(const Chord* sc, const Chord* ec, SlurTie
     };
     double x = 0.0;
     if (preBendX(sc, x)) {
-        sp->p1.setX(std::max(sp->p1.x(), x + 0.33 * sc->spatium()));
+        sp->p1.setX(std::max(sp->p1.x(), x + kSlurPreBendClearance * sc->spatium()));
     }
     if (preBendX(ec, x)) {
-        sp->p2.setX(std::min(sp->p2.x(), x - 0.33 * ec->spatium()));
+        sp->p2.setX(std::min(sp->p2.x(), x - kSlurPreBendClearance * ec->spatium()));
     }
+}
+
+namespace {
+// The distances a slur's end keeps, in staff spaces (scaled by the staff's line distance and,
+// where said, by the chord's size).
+// How far a slur without an end chord runs on from its start.
+constexpr double kSlurUnfinishedLength = 5.0;
+// Air between a slur's end and the stem it starts or ends at, per unit of chord size, and the
+// least of it for small chords.
+constexpr double kSlurStemClearance = 0.35;
+constexpr double kSlurMinStemClearance = 0.2;
+// How far inside the stem's tip a slur on the stem side starts (per unit of chord size), so
+// that it meets the stem rather than continuing it.
+constexpr double kSlurStemTipInset = 0.5;
+// How far beyond the stem's tip a slur ends at a stem under a beam it does not start, or at the
+// second chord of a two-chord tremolo: past the beam's thickness.
+constexpr double kSlurBeyondBeamedStemTip = 0.75;
+// Air between a straight flag and a slur moved below (or above) it.
+constexpr double kSlurStraightFlagClearance = 0.245;
+// Fonts whose flags stand out wider than their boxes say: the slur keeps clear of the flag's
+// width divided by this.
+constexpr double kSlurWideFlagFontFactor = 1.5;
+// Air between a head and a slur on its side, on tablature and on the staff.
+constexpr double kSlurHeadClearanceTab = 0.75;
+constexpr double kSlurHeadClearance = 0.9;
+// How far in from the stem a slur starting or ending beside a beamed stem lies (per unit of
+// chord size).
+constexpr double kSlurBesideStemInset = 0.15;
+// How far a tapping half slur's end comes off a head in a space, so it meets the tapping sign.
+constexpr double kTappingHalfSlurSpaceShift = 0.2;
+
+//! What the stages of a slur's end points share: its ends, their chords, notes and stems,
+//! and the measures every stage uses.
+struct StlSlurEnds {
+    Slur* slur = nullptr;
+    SlurTiePos* sp = nullptr;
+    const StaffType* stt = nullptr;
+    double spStaff = 0.0;
+    double fontFactor = 1.0;
+    ChordRest* scr = nullptr;
+    ChordRest* ecr = nullptr;
+    bool tab = false;
+    bool stemsThrough = true;
+    bool up = false;
+    double sign = 1.0;
+    Chord* c1 = nullptr;
+    Chord* c2 = nullptr;
+    Note* n1 = nullptr;
+    Note* n2 = nullptr;
+    Stem* s1 = nullptr;
+    Stem* s2 = nullptr;
+    double mag1 = 1.0;
+    double mag2 = 1.0;
+    bool startAtStem = false;
+    bool endAtStem = false;
+    double hw1 = 0.0;
+    double hw2 = 0.0;
+
+    //! The air between a slur's end and a stem, for a chord of size mag.
+    double clear(double m) const { return spStaff * std::max(kSlurStemClearance * m, kSlurMinStemClearance); }
+};
+
+//! The staff-space size and the flag-width factor of the engraving font.
+//! After this: spStaff, stt and fontFactor are set; the slur is on neither stem side.
+void stlSlurMeasures(StlSlurEnds& ends, Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
+{
+    ends.slur = slur;
+    ends.sp = sp;
+    slur->setStartOnStemSide(false);
+    slur->setEndOnStemSide(false);
+    const double spatium = slur->spatium();
+    ends.stt = stlStaffType(slur, slur->tick());
+    ends.spStaff = spatium * (ends.stt ? ends.stt->lineDistance().val() : 1.0);
+    if (const IEngravingFontPtr font = ctx.conf().engravingFont()) {
+        // The registered name: Gonville's family is spelled otherwise.
+        const std::string& name = font->name();
+        if (name == "Gonville" || name == "OrvaJazz") {
+            ends.fontFactor = kSlurWideFlagFontFactor;
+        }
+    }
+}
+
+//! A slur without an end chord: a stub running on from the start chord's right edge.
+void stlSlurUnfinished(const StlSlurEnds& ends)
+{
+    ChordRest* scr = ends.scr;
+    SlurTiePos* sp = ends.sp;
+    sp->p1 = scr->pagePos() + PointF(scr->ldata()->bbox().width(), 0.0);
+    sp->p2 = sp->p1 + PointF(kSlurUnfinishedLength * ends.spStaff, 0.0);
+    sp->system1 = scr->measure() ? scr->measure()->system() : nullptr;
+    sp->system2 = sp->system1;
+}
+
+//! The end chords, their outer notes and systems, and the end points at the chords' origins
+//! (moved to the slur's staff and to the note where it is not mirrored).
+//! After this: false when the start has no system (nothing more to do); else p1 and p2 hold the
+//! base points and the chords, notes, stems and sizes are known.
+bool stlSlurBasePoints(StlSlurEnds& ends)
+{
+    Slur* slur = ends.slur;
+    SlurTiePos* sp = ends.sp;
+    ChordRest* scr = ends.scr;
+    ChordRest* ecr = ends.ecr;
+    if (slur->staff() && slur->staff()->isTabStaff(ecr->tick())) {
+        ends.tab = true;
+        ends.stemsThrough = ends.stt ? ends.stt->stemThrough() : true;
+    }
+    ends.up = slur->up();
+    ends.sign = ends.up ? -1.0 : 1.0;
+    ends.c1 = stlChord(scr);
+    ends.c2 = stlChord(ecr);
+    ends.n1 = ends.c1 ? (ends.up ? ends.c1->upNote() : ends.c1->downNote()) : nullptr;
+    ends.n2 = ends.c2 ? (ends.up ? ends.c2->upNote() : ends.c2->downNote()) : nullptr;
+    sp->system1 = scr->measure() ? scr->measure()->system() : nullptr;
+    sp->system2 = ecr->measure() ? ecr->measure()->system() : nullptr;
+    if (!sp->system1) {
+        LOGD("no system1");
+        return false;
+    }
+    sp->p1 = stlCrSystemPos(scr);
+    sp->p2 = stlCrSystemPos(ecr);
+    const staff_idx_t slurStaff = slur->staffIdx();
+    auto staffY = [](const System* system, staff_idx_t i) {
+        const SysStaff* sysStaff = system ? system->staff(i) : nullptr;
+        return sysStaff ? sysStaff->y() : 0.0;
+    };
+    if (scr->vStaffIdx() != slurStaff) {
+        sp->p1.setY(sp->p1.y() + (staffY(sp->system1, scr->vStaffIdx()) - staffY(sp->system1, slurStaff)));
+    }
+    if (ecr->vStaffIdx() != slurStaff && sp->system2) {
+        sp->p2.setY(sp->p2.y() + (staffY(sp->system2, ecr->vStaffIdx()) - staffY(sp->system2, slurStaff)));
+    }
+    if (ends.n1 && !ends.n1->ldata()->mirror) {
+        sp->p1.setX(sp->p1.x() + (ends.n1->pos().x()));
+    }
+    if (ends.n2 && !ends.n2->ldata()->mirror) {
+        sp->p2.setX(sp->p2.x() + (ends.n2->pos().x()));
+    }
+    ends.s1 = ends.c1 && ends.stemsThrough ? ends.c1->stem() : nullptr;
+    ends.s2 = ends.c2 && ends.stemsThrough ? ends.c2->stem() : nullptr;
+    ends.mag1 = ends.c1 ? ends.c1->intrinsicMag() : 1.0;
+    ends.mag2 = ends.c2 ? ends.c2->intrinsicMag() : 1.0;
+    return true;
+}
+
+//! Which ends sit at their stems' tips: both when both chords point the slur's way (unless a
+//! beam runs on), else each end whose stem points its way and carries no beam.
+//! After this: startAtStem, endAtStem and the head widths hw1 and hw2 are set.
+void stlSlurChooseStemEnds(StlSlurEnds& ends)
+{
+    Slur* slur = ends.slur;
+    ChordRest* scr = ends.scr;
+    ChordRest* ecr = ends.ecr;
+    const bool up = ends.up;
+    if (ends.stemsThrough && ends.c1 && ends.c1->hook() && stlCrUp(ends.c1) == up) {
+        ends.startAtStem = true;
+    }
+    if (stlCrUp(scr) == stlCrUp(ecr) && stlCrUp(scr) == up) {
+        if (ends.s1 && !SlurTieLayout::stemSideForBeam(slur, true)) {
+            ends.startAtStem = true;
+        }
+        ends.endAtStem = ends.s2 && !SlurTieLayout::stemSideForBeam(slur, false);
+    } else if (ecr->segment() && scr->segment() && ecr->measure()->system() == scr->measure()->system()) {
+        ends.endAtStem = false;
+    } else {
+        if (stlCrUp(scr) == up && ends.s1 && !scr->beam()) {
+            ends.startAtStem = true;
+        }
+        ends.endAtStem = stlCrUp(ecr) == up && ends.s2 && !ecr->beam();
+    }
+    const StaffType* tabType = ends.tab ? ends.stt : nullptr;
+    ends.hw1 = ends.n1 ? ends.n1->tabHeadWidth(tabType) : scr->ldata()->bbox().width() * scr->mag();
+    ends.hw2 = ends.n2 ? ends.n2->tabHeadWidth(tabType) : ecr->ldata()->bbox().width() * ecr->mag();
+}
+
+PointF stlStemTip(const Chord* c, const Stem* s)
+{
+    return StemLayout::stemPos(c) - c->pagePos() + s->ldata()->line.p2();
+}
+
+//! The start at the stem's tip, past articulations, and off a flag that the point falls in.
+//! After this: p1 holds the start when startAtStem.
+void stlSlurStartAtStem(const StlSlurEnds& ends)
+{
+    if (!ends.startAtStem || !ends.s1) {
+        return;
+    }
+    Slur* slur = ends.slur;
+    Chord* c1 = ends.c1;
+    Stem* s1 = ends.s1;
+    const double spStaff = ends.spStaff;
+    const double mag1 = ends.mag1;
+    const PointF t = stlStemTip(c1, s1);
+    const double x = ends.tab ? (ends.n1 ? ends.n1->bboxXShift() : 0.0) + ends.hw1 / 2 : t.x();
+    PointF p(x + ends.clear(mag1), t.y() - kSlurStemTipInset * mag1 * spStaff * ends.sign);
+    SlurTieLayout::fixArticulations(slur, p, c1, ends.sign, true);
+    if (const Hook* hook = c1->hook()) {
+        const RectF hr = hook->ldata()->bbox().translated(hook->pos());
+        if (hr.width() > 1e-7 * std::max(1.0, std::abs(hr.x())) && hr.height() > 1e-7 && hr.contains(p)) {
+            if (slur->style().value(Sid::useStraightNoteFlags).value<bool>()) {
+                const double parentMag = hook->explicitParent() ? static_cast<EngravingItem*>(hook->explicitParent())->mag() : 1.0;
+                p.setX(c1->pos().x() + hook->pos().x() + hook->ldata()->bbox().width() / 2 * parentMag);
+                p.setY(ends.up ? c1->downNote()->pos().y() - s1->ldata()->bbox().height() - kSlurStraightFlagClearance * spStaff
+                       : c1->upNote()->pos().y() + s1->ldata()->bbox().height() + kSlurStraightFlagClearance * spStaff);
+            } else {
+                p.setX(StemLayout::stemPosX(c1)
+                       + std::max(hook->ldata()->bbox().width() / ends.fontFactor - kSlurStemTipInset * mag1 * spStaff, 0.0));
+            }
+        }
+    }
+    ends.sp->p1 += p;
+}
+
+//! The end at the stem's tip (beyond it under a beam or tremolo the slur does not start),
+//! past articulations.
+//! After this: p2 holds the end when endAtStem.
+void stlSlurEndAtStem(const StlSlurEnds& ends)
+{
+    if (!ends.endAtStem || !ends.s2) {
+        return;
+    }
+    Chord* c2 = ends.c2;
+    const PointF t = stlStemTip(c2, ends.s2);
+    const double x = ends.tab ? ends.hw2 / 2 : t.x();
+    const Beam* b2 = c2->beam();
+    const TremoloTwoChord* tr2 = c2->tremoloTwoChord();
+    const double k = ((b2 && !stlBeamFirst(b2, c2)) || (tr2 && tr2->chord2() == c2)) ? kSlurBeyondBeamedStemTip : -kSlurStemTipInset;
+    PointF p(x - ends.clear(ends.mag2), t.y() + k * ends.spStaff * ends.sign);
+    SlurTieLayout::fixArticulations(ends.slur, p, c2, ends.sign, true);
+    ends.sp->p2 += p;
+}
+
+//! The start on the head side: over (or under) the head, beside a beamed or tremolo stem that
+//! runs on, or moved towards the stem side when the chords point apart.
+//! After this: p1 holds the start unless startAtStem; returns whether the start was placed at
+//! its stem's side (the end's stage follows it there).
+bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, double beamHalf, LayoutContext& ctx)
+{
+    Slur* slur = ends.slur;
+    SlurTiePos* sp = ends.sp;
+    ChordRest* scr = ends.scr;
+    ChordRest* ecr = ends.ecr;
+    Chord* c1 = ends.c1;
+    Chord* c2 = ends.c2;
+    Note* n1 = ends.n1;
+    Stem* s1 = ends.s1;
+    const bool up = ends.up;
+    const double sign = ends.sign;
+    const double spStaff = ends.spStaff;
+    const double mag1 = ends.mag1;
+    PointF p((n1 ? n1->bboxXShift() : 0.0) + ends.hw1 / 2,
+             n1 ? n1->pos().y() : (up ? scr->ldata()->bbox().top() : scr->ldata()->bbox().bottom()));
+    p.setY(p.y() + (sign * headClearance * spStaff * scr->intrinsicMag()));
+    bool placedAtStem = false;
+    bool done = false;
+    if (!c1 || (!s1 && !c1->tremoloTwoChord())) {
+        if (c1) {
+            SlurTieLayout::fixArticulations(slur, p, c1, sign, stlCrUp(c1) == up);
+        }
+    } else if (s1 && c1->beam() && !stlBeamLast(c1->beam(), c1) && stlCrUp(c1) == up) {
+        TLayout::layoutBeam(c1->beam(), ctx);
+        const double b = beamHalf * c1->beam()->spatium() * c1->beam()->mag();
+        const double d = ends.clear(mag1) + b + stlStemLengthPage(s1);
+        const double stemY = StemLayout::stemPos(c1).y() - c1->pagePos().y();
+        p.setY(up ? stemY - d : stemY + d);
+        p.setX(StemLayout::stemPosX(c1) + kSlurBesideStemInset * spStaff * mag1 + sign * s1->lineWidthMag() / 2);
+        SlurTieLayout::fixArticulations(slur, p, c1, sign, true);
+        placedAtStem = true;
+    } else if (TremoloTwoChord* tr = c1->tremoloTwoChord(); tr && tr->chord1() == c1 && stlCrUp(c1) == up) {
+        TremoloLayout::layout(tr, ctx);
+        double len = 0.0;
+        if (s1) {
+            len = stlStemLengthPage(s1);
+        } else if (tr->chord1() && tr->chord2()) {
+            len = TremoloLayout::extendedStemLenWithTwoNoteTremolo(tr, tr->chord1()->defaultStemLength(),
+                                                                   tr->chord2()->defaultStemLength()).first;
+        }
+        const double stemY = StemLayout::stemPos(c1).y() - c1->pagePos().y();
+        p.setY(up ? stemY - (len + ends.clear(mag1)) : stemY + (len + ends.clear(mag1)));
+        if (s1) {
+            p.setX(StemLayout::stemPosX(c1) + kSlurBesideStemInset * spStaff * mag1 + sign * s1->lineWidthMag() / 2);
+        } else if (const Note* n = up ? c1->upNote() : c1->downNote()) {
+            // The head's centre seen from the note: the base point already holds the note's x.
+            p.setX(n->bboxXShift() + n->headWidth() / 2);
+        }
+        SlurTieLayout::fixArticulations(slur, p, c1, sign, true);
+        placedAtStem = true;
+    } else {
+        if (stlCrUp(c1) && up) {
+            p.setX(ends.tab ? p.x() + kSlurStemClearance * mag1 * spStaff : ends.hw1 + kSlurStemClearance * mag1 * spStaff);
+        }
+        if (stlCrUp(c1) != stlCrUp(ecr) && stlCrUp(c1) == up) {
+            slur->setStartOnStemSide(true);
+            const Note* f1 = stlCrUp(c1) ? c1->upNote() : c1->downNote();
+            const Note* e2 = c2 ? (stlCrUp(c2) ? c2->upNote() : c2->downNote()) : nullptr;
+            const double yEnd = e2 ? e2->pos().y() : ecr->pos().y();
+            const double h = s1 ? s1->ldata()->bbox().height() : 0.0;
+            const double d = (yEnd - f1->pos().y()) / 2;
+            if (up && d < 0) {
+                p.setY(std::max(p.y() + d, c1->downNote()->pos().y() - h - spStaff));
+            } else if (!up && d > 0) {
+                p.setY(std::min(p.y() + d, c1->upNote()->pos().y() + h + spStaff));
+            }
+            SlurTieLayout::fixArticulations(slur, p, c1, sign, true);
+            if (!ends.startAtStem) {
+                sp->p1 += p;
+            }
+            placedAtStem = true;
+            done = true;
+        } else {
+            SlurTieLayout::fixArticulations(slur, p, c1, sign, stlCrUp(c1) == up);
+        }
+    }
+    if (!done && !ends.startAtStem) {
+        sp->p1 += p;
+    }
+    return placedAtStem;
+}
+
+//! The end on the head side, mirroring the start: beside a stem under a beam or tremolo, or
+//! moved towards the stem side when the chords point apart.
+//! After this: p2 holds the end unless endAtStem.
+void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double beamHalf, bool startPlacedAtStem,
+                          LayoutContext& ctx)
+{
+    if (ends.endAtStem) {
+        return;
+    }
+    Slur* slur = ends.slur;
+    ChordRest* scr = ends.scr;
+    ChordRest* ecr = ends.ecr;
+    Chord* c1 = ends.c1;
+    Chord* c2 = ends.c2;
+    Note* n2 = ends.n2;
+    Stem* s2 = ends.s2;
+    const bool up = ends.up;
+    const double sign = ends.sign;
+    const double spStaff = ends.spStaff;
+    const double mag2 = ends.mag2;
+    PointF q((n2 ? n2->bboxXShift() : 0.0) + ends.hw2 / 2,
+             n2 ? n2->pos().y() : (up ? ecr->ldata()->bbox().top() : ecr->ldata()->bbox().bottom()));
+    q.setY(q.y() + (sign * headClearance * spStaff * ecr->intrinsicMag()));
+    if (!c2 || (!s2 && !c2->tremoloTwoChord())) {
+        if (c2) {
+            SlurTieLayout::fixArticulations(slur, q, c2, sign, stlCrUp(c2) == up);
+        }
+    } else {
+        const Beam* b2 = c2->beam();
+        const bool caseA = startPlacedAtStem && stlCrUp(scr) == stlCrUp(c2);
+        const bool caseB = b2 && !b2->elements().empty() && !stlBeamFirst(b2, c2) && stlCrUp(c2) == up && c1 && !c1->isGrace();
+        TremoloTwoChord* tr2 = c2->tremoloTwoChord();
+        const bool caseC = tr2 && stlCrUp(c2) == up;
+        if (caseA || caseB || caseC) {
+            bool beamLaid = false;
+            if (c2->beam()) {
+                TLayout::layoutBeam(c2->beam(), ctx);
+                beamLaid = true;
+            }
+            if (tr2) {
+                TremoloLayout::layout(tr2, ctx);
+            }
+            // The same half width as at the start: scaled by the beam's own size.
+            double h = beamLaid ? beamHalf * c2->beam()->spatium() * c2->beam()->mag() : 0.0;
+            if (s2) {
+                h += stlStemLengthPage(s2);
+            } else if (tr2 && tr2->chord1() && tr2->chord2()) {
+                h += TremoloLayout::extendedStemLenWithTwoNoteTremolo(tr2, tr2->chord1()->defaultStemLength(),
+                                                                      tr2->chord2()->defaultStemLength()).second;
+            }
+            const double stemY = StemLayout::stemPos(c2).y() - c2->pagePos().y();
+            q.setY(up ? stemY - (h + ends.clear(mag2)) : stemY + (h + ends.clear(mag2)));
+            if (s2) {
+                q.setX(StemLayout::stemPosX(c2) + sign * s2->lineWidthMag() / 2 - kSlurBesideStemInset * spStaff * mag2);
+            } else if (const Note* n = up ? c2->upNote() : c2->downNote()) {
+                q.setX(n->bboxXShift() + n->headWidth() / 2);
+            }
+            SlurTieLayout::fixArticulations(slur, q, c2, sign, true);
+        } else {
+            const double w = kSlurStemClearance * mag2;
+            const bool c2Up = stlCrUp(c2);
+            if (c2Up && up) {
+                if (ends.tab) {
+                    q.setX(q.x() - (w * spStaff));
+                }
+            } else if (!c2Up && !up) {
+                if (ends.tab) {
+                    q.setX(q.x() - (w * spStaff));
+                } else if (n2) {
+                    q.setX(n2->pos().x() - w * spStaff);
+                }
+            }
+            if (stlCrUp(scr) != c2Up && c2Up == up) {
+                slur->setEndOnStemSide(true);
+                const Note* f2 = c2Up ? c2->upNote() : c2->downNote();
+                const Note* e1 = c1 ? (stlCrUp(c1) ? c1->upNote() : c1->downNote()) : nullptr;
+                const double yStart = e1 ? e1->pos().y() : scr->pos().y();
+                const double h = s2 ? s2->ldata()->bbox().height() : 0.0;
+                const double d = (f2->pos().y() - yStart) / 2;
+                if (up && d > 0) {
+                    q.setY(std::max(q.y() - d, c2->downNote()->pos().y() - h - spStaff));
+                } else if (!up && d < 0) {
+                    q.setY(std::min(q.y() - d, c2->upNote()->pos().y() + h + spStaff));
+                }
+                SlurTieLayout::fixArticulations(slur, q, c2, sign, true);
+            } else {
+                SlurTieLayout::fixArticulations(slur, q, c2, sign, c2Up == up);
+            }
+        }
+    }
+    ends.sp->p2 += q;
+}
 }
 
 void SlurTieLayout::adjustForTappingHalfSlurs(const Slur* slur, SlurTiePos* sp, const Note* endNote)
@@ -712,287 +1186,42 @@ void SlurTieLayout::adjustForTappingHalfSlurs(const Slur* slur, SlurTiePos* sp, 
     const int lines = staff ? staff->lines(endNote->tick()) : 5;
     const int line = endNote->line();
     if (line >= 2 && line < 2 * lines - 3 && (line % 2) != 0) {
-        sp->p2.setY(sp->p2.y() + ((slur->up() ? 0.2 : -0.2) * slur->spatium()));
+        sp->p2.setY(sp->p2.y() + ((slur->up() ? kTappingHalfSlurSpaceShift : -kTappingHalfSlurSpaceShift) * slur->spatium()));
     }
 }
 
 void SlurTieLayout::slurPos(Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
 {
-    slur->setStartOnStemSide(false);
-    slur->setEndOnStemSide(false);
-    const double spatium = slur->spatium();
-    const StaffType* stt = stlStaffType(slur, slur->tick());
-    const double spStaff = spatium * (stt ? stt->lineDistance().val() : 1.0);
-    double fontFactor = 1.0;
-    if (const IEngravingFontPtr font = ctx.conf().engravingFont()) {
-        // The registered name: Gonville's family is spelled otherwise.
-        const std::string& name = font->name();
-        if (name == "Gonville" || name == "OrvaJazz") {
-            fontFactor = 1.5;
-        }
-    }
-    ChordRest* scr = slur->startCR();
-    ChordRest* ecr = slur->endCR();
-    if (!scr) {
+    StlSlurEnds ends;
+    stlSlurMeasures(ends, slur, sp, ctx);
+    ends.scr = slur->startCR();
+    ends.ecr = slur->endCR();
+    if (!ends.scr) {
         return;
     }
-    if (!ecr) {
-        sp->p1 = scr->pagePos() + PointF(scr->ldata()->bbox().width(), 0.0);
-        sp->p2 = sp->p1 + PointF(5 * spStaff, 0.0);
-        sp->system1 = scr->measure() ? scr->measure()->system() : nullptr;
-        sp->system2 = sp->system1;
+    if (!ends.ecr) {
+        stlSlurUnfinished(ends);
         return;
     }
-    bool tab = false;
-    bool stemsThrough = true;
-    if (slur->staff() && slur->staff()->isTabStaff(ecr->tick())) {
-        tab = true;
-        stemsThrough = stt ? stt->stemThrough() : true;
-    }
-    const bool up = slur->up();
-    const double sign = up ? -1.0 : 1.0;
-    Chord* c1 = stlChord(scr);
-    Chord* c2 = stlChord(ecr);
-    Note* n1 = c1 ? (up ? c1->upNote() : c1->downNote()) : nullptr;
-    Note* n2 = c2 ? (up ? c2->upNote() : c2->downNote()) : nullptr;
-    sp->system1 = scr->measure() ? scr->measure()->system() : nullptr;
-    sp->system2 = ecr->measure() ? ecr->measure()->system() : nullptr;
-    if (!sp->system1) {
-        LOGD("no system1");
+    if (!stlSlurBasePoints(ends)) {
         return;
     }
-    sp->p1 = stlCrSystemPos(scr);
-    sp->p2 = stlCrSystemPos(ecr);
-    const staff_idx_t slurStaff = slur->staffIdx();
-    auto staffY = [](const System* s, staff_idx_t i) {
-        const SysStaff* ss = s ? s->staff(i) : nullptr;
-        return ss ? ss->y() : 0.0;
-    };
-    if (scr->vStaffIdx() != slurStaff) {
-        sp->p1.setY(sp->p1.y() + (staffY(sp->system1, scr->vStaffIdx()) - staffY(sp->system1, slurStaff)));
-    }
-    if (ecr->vStaffIdx() != slurStaff && sp->system2) {
-        sp->p2.setY(sp->p2.y() + (staffY(sp->system2, ecr->vStaffIdx()) - staffY(sp->system2, slurStaff)));
-    }
-    if (n1 && !n1->ldata()->mirror) {
-        sp->p1.setX(sp->p1.x() + (n1->pos().x()));
-    }
-    if (n2 && !n2->ldata()->mirror) {
-        sp->p2.setX(sp->p2.x() + (n2->pos().x()));
-    }
-    Stem* s1 = c1 && stemsThrough ? c1->stem() : nullptr;
-    Stem* s2 = c2 && stemsThrough ? c2->stem() : nullptr;
-    const double mag1 = c1 ? c1->intrinsicMag() : 1.0;
-    const double mag2 = c2 ? c2->intrinsicMag() : 1.0;
-    auto clear = [&](double m) { return spStaff * std::max(0.35 * m, 0.2); };
-
-    bool startAtStem = false;
-    bool endAtStem = false;
-    if (stemsThrough && c1 && c1->hook() && stlCrUp(c1) == up) {
-        startAtStem = true;
-    }
-    if (stlCrUp(scr) == stlCrUp(ecr) && stlCrUp(scr) == up) {
-        if (s1 && !stemSideForBeam(slur, true)) {
-            startAtStem = true;
-        }
-        endAtStem = s2 && !stemSideForBeam(slur, false);
-    } else if (ecr->segment() && scr->segment() && ecr->measure()->system() == scr->measure()->system()) {
-        endAtStem = false;
-    } else {
-        if (stlCrUp(scr) == up && s1 && !scr->beam()) {
-            startAtStem = true;
-        }
-        endAtStem = stlCrUp(ecr) == up && s2 && !ecr->beam();
-    }
-    const StaffType* tabType = tab ? stt : nullptr;
-    const double hw1 = n1 ? n1->tabHeadWidth(tabType) : scr->ldata()->bbox().width() * scr->mag();
-    const double hw2 = n2 ? n2->tabHeadWidth(tabType) : ecr->ldata()->bbox().width() * ecr->mag();
-    auto stemTip = [](const Chord* c, const Stem* s) {
-        return StemLayout::stemPos(c) - c->pagePos() + s->ldata()->line.p2();
-    };
-
-    if (startAtStem && s1) {
-        const PointF t = stemTip(c1, s1);
-        const double x = tab ? (n1 ? n1->bboxXShift() : 0.0) + hw1 / 2 : t.x();
-        PointF p(x + clear(mag1), t.y() - 0.5 * mag1 * spStaff * sign);
-        fixArticulations(slur, p, c1, sign, true);
-        if (const Hook* hook = c1->hook()) {
-            const RectF hr = hook->ldata()->bbox().translated(hook->pos());
-            if (hr.width() > 1e-7 * std::max(1.0, std::abs(hr.x())) && hr.height() > 1e-7 && hr.contains(p)) {
-                if (slur->style().value(Sid::useStraightNoteFlags).value<bool>()) {
-                    const double parentMag = hook->explicitParent() ? static_cast<EngravingItem*>(hook->explicitParent())->mag() : 1.0;
-                    p.setX(c1->pos().x() + hook->pos().x() + hook->ldata()->bbox().width() / 2 * parentMag);
-                    p.setY(up ? c1->downNote()->pos().y() - s1->ldata()->bbox().height() - 0.245 * spStaff
-                           : c1->upNote()->pos().y() + s1->ldata()->bbox().height() + 0.245 * spStaff);
-                } else {
-                    p.setX(StemLayout::stemPosX(c1) + std::max(hook->ldata()->bbox().width() / fontFactor - 0.5 * mag1 * spStaff, 0.0));
-                }
-            }
-        }
-        sp->p1 += p;
-    }
-    if (endAtStem && s2) {
-        const PointF t = stemTip(c2, s2);
-        const double x = tab ? hw2 / 2 : t.x();
-        const Beam* b2 = c2->beam();
-        const TremoloTwoChord* tr2 = c2->tremoloTwoChord();
-        const double k = ((b2 && !stlBeamFirst(b2, c2)) || (tr2 && tr2->chord2() == c2)) ? 0.75 : -0.5;
-        PointF p(x - clear(mag2), t.y() + k * spStaff * sign);
-        fixArticulations(slur, p, c2, sign, true);
-        sp->p2 += p;
-    }
-    const double v = tab ? 0.75 : 0.9;
+    stlSlurChooseStemEnds(ends);
+    stlSlurStartAtStem(ends);
+    stlSlurEndAtStem(ends);
+    const double headClearance = ends.tab ? kSlurHeadClearanceTab : kSlurHeadClearance;
     const double beamHalf = slur->style().value(Sid::beamWidth).value<Spatium>().val() / 2;
-    // Start point on the head side (both ends at their stems have nothing to do here, but still
-    // keep clear of pre-bends and tapping below).
-    if (!startAtStem || !endAtStem) {
-        PointF p((n1 ? n1->bboxXShift() : 0.0) + hw1 / 2,
-                 n1 ? n1->pos().y() : (up ? scr->ldata()->bbox().top() : scr->ldata()->bbox().bottom()));
-        p.setY(p.y() + (sign * v * spStaff * scr->intrinsicMag()));
-        bool placedAtStem = false;
-        bool done = false;
-        if (!c1 || (!s1 && !c1->tremoloTwoChord())) {
-            if (c1) {
-                fixArticulations(slur, p, c1, sign, stlCrUp(c1) == up);
-            }
-        } else if (s1 && c1->beam() && !stlBeamLast(c1->beam(), c1) && stlCrUp(c1) == up) {
-            TLayout::layoutBeam(c1->beam(), ctx);
-            const double b = beamHalf * c1->beam()->spatium() * c1->beam()->mag();
-            const double d = clear(mag1) + b + stlStemLengthPage(s1);
-            const double stemY = StemLayout::stemPos(c1).y() - c1->pagePos().y();
-            p.setY(up ? stemY - d : stemY + d);
-            p.setX(StemLayout::stemPosX(c1) + 0.15 * spStaff * mag1 + sign * s1->lineWidthMag() / 2);
-            fixArticulations(slur, p, c1, sign, true);
-            placedAtStem = true;
-        } else if (TremoloTwoChord* tr = c1->tremoloTwoChord(); tr && tr->chord1() == c1 && stlCrUp(c1) == up) {
-            TremoloLayout::layout(tr, ctx);
-            double len = 0.0;
-            if (s1) {
-                len = stlStemLengthPage(s1);
-            } else if (tr->chord1() && tr->chord2()) {
-                len = TremoloLayout::extendedStemLenWithTwoNoteTremolo(tr, tr->chord1()->defaultStemLength(),
-                                                                       tr->chord2()->defaultStemLength()).first;
-            }
-            const double stemY = StemLayout::stemPos(c1).y() - c1->pagePos().y();
-            p.setY(up ? stemY - (len + clear(mag1)) : stemY + (len + clear(mag1)));
-            if (s1) {
-                p.setX(StemLayout::stemPosX(c1) + 0.15 * spStaff * mag1 + sign * s1->lineWidthMag() / 2);
-            } else if (const Note* n = up ? c1->upNote() : c1->downNote()) {
-                // The head's centre seen from the note: the base point already holds the note's x.
-                p.setX(n->bboxXShift() + n->headWidth() / 2);
-            }
-            fixArticulations(slur, p, c1, sign, true);
-            placedAtStem = true;
-        } else {
-            if (stlCrUp(c1) && up) {
-                p.setX(tab ? p.x() + 0.35 * mag1 * spStaff : hw1 + 0.35 * mag1 * spStaff);
-            }
-            if (stlCrUp(c1) != stlCrUp(ecr) && stlCrUp(c1) == up) {
-                slur->setStartOnStemSide(true);
-                const Note* f1 = stlCrUp(c1) ? c1->upNote() : c1->downNote();
-                const Note* e2 = c2 ? (stlCrUp(c2) ? c2->upNote() : c2->downNote()) : nullptr;
-                const double yEnd = e2 ? e2->pos().y() : ecr->pos().y();
-                const double h = s1 ? s1->ldata()->bbox().height() : 0.0;
-                const double d = (yEnd - f1->pos().y()) / 2;
-                if (up && d < 0) {
-                    p.setY(std::max(p.y() + d, c1->downNote()->pos().y() - h - spStaff));
-                } else if (!up && d > 0) {
-                    p.setY(std::min(p.y() + d, c1->upNote()->pos().y() + h + spStaff));
-                }
-                fixArticulations(slur, p, c1, sign, true);
-                if (!startAtStem) {
-                    sp->p1 += p;
-                }
-                placedAtStem = true;
-                done = true;
-            } else {
-                fixArticulations(slur, p, c1, sign, stlCrUp(c1) == up);
-            }
-        }
-        if (!done && !startAtStem) {
-            sp->p1 += p;
-        }
-
-        // End point on the head side.
-        if (!endAtStem) {
-            PointF q((n2 ? n2->bboxXShift() : 0.0) + hw2 / 2,
-                     n2 ? n2->pos().y() : (up ? ecr->ldata()->bbox().top() : ecr->ldata()->bbox().bottom()));
-            q.setY(q.y() + (sign * v * spStaff * ecr->intrinsicMag()));
-            if (!c2 || (!s2 && !c2->tremoloTwoChord())) {
-                if (c2) {
-                    fixArticulations(slur, q, c2, sign, stlCrUp(c2) == up);
-                }
-            } else {
-                const Beam* b2 = c2->beam();
-                const bool caseA = placedAtStem && stlCrUp(scr) == stlCrUp(c2);
-                const bool caseB = b2 && !b2->elements().empty() && !stlBeamFirst(b2, c2) && stlCrUp(c2) == up && c1 && !c1->isGrace();
-                TremoloTwoChord* tr2 = c2->tremoloTwoChord();
-                const bool caseC = tr2 && stlCrUp(c2) == up;
-                if (caseA || caseB || caseC) {
-                    bool beamLaid = false;
-                    if (c2->beam()) {
-                        TLayout::layoutBeam(c2->beam(), ctx);
-                        beamLaid = true;
-                    }
-                    if (tr2) {
-                        TremoloLayout::layout(tr2, ctx);
-                    }
-                    // The same half width as at the start: scaled by the beam's own size.
-                    double h = beamLaid ? beamHalf * c2->beam()->spatium() * c2->beam()->mag() : 0.0;
-                    if (s2) {
-                        h += stlStemLengthPage(s2);
-                    } else if (tr2 && tr2->chord1() && tr2->chord2()) {
-                        h += TremoloLayout::extendedStemLenWithTwoNoteTremolo(tr2, tr2->chord1()->defaultStemLength(),
-                                                                              tr2->chord2()->defaultStemLength()).second;
-                    }
-                    const double stemY = StemLayout::stemPos(c2).y() - c2->pagePos().y();
-                    q.setY(up ? stemY - (h + clear(mag2)) : stemY + (h + clear(mag2)));
-                    if (s2) {
-                        q.setX(StemLayout::stemPosX(c2) + sign * s2->lineWidthMag() / 2 - 0.15 * spStaff * mag2);
-                    } else if (const Note* n = up ? c2->upNote() : c2->downNote()) {
-                        q.setX(n->bboxXShift() + n->headWidth() / 2);
-                    }
-                    fixArticulations(slur, q, c2, sign, true);
-                } else {
-                    const double w = 0.35 * mag2;
-                    const bool c2Up = stlCrUp(c2);
-                    if (c2Up && up) {
-                        if (tab) {
-                            q.setX(q.x() - (w * spStaff));
-                        }
-                    } else if (!c2Up && !up) {
-                        if (tab) {
-                            q.setX(q.x() - (w * spStaff));
-                        } else if (n2) {
-                            q.setX(n2->pos().x() - w * spStaff);
-                        }
-                    }
-                    if (stlCrUp(scr) != c2Up && c2Up == up) {
-                        slur->setEndOnStemSide(true);
-                        const Note* f2 = c2Up ? c2->upNote() : c2->downNote();
-                        const Note* e1 = c1 ? (stlCrUp(c1) ? c1->upNote() : c1->downNote()) : nullptr;
-                        const double yStart = e1 ? e1->pos().y() : scr->pos().y();
-                        const double h = s2 ? s2->ldata()->bbox().height() : 0.0;
-                        const double d = (f2->pos().y() - yStart) / 2;
-                        if (up && d > 0) {
-                            q.setY(std::max(q.y() - d, c2->downNote()->pos().y() - h - spStaff));
-                        } else if (!up && d < 0) {
-                            q.setY(std::min(q.y() - d, c2->upNote()->pos().y() + h + spStaff));
-                        }
-                        fixArticulations(slur, q, c2, sign, true);
-                    } else {
-                        fixArticulations(slur, q, c2, sign, c2Up == up);
-                    }
-                }
-            }
-            sp->p2 += q;
-        }
+    // Both ends at their stems have nothing to do on the head side, but still keep clear of
+    // pre-bends and tapping below.
+    if (!ends.startAtStem || !ends.endAtStem) {
+        const bool startPlacedAtStem = stlSlurStartOnHeadSide(ends, headClearance, beamHalf, ctx);
+        stlSlurEndOnHeadSide(ends, headClearance, beamHalf, startPlacedAtStem, ctx);
     }
-    if (stt && stt->isTabStaff()) {
-        avoidPreBendsOnTab(c1, c2, sp);
+    if (ends.stt && ends.stt->isTabStaff()) {
+        avoidPreBendsOnTab(ends.c1, ends.c2, sp);
     }
     if (slur->type() == ElementType::TAPPING_HALF_SLUR) {
-        adjustForTappingHalfSlurs(slur, sp, n2);
+        adjustForTappingHalfSlurs(slur, sp, ends.n2);
     }
     sp->p1 = stlFinite(sp->p1);
     sp->p2 = stlFinite(sp->p2);
@@ -1166,15 +1395,15 @@ void SlurTieLayout::addMinClearanceToShapes(Shape& shape, double spatium, bool u
         if (parent == startCR || parent == endCR) {
             continue;
         }
-        double c = 0.1 * spatium;
+        double c = kSlurItemClearance * spatium;
         switch (item->type()) {
         case ElementType::ARTICULATION:
         case ElementType::ORNAMENT:
         case ElementType::TAPPING:
-            c = 0.2 * spatium;
+            c = kSlurArticulationClearance * spatium;
             break;
         case ElementType::NOTE:
-            c = 0.4 * spatium;
+            c = kSlurNoteClearance * spatium;
             break;
         default:
             break;
@@ -1191,7 +1420,7 @@ void SlurTieLayout::addMinClearanceToShapes(Shape& shape, double spatium, bool u
 double SlurTieLayout::computeArcClearance(double spatium, double slurLengthInSp, double angle)
 {
     const double c = std::cos(angle);
-    return spatium * std::clamp(0.04 * slurLengthInSp * c * c, 0.1, 0.5);
+    return spatium * std::clamp(kSlurArcClearancePerSp * slurLengthInSp * c * c, kSlurArcMinClearance, kSlurArcMaxClearance);
 }
 
 bool SlurTieLayout::hasArticulationAbove(const SlurSegment* segment, const ChordRest* cr)
@@ -1217,27 +1446,27 @@ void SlurTieLayout::computeAdjustmentBalance(const SlurSegment* segment, const C
     const Slur* slur = segment->slur();
     const bool cross = slur->isCrossStaff();
     if (segment->isMiddleType() || segment->isEndType() || slur->isStartOnStemSide()) {
-        leftBalance = 0.9;
+        leftBalance = kSlurBalanceFree;
     } else if (segment->isBeginType() || hasArticulationAbove(segment, startCR) || cross) {
-        leftBalance = 0.1;
+        leftBalance = kSlurBalanceFixed;
     } else {
-        leftBalance = 0.4;
+        leftBalance = kSlurBalanceUsual;
     }
     if (segment->isBeginType() || segment->isMiddleType() || slur->isEndOnStemSide()) {
-        rightBalance = 0.9;
+        rightBalance = kSlurBalanceFree;
     } else if (segment->isEndType() || hasArticulationAbove(segment, endCR) || cross) {
-        rightBalance = 0.1;
+        rightBalance = kSlurBalanceFixed;
     } else {
-        rightBalance = 0.4;
+        rightBalance = kSlurBalanceUsual;
     }
 }
 
 double SlurTieLayout::computeAdjustmentStep(int upSign, double spatium, double slurLengthInSp)
 {
-    double step = 0.3 * upSign * spatium;
-    if (slurLengthInSp > 16) {
-        step *= slurLengthInSp / 16;
-        step = std::min(step, 1.5 * spatium);
+    double step = kSlurStep * upSign * spatium;
+    if (slurLengthInSp > kSlurLongLength) {
+        step *= slurLengthInSp / kSlurLongLength;
+        step = std::min(step, kSlurMaxStep * spatium);
     }
     return step;
 }
@@ -1362,7 +1591,7 @@ void SlurTieLayout::adjustEndPoints(SlurSegment* segment)
     if (lw <= 0.0) {
         return;
     }
-    const double t = 0.175 + (segment->style().value(Sid::staffLineWidth).value<Spatium>().val() / 2) * sp / lw;
+    const double t = kSlurEndStaffLineClearance + (segment->style().value(Sid::staffLineWidth).value<Spatium>().val() / 2) * sp / lw;
     const Staff* staff = segment->staff();
     const int lines = staff ? staff->lines(slur->tick()) : 0;
     const bool up = slur->up();
@@ -1443,11 +1672,11 @@ double SlurTieLayout::computeShoulderHeight(const SlurSegment* segment, double s
     double h;
     if (segment->type() == ElementType::TAPPING_HALF_SLUR_SEGMENT) {
         const StaffType* st = stlStaffType(segment, slur->tick());
-        h = st && st->isTabStaff() ? sp : 0.6 * sp;
+        h = st && st->isTabStaff() ? sp : kTappingHalfSlurHeight * sp;
     } else {
         h = std::sqrt(std::max(slurLengthInSp, 0.0) / 4) * sp;
         if (isOverBeams(slur)) {
-            h *= 0.75;
+            h *= kSlurOverBeamsFlattening;
         }
         h -= shoulderOffset.y();
     }
@@ -1481,7 +1710,8 @@ void SlurTieLayout::computeBezier(SlurSegment* segment, PointF shoulderOffset)
     if (!(d >= 0.0)) {
         return;
     }
-    const double w = d < 2 ? 0.6 : (d < 10 ? 0.5 : (d < 18 ? 0.6 : 0.7));
+    const double w = d < 2 ? kSlurShoulderSpanShort
+                           : (d < 10 ? kSlurShoulderSpanUsual : (d < 18 ? kSlurShoulderSpanLong : kSlurShoulderSpanVeryLong));
     const double y = -computeShoulderHeight(segment, d, so);
     PointF c1(so.x() + (length - w * length) / 2, y);
     PointF c2(so.x() + c1.x() + w * length, y);
@@ -1554,10 +1784,10 @@ void SlurTieLayout::computeBezier(TieSegment* segment, PointF shoulderOffset)
     const PointF adj(0.0, up ? so.y() : -so.y());
     segment->addAdjustmentOffset(adj, SlurTieGrip::BEZIER1);
     segment->addAdjustmentOffset(adj, SlurTieGrip::BEZIER2);
-    const double h = std::max(minH, std::min(minH + 0.3 * sp * std::sqrt(std::abs(d - 1)), maxH));
+    const double h = std::max(minH, std::min(minH + kTieShoulderGrowth * sp * std::sqrt(std::abs(d - 1)), maxH));
     const double y = up ? so.y() - h : h - so.y();
-    const PointF c1(0.2 * length + so.x(), y);
-    const PointF c2(c1.x() + 0.6 * length + so.x(), y);
+    const PointF c1(kTieShoulderInset * length + so.x(), y);
+    const PointF c2(c1.x() + kTieShoulderSpan * length + so.x(), y);
     const PointF middle(length / 2, 0.0);
     computeMidThickness(segment, d);
     SlurTieSegment::LayoutData* ldata = stlLayoutData(segment);
@@ -1595,7 +1825,7 @@ void SlurTieLayout::computeMidThickness(SlurTieSegment* segment, double slurTieL
     if (t > f || slurTieLengthInSp > f || RealIsEqual(t, f)) {
         r = n;
     } else {
-        const double m0 = g * (0.15 * sp - e);
+        const double m0 = g * (kSlurTieShortMidWidth * sp - e);
         r = ((n - m0) * slurTieLengthInSp + f * m0 - t * n) / (f - t);
     }
     const double scale = st ? st->scalingFactor() : 1.0;

@@ -43,36 +43,72 @@ namespace {
 const Grip STT_START = Grip(SlurTieGrip::START);
 const Grip STT_END = Grip(SlurTieGrip::END);
 
-bool sttChordUp(const Chord* c)
+// The distances a tie keeps, in staff spaces.
+// Air between a tie's end and its note head (or the dots it starts after): enough that the tie
+// reads as leaving the note rather than touching it; also the lift of an outside tie's end off
+// the head, and the inset of a slash head's tie from the slash's ends.
+constexpr double kTieHeadGap = 0.2;
+// The horizontal air of an outside tie at a plain head, kept short so the tie hugs the head.
+constexpr double kTieOutsideHeadGap = 0.1;
+// The same air when a straight stem or flag runs beside the head on the tie's side.
+constexpr double kTieBesideStraightGap = 0.45;
+// How much farther an outer tie starts (or ends) when the note's other tie on the same side
+// meets it there: the two ends stagger instead of touching.
+constexpr double kTieStaggerAtSharedNote = 0.1;
+// The band around a tie's end checked for ink in its way: the long side lies towards the tie's
+// curve, the short side towards the head.
+constexpr double kTieEndBandCurveSide = 0.3;
+constexpr double kTieEndBandHeadSide = 0.15;
+// The least distance from a tie's end to a ledger line of its chord on the tie's side.
+constexpr double kTieLedgerLineClearance = 0.4;
+// The least air between a tie's end or curve and a staff line; shorter ties (below
+// kTieShortLength) may come nearer.
+constexpr double kTieStaffLineClearance = 0.15;
+constexpr double kTieShortStaffLineClearance = 0.1;
+constexpr double kTieShortLength = 3.0;
+// A tie this short and this flat is moved as a whole off a staff line instead of having its
+// shoulders raised or lowered.
+constexpr double kTieFlatMaxLength = 2.0;
+constexpr double kTieFlatMaxHeight = 0.7;
+// The share of a tie's height its shoulders may move to clear a staff line.
+constexpr double kTieShoulderMoveShare = 0.75;
+// The least air between two ties stacked on one side of a chord, and the half of it each keeps
+// from the line they meet at.
+constexpr double kTieStackClearance = 0.15;
+constexpr double kTieStackHalfGap = 0.075;
+// The air between a laissez vibrer's end and the parenthesis in front of its note.
+constexpr double kLaissezVibParenthesisClearance = 0.1;
+
+bool sttChordUp(const Chord* chord)
 {
-    return c && c->ldata() ? static_cast<const ChordRest::LayoutData*>(c->ldata())->up : true;
+    return chord && chord->ldata() ? static_cast<const ChordRest::LayoutData*>(chord->ldata())->up : true;
 }
 
 //! The chord's position in its system, relative to its own staff's top line.
-PointF sttChordSystemPos(const Chord* c)
+PointF sttChordSystemPos(const Chord* chord)
 {
-    PointF p = c->pos();
-    if (c->isGrace() && c->explicitParent() && c->explicitParent()->isChord()) {
-        p += static_cast<const Chord*>(c->explicitParent())->pos();
+    PointF pos = chord->pos();
+    if (chord->isGrace() && chord->explicitParent() && chord->explicitParent()->isChord()) {
+        pos += static_cast<const Chord*>(chord->explicitParent())->pos();
     }
-    if (const Segment* s = c->segment()) {
-        p += s->pos();
-        if (const Measure* m = s->measure()) {
-            p += m->pos();
+    if (const Segment* segment = chord->segment()) {
+        pos += segment->pos();
+        if (const Measure* measure = segment->measure()) {
+            pos += measure->pos();
         }
     }
-    return p;
+    return pos;
 }
 
-PointF sttNoteSystemPos(const Note* n)
+PointF sttNoteSystemPos(const Note* note)
 {
-    return sttChordSystemPos(n->chord()) + n->pos();
+    return sttChordSystemPos(note->chord()) + note->pos();
 }
 
-double sttStaffY(const System* s, staff_idx_t idx)
+double sttStaffY(const System* system, staff_idx_t idx)
 {
-    const SysStaff* ss = s ? s->staff(idx) : nullptr;
-    return ss ? ss->y() : 0.0;
+    const SysStaff* sysStaff = system ? system->staff(idx) : nullptr;
+    return sysStaff ? sysStaff->y() : 0.0;
 }
 
 System* sttChordSystem(const Chord* c)
@@ -81,14 +117,14 @@ System* sttChordSystem(const Chord* c)
     return m ? m->system() : nullptr;
 }
 
-SlurTieSegment::LayoutData* sttLayoutData(SlurTieSegment* s)
+SlurTieSegment::LayoutData* sttLayoutData(SlurTieSegment* segment)
 {
-    return static_cast<SlurTieSegment::LayoutData*>(s->mutldata());
+    return static_cast<SlurTieSegment::LayoutData*>(segment->mutldata());
 }
 
-void sttResetPos(TieSegment* s)
+void sttResetPos(TieSegment* segment)
 {
-    s->mutldata()->setPos(0.0, s->staffOffset().y());
+    segment->mutldata()->setPos(0.0, segment->staffOffset().y());
 }
 
 //! The segment's curve as the user left it, or fitted to the staff lines when autoplaced.
@@ -127,16 +163,16 @@ std::optional<double> sttDotsInReach(const TieSegment* segment, const Chord* cho
     const std::vector<ShapeElement>& ink = shape.elements();
     double right = std::numeric_limits<double>::lowest();
     bool meets = false;
-    for (const Note* n : chord->notes()) {
-        for (const NoteDot* d : n->dots()) {
-            if (!d->visible() || !n->visible() || (d->ldata() && d->ldata()->isSkipDraw())) {
+    for (const Note* chordNote : chord->notes()) {
+        for (const NoteDot* dot : chordNote->dots()) {
+            if (!dot->visible() || !chordNote->visible() || (dot->ldata() && dot->ldata()->isSkipDraw())) {
                 continue;
             }
-            const RectF box = d->ldata()->bbox().translated(origin + n->pos() + d->pos());
+            const RectF box = dot->ldata()->bbox().translated(origin + chordNote->pos() + dot->pos());
             right = std::max(right, box.right());
-            meets = meets || std::any_of(ink.begin(), ink.end(), [&](const ShapeElement& e) {
-                const double dx = std::max({ 0.0, e.left() - box.right(), box.left() - e.right() });
-                const double dy = std::max({ 0.0, e.top() - box.bottom(), box.top() - e.bottom() });
+            meets = meets || std::any_of(ink.begin(), ink.end(), [&](const ShapeElement& inkBox) {
+                const double dx = std::max({ 0.0, inkBox.left() - box.right(), box.left() - inkBox.right() });
+                const double dy = std::max({ 0.0, inkBox.top() - box.bottom(), box.top() - inkBox.bottom() });
                 return std::hypot(dx, dy) < STT_DOT_REACH * sp;
             });
         }
@@ -152,8 +188,8 @@ void sttFinishFirstCurve(TieSegment* segment, SlurTiePos& sPos)
 {
     const bool adjustable = segment->autoplace() && !segment->isEdited();
     std::array<PointF, SLUR_TIE_GRIP_COUNT> before {};
-    for (int g = 0; adjustable && g < SLUR_TIE_GRIP_COUNT; ++g) {
-        before[size_t(g)] = segment->adjustmentOffset(SlurTieGrip(g));
+    for (int grip = 0; adjustable && grip < SLUR_TIE_GRIP_COUNT; ++grip) {
+        before[size_t(grip)] = segment->adjustmentOffset(SlurTieGrip(grip));
     }
     sttFinishCurve(segment);
     const Note* note = segment->tie()->startNote();
@@ -165,16 +201,16 @@ void sttFinishFirstCurve(TieSegment* segment, SlurTiePos& sPos)
         return;
     }
     const double sp = segment->spatium();
-    const double x = *dotsRight + 0.2 * sp;
-    if (x <= sPos.p1.x() || sPos.p2.x() - x < STT_MIN_LENGTH_AFTER_DOTS * sp) {
+    const double afterDotsX = *dotsRight + kTieHeadGap * sp;
+    if (afterDotsX <= sPos.p1.x() || sPos.p2.x() - afterDotsX < STT_MIN_LENGTH_AFTER_DOTS * sp) {
         return;
     }
     // Start again from the end points as they stood before the curve was fitted.
-    for (int g = 0; g < SLUR_TIE_GRIP_COUNT; ++g) {
-        segment->addAdjustmentOffset(before[size_t(g)] - segment->adjustmentOffset(SlurTieGrip(g)), SlurTieGrip(g));
+    for (int grip = 0; grip < SLUR_TIE_GRIP_COUNT; ++grip) {
+        segment->addAdjustmentOffset(before[size_t(grip)] - segment->adjustmentOffset(SlurTieGrip(grip)), SlurTieGrip(grip));
     }
-    segment->addAdjustmentOffset(PointF(x - sPos.p1.x(), 0.0), SlurTieGrip::START);
-    sPos.p1.setX(x);
+    segment->addAdjustmentOffset(PointF(afterDotsX - sPos.p1.x(), 0.0), SlurTieGrip::START);
+    sPos.p1.setX(afterDotsX);
     segment->ups(SlurTieGrip::START).p = sPos.p1;
     segment->ups(SlurTieGrip::END).p = sPos.p2;
     sttFinishCurve(segment);
@@ -209,8 +245,8 @@ void SlurTieLayout::calculateDirection(Tie* item)
     if (!startNote && !endNote) {
         return;
     }
-    const Note* n = startNote ? startNote : endNote;
-    const Chord* c1 = n->chord();
+    const Note* note = startNote ? startNote : endNote;
+    const Chord* c1 = note->chord();
     const Chord* c2 = startNote && endNote ? endNote->chord() : nullptr;
     if (!c1) {
         return;
@@ -220,11 +256,11 @@ void SlurTieLayout::calculateDirection(Tie* item)
         return;
     }
     const Staff* staff = c1->staff();
-    const StaffType* st = staff ? staff->staffType(n->tick()) : nullptr;
+    const StaffType* st = staff ? staff->staffType(note->tick()) : nullptr;
     const bool simple = st && st->isSimpleTabStaff();
-    auto hasVoices = [](const Chord* c) {
-        const Measure* m = c ? c->measure() : nullptr;
-        return m && m->hasVoices(c->staffIdx(), c->tick(), c->actualTicks());
+    auto hasVoices = [](const Chord* chord) {
+        const Measure* measure = chord ? chord->measure() : nullptr;
+        return measure && measure->hasVoices(chord->staffIdx(), chord->tick(), chord->actualTicks());
     };
     if (hasVoices(c1)) {
         item->setUp(simple ? (c1->voice() % 2 == 0) : sttChordUp(c1));
@@ -247,15 +283,15 @@ void SlurTieLayout::calculateDirection(Tie* item)
     const Note* pairLower = nullptr;
     int pairs = 0;
     for (size_t i = 1; i < notes.size(); ++i) {
-        const Note* a = notes[i - 1];
-        const Note* b = notes[i];
-        if (a->tieFor() && b->tieFor() && std::abs(a->line() - b->line()) < 2) {
+        const Note* prevNote = notes[i - 1];
+        const Note* nextNote = notes[i];
+        if (prevNote->tieFor() && nextNote->tieFor() && std::abs(prevNote->line() - nextNote->line()) < 2) {
             ++pairs;
-            pairLower = a->line() > b->line() ? a : b;
+            pairLower = prevNote->line() > nextNote->line() ? prevNote : nextNote;
         }
     }
     if (pairs == 1) {
-        item->setUp(n == pairLower ? false : n->line() <= pairLower->line());
+        item->setUp(note == pairLower ? false : note->line() <= pairLower->line());
         return;
     }
     int above = 0;
@@ -264,14 +300,14 @@ void SlurTieLayout::calculateDirection(Tie* item)
     int tiedBelow = 0;
     int tiedSame = 0;
     for (const Note* other : notes) {
-        if (other == n) {
+        if (other == note) {
             continue;
         }
         const bool tied = other->tieFor() != nullptr;
-        if (other->line() < n->line()) {
+        if (other->line() < note->line()) {
             ++above;
             tiedAbove += tied;
-        } else if (other->line() > n->line()) {
+        } else if (other->line() > note->line()) {
             ++below;
             tiedBelow += tied;
         } else {
@@ -298,25 +334,25 @@ void SlurTieLayout::calculateIsInside(Tie* item)
         return;
     }
     const bool single = (!c1 || c1->notes().size() <= 1) && (!c2 || c2->notes().size() <= 1);
-    const TiePlacement p = item->style().value(single ? Sid::tiePlacementSingleNote : Sid::tiePlacementChord).value<TiePlacement>();
-    item->setIsInside(p == TiePlacement::INSIDE);
+    const TiePlacement placement = item->style().value(single ? Sid::tiePlacementSingleNote : Sid::tiePlacementChord).value<TiePlacement>();
+    item->setIsInside(placement == TiePlacement::INSIDE);
 }
 
 double SlurTieLayout::noteOpticalCenterForTie(const Note* note, bool up)
 {
     const RectF bbox = note->ldata()->bbox();
     if (note->headGroup() == NoteHeadGroup::HEAD_SLASH) {
-        const double e = (note->headWidth() - note->symWidth(SymId::noteheadSlashHorizontalEnds)) / 2 + 0.2 * note->spatium();
-        return up ? bbox.right() - e : bbox.left() + e;
+        const double inset = (note->headWidth() - note->symWidth(SymId::noteheadSlashHorizontalEnds)) / 2 + kTieHeadGap * note->spatium();
+        return up ? bbox.right() - inset : bbox.left() + inset;
     }
     const SymId sym = note->noteHead();
-    const PointF a = note->symSmuflAnchor(sym, up ? SmuflAnchorId::cutOutNW : SmuflAnchorId::cutOutSW);
-    const PointF b = note->symSmuflAnchor(sym, up ? SmuflAnchorId::cutOutNE : SmuflAnchorId::cutOutSE);
-    auto isNull = [](const PointF& p) { return std::abs(p.x()) <= 1e-7 && std::abs(p.y()) <= 1e-7; };
-    if (isNull(a) || isNull(b)) {
+    const PointF leftCutOut = note->symSmuflAnchor(sym, up ? SmuflAnchorId::cutOutNW : SmuflAnchorId::cutOutSW);
+    const PointF rightCutOut = note->symSmuflAnchor(sym, up ? SmuflAnchorId::cutOutNE : SmuflAnchorId::cutOutSE);
+    auto isNull = [](const PointF& anchor) { return std::abs(anchor.x()) <= 1e-7 && std::abs(anchor.y()) <= 1e-7; };
+    if (isNull(leftCutOut) || isNull(rightCutOut)) {
         return bbox.width() / 2;
     }
-    return (a.x() + b.x()) / 2;
+    return (leftCutOut.x() + rightCutOut.x()) / 2;
 }
 
 PointF SlurTieLayout::computeDefaultStartOrEndPoint(const Tie* tie, Grip startOrEnd)
@@ -333,26 +369,26 @@ PointF SlurTieLayout::computeDefaultStartOrEndPoint(const Tie* tie, Grip startOr
     const bool up = tie->up();
     const bool inside = tie->isInside();
     const bool hiddenFret = note->shouldHideFret();
-    PointF p = sttNoteSystemPos(note);
-    const double u = up ? -1.0 : 1.0;
+    PointF point = sttNoteSystemPos(note);
+    const double outward = up ? -1.0 : 1.0;
     const RectF bbox = note->ldata()->bbox();
     if (!inside || hiddenFret) {
-        p.setX(p.x() + (noteOpticalCenterForTie(note, up)));
+        point.setX(point.x() + (noteOpticalCenterForTie(note, up)));
     } else {
-        p.setX(p.x() + (start ? bbox.width() : 0.0));
+        point.setX(point.x() + (start ? bbox.width() : 0.0));
     }
     if (!inside) {
-        p.setY(p.y() + (u * bbox.height() / 2));
+        point.setY(point.y() + (outward * bbox.height() / 2));
     }
     double gap;
     if (inside || hiddenFret || note->headGroup() == NoteHeadGroup::HEAD_SLASH) {
-        gap = 0.2 * sp;
+        gap = kTieHeadGap * sp;
     } else {
-        gap = note->hasAnotherStraightAboveOrBelow(up) ? 0.45 * sp : 0.1 * sp;
+        gap = note->hasAnotherStraightAboveOrBelow(up) ? kTieBesideStraightGap * sp : kTieOutsideHeadGap * sp;
     }
-    p.setX(p.x() + (start ? gap : -gap));
-    p.setY(p.y() + (u * 0.2 * sp));
-    return p;
+    point.setX(point.x() + (start ? gap : -gap));
+    point.setY(point.y() + (outward * kTieHeadGap * sp));
+    return point;
 }
 
 void SlurTieLayout::computeStartAndEndSystem(Tie* item, SlurTiePos& slurTiePos)
@@ -363,8 +399,8 @@ void SlurTieLayout::computeStartAndEndSystem(Tie* item, SlurTiePos& slurTiePos)
     slurTiePos.system2 = end ? sttChordSystem(end->chord()) : slurTiePos.system1;
     if (!slurTiePos.system1 && !slurTiePos.system2) {
         if (start && start->chord() && start->chord()->measure()) {
-            const Measure* m = start->chord()->measure();
-            LOGD("No system: measure is %d has %d count %d", m->no(), int(m->system() != nullptr), m->measureRepeatCount(0));
+            const Measure* measure = start->chord()->measure();
+            LOGD("No system: measure is %d has %d count %d", measure->no(), int(measure->system() != nullptr), measure->measureRepeatCount(0));
         } else {
             LOGD() << "No start or end system for tie at " << item->tick().numerator() << "/" << item->tick().denominator();
         }
@@ -378,14 +414,14 @@ void SlurTieLayout::correctForCrossStaff(Tie* tie, SlurTiePos& sPos, SpannerSegm
         return;
     }
     const staff_idx_t tieStaff = tie->staffIdx();
-    auto offset = [&](const Chord* c, const System* s) {
-        return sttStaffY(s, c->vStaffIdx()) - sttStaffY(s, tieStaff);
+    auto offset = [&](const Chord* chord, const System* system) {
+        return sttStaffY(system, chord->vStaffIdx()) - sttStaffY(system, tieStaff);
     };
     if (type == SpannerSegmentType::BEGIN) {
         if (sc->vStaffIdx() != tieStaff && sPos.system1) {
-            const double d = offset(sc, sPos.system1);
-            sPos.p1.setY(sPos.p1.y() + (d));
-            sPos.p2.setY(sPos.p2.y() + (d));
+            const double shift = offset(sc, sPos.system1);
+            sPos.p1.setY(sPos.p1.y() + (shift));
+            sPos.p2.setY(sPos.p2.y() + (shift));
         }
         return;
     }
@@ -393,10 +429,10 @@ void SlurTieLayout::correctForCrossStaff(Tie* tie, SlurTiePos& sPos, SpannerSegm
         return;
     }
     if (sc->vStaffIdx() != tieStaff) {
-        const double d = offset(sc, sPos.system1);
-        sPos.p1.setY(sPos.p1.y() + (d));
+        const double shift = offset(sc, sPos.system1);
+        sPos.p1.setY(sPos.p1.y() + (shift));
         if (tie->isLaissezVib()) {
-            sPos.p2.setY(sPos.p2.y() + (d));
+            sPos.p2.setY(sPos.p2.y() + (shift));
             return;
         }
     }
@@ -408,14 +444,15 @@ void SlurTieLayout::correctForCrossStaff(Tie* tie, SlurTiePos& sPos, SpannerSegm
 
 void SlurTieLayout::forceHorizontal(Tie* tie, SlurTiePos& sPos)
 {
-    const Note* s = tie->startNote();
-    const Note* e = tie->endNote();
-    if (!s || !e || s->line() != e->line() || !s->chord() || !e->chord() || s->chord()->vStaffIdx() != e->chord()->vStaffIdx()) {
+    const Note* startNote = tie->startNote();
+    const Note* endNote = tie->endNote();
+    if (!startNote || !endNote || startNote->line() != endNote->line() || !startNote->chord() || !endNote->chord()
+        || startNote->chord()->vStaffIdx() != endNote->chord()->vStaffIdx()) {
         return;
     }
-    const double y = tie->up() ? std::min(sPos.p1.y(), sPos.p2.y()) : std::max(sPos.p1.y(), sPos.p2.y());
-    sPos.p1.setY(y);
-    sPos.p2.setY(y);
+    const double level = tie->up() ? std::min(sPos.p1.y(), sPos.p2.y()) : std::max(sPos.p1.y(), sPos.p2.y());
+    sPos.p1.setY(level);
+    sPos.p2.setY(level);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,13 +484,13 @@ void SlurTieLayout::adjustX(TieSegment* tieSegment, SlurTiePos& sPos, Grip start
         origin.setY(origin.y() + (sttStaffY(sys, chord->vStaffIdx()) - sttStaffY(sys, tieSegment->staffIdx())));
     }
     const bool outer = tie->isOuterTieOfChord(startOrEnd);
-    const double gap = start ? 0.2 * sp : -0.2 * sp;
+    const double gap = start ? kTieHeadGap * sp : -kTieHeadGap * sp;
     PointF& point = start ? sPos.p1 : sPos.p2;
-    const double x0 = point.x();
-    double x = x0;
+    const double originalX = point.x();
+    double endX = originalX;
     const auto store = [&]() {
-        tieSegment->addAdjustmentOffset(PointF(x - x0, 0.0), start ? SlurTieGrip::START : SlurTieGrip::END);
-        point.setX(x);
+        tieSegment->addAdjustmentOffset(PointF(endX - originalX, 0.0), start ? SlurTieGrip::START : SlurTieGrip::END);
+        point.setX(endX);
     };
     const TieDotsPlacement dotsPlacement = tie->style().value(Sid::tieDotsPlacement).value<TieDotsPlacement>();
     if (start && dotsPlacement == TieDotsPlacement::AFTER_DOTS && !outer) {
@@ -461,13 +498,13 @@ void SlurTieLayout::adjustX(TieSegment* tieSegment, SlurTiePos& sPos, Grip start
         const int dots = chord->crossMeasure() == CrossMeasure::FIRST ? chord->crossMeasureDurationType().dots() : chord->dots();
         if (!secondOfPair && dots > 0 && !ChordLayout::chordHasDotsAllInvisible(chord)) {
             double right = -std::numeric_limits<double>::max();
-            for (const Note* n : chord->notes()) {
-                for (const NoteDot* d : n->dots()) {
-                    right = std::max(right, d->pos().x() + d->ldata()->bbox().width() + n->pos().x());
+            for (const Note* chordNote : chord->notes()) {
+                for (const NoteDot* dot : chordNote->dots()) {
+                    right = std::max(right, dot->pos().x() + dot->ldata()->bbox().width() + chordNote->pos().x());
                 }
             }
             if (right > -std::numeric_limits<double>::max()) {
-                x = right + origin.x() + gap;
+                endX = right + origin.x() + gap;
                 store();
                 return;
             }
@@ -476,7 +513,7 @@ void SlurTieLayout::adjustX(TieSegment* tieSegment, SlurTiePos& sPos, Grip start
     if (outer) {
         const Tie* otherTie = start ? note->tieBack() : note->tieFor();
         if (otherTie && otherTie->up() == up && !otherTie->isInside()) {
-            x += start ? 0.1 * sp : -0.1 * sp;
+            endX += start ? kTieStaggerAtSharedNote * sp : -kTieStaggerAtSharedNote * sp;
         }
     }
     const Stem* stem = chord->stem();
@@ -511,8 +548,8 @@ void SlurTieLayout::adjustX(TieSegment* tieSegment, SlurTiePos& sPos, Grip start
             return true;
         case ElementType::ACCIDENTAL:
             if (!start && outer) {
-                const EngravingObject* p = item->explicitParent();
-                const int line = p && p->isNote() ? static_cast<const Note*>(p)->line() : note->line();
+                const EngravingObject* parent = item->explicitParent();
+                const int line = parent && parent->isNote() ? static_cast<const Note*>(parent)->line() : note->line();
                 if (up ? line >= note->line() : line <= note->line()) {
                     return true;
                 }
@@ -545,15 +582,15 @@ void SlurTieLayout::adjustX(TieSegment* tieSegment, SlurTiePos& sPos, Grip start
         return !item->visible() || !item->autoplace() || (item->ldata() && item->ldata()->isSkipDraw());
     }), els.end());
     shape.invalidateBBox();
-    const double y = point.y();
-    const double top = up ? y - 0.3 * sp : y - 0.15 * sp;
-    const double bottom = up ? y + 0.15 * sp : y + 0.3 * sp;
+    const double endY = point.y();
+    const double top = up ? endY - kTieEndBandCurveSide * sp : endY - kTieEndBandHeadSide * sp;
+    const double bottom = up ? endY + kTieEndBandHeadSide * sp : endY + kTieEndBandCurveSide * sp;
     if (start) {
-        x = std::max(x, shape.rightMostEdgeAtHeight(top, bottom) + gap);
+        endX = std::max(endX, shape.rightMostEdgeAtHeight(top, bottom) + gap);
     } else {
-        x = std::min(x, shape.leftMostEdgeAtHeight(top, bottom) + gap);
+        endX = std::min(endX, shape.leftMostEdgeAtHeight(top, bottom) + gap);
     }
-    adjustXforLedgerLines(tieSegment, start, chord, note, origin, gap, x);
+    adjustXforLedgerLines(tieSegment, start, chord, note, origin, gap, endX);
     store();
 }
 
@@ -566,8 +603,8 @@ void SlurTieLayout::adjustXforLedgerLines(TieSegment* tieSegment, bool start, co
     }
     bool above = false;
     bool below = false;
-    for (const LedgerLine* l : chord->ledgerLines()) {
-        (l->pos().y() < 0 ? above : below) = true;
+    for (const LedgerLine* ledger : chord->ledgerLines()) {
+        (ledger->pos().y() < 0 ? above : below) = true;
     }
     const int line = note->line();
     if (line % 2 != 0) {
@@ -613,11 +650,11 @@ void SlurTieLayout::adjustYforLedgerLines(TieSegment* tieSegment, SlurTiePos& sP
     const double py = atStart ? sPos.p1.y() : sPos.p2.y();
     const double chordY = sttChordSystemPos(chord).y();
     const bool up = tie->up();
-    for (const LedgerLine* l : chord->ledgerLines()) {
-        const double y = chordY + l->pos().y();
-        const double dist = up ? py - y : y - py;
-        if (dist >= 0.0 && dist < 0.4 * sp) {
-            const double move = up ? 0.4 * sp - dist : -(0.4 * sp - dist);
+    for (const LedgerLine* ledger : chord->ledgerLines()) {
+        const double ledgerY = chordY + ledger->pos().y();
+        const double dist = up ? py - ledgerY : ledgerY - py;
+        if (dist >= 0.0 && dist < kTieLedgerLineClearance * sp) {
+            const double move = up ? kTieLedgerLineClearance * sp - dist : -(kTieLedgerLineClearance * sp - dist);
             sPos.p1.setY(sPos.p1.y() + (move));
             sPos.p2.setY(sPos.p2.y() + (move));
             return;
@@ -628,17 +665,17 @@ void SlurTieLayout::adjustYforLedgerLines(TieSegment* tieSegment, SlurTiePos& sP
 bool SlurTieLayout::hasEndPointAboveNote(const TieSegment* tieSegment)
 {
     const Tie* tie = tieSegment->tie();
-    const Note* s = tie->startNote();
-    const Note* e = tie->endNote();
-    if (!s || !e || !s->chord() || !e->chord()) {
+    const Note* startNote = tie->startNote();
+    const Note* endNote = tie->endNote();
+    if (!startNote || !endNote || !startNote->chord() || !endNote->chord()) {
         return false;
     }
     const double startX = tieSegment->ups(SlurTieGrip::START).p.x();
     const double endX = tieSegment->ups(SlurTieGrip::END).p.x();
-    if (startX < sttNoteSystemPos(s).x() + s->ldata()->bbox().width() && !s->shouldHideFret()) {
+    if (startX < sttNoteSystemPos(startNote).x() + startNote->ldata()->bbox().width() && !startNote->shouldHideFret()) {
         return true;
     }
-    return endX > sttNoteSystemPos(e).x() && !e->shouldHideFret();
+    return endX > sttNoteSystemPos(endNote).x() && !endNote->shouldHideFret();
 }
 
 void SlurTieLayout::adjustY(TieSegment* tieSegment)
@@ -654,20 +691,23 @@ void SlurTieLayout::adjustY(TieSegment* tieSegment)
 
     const double sp = tieSegment->spatium();
     const Fraction tick = tie->tick();
-    const double ld = sp * staff->lineDistance(tick);
-    if (ld <= 0.0) {
+    const double lineDist = sp * staff->lineDistance(tick);
+    if (lineDist <= 0.0) {
         return;
     }
     const bool up = tie->up();
     const int lines = staff->lines(tick);
-    const double c = (up ? -1.0 : 1.0) * tieSegment->styleP(Sid::staffLineWidth) * staff->staffMag(tick) / 2;
-    const double k = up ? 1.0 : -1.0;
-    const double s = -k;
+    // Half a staff line's thickness, towards the tie's outside.
+    const double lineHalfWidth = (up ? -1.0 : 1.0) * tieSegment->styleP(Sid::staffLineWidth) * staff->staffMag(tick) / 2;
+    // Signs that turn a difference into a distance: from the line to the tie's outer edge, and
+    // from the line to its inner edge.
+    const double outerSign = up ? 1.0 : -1.0;
+    const double innerSign = -outerSign;
     SlurTieEditPoint& startUp = tieSegment->ups(SlurTieGrip::START);
     SlurTieEditPoint& endUp = tieSegment->ups(SlurTieGrip::END);
-    const double y = startUp.p.y();
-    const int n = static_cast<int>(up ? std::floor(y / ld) : std::ceil(y / ld));
-    const bool outsideStaff = n < 0 || n >= lines;
+    const double startY = startUp.p.y();
+    const int endLine = static_cast<int>(up ? std::floor(startY / lineDist) : std::ceil(startY / lineDist));
+    const bool outsideStaff = endLine < 0 || endLine >= lines;
     auto moveEnds = [&](double newY) {
         const PointF dStart(0.0, newY - startUp.p.y());
         const PointF dEnd(0.0, newY - endUp.p.y());
@@ -677,45 +717,46 @@ void SlurTieLayout::adjustY(TieSegment* tieSegment)
         tieSegment->addAdjustmentOffset(dEnd, SlurTieGrip::END);
     };
     if (!(outsideStaff && tie->isOuterTieOfChord(STT_START))) {
-        if (std::abs(y - (n * ld - c)) < 0.15 * sp) {
-            moveEnds(n * ld + c + 0.15 * sp * s);
+        if (std::abs(startY - (endLine * lineDist - lineHalfWidth)) < kTieStaffLineClearance * sp) {
+            moveEnds(endLine * lineDist + lineHalfWidth + kTieStaffLineClearance * sp * innerSign);
             computeBezier(tieSegment);
         }
     }
 
     const RectF bbox = tieSegment->ldata()->bbox();
-    const double m = sttLayoutData(tieSegment)->midThickness;
+    const double midThickness = sttLayoutData(tieSegment)->midThickness;
     const double edge = up ? bbox.top() : bbox.bottom();
-    const double inner = up ? edge + 2 * m : edge - 2 * m;
-    const double w = bbox.width();
-    const double hb = bbox.height();
-    const int line = static_cast<int>(std::lround((edge + inner) / 2 / ld));
+    const double inner = up ? edge + 2 * midThickness : edge - 2 * midThickness;
+    const double width = bbox.width();
+    const double height = bbox.height();
+    const int line = static_cast<int>(std::lround((edge + inner) / 2 / lineDist));
     if (line < 0 || line >= lines) {
         return;
     }
-    const double d = w < 3 * sp ? 0.1 * sp : 0.15 * sp;
-    const double ldist = k * (edge - (line * ld - c));
-    const double gdist = s * (inner - (line * ld + c));
-    const bool o = (ldist - d / 2 < gdist) && (gdist < d);
-    if (!o && (ldist >= d || ldist - d / 2 < gdist)) {
+    const double clearance = width < kTieShortLength * sp ? kTieShortStaffLineClearance * sp : kTieStaffLineClearance * sp;
+    const double edgeToLine = outerSign * (edge - (line * lineDist - lineHalfWidth));
+    const double innerToLine = innerSign * (inner - (line * lineDist + lineHalfWidth));
+    // The line runs through the arc's thickness rather than past one of its edges.
+    const bool lineThroughArc = (edgeToLine - clearance / 2 < innerToLine) && (innerToLine < clearance);
+    if (!lineThroughArc && (edgeToLine >= clearance || edgeToLine - clearance / 2 < innerToLine)) {
         return;
     }
-    if (w < 2 * sp && hb < 0.7 * sp) {
+    if (width < kTieFlatMaxLength * sp && height < kTieFlatMaxHeight * sp) {
         if (!tie->isOuterTieOfChord(STT_START) && !tie->isInside() && !tie->isOuterTieOfChord(STT_END)
             && !tie->hasTiedSecondInside() && !hasEndPointAboveNote(tieSegment)) {
-            moveEnds(startUp.p.y() + k * (d - ldist));
+            moveEnds(startUp.p.y() + outerSign * (clearance - edgeToLine));
             computeBezier(tieSegment);
             return;
         }
-    } else if (!o) {
-        computeBezier(tieSegment, PointF(0.0, std::min(d - ldist, 0.75 * hb)));
+    } else if (!lineThroughArc) {
+        computeBezier(tieSegment, PointF(0.0, std::min(clearance - edgeToLine, kTieShoulderMoveShare * height)));
         return;
     }
-    const double d2 = d - gdist;
-    if (d2 > 0.75 * hb) {
-        moveEnds(startUp.p.y() + s * (d2 - 0.75 * hb));
+    const double innerShortfall = clearance - innerToLine;
+    if (innerShortfall > kTieShoulderMoveShare * height) {
+        moveEnds(startUp.p.y() + innerSign * (innerShortfall - kTieShoulderMoveShare * height));
     }
-    computeBezier(tieSegment, PointF(0.0, -std::min(d2, 0.75 * hb)));
+    computeBezier(tieSegment, PointF(0.0, -std::min(innerShortfall, kTieShoulderMoveShare * height)));
 }
 
 void SlurTieLayout::addLineAttachPoints(TieSegment* segment)
@@ -769,48 +810,50 @@ void SlurTieLayout::resolveVerticalTieCollisions(const std::vector<TieSegment*>&
     for (const bool up : { true, false }) {
         TieSegment* prev = nullptr;
         for (size_t i = 0; i < count; ++i) {
-            TieSegment* b = segments[up ? i : count - 1 - i];
-            if (!b->tie() || b->tie()->up() != up) {
+            // The pair: the tie nearer the notes (inner) and the one stacked outside it (outer).
+            TieSegment* outer = segments[up ? i : count - 1 - i];
+            if (!outer->tie() || outer->tie()->up() != up) {
                 continue;
             }
-            TieSegment* a = prev;
-            prev = b;
-            if (!a) {
+            TieSegment* inner = prev;
+            prev = outer;
+            if (!inner) {
                 continue;
             }
-            const double sp = a->spatium();
-            const double s = up ? -1.0 : 1.0;
-            const RectF ab = a->ldata()->bbox();
-            const RectF bb = b->ldata()->bbox();
-            const double bm = sttLayoutData(b)->midThickness;
-            const double c = up ? ab.top() : ab.bottom();
-            const double l = up ? bb.top() + 2 * bm : bb.bottom() - 2 * bm;
-            if ((l - c) * s >= 0.15 * sp) {
+            const double sp = inner->spatium();
+            const double outward = up ? -1.0 : 1.0;
+            const RectF innerBox = inner->ldata()->bbox();
+            const RectF outerBox = outer->ldata()->bbox();
+            const double outerMid = sttLayoutData(outer)->midThickness;
+            const double innerCrest = up ? innerBox.top() : innerBox.bottom();
+            const double outerUnderside = up ? outerBox.top() + 2 * outerMid : outerBox.bottom() - 2 * outerMid;
+            if ((outerUnderside - innerCrest) * outward >= kTieStackClearance * sp) {
                 continue;
             }
-            const Score* score = a->score();
-            const Staff* staff = score ? score->staff(a->vStaffIdx()) : nullptr;
+            const Score* score = inner->score();
+            const Staff* staff = score ? score->staff(inner->vStaffIdx()) : nullptr;
             if (!staff) {
                 continue;
             }
-            const Fraction tick = a->tie()->tick();
-            double u = (c + l) / 2;
-            const double q = sp * staff->lineDistance(tick) / 2;
-            if (q > 0.0) {
-                const double v = std::round(u / q);
-                if (v >= -1 && v <= 2 * staff->lines(tick) - 1) {
-                    u = v * q;
+            const Fraction tick = inner->tie()->tick();
+            // Where the two meet, snapped to the nearest staff line or space inside the staff.
+            double meetY = (innerCrest + outerUnderside) / 2;
+            const double halfLineDist = sp * staff->lineDistance(tick) / 2;
+            if (halfLineDist > 0.0) {
+                const double step = std::round(meetY / halfLineDist);
+                if (step >= -1 && step <= 2 * staff->lines(tick) - 1) {
+                    meetY = step * halfLineDist;
                 }
             }
-            const double a0 = a->adjustmentOffset(SlurTieGrip::BEZIER1).y();
-            const double b0 = b->adjustmentOffset(SlurTieGrip::BEZIER1).y();
-            a->addAdjustmentOffset(PointF(0.0, -a0), SlurTieGrip::BEZIER1);
-            a->addAdjustmentOffset(PointF(0.0, -a0), SlurTieGrip::BEZIER2);
-            b->addAdjustmentOffset(PointF(0.0, -b0), SlurTieGrip::BEZIER1);
-            b->addAdjustmentOffset(PointF(0.0, -b0), SlurTieGrip::BEZIER2);
-            const double s2 = up ? 1.0 : -1.0;
-            computeBezier(a, PointF(0.0, s2 * (a0 + u - s * 0.075 * sp - c)));
-            computeBezier(b, PointF(0.0, s2 * (u + s * 0.075 * sp - l + b0)));
+            const double innerShoulder = inner->adjustmentOffset(SlurTieGrip::BEZIER1).y();
+            const double outerShoulder = outer->adjustmentOffset(SlurTieGrip::BEZIER1).y();
+            inner->addAdjustmentOffset(PointF(0.0, -innerShoulder), SlurTieGrip::BEZIER1);
+            inner->addAdjustmentOffset(PointF(0.0, -innerShoulder), SlurTieGrip::BEZIER2);
+            outer->addAdjustmentOffset(PointF(0.0, -outerShoulder), SlurTieGrip::BEZIER1);
+            outer->addAdjustmentOffset(PointF(0.0, -outerShoulder), SlurTieGrip::BEZIER2);
+            const double shoulderSign = up ? 1.0 : -1.0;
+            computeBezier(inner, PointF(0.0, shoulderSign * (innerShoulder + meetY - outward * kTieStackHalfGap * sp - innerCrest)));
+            computeBezier(outer, PointF(0.0, shoulderSign * (meetY + outward * kTieStackHalfGap * sp - outerUnderside + outerShoulder)));
         }
     }
 }
@@ -955,7 +998,7 @@ void SlurTieLayout::calculateLaissezVibX(LaissezVibSegment* segment, SlurTiePos&
     if (segment->autoplace() && !segment->isEdited()) {
         adjustX(segment, sPos, STT_START);
     }
-    double w;
+    double length;
     if (smuflLayout) {
         LaissezVibSegment::LayoutData* ldata = static_cast<LaissezVibSegment::LayoutData*>(segment->mutldata());
         ldata->symbol = lv->symId();
@@ -963,11 +1006,11 @@ void SlurTieLayout::calculateLaissezVibX(LaissezVibSegment* segment, SlurTiePos&
         ldata->setMag(note ? note->mag() : 1.0);
         const RectF box = segment->symBbox(ldata->symbol);
         ldata->setShape(Shape(box, segment));
-        w = box.width();
+        length = box.width();
     } else {
-        w = lv->absoluteFromSpatium(lv->minLength());
+        length = lv->absoluteFromSpatium(lv->minLength());
     }
-    sPos.p2 = PointF(sPos.p1.x() + w, sPos.p1.y());
+    sPos.p2 = PointF(sPos.p1.x() + length, sPos.p1.y());
 }
 
 void SlurTieLayout::calculateLaissezVibY(LaissezVibSegment* segment, SlurTiePos& sPos)
@@ -984,11 +1027,12 @@ void SlurTieLayout::calculateLaissezVibY(LaissezVibSegment* segment, SlurTiePos&
         if (stemOnSide || !lv->isOuterTieOfChord(STT_START)) {
             const Parenthesis* paren = info->leftParen;
             const RectF box = paren->ldata()->bbox().translated(sttChordSystemPos(chord) + paren->pos());
-            const double y0 = up ? box.top() : box.bottom();
-            const double target = up ? y0 - 0.1 * segment->spatium() : y0 + 0.1 * segment->spatium();
-            const double d = target - sPos.p1.y();
-            sPos.p1.setY(sPos.p1.y() + (d));
-            sPos.p2.setY(sPos.p2.y() + (d));
+            const double parenEdge = up ? box.top() : box.bottom();
+            const double target = up ? parenEdge - kLaissezVibParenthesisClearance * segment->spatium()
+                                     : parenEdge + kLaissezVibParenthesisClearance * segment->spatium();
+            const double shift = target - sPos.p1.y();
+            sPos.p1.setY(sPos.p1.y() + (shift));
+            sPos.p2.setY(sPos.p2.y() + (shift));
         }
     }
     segment->ups(SlurTieGrip::START).p = sPos.p1;
@@ -1091,12 +1135,12 @@ void SlurTieLayout::setPartialTieEndPos(PartialTie* item, SlurTiePos& sPos)
     }
     const staff_idx_t staffIdx = item->vStaffIdx();
     Segment* found = nullptr;
-    for (Segment* s = outgoing ? seg->next1() : seg->prev1(); s; s = outgoing ? s->next1() : s->prev1()) {
-        if (s->isTimeTickType() || s->segmentType() == SegmentType::Breath || s->hasTimeSigAboveStaves() || !s->enabled()
-            || !s->visible() || s->allElementsInvisible() || !s->hasElements(staffIdx)) {
+    for (Segment* next = outgoing ? seg->next1() : seg->prev1(); next; next = outgoing ? next->next1() : next->prev1()) {
+        if (next->isTimeTickType() || next->segmentType() == SegmentType::Breath || next->hasTimeSigAboveStaves() || !next->enabled()
+            || !next->visible() || next->allElementsInvisible() || !next->hasElements(staffIdx)) {
             continue;
         }
-        found = s;
+        found = next;
         break;
     }
     if (!found) {
@@ -1107,20 +1151,21 @@ void SlurTieLayout::setPartialTieEndPos(PartialTie* item, SlurTiePos& sPos)
         }
         return;
     }
-    const EngravingItem* e = found->element(staffIdx * VOICES);
+    const EngravingItem* neighbour = found->element(staffIdx * VOICES);
     double left = found->xPosInSystemCoords();
     double right = left;
-    if (e) {
-        const RectF box = e->ldata()->shape().bbox();
-        left += e->pos().x() + box.left();
+    if (neighbour) {
+        const RectF box = neighbour->ldata()->shape().bbox();
+        left += neighbour->pos().x() + box.left();
         right = left + box.width();
     }
     if (outgoing) {
         sPos.p2 = PointF(left - item->styleP(Sid::lineEndToBarlineDistance), sPos.p1.y());
     } else {
-        const bool afterBarLine = e && e->isBarLine() && static_cast<const BarLine*>(e)->barLineType() != BarLineType::START_REPEAT;
-        const double g = afterBarLine ? item->styleP(Sid::barlineToLineStartDistance) : item->styleP(Sid::lineEndToBarlineDistance);
-        sPos.p1 = PointF(right + g, sPos.p2.y());
+        const bool afterBarLine = neighbour && neighbour->isBarLine()
+                                  && static_cast<const BarLine*>(neighbour)->barLineType() != BarLineType::START_REPEAT;
+        const double gap = afterBarLine ? item->styleP(Sid::barlineToLineStartDistance) : item->styleP(Sid::lineEndToBarlineDistance);
+        sPos.p1 = PointF(right + gap, sPos.p2.y());
     }
 }
 

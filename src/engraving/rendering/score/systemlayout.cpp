@@ -109,6 +109,12 @@ using namespace tes::engraving::rendering::score;
 namespace {
 constexpr double SL_NULL = 1e-9;
 
+// Brackets are sized for their column at a fixed height, twice this many staff spaces: the span
+// of an ordinary pair of staves, whatever the bracket finally spans.
+constexpr double kBracketSizingHalfHeight = 3.5;
+// Minimum stem lengths come in quarter spaces.
+constexpr double kQuarterSpace = 0.25;
+
 // Instrument label visibility as the style stores it
 constexpr int SL_LABEL_LONG = 0;
 constexpr int SL_LABEL_HIDE = 2;
@@ -245,24 +251,38 @@ void SystemLayout::MeasureState::restoreMeasure() const
 // Collection and line breaking
 // ---------------------------------------------------------------------------
 
-System* SystemLayout::collectSystem(LayoutContext& ctx)
-{
-    PROFILE_FUNCTION();
-    LayoutState& state = ctx.mutState();
-    if (!state.curMeasure) {
-        return nullptr;
-    }
-    const LayoutMode mode = ctx.conf().options().mode;
-    const bool pageLike = mode == LayoutMode::PAGE || mode == LayoutMode::SYSTEM;
+namespace {
+// A system is first spaced on a strip this many times the page's printable width (in inches,
+// at the engraving resolution of 1200 units per inch), so that every measure's natural width is
+// known before the line is broken.
+constexpr double kUnitsPerInch = 1200.0;
 
-    // Section start: the measure that ended the last system decides.
+//! What the stages of collecting one system share.
+struct SlCollect {
+    LayoutMode mode {};
+    bool pageLike = false;
+    System* system = nullptr;
+    double targetSystemWidth = 0.0;
+    SystemLayout::MeasureState saved;
+    const SystemLock* lock = nullptr;
+    double curSysWidth = 0.0;
+    double layoutSystemMinWidth = 0.0;
+    MeasureBase* breakMeasure = nullptr;
+    System* oldSystem = nullptr;
+};
+
+//! Whether the new system starts a section, is indented and names its instruments in full: the
+//! measure that ended the last system decides.
+//! After this: the layout state's firstSystem, firstSystemIndent and startWithLongNames hold.
+void slStartSection(const SlCollect& c, LayoutContext& ctx)
+{
+    LayoutState& state = ctx.mutState();
     const std::vector<System*>& systems = ctx.dom().systems();
     const MeasureBase* lastOfPrev = (!systems.empty() && systems.back()->last())
                                     ? systems.back()->last()->mbWithPrecedingSectionBreak() : nullptr;
     const int firstVisibility = slInt(ctx, Sid::firstSystemInstNameVisibility);
-    const int subsVisibility = slInt(ctx, Sid::subsSystemInstNameVisibility);
     if (lastOfPrev) {
-        state.firstSystem = lastOfPrev->sectionBreak() && mode != LayoutMode::FLOAT;
+        state.firstSystem = lastOfPrev->sectionBreak() && c.mode != LayoutMode::FLOAT;
         if (const LayoutBreak* sb = lastOfPrev->sectionBreakElement()) {
             state.firstSystemIndent = state.firstSystem && ctx.conf().styleB(Sid::enableIndentationOnFirstSystem)
                                       && sb->firstSystemIndentation();
@@ -271,280 +291,362 @@ System* SystemLayout::collectSystem(LayoutContext& ctx)
     } else {
         state.startWithLongNames = state.firstSystem && firstVisibility == SL_LABEL_LONG;
     }
+}
 
-    System* system = getNextSystem(ctx);
+//! The system to fill: cleared skylines, its instrument names, the wide strip to space on, and
+//! the lock that may fix its measures.
+//! After this: system, targetSystemWidth, lock and the saved header and trailer flags are set.
+void slOpenSystem(SlCollect& c, LayoutContext& ctx)
+{
+    LayoutState& state = ctx.mutState();
+    const int subsVisibility = slInt(ctx, Sid::subsSystemInstNameVisibility);
+    System* system = SystemLayout::getNextSystem(ctx);
+    c.system = system;
     for (SysStaff* ss : system->staves()) {
         ss->skyline().clear();
     }
     const bool longNames = (state.firstSystem && state.startWithLongNames)
                            || (!state.firstSystem && subsVisibility == SL_LABEL_LONG);
-    setInstrumentNames(system, ctx, longNames, state.curMeasure->tick());
+    SystemLayout::setInstrumentNames(system, ctx, longNames, state.curMeasure->tick());
 
-    const double targetSystemWidth = ctx.conf().styleD(Sid::pagePrintableWidth) * 1200.0;
-    slSetWidth(system, targetSystemWidth);
+    c.targetSystemWidth = ctx.conf().styleD(Sid::pagePrintableWidth) * kUnitsPerInch;
+    slSetWidth(system, c.targetSystemWidth);
 
-    MeasureState saved;
-    saved.header = state.curMeasure->flag(ElementFlag::HEADER);
-    saved.trailer = state.curMeasure->flag(ElementFlag::TRAILER);
+    c.saved.header = state.curMeasure->flag(ElementFlag::HEADER);
+    c.saved.trailer = state.curMeasure->flag(ElementFlag::TRAILER);
 
-    const SystemLock* lock = nullptr;
-    if (pageLike && ctx.dom().systemLocks()) {
-        lock = ctx.dom().systemLocks()->lockStartingAt(state.curMeasure);
+    if (c.pageLike && ctx.dom().systemLocks()) {
+        c.lock = ctx.dom().systemLocks()->lockStartingAt(state.curMeasure);
     }
-    double curSysWidth = 0.0;
-    double layoutSystemMinWidth = 0.0;
-    MeasureBase* breakMeasure = nullptr;
-    System* oldSystem = nullptr;
+}
 
-    while (state.curMeasure) {
-        MeasureBase* cur = state.curMeasure;
-        oldSystem = cur->system();
-        system->appendMeasure(cur);
+//! Appends the current measure: its header at the system's start, its trailer, bar lines and
+//! courtesies as the last measure so far, and the running width.
+//! After this: false when a vertical, text or fretboard frame made a system of its own (the
+//! system is finished and the caller returns it); else curSysWidth includes the measure.
+bool slAppendMeasure(SlCollect& c, MeasureBase* cur, LayoutContext& ctx)
+{
+    LayoutState& state = ctx.mutState();
+    System* system = c.system;
+    c.oldSystem = cur->system();
+    system->appendMeasure(cur);
 
-        if (cur->isMeasure()) {
-            Measure* m = static_cast<Measure*>(cur);
-            if (!(oldSystem && oldSystem->page() && oldSystem->page() != state.page)) {
-                MeasureLayout::computePreSpacingItems(m, ctx);
+    if (cur->isMeasure()) {
+        Measure* m = static_cast<Measure*>(cur);
+        if (!(c.oldSystem && c.oldSystem->page() && c.oldSystem->page() != state.page)) {
+            MeasureLayout::computePreSpacingItems(m, ctx);
+        }
+        if (SystemLayout::measureHasCrossStuffOrModifiedBeams(m)) {
+            SystemLayout::updateCrossBeams(system, ctx);
+        }
+        if (m->isFirstInSystem()) {
+            SystemLayout::layoutSystem(system, ctx, c.curSysWidth, state.firstSystem, state.firstSystemIndent);
+            MeasureLayout::addSystemHeader(m, state.firstSystem, ctx);
+            c.layoutSystemMinWidth = c.curSysWidth;
+        } else if (state.prevMeasure && state.prevMeasure->isHBox()
+                   && static_cast<HBox*>(state.prevMeasure)->createSystemHeader()) {
+            MeasureLayout::addSystemHeader(m, false, ctx);
+        } else if (m->header()) {
+            MeasureLayout::removeSystemHeader(m);
+        }
+        MeasureLayout::createEndBarLines(m, true, ctx);
+        if (m->noBreak() || c.lock) {
+            MeasureLayout::removeSystemTrailer(m, ctx);
+        } else {
+            MeasureLayout::addSystemTrailer(m, m->nextMeasure(), ctx);
+        }
+        MeasureLayout::setRepeatCourtesiesAndParens(m, ctx);
+        MeasureLayout::updateGraceNotes(m, ctx);
+        if (!c.lock) {
+            c.curSysWidth = HorizontalSpacing::updateSpacingForLastAddedMeasure(system);
+        }
+    } else if (cur->isHBox()) {
+        if (!c.lock) {
+            c.curSysWidth = HorizontalSpacing::updateSpacingForLastAddedMeasure(system);
+        }
+    } else {
+        // A vertical, text or fretboard frame makes a system of its own.
+        MeasureLayout::getNextMeasure(ctx);
+        SystemLayout::layout2(system, ctx);
+        return false;
+    }
+    return true;
+}
+
+//! Break test: the measure that overflows goes to the next system. Measures joined by no-break
+//! stay together while squeezing can still fit them; past the tightest spacing their notes would
+//! be drawn over each other, and the line breaks all the same.
+//! After this: true when the line breaks here (the overflowing measure, and the no-break group
+//! before it, are taken back out and breakMeasure is set).
+bool slBreakWhenFull(SlCollect& c, MeasureBase* cur, LayoutContext& ctx)
+{
+    LayoutState& state = ctx.mutState();
+    System* system = c.system;
+    const bool overflows = !c.lock && system->measures().size() >= 2 && c.curSysWidth > c.targetSystemWidth;
+    const bool joined = state.prevMeasure && state.prevMeasure->noBreak();
+    bool joinedTooWide = false;
+    if (overflows && joined) {
+        joinedTooWide = HorizontalSpacing::computeTightestSystemWidth(system) > c.targetSystemWidth;
+        if (!joinedTooWide) {
+            // Back to the natural spacing that the running width stands for.
+            c.curSysWidth = HorizontalSpacing::computeSpacingForFullSystem(system);
+        }
+    }
+    if (!(overflows && (!joined || joinedTooWide))) {
+        return false;
+    }
+    c.breakMeasure = cur;
+    system->removeLastMeasure();
+    cur->setParent(c.oldSystem);
+    // Measures joined by no-break go along, but one always stays; a group that fills the whole
+    // system would be just as wide on the next one, so it stays.
+    const bool groupFillsSystem = joinedTooWide
+                                  && std::all_of(system->measures().begin(), system->measures().end(),
+                                                 [](const MeasureBase* mb) { return mb->noBreak(); });
+    while (!groupFillsSystem && state.prevMeasure && state.prevMeasure->noBreak() && system->measures().size() >= 2) {
+        state.tick -= state.curMeasure->ticks();
+        if (state.curMeasure->isMeasure()) {
+            state.measureNo = static_cast<Measure*>(state.curMeasure)->no();
+        }
+        state.nextMeasure = state.curMeasure;
+        state.curMeasure = state.prevMeasure;
+        state.prevMeasure = state.curMeasure->prev();
+        system->removeLastMeasure();
+        state.curMeasure->setParent(c.oldSystem);
+    }
+    return true;
+}
+
+//! The measure stays: its old system is emptied, and the previous measure, no longer the last
+//! of the system, loses its trailer and end-of-system bar lines.
+//! After this: curSysWidth holds the spacing with the previous measure settled.
+void slSettlePreviousMeasure(SlCollect& c, LayoutContext& ctx)
+{
+    LayoutState& state = ctx.mutState();
+    System* system = c.system;
+    if (c.oldSystem && c.oldSystem != system
+        && std::find(state.systemList.begin(), state.systemList.end(), c.oldSystem) != state.systemList.end()) {
+        c.oldSystem->clear();
+    }
+    if (state.prevMeasure && state.prevMeasure->isMeasure() && state.prevMeasure->system() == system) {
+        Measure* pm = static_cast<Measure*>(state.prevMeasure);
+        MeasureLayout::createEndBarLines(pm, false, ctx);
+        if (pm->trailer()) {
+            MeasureLayout::removeSystemTrailer(pm, ctx);
+        }
+        MeasureLayout::setRepeatCourtesiesAndParens(pm, ctx);
+        MeasureLayout::updateGraceNotes(pm, ctx);
+        // Before the spacing: the key signature may gain naturals and with them width.
+        if (state.curMeasure && state.curMeasure->isMeasure()) {
+            MeasureLayout::updateKeySignatures(static_cast<Measure*>(state.curMeasure), ctx);
+        }
+        if (!c.lock) {
+            c.curSysWidth = HorizontalSpacing::updateSpacingForLastAddedMeasure(system);
+        }
+    }
+}
+
+//! Whether a line, page or section break or a system lock ends the system after the current
+//! measure (on pages only).
+bool slForcedBreakAfter(const SlCollect& c, const LayoutContext& ctx)
+{
+    const MeasureBase* mb = ctx.state().curMeasure;
+    if (!c.pageLike) {
+        return false;
+    }
+    const MeasureBase* nextMM = mb->nextMM();
+    return mb->lineBreak() || mb->pageBreak() || mb->sectionBreak() || mb->isEndOfSystemLock()
+           || (nextMM && nextMM->isStartOfSystemLock());
+}
+
+//! Saves the next measure's layout, to restore it if the rest of the layout is kept.
+//! After this: saved holds the next measure (or its multimeasure rest) and its header and
+//! trailer flags.
+void slSaveNextMeasure(SlCollect& c, LayoutContext& ctx)
+{
+    const LayoutState& state = ctx.state();
+    MeasureBase* nmb = state.nextMeasure;
+    if (!nmb) {
+        return;
+    }
+    if (nmb->isMeasure() && ctx.conf().styleB(Sid::createMultiMeasureRests)) {
+        Measure* nm = static_cast<Measure*>(nmb);
+        if (nm->mmRest()) {
+            nmb = nm->mmRest();
+        }
+    }
+    if (nmb->isMeasure()) {
+        c.saved.fill(static_cast<Measure*>(nmb));
+    }
+    if (!state.curMeasure->noBreak()) {
+        c.saved.header = nmb->flag(ElementFlag::HEADER);
+    }
+    if (!nmb->noBreak()) {
+        c.saved.trailer = nmb->flag(ElementFlag::TRAILER);
+    }
+}
+
+//! The rest of the previous layout may be kept when the changed range lies behind: the next
+//! system's first measures get their saved header, trailer and positions back.
+//! After this: the layout state's rangeDone says whether the rest is kept.
+void slKeepRestOfLayout(const SlCollect& c, LayoutContext& ctx)
+{
+    LayoutState& state = ctx.mutState();
+    if (!(state.prevMeasure && state.endTick < state.prevMeasure->tick())) {
+        return;
+    }
+    Measure* firstNext = (state.curMeasure && state.curMeasure->isMeasure()) ? static_cast<Measure*>(state.curMeasure)
+                         : nullptr;
+    const bool joined = firstNext && BeamLayout::measureMayHaveBeamsJoinedIntoNext(firstNext);
+    if (state.prevMeasure != state.systemOldMeasure || joined) {
+        return;
+    }
+    if (firstNext) {
+        if (firstNext->repeatStart()) {
+            if (Segment* s = firstNext->findSegmentR(SegmentType::StartRepeatBarLine, Fraction(0, 1))) {
+                s->setEnabled(true);
             }
-            if (measureHasCrossStuffOrModifiedBeams(m)) {
-                updateCrossBeams(system, ctx);
+        }
+        const MeasureBase* sectionMB = state.prevMeasure->mbWithPrecedingSectionBreak();
+        const bool localFirstSystem = sectionMB && sectionMB->sectionBreak() && c.mode != LayoutMode::FLOAT;
+        if (c.saved.header) {
+            MeasureLayout::addSystemHeader(firstNext, localFirstSystem, ctx);
+        } else {
+            MeasureLayout::removeSystemHeader(firstNext);
+        }
+        const MeasureBase* stopAt = c.breakMeasure ? c.breakMeasure : firstNext;
+        for (MeasureBase* mb = firstNext; mb; mb = mb->next()) {
+            if (!mb->isMeasure()) {
+                break;
             }
-            if (m->isFirstInSystem()) {
-                layoutSystem(system, ctx, curSysWidth, state.firstSystem, state.firstSystemIndent);
-                MeasureLayout::addSystemHeader(m, state.firstSystem, ctx);
-                layoutSystemMinWidth = curSysWidth;
-            } else if (state.prevMeasure && state.prevMeasure->isHBox()
-                       && static_cast<HBox*>(state.prevMeasure)->createSystemHeader()) {
-                MeasureLayout::addSystemHeader(m, false, ctx);
-            } else if (m->header()) {
-                MeasureLayout::removeSystemHeader(m);
-            }
-            MeasureLayout::createEndBarLines(m, true, ctx);
-            if (m->noBreak() || lock) {
-                MeasureLayout::removeSystemTrailer(m, ctx);
-            } else {
+            Measure* m = static_cast<Measure*>(mb);
+            if (c.saved.trailer && !m->noBreak()) {
                 MeasureLayout::addSystemTrailer(m, m->nextMeasure(), ctx);
+            } else {
+                MeasureLayout::removeSystemTrailer(m, ctx);
             }
             MeasureLayout::setRepeatCourtesiesAndParens(m, ctx);
             MeasureLayout::updateGraceNotes(m, ctx);
-            if (!lock) {
-                curSysWidth = HorizontalSpacing::updateSpacingForLastAddedMeasure(system);
-            }
-        } else if (cur->isHBox()) {
-            if (!lock) {
-                curSysWidth = HorizontalSpacing::updateSpacingForLastAddedMeasure(system);
-            }
-        } else {
-            // A vertical, text or fretboard frame makes a system of its own.
-            MeasureLayout::getNextMeasure(ctx);
-            layout2(system, ctx);
-            return system;
-        }
-
-        // Break test: the measure that overflows goes to the next system. Measures joined by
-        // no-break stay together while squeezing can still fit them; past the tightest spacing
-        // their notes would be drawn over each other, and the line breaks all the same.
-        const bool overflows = !lock && system->measures().size() >= 2 && curSysWidth > targetSystemWidth;
-        const bool joined = state.prevMeasure && state.prevMeasure->noBreak();
-        bool joinedTooWide = false;
-        if (overflows && joined) {
-            joinedTooWide = HorizontalSpacing::computeTightestSystemWidth(system) > targetSystemWidth;
-            if (!joinedTooWide) {
-                // Back to the natural spacing that the running width stands for.
-                curSysWidth = HorizontalSpacing::computeSpacingForFullSystem(system);
-            }
-        }
-        if (overflows && (!joined || joinedTooWide)) {
-            breakMeasure = cur;
-            system->removeLastMeasure();
-            cur->setParent(oldSystem);
-            // Measures joined by no-break go along, but one always stays; a group that fills
-            // the whole system would be just as wide on the next one, so it stays.
-            const bool groupFillsSystem = joinedTooWide
-                                          && std::all_of(system->measures().begin(), system->measures().end(),
-                                                         [](const MeasureBase* mb) { return mb->noBreak(); });
-            while (!groupFillsSystem && state.prevMeasure && state.prevMeasure->noBreak() && system->measures().size() >= 2) {
-                state.tick -= state.curMeasure->ticks();
-                if (state.curMeasure->isMeasure()) {
-                    state.measureNo = static_cast<Measure*>(state.curMeasure)->no();
+            c.saved.restoreMeasure();
+            MeasureLayout::layoutMeasureElements(m, ctx);
+            BeamLayout::restoreBeams(m, ctx);
+            if (System* ms = m->system()) {
+                SystemLayout::ElementsToLayout elements(ms);
+                for (MeasureBase* smb : ms->measures()) {
+                    if (smb->isMeasure()) {
+                        SystemLayout::collectElementsToLayout(static_cast<Measure*>(smb), elements, ctx);
+                    }
                 }
-                state.nextMeasure = state.curMeasure;
-                state.curMeasure = state.prevMeasure;
-                state.prevMeasure = state.curMeasure->prev();
-                system->removeLastMeasure();
-                state.curMeasure->setParent(oldSystem);
+                SystemLayout::layoutTiesAndBends(elements, ctx);
             }
+            if (mb == stopAt || !m->noBreak()) {
+                break;
+            }
+        }
+    }
+    state.rangeDone = true;
+}
+
+//! The full layout of the collected system: empty staves hidden, the header laid out again, the
+//! spacing squeezed or justified to the target width, the measures' elements and the system's
+//! own elements placed, and an old system that follows put back.
+void slFinishSystem(SlCollect& c, LayoutContext& ctx)
+{
+    LayoutState& state = ctx.mutState();
+    System* system = c.system;
+    if (state.prevMeasure && state.prevMeasure->isMeasure()) {
+        BeamLayout::breakCrossMeasureBeams(static_cast<Measure*>(state.prevMeasure), ctx);
+    }
+    SystemLayout::hideEmptyStaves(system, ctx, state.firstSystem);
+    for (MeasureBase* mb : system->measures()) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        for (Segment* s = static_cast<Measure*>(mb)->first(); s; s = s->next()) {
+            s->createShapes();
+        }
+    }
+    SystemLayout::layoutSystem(system, ctx, c.layoutSystemMinWidth, state.firstSystem, state.firstSystemIndent);
+    if (Measure* lm = system->lastMeasure()) {
+        MeasureLayout::createEndBarLines(lm, true, ctx);
+        if (Measure* nm = lm->nextMeasure()) {
+            MeasureLayout::addSystemTrailer(lm, nm, ctx);
+        }
+    }
+    SystemLayout::updateTimeSigAboveStavesXPos(system, ctx);
+
+    c.curSysWidth = HorizontalSpacing::computeSpacingForFullSystem(system);
+    if (c.curSysWidth > c.targetSystemWidth) {
+        HorizontalSpacing::squeezeSystemToFit(system, c.curSysWidth, c.targetSystemWidth);
+    }
+    if (SystemLayout::shouldBeJustified(system, c.curSysWidth, c.targetSystemWidth, ctx)) {
+        HorizontalSpacing::justifySystem(system, c.curSysWidth, c.targetSystemWidth);
+    }
+    SystemLayout::clearBigTimeSigNotShown(system, ctx);
+
+    bool createHeader = false;
+    for (MeasureBase* mb : system->measures()) {
+        if (mb->isHBox()) {
+            slPlaceHBoxLayout(mb, ctx);
+            createHeader = static_cast<HBox*>(mb)->createSystemHeader();
+        } else if (mb->isMeasure()) {
+            Measure* m = static_cast<Measure*>(mb);
+            m->setParent(system);
+            MeasureLayout::layoutMeasureElements(m, ctx);
+            MeasureLayout::layoutStaffLines(m, ctx);
+            if (createHeader) {
+                SystemLayout::addBrackets(system, m, ctx);
+                createHeader = false;
+            }
+        }
+    }
+    SystemLayout::layoutSystemElements(system, ctx);
+    SystemLayout::layout2(system, ctx);
+
+    System* oldSystem = c.oldSystem;
+    if (state.rangeDone && oldSystem && !oldSystem->measures().empty()
+        && oldSystem->measures().front()->tick() >= system->endTick()
+        && (!oldSystem->page() || oldSystem->page() == state.page)) {
+        SystemLayout::restoreOldSystemLayout(oldSystem, ctx);
+    }
+}
+}
+
+System* SystemLayout::collectSystem(LayoutContext& ctx)
+{
+    PROFILE_FUNCTION();
+    LayoutState& state = ctx.mutState();
+    if (!state.curMeasure) {
+        return nullptr;
+    }
+    SlCollect c;
+    c.mode = ctx.conf().options().mode;
+    c.pageLike = c.mode == LayoutMode::PAGE || c.mode == LayoutMode::SYSTEM;
+
+    slStartSection(c, ctx);
+    slOpenSystem(c, ctx);
+    while (state.curMeasure) {
+        MeasureBase* cur = state.curMeasure;
+        if (!slAppendMeasure(c, cur, ctx)) {
+            return c.system;
+        }
+        if (slBreakWhenFull(c, cur, ctx)) {
             break;
         }
-
-        if (oldSystem && oldSystem != system
-            && std::find(state.systemList.begin(), state.systemList.end(), oldSystem) != state.systemList.end()) {
-            oldSystem->clear();
-        }
-
-        // The previous measure is no longer the last of the system.
-        if (state.prevMeasure && state.prevMeasure->isMeasure() && state.prevMeasure->system() == system) {
-            Measure* pm = static_cast<Measure*>(state.prevMeasure);
-            MeasureLayout::createEndBarLines(pm, false, ctx);
-            if (pm->trailer()) {
-                MeasureLayout::removeSystemTrailer(pm, ctx);
-            }
-            MeasureLayout::setRepeatCourtesiesAndParens(pm, ctx);
-            MeasureLayout::updateGraceNotes(pm, ctx);
-            // Before the spacing: the key signature may gain naturals and with them width.
-            if (state.curMeasure && state.curMeasure->isMeasure()) {
-                MeasureLayout::updateKeySignatures(static_cast<Measure*>(state.curMeasure), ctx);
-            }
-            if (!lock) {
-                curSysWidth = HorizontalSpacing::updateSpacingForLastAddedMeasure(system);
-            }
-        }
-
-        const MeasureBase* mb = state.curMeasure;
-        bool lineBreak = false;
-        if (pageLike) {
-            const MeasureBase* nextMM = mb->nextMM();
-            lineBreak = mb->lineBreak() || mb->pageBreak() || mb->sectionBreak() || mb->isEndOfSystemLock()
-                        || (nextMM && nextMM->isStartOfSystemLock());
-        }
-
-        // Save the next measure's layout, to restore it if the rest of the layout is kept.
-        MeasureBase* nmb = state.nextMeasure;
-        if (nmb) {
-            if (nmb->isMeasure() && ctx.conf().styleB(Sid::createMultiMeasureRests)) {
-                Measure* nm = static_cast<Measure*>(nmb);
-                if (nm->mmRest()) {
-                    nmb = nm->mmRest();
-                }
-            }
-            if (nmb->isMeasure()) {
-                saved.fill(static_cast<Measure*>(nmb));
-            }
-            if (!state.curMeasure->noBreak()) {
-                saved.header = nmb->flag(ElementFlag::HEADER);
-            }
-            if (!nmb->noBreak()) {
-                saved.trailer = nmb->flag(ElementFlag::TRAILER);
-            }
-        }
-
+        slSettlePreviousMeasure(c, ctx);
+        const bool lineBreak = slForcedBreakAfter(c, ctx);
+        slSaveNextMeasure(c, ctx);
         MeasureLayout::getNextMeasure(ctx);
         if (lineBreak || !state.curMeasure || state.curMeasure->isVBox() || state.curMeasure->isTBox()
             || state.curMeasure->isFBox()) {
             break;
         }
     }
-
-    // The rest of the previous layout may be kept when the changed range lies behind.
-    if (state.prevMeasure && state.endTick < state.prevMeasure->tick()) {
-        Measure* firstNext = (state.curMeasure && state.curMeasure->isMeasure()) ? static_cast<Measure*>(state.curMeasure)
-                             : nullptr;
-        const bool joined = firstNext && BeamLayout::measureMayHaveBeamsJoinedIntoNext(firstNext);
-        if (state.prevMeasure == state.systemOldMeasure && !joined) {
-            if (firstNext) {
-                if (firstNext->repeatStart()) {
-                    if (Segment* s = firstNext->findSegmentR(SegmentType::StartRepeatBarLine, Fraction(0, 1))) {
-                        s->setEnabled(true);
-                    }
-                }
-                const MeasureBase* sectionMB = state.prevMeasure->mbWithPrecedingSectionBreak();
-                const bool localFirstSystem = sectionMB && sectionMB->sectionBreak() && mode != LayoutMode::FLOAT;
-                if (saved.header) {
-                    MeasureLayout::addSystemHeader(firstNext, localFirstSystem, ctx);
-                } else {
-                    MeasureLayout::removeSystemHeader(firstNext);
-                }
-                const MeasureBase* stopAt = breakMeasure ? breakMeasure : firstNext;
-                for (MeasureBase* mb = firstNext; mb; mb = mb->next()) {
-                    if (!mb->isMeasure()) {
-                        break;
-                    }
-                    Measure* m = static_cast<Measure*>(mb);
-                    if (saved.trailer && !m->noBreak()) {
-                        MeasureLayout::addSystemTrailer(m, m->nextMeasure(), ctx);
-                    } else {
-                        MeasureLayout::removeSystemTrailer(m, ctx);
-                    }
-                    MeasureLayout::setRepeatCourtesiesAndParens(m, ctx);
-                    MeasureLayout::updateGraceNotes(m, ctx);
-                    saved.restoreMeasure();
-                    MeasureLayout::layoutMeasureElements(m, ctx);
-                    BeamLayout::restoreBeams(m, ctx);
-                    if (System* ms = m->system()) {
-                        ElementsToLayout elements(ms);
-                        for (MeasureBase* smb : ms->measures()) {
-                            if (smb->isMeasure()) {
-                                collectElementsToLayout(static_cast<Measure*>(smb), elements, ctx);
-                            }
-                        }
-                        layoutTiesAndBends(elements, ctx);
-                    }
-                    if (mb == stopAt || !m->noBreak()) {
-                        break;
-                    }
-                }
-            }
-            state.rangeDone = true;
-        }
-    }
-
+    slKeepRestOfLayout(c, ctx);
     if (!ctx.dom().allStavesInvisible()) {
-        if (state.prevMeasure && state.prevMeasure->isMeasure()) {
-            BeamLayout::breakCrossMeasureBeams(static_cast<Measure*>(state.prevMeasure), ctx);
-        }
-        hideEmptyStaves(system, ctx, state.firstSystem);
-        for (MeasureBase* mb : system->measures()) {
-            if (!mb->isMeasure()) {
-                continue;
-            }
-            for (Segment* s = static_cast<Measure*>(mb)->first(); s; s = s->next()) {
-                s->createShapes();
-            }
-        }
-        layoutSystem(system, ctx, layoutSystemMinWidth, state.firstSystem, state.firstSystemIndent);
-        if (Measure* lm = system->lastMeasure()) {
-            MeasureLayout::createEndBarLines(lm, true, ctx);
-            if (Measure* nm = lm->nextMeasure()) {
-                MeasureLayout::addSystemTrailer(lm, nm, ctx);
-            }
-        }
-        updateTimeSigAboveStavesXPos(system, ctx);
-
-        curSysWidth = HorizontalSpacing::computeSpacingForFullSystem(system);
-        if (curSysWidth > targetSystemWidth) {
-            HorizontalSpacing::squeezeSystemToFit(system, curSysWidth, targetSystemWidth);
-        }
-        if (shouldBeJustified(system, curSysWidth, targetSystemWidth, ctx)) {
-            HorizontalSpacing::justifySystem(system, curSysWidth, targetSystemWidth);
-        }
-        clearBigTimeSigNotShown(system, ctx);
-
-        bool createHeader = false;
-        for (MeasureBase* mb : system->measures()) {
-            if (mb->isHBox()) {
-                slPlaceHBoxLayout(mb, ctx);
-                createHeader = static_cast<HBox*>(mb)->createSystemHeader();
-            } else if (mb->isMeasure()) {
-                Measure* m = static_cast<Measure*>(mb);
-                m->setParent(system);
-                MeasureLayout::layoutMeasureElements(m, ctx);
-                MeasureLayout::layoutStaffLines(m, ctx);
-                if (createHeader) {
-                    addBrackets(system, m, ctx);
-                    createHeader = false;
-                }
-            }
-        }
-        layoutSystemElements(system, ctx);
-        layout2(system, ctx);
-
-        if (state.rangeDone && oldSystem && !oldSystem->measures().empty()
-            && oldSystem->measures().front()->tick() >= system->endTick()
-            && (!oldSystem->page() || oldSystem->page() == state.page)) {
-            restoreOldSystemLayout(oldSystem, ctx);
-        }
+        slFinishSystem(c, ctx);
     }
-    return system;
+    return c.system;
 }
 
 bool SystemLayout::shouldBeJustified(System* system, double curSysWidth, double targetSysWidth, LayoutContext& ctx)
@@ -1207,7 +1309,7 @@ double SystemLayout::layoutBrackets(System* system, LayoutContext& ctx)
             if (!b) {
                 continue;
             }
-            b->mutldata()->bracketHeight = 3.5 * 2 * b->spatium();
+            b->mutldata()->bracketHeight = kBracketSizingHalfHeight * 2 * b->spatium();
             TLayout::layoutBracket(b, b->mutldata(), ctx.conf());
             double& w = columnWidth[bi->column()];
             w = std::max(w, slWidth(b));
@@ -1249,7 +1351,7 @@ double SystemLayout::totalBracketOffset(LayoutContext& ctx)
             Bracket* b = Factory::createBracket(dummy);
             b->setBracketItem(bi);
             b->setStaffSpan(first, last);
-            b->mutldata()->bracketHeight = 3.5 * 2 * b->spatium();
+            b->mutldata()->bracketHeight = kBracketSizingHalfHeight * 2 * b->spatium();
             TLayout::layoutBracket(b, b->mutldata(), ctx.conf());
             const double w = slWidth(b);
             for (size_t k = first; k <= last && k < nstaves; ++k) {
@@ -2214,7 +2316,7 @@ double SystemLayout::minVertSpaceForCrossStaffBeams(System* system, staff_idx_t 
                         continue;
                     }
                     const Chord* c = static_cast<const Chord*>(cr);
-                    const double minStem = BeamTremoloLayout::minStemLength(c, bld) * c->spatium() * 0.25;
+                    const double minStem = BeamTremoloLayout::minStemLength(c, bld) * c->spatium() * kQuarterSpace;
                     const staff_idx_t staff = staff_idx_t(int(c->staffIdx()) + c->staffMove());
                     if (c->isBelowCrossBeam(beam)) {
                         if (staff == staffIdx2) {

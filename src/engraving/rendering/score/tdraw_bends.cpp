@@ -19,6 +19,14 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
+// The drawn bend follows its layout's measures, in staff spaces: it starts this far right of the
+// head and this far above it, its arrow rises to this height above the staff's top note, and a
+// release falls this far.
+constexpr double kDrawnBendHeadGap = 0.2;
+constexpr double kDrawnBendStartHeight = 0.8;
+constexpr double kDrawnBendArrowHeight = 2.0;
+constexpr double kDrawnBendReleaseDrop = 3.0;
+
 PointF tdbFinite(double x, double y)
 {
     return PointF(std::isfinite(x) ? x : 0.0, std::isfinite(y) ? y : 0.0);
@@ -73,9 +81,9 @@ void TDraw::draw(const Bend* item, Painter* painter, const PaintOptions& opt)
     if (n < 2) {
         return;
     }
-    double x = ldata->noteWidth + 0.2 * sp;
-    double y = -0.8 * sp;
-    const double top = -2.0 * sp - ldata->notePos.y();
+    double x = ldata->noteWidth + kDrawnBendHeadGap * sp;
+    double y = -kDrawnBendStartHeight * sp;
+    const double top = -kDrawnBendArrowHeight * sp - ldata->notePos.y();
     for (size_t i = 0; i + 1 < n; ++i) {
         const int pitch = points[i].pitch;
         const int next = points[i + 1].pitch;
@@ -101,7 +109,7 @@ void TDraw::draw(const Bend* item, Painter* painter, const PaintOptions& opt)
             y = y2;
         } else {
             const double x2 = x + sp * 0.5;
-            const double y2 = y + 3.0 * sp;
+            const double y2 = y + kDrawnBendReleaseDrop * sp;
             tdbCurve(painter, x, y, x2, y2);
             tdbArrow(painter, color, aw, x2, y2, false);
             x = x2;

@@ -18,6 +18,13 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
+// A diagram drawn on its own puts its fret number this share of the string distance from the
+// grid, as the layout does.
+constexpr double kSingleFretNumberGapShare = 0.4;
+// Dots' outlines and crosses are drawn this many string line widths thick.
+constexpr double kFretDotPenWidth = 1.2;
+constexpr double kFretCrossPenWidth = 1.8;
+
 // The measures of a diagram's grid, in score units.
 struct TddGrid {
     double stringLineWidth = 0.0;
@@ -54,7 +61,7 @@ TddGrid tddGrid(const FretDiagram* item, bool single)
         return g;
     }
     g.dotDiameter = item->style().valueMM(Sid::fretDotSpatiumSize);
-    g.fretNumberOffset = 0.4 * g.stringDist;
+    g.fretNumberOffset = kSingleFretNumberGapShare * g.stringDist;
     g.markerY = -g.fretDist - g.markerSize * 0.5;
     return g;
 }
@@ -100,7 +107,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
 
     // Dots
     Pen dotPen = pen;
-    dotPen.setWidthF(1.2 * g.stringLineWidth);
+    dotPen.setWidthF(kFretDotPenWidth * g.stringLineWidth);
     if (single) {
         dotPen.setCapStyle(PenCapStyle::RoundCap);
     }
@@ -116,7 +123,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
             switch (dot.dtype) {
             case FretDotType::CROSS: {
                 Pen crossPen = dotPen;
-                crossPen.setWidthF(1.8 * g.stringLineWidth);
+                crossPen.setWidthF(kFretCrossPenWidth * g.stringLineWidth);
                 painter->setPen(crossPen);
                 tddLine(painter, x, y, x + d, y + d);
                 tddLine(painter, x + d, y, x, y + d);
@@ -190,7 +197,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
         const String text = single ? String::number(item->fretOffset() + 1) : ldata->fretText;
         const bool right = item->numPos() != 0;
         if (!horizontal) {
-            const double gap = single ? 0.4 * g.stringDist : g.fretNumberOffset;
+            const double gap = single ? kSingleFretNumberGapShare * g.stringDist : g.fretNumberOffset;
             if (right) {
                 painter->drawText(RectF(gw + gap, 0.0, 0.0, g.fretDist), AlignLeft | AlignVCenter | TextDontClip, text);
             } else {

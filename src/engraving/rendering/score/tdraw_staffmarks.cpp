@@ -46,6 +46,18 @@ namespace {
 // Millimetres at 1200 dots per inch, per millimetre.
 constexpr double MARKS_DPMM = 47.24409448818898;
 
+// The point size of the icon font at full size.
+constexpr double kMarkIconPointSize = 12.0;
+// A staff type change is drawn as a square this many staff spaces wide, with its lines this far
+// apart inside it; a stemless staff shows a head this far left of the square's centre.
+constexpr double kStaffTypeChangeSquare = 2.5;
+constexpr double kStaffTypeChangeCentre = 1.25;
+constexpr double kStaffTypeChangeLineStep = 0.35;
+constexpr double kStaffTypeChangeHeadShift = 0.33;
+// A spacer's lines and a frame's outline, in staff spaces.
+constexpr double kSpacerPenWidth = 0.3;
+constexpr double kFramePenWidth = 0.1;
+
 const Brush& marksNoBrush()
 {
     static const Brush noBrush(orva::Color::BLACK, BrushStyle::NoBrush);
@@ -83,7 +95,7 @@ orva::draw::Font marksIconFont(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
     orva::draw::Font f(conf ? conf->iconsFontFamily() : orva::String(), orva::draw::Font::Type::Reserved);
-    f.setPointSizeF(12.0 * item->magS());
+    f.setPointSizeF(kMarkIconPointSize * item->magS());
     return f;
 }
 
@@ -151,22 +163,22 @@ void sharedraw::drawStaffTypeChange(const StaffTypeChange* item, Painter* painte
     const orva::Color color = marksMarkColor(item);
     painter->setPen(Pen(color, item->lineWidth(), PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::MiterJoin));
     painter->setBrush(marksNoBrush());
-    const orva::RectF square(0.0, 0.0, 2.5 * s, 2.5 * s);
+    const orva::RectF square(0.0, 0.0, kStaffTypeChangeSquare * s, kStaffTypeChangeSquare * s);
     painter->drawRects(&square, 1);
 
     const StaffType* st = item->staffType();
     if (st && st->stemless()) {
-        item->drawSymbol(SymId::noteheadBlack, painter, orva::PointF(1.25 * s - 0.33 * s, 1.25 * s), 0.5);
+        item->drawSymbol(SymId::noteheadBlack, painter, orva::PointF(kStaffTypeChangeCentre * s - kStaffTypeChangeHeadShift * s, kStaffTypeChangeCentre * s), 0.5);
     }
     if (st && st->invisible()) {
         return;
     }
     const int n = st ? std::min(st->lines(), 6) : 5;
     painter->setPen(Pen(color, 2.5, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::MiterJoin));
-    const double f = 1.25 - (n - 1) * 0.35 * 0.5;
+    const double f = kStaffTypeChangeCentre - (n - 1) * kStaffTypeChangeLineStep * 0.5;
     for (int k = 0; k < n; ++k) {
-        const double y = std::trunc(s * (f + 0.35 * k));
-        painter->drawLine(orva::LineF(0.0, y, 2.5 * s, y));
+        const double y = std::trunc(s * (f + kStaffTypeChangeLineStep * k));
+        painter->drawLine(orva::LineF(0.0, y, kStaffTypeChangeSquare * s, y));
     }
 }
 
@@ -200,7 +212,7 @@ void sharedraw::drawSpacer(const Spacer* item, Painter* painter, const PaintOpti
         return;
     }
     const Spacer::LayoutData* ldata = static_cast<const Spacer::LayoutData*>(item->ldata());
-    painter->setPen(Pen(single ? marksFontPrimaryColor(item) : marksMarkColor(item), 0.3 * item->spatium(),
+    painter->setPen(Pen(single ? marksFontPrimaryColor(item) : marksMarkColor(item), kSpacerPenWidth * item->spatium(),
                         PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
     painter->setBrush(marksNoBrush());
     painter->drawPath(ldata->path);
@@ -230,7 +242,7 @@ void TDraw::draw(const Box* item, Painter* painter, const PaintOptions& opt)
     if (!highlighted && !(item->score() && item->score()->showFrames())) {
         return;
     }
-    const double w = 0.1 * item->defaultSpatium();
+    const double w = kFramePenWidth * item->defaultSpatium();
     orva::Color color;
     if (highlighted) {
         color = marksSelectionColor(item);

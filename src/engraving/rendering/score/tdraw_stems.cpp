@@ -33,6 +33,17 @@ using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
 namespace {
+// The slashes through a minim's stem on tablature, in staff spaces: where the first one
+// starts from the stem's tip (an up stem) or from its foot (a down stem), the step to the second,
+// and each slash's half width, thickness and fall (its top edge's, and its bottom edge's: the
+// fall plus the thickness).
+constexpr double kMinimSlashFromUpTip = 0.5;
+constexpr double kMinimSlashFromDownFoot = 2.5;
+constexpr double kMinimSlashStep = 0.8;
+constexpr double kMinimSlashHalfWidth = 0.6;
+constexpr double kMinimSlashThickness = 0.4;
+constexpr double kMinimSlashFall = 0.8;
+constexpr double kMinimSlashFallBottom = 1.2;
 // The steepest slope at which several beam segments keep their drawn thickness.
 constexpr double STEMS_MAX_BEAM_SLOPE = 0.5235987755982988;
 
@@ -105,18 +116,18 @@ void TDraw::draw(const Stem* item, Painter* painter, const PaintOptions& opt)
 
     if (duration.type() == DurationType::V_HALF && st->minimStyle() == TablatureMinimStyle::SLASHED) {
         const double len = (item->baseLength().val() + item->userLength().val()) * sp;
-        double y = item->up() ? 0.5 * sp - len : len - 2.5 * sp;
+        double y = item->up() ? kMinimSlashFromUpTip * sp - len : len - kMinimSlashFromDownFoot * sp;
         if (st->stemThrough()) {
             const double h = sp * st->lineDistance().val() * 0.5;
             y = std::nearbyint((y + sp) / h) * h - sp;
         }
         orva::draw::PainterPath path;
         for (int k = 0; k < 2; ++k) {
-            const double yy = y + k * 0.8 * sp;
-            path.moveTo(0.6 * sp, yy);
-            path.lineTo(0.6 * sp, yy + 0.4 * sp);
-            path.lineTo(-0.6 * sp, yy + 1.2 * sp);
-            path.lineTo(-0.6 * sp, yy + 0.8 * sp);
+            const double yy = y + k * kMinimSlashStep * sp;
+            path.moveTo(kMinimSlashHalfWidth * sp, yy);
+            path.lineTo(kMinimSlashHalfWidth * sp, yy + kMinimSlashThickness * sp);
+            path.lineTo(-kMinimSlashHalfWidth * sp, yy + kMinimSlashFallBottom * sp);
+            path.lineTo(-kMinimSlashHalfWidth * sp, yy + kMinimSlashFall * sp);
             path.closeSubpath();
         }
         painter->setBrush(Brush(color));

@@ -31,6 +31,10 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// A line bracket is this share of the bracket width thick: a plain line reads lighter than a
+// bracket's stroke.
+constexpr double kLineBracketThickness = 0.67;
+
 bool h29blIsRepeatType(BarLineType t)
 {
     return t == BarLineType::START_REPEAT || t == BarLineType::END_REPEAT || t == BarLineType::END_START_REPEAT;
@@ -318,7 +322,7 @@ void TLayout::layoutBracket(const Bracket* item, Bracket::LayoutData* ldata, con
         break;
     }
     case BracketType::LINE: {
-        const double lw = 0.67 * bw;
+        const double lw = kLineBracketThickness * bw;
         ldata->setBbox(RectF(-lw / 2, -sp / 4, lw, h + sp / 2));
         ldata->bracketShape.add(ldata->bbox());
         ldata->bracketWidth = lw + style.valueMM(Sid::bracketDistance);

@@ -28,6 +28,24 @@ using namespace tes::engraving::rendering::score;
 using orva::RectF;
 
 namespace {
+// The measures of a fret diagram, in staff spaces (times the diagram's own scale) unless said.
+// The strings' and frets' line width.
+constexpr double kFretStringLineWidth = 0.08;
+// An open or muted string's marker is this share of the string distance wide, and stands this
+// far above the nut.
+constexpr double kFretMarkerShare = 0.8;
+constexpr double kFretMarkerGap = 0.2;
+// An extended diagram that does not start at the nut lets its strings begin this far above the
+// first fret line.
+constexpr double kFretExtendedStringsRaise = 0.2;
+// The air between the grid and the fret number, as a share of the string distance; a barre
+// touching the number's side adds this share of the dot size times the barre's line width.
+constexpr double kFretNumberGapShare = 0.4;
+constexpr double kFretNumberBarreShare = 0.2;
+// The room above the first fret for the markers, in fret distances.
+constexpr double kFretTopRoom = 1.5;
+// The air between the grid and the fingering numbers.
+constexpr double kFretFingeringGap = 0.2;
 // The width of the first note head or rest on the diagram's staff in its segment.
 double h29fdNoteWidth(const FretDiagram* item, const Segment* seg)
 {
@@ -121,15 +139,15 @@ void TLayout::layoutFretDiagram(FretDiagram* item, FretDiagram::LayoutData* ldat
     const int frets = std::max(0, item->frets());
     const bool extended = style.value(Sid::fretStyleExtended).value<bool>();
 
-    ldata->stringLineWidth = sp * s * 0.08;
+    ldata->stringLineWidth = sp * s * kFretStringLineWidth;
     ldata->nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? style.valueMM(Sid::fretNutThickness) * s
                           : ldata->stringLineWidth;
     ldata->nutY = -(ldata->nutLineWidth - ldata->stringLineWidth) / 2;
     ldata->stringDist = style.valueMM(Sid::fretStringSpacing) * s;
     ldata->fretDist = style.valueMM(Sid::fretFretSpacing) * s;
-    ldata->markerSize = ldata->stringDist * 0.8;
-    ldata->markerY = ldata->nutY - ldata->nutLineWidth / 2 - ldata->markerSize - 0.2 * sp * s;
-    ldata->fretExtendedOffset = (extended && item->fretOffset() != 0) ? -0.2 * sp * s : 0.0;
+    ldata->markerSize = ldata->stringDist * kFretMarkerShare;
+    ldata->markerY = ldata->nutY - ldata->nutLineWidth / 2 - ldata->markerSize - kFretMarkerGap * sp * s;
+    ldata->fretExtendedOffset = (extended && item->fretOffset() != 0) ? -kFretExtendedStringsRaise * sp * s : 0.0;
     ldata->topOffset = extended ? ldata->fretDist / 2 : 0.0;
     ldata->dotDiameter = style.valueMM(Sid::fretDotSpatiumSize) * s;
     ldata->fretNumPadding = 0.0;
@@ -144,14 +162,14 @@ void TLayout::layoutFretDiagram(FretDiagram* item, FretDiagram::LayoutData* ldat
     const bool vertical = item->orientation() == Orientation::VERTICAL;
 
     if (item->fretOffset() > 0) {
-        double gap = ldata->stringDist * 0.4;
+        double gap = ldata->stringDist * kFretNumberGapShare;
         const int numPos = item->numPos();
         for (const auto& [fret, barre] : item->barres()) {
             (void)fret;
             const bool touches = (barre.startString == 0 && numPos == 0)
                                  || ((barre.endString == -1 || barre.endString == strings - 1) && numPos == 1);
             if (barre.exists() && touches) {
-                gap += dotDiameter * 0.2 * style.value(Sid::barreLineWidth).toReal();
+                gap += dotDiameter * kFretNumberBarreShare * style.value(Sid::barreLineWidth).toReal();
                 break;
             }
         }
@@ -169,7 +187,7 @@ void TLayout::layoutFretDiagram(FretDiagram* item, FretDiagram::LayoutData* ldat
         }
     }
 
-    const double f = ldata->fretDist * 1.5;
+    const double f = ldata->fretDist * kFretTopRoom;
     const double g = f + stringLineWidth / 2 + frets * ldata->fretDist + ldata->topOffset;
     const RectF outline = vertical ? RectF(left, -f, width, g) : RectF(-f, left, g, width);
     Shape shape(outline, item);
@@ -189,9 +207,9 @@ void TLayout::layoutFretDiagram(FretDiagram* item, FretDiagram::LayoutData* ldat
             orva::PointF pos;
             if (vertical) {
                 pos = orva::PointF((strings - 1 - i) * ldata->stringDist - fm.width(text) / 2,
-                                   0.2 * sp * s + outline.bottom() + fm.capHeight());
+                                   kFretFingeringGap * sp * s + outline.bottom() + fm.capHeight());
             } else {
-                pos = orva::PointF(0.2 * sp * s + outline.right(), i * ldata->stringDist + tight.height() / 2);
+                pos = orva::PointF(kFretFingeringGap * sp * s + outline.right(), i * ldata->stringDist + tight.height() / 2);
             }
             ldata->fingeringItems.push_back({ text, pos });
             shape.add(tight.translated(pos), item);

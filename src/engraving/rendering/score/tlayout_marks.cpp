@@ -40,6 +40,34 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// The distances of breath marks, bends, tremolo bars, chord lines and dead-slapped marks, in
+// staff spaces unless said.
+// A chant caesura below the staff hangs this far under the bottom line.
+constexpr double kChantCaesuraDrop = 1.5;
+// A bend's curve starts this far above its note, and its arrow rises to this height above the
+// staff's top note; a release falls this far below the curve's start.
+constexpr double kBendStartHeight = 0.8;
+constexpr double kBendArrowHeight = 2.0;
+constexpr double kBendReleaseDrop = 3.0;
+// The air between a bend's arrow and its label.
+constexpr double kBendArrowLabelGap = 0.2;
+// A tremolo bar sits this far above the staff; each unit of its pitch curve is this high.
+constexpr double kTremoloBarHeight = 3.0;
+constexpr double kTremoloBarPitchUnit = 0.02;
+// A chord line's length against its height (a fall or a doit runs wider than it drops).
+constexpr double kChordLineAspect = 1.2;
+// The air between a chord line and the chord's heads and dots.
+constexpr double kChordLineChordGap = 0.33;
+// A wavy chord line above the chord sits this much lower, to meet the head.
+constexpr double kWavyChordLineDrop = 0.075;
+// A dead-slapped mark is this wide (and this tall without a staff); its strokes are this share
+// of its width thick.
+constexpr double kDeadSlappedWidth = 2.0;
+constexpr double kDeadSlappedDefaultHeight = 4.0;
+constexpr double kDeadSlappedStrokeShare = 0.1;
+}
+
+namespace {
 bool h29mkEndsWith(const orva::AsciiStringView& name, std::string_view suffix, std::string& stem)
 {
     const std::string_view v(name.ascii() ? name.ascii() : "", name.size());
@@ -151,7 +179,7 @@ void TLayout::layoutBreath(const Breath* item, Breath::LayoutData* ldata, const 
     const SymId sym = item->symId();
     const double gh = item->symHeight(sym);
     if (item->isCaesura()) {
-        y += sym == SymId::chantCaesura ? 1.5 * sp : gh / 2.0;
+        y += sym == SymId::chantCaesura ? kChantCaesuraDrop * sp : gh / 2.0;
     } else {
         const orva::String font = item->style().value(Sid::musicalSymbolFont).value<orva::String>();
         if (font == u"Dadadezavo" && sym == SymId::breathMarkComma) {
@@ -187,16 +215,16 @@ void TLayout::layoutBend(const Bend* item, Bend::LayoutData* ldata)
     const PitchValues& points = item->points();
     const size_t n = points.size();
     double x = noteWidth;
-    double y = -0.8 * sp;
+    double y = -kBendStartHeight * sp;
     for (size_t k = 0; n >= 2 && k < n - 1; ++k) {
         const int pitch = points[k].pitch;
         const int nextPitch = points[k + 1].pitch;
         double x2 = x;
         double y2 = y;
         if (k == 0 && pitch != 0) {
-            y2 = -notePos.y() - 2.0 * sp;
+            y2 = -notePos.y() - kBendArrowHeight * sp;
             box |= RectF(PointF(x, y), PointF(x2, y2)).normalized();
-            box |= upArrow.translated(x2, y2 + 0.2 * sp);
+            box |= upArrow.translated(x2, y2 + kBendArrowLabelGap * sp);
             box |= fm.boundingRect(Bend::label(pitch));
             y = y2;
         }
@@ -210,7 +238,7 @@ void TLayout::layoutBend(const Bend* item, Bend::LayoutData* ldata)
         } else {
             const bool up = pitch < nextPitch;
             x2 = x + sp / 2.0;
-            y2 = up ? -notePos.y() - 2.0 * sp : y + 3.0 * sp;
+            y2 = up ? -notePos.y() - kBendArrowHeight * sp : y + kBendReleaseDrop * sp;
             const double dx = x2 - x;
             const double dy = y2 - y;
             orva::draw::PainterPath path;
@@ -218,10 +246,10 @@ void TLayout::layoutBend(const Bend* item, Bend::LayoutData* ldata)
             path.cubicTo(x + dx / 2.0, y, x2, y + dy / 4.0, x2, y2);
             box |= path.boundingRect();
             if (up) {
-                box |= upArrow.translated(x2, y2 + 0.2 * sp);
+                box |= upArrow.translated(x2, y2 + kBendArrowLabelGap * sp);
                 box |= fm.boundingRect(Bend::label(nextPitch));
             } else {
-                box |= downArrow.translated(x2, y2 - 0.2 * sp);
+                box |= downArrow.translated(x2, y2 - kBendArrowLabelGap * sp);
             }
         }
         x = x2;
@@ -235,13 +263,13 @@ void TLayout::layoutBend(const Bend* item, Bend::LayoutData* ldata)
 void TLayout::layoutTremoloBar(const TremoloBar* item, TremoloBar::LayoutData* ldata)
 {
     const double sp = item->spatium();
-    ldata->setPos(0.0, -3.0 * sp);
+    ldata->setPos(0.0, -kTremoloBarHeight * sp);
     ldata->polygon.clear();
     ldata->polygon.reserve(item->points().size());
     RectF box;
     bool first = true;
     for (const PitchValue& v : item->points()) {
-        const PointF pt(v.time * item->userMag(), v.pitch * (-0.02 * sp));
+        const PointF pt(v.time * item->userMag(), v.pitch * (-kTremoloBarPitchUnit * sp));
         ldata->polygon.push_back(pt);
         const RectF r(pt, pt);
         box = first ? r : box.united(r);
@@ -273,7 +301,7 @@ void TLayout::layoutChordLine(const ChordLine* item, ChordLine::LayoutData* ldat
 
     if (!item->modified() && type != ChordLineType::NOTYPE && !item->isWavy()) {
         const double base = sp * chord->intrinsicMag();
-        const double x2 = toLeft ? -1.2 * base : 1.2 * base;
+        const double x2 = toLeft ? -kChordLineAspect * base : kChordLineAspect * base;
         const double y2 = below ? base : -base;
         orva::draw::PainterPath path;
         path.moveTo(0.0, 0.0);
@@ -306,7 +334,7 @@ void TLayout::layoutChordLine(const ChordLine* item, ChordLine::LayoutData* ldat
     double x = 0.0;
     if (toLeft) {
         x = edgeOrZero(obstacles.leftMostEdgeAtHeight(y, y + h));
-        x -= 0.33 * sp;
+        x -= kChordLineChordGap * sp;
     } else {
         x = edgeOrZero(obstacles.rightMostEdgeAtHeight(y, y + h));
         x = std::max(x, edgeOrZero(obstacles.left()));
@@ -315,10 +343,10 @@ void TLayout::layoutChordLine(const ChordLine* item, ChordLine::LayoutData* ldat
                 x = std::max(x, dot->x() + n->x() + dot->ldata()->bbox().right());
             }
         }
-        x += 0.33 * sp;
+        x += kChordLineChordGap * sp;
     }
     if (item->isWavy()) {
-        y += below ? box.height() - sp / 8.0 : 0.075 * sp;
+        y += below ? box.height() - sp / 8.0 : kWavyChordLineDrop * sp;
         if (toLeft) {
             x -= box.width();
         }
@@ -336,10 +364,10 @@ void TLayout::layoutDeadSlapped(const DeadSlapped* item, DeadSlapped::LayoutData
     }
     const double sp = item->spatium();
     const Staff* staff = item->staff();
-    const RectF rect(0.0, 0.0, 2.0 * sp, staff ? staff->staffHeight(item->tick()) : 4.0 * sp);
+    const RectF rect(0.0, 0.0, kDeadSlappedWidth * sp, staff ? staff->staffHeight(item->tick()) : kDeadSlappedDefaultHeight * sp);
     ldata->setBbox(rect);
     ldata->setPos(PointF());
-    const double t = 0.1 * rect.width();
+    const double t = kDeadSlappedStrokeShare * rect.width();
     orva::draw::PainterPath p1;
     p1.moveTo(rect.topLeft());
     p1.lineTo(rect.topLeft() + PointF(t, 0.0));

@@ -37,6 +37,24 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// The places and sizes of the editing marks shown above measures and staves, in staff spaces.
+// Layout break and indicator icons stand this far above the staff's top line.
+constexpr double kBreakIconHeight = 2.5;
+// A spacer's box reaches this far past its lines, so it can be grabbed.
+constexpr double kSpacerGrabMargin = 0.4;
+// The point size of the icon font at full size.
+constexpr double kIconPointSize = 12.0;
+// A staff-state mark: its line width, its box, the dot of its instrument sign, and its height
+// above the staff.
+constexpr double kStaffStateLineWidth = 0.3;
+constexpr double kStaffStateWidth = 2.5;
+constexpr double kStaffStateHeight = 4.0;
+constexpr double kStaffStateDotTop = 0.8;
+constexpr double kStaffStateRaise = 6.0;
+// A staff type change mark: its box, and its place right of and above the staff's top line.
+constexpr double kStaffTypeChangeSize = 2.5;
+constexpr double kStaffTypeChangeX = 0.8;
+constexpr double kStaffTypeChangeRaise = 1.5;
 bool h29msCanLayoutIcons(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
@@ -58,7 +76,7 @@ void TLayout::layoutBaseMeasureBase(const MeasureBase* item, MeasureBase::Layout
             const RectF box = lb->ldata()->bbox();
             const double r = box.x() + box.width();
             x -= lb->isNoBreak() ? r / 2.0 : sp / 2.0 + r;
-            e->mutldata()->setPos(x, -2.5 * sp);
+            e->mutldata()->setPos(x, -kBreakIconHeight * sp);
             x += box.x() - sp / 2.0;
         }
     }
@@ -159,7 +177,7 @@ void TLayout::layoutSpacer(Spacer* item, LayoutContext& ctx)
         break;
     }
     ldata->path = path;
-    ldata->setBbox(RectF(-0.4 * sp, -0.4 * sp, w + 0.8 * sp, h + 0.8 * sp));
+    ldata->setBbox(RectF(-kSpacerGrabMargin * sp, -kSpacerGrabMargin * sp, w + 2 * kSpacerGrabMargin * sp, h + 2 * kSpacerGrabMargin * sp));
     item->setZ(0);
 }
 
@@ -170,7 +188,7 @@ void TLayout::layoutLayoutBreak(const LayoutBreak* item, LayoutBreak::LayoutData
     }
     const IEngravingConfiguration* conf = item->configuration();
     orva::draw::Font font(conf ? conf->iconsFontFamily() : orva::String(), orva::draw::Font::Type::Unspecified);
-    font.setPointSizeF(12.0 * item->magS());
+    font.setPointSizeF(kIconPointSize * item->magS());
     const RectF r = orva::draw::FontMetrics::boundingRect(font, orva::String(orva::Char(item->iconCode())));
     Shape shape;
     shape.add(r, item);
@@ -192,9 +210,9 @@ void TLayout::layoutStaffState(const StaffState* item, StaffState::LayoutData* l
         return;
     }
     const double sp = item->spatium();
-    ldata->lw = 0.3 * sp;
-    const double w = 2.5 * sp;
-    const double h = 4.0 * sp;
+    ldata->lw = kStaffStateLineWidth * sp;
+    const double w = kStaffStateWidth * sp;
+    const double h = kStaffStateHeight * sp;
     orva::draw::PainterPath path;
     const StaffStateType type = item->staffStateType();
     switch (type) {
@@ -210,7 +228,7 @@ void TLayout::layoutStaffState(const StaffState* item, StaffState::LayoutData* l
         if (type == StaffStateType::INSTRUMENT) {
             path.moveTo(w / 2, h - sp / 2);
             path.lineTo(w / 2, 2 * sp);
-            path.moveTo(w / 2, 0.8 * sp);
+            path.moveTo(w / 2, kStaffStateDotTop * sp);
             path.lineTo(w / 2, sp);
         }
         break;
@@ -221,7 +239,7 @@ void TLayout::layoutStaffState(const StaffState* item, StaffState::LayoutData* l
     ldata->path = path;
     const double lw = ldata->lw;
     ldata->setBbox(RectF(-lw, -lw, w + 2 * lw, h + 2 * lw));
-    ldata->setPos(0.0, -6.0 * sp);
+    ldata->setPos(0.0, -kStaffStateRaise * sp);
 }
 
 void TLayout::layoutStaffTypeChange(const StaffTypeChange* item, StaffTypeChange::LayoutData* ldata, LayoutContext& ctx)
@@ -229,7 +247,7 @@ void TLayout::layoutStaffTypeChange(const StaffTypeChange* item, StaffTypeChange
     (void)ctx;
     const double sp = item->style().spatium();
     const double lw = item->lineWidth();
-    ldata->setBbox(RectF(-lw / 2, -lw / 2, 2.5 * sp + lw, 2.5 * sp + lw));
+    ldata->setBbox(RectF(-lw / 2, -lw / 2, kStaffTypeChangeSize * sp + lw, kStaffTypeChangeSize * sp + lw));
     const EngravingItem* p = item->parentItem();
     if (!p) {
         ldata->setPos(PointF());
@@ -243,7 +261,7 @@ void TLayout::layoutStaffTypeChange(const StaffTypeChange* item, StaffTypeChange
             staffY = ss->y();
         }
     }
-    ldata->setPos(0.8 * sp, -1.5 * sp - ldata->bbox().height() + staffY);
+    ldata->setPos(kStaffTypeChangeX * sp, -kStaffTypeChangeRaise * sp - ldata->bbox().height() + staffY);
 }
 
 void TLayout::layoutIndicatorIcon(const IndicatorIcon* item, IndicatorIcon::LayoutData* ldata)
@@ -295,7 +313,7 @@ void TLayout::layoutIndicatorIcon(const IndicatorIcon* item, IndicatorIcon::Layo
     }
     const double right = r.x() + r.width();
     const double x = std::min(limit - right, ref->x() + ref->ldata()->bbox().width() - (sp / 2 + right));
-    ldata->setPos(x, -2.5 * sp);
+    ldata->setPos(x, -kBreakIconHeight * sp);
     const_cast<IndicatorIcon*>(item)->setZ(-100);
 }
 

@@ -29,6 +29,17 @@ using namespace tes::engraving::rendering::score;
 // hairpins and tempo changes to the items at their ends.
 
 namespace {
+// A slanted hook leans by this share of its height, so the line's end stays where the hook
+// meets it.
+constexpr double kSlantedHookLean = 0.4;
+// A hairpin ends short of the item after it only when the gap is wider than this (in staff
+// spaces): nearer, it snaps to it.
+constexpr double kHairpinSnapDistance = 3.0;
+// The air between a hairpin's wedge and its begin or end text, in staff spaces.
+constexpr double kHairpinTextGap = 0.5;
+// The radius of a hairpin's circled tip, in staff spaces.
+constexpr double kHairpinCircleRadius = 0.3;
+
 double ttlFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -380,10 +391,10 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
         h2 = -h2;
     }
     if (beginHook == HookType::HOOK_45) {
-        p1.setX(p1.x() + std::abs(0.4 * h1));
+        p1.setX(p1.x() + std::abs(kSlantedHookLean * h1));
     }
     if (endHook == HookType::HOOK_45) {
-        p2.setX(p2.x() - std::abs(0.4 * h2));
+        p2.setX(p2.x() - std::abs(kSlantedHookLean * h2));
     }
 
     if (!firstEmpty && p1.x() > p2.x() && !tl->diagonal()) {
@@ -408,7 +419,7 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
     bool separateBegin = false;
     bool separateEnd = false;
     if (ttlIsHook(beginHook)) {
-        const double x = beginHook == HookType::HOOK_45 ? p1.x() - std::abs(0.4 * h1) : p1.x();
+        const double x = beginHook == HookType::HOOK_45 ? p1.x() - std::abs(kSlantedHookLean * h1) : p1.x();
         pts[size_t(n++)] = orva::PointF(x, p1.y() + h1);
         if (beginHook == HookType::HOOK_90T) {
             pts[size_t(n++)] = orva::PointF(x, p1.y() - h1);
@@ -426,7 +437,7 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
     pts[size_t(n++)] = p2;
     const int mainEnd = n - 1;
     if (ttlIsHook(endHook)) {
-        const orva::PointF t2(endHook == HookType::HOOK_45 ? p2.x() + std::abs(0.4 * h2) : p2.x(), p2.y() + h2);
+        const orva::PointF t2(endHook == HookType::HOOK_45 ? p2.x() + std::abs(kSlantedHookLean * h2) : p2.x(), p2.y() + h2);
         if (endHook == HookType::HOOK_90T) {
             pts[size_t(n++)] = orva::PointF(t2.x(), p2.y() - h2);
             pts[size_t(n++)] = t2;
@@ -568,7 +579,7 @@ void TLayout::manageHairpinSnapping(HairpinSegment* item, LayoutContext& ctx)
         }
         if (g < 0.0) {
             item->movePos2(orva::PointF(g, 0.0));
-        } else if (g > 3.0 * item->spatium() && hairpin->snapToItemAfter()) {
+        } else if (g > kHairpinSnapDistance * item->spatium() && hairpin->snapToItemAfter()) {
             item->movePos2(orva::PointF(g, 0.0));
         }
     }
@@ -608,10 +619,10 @@ void TLayout::layoutHairpinSegment(HairpinSegment* item, LayoutContext& ctx)
         const double sp = item->spatium();
         const Text* first = item->text();
         const Text* end = item->endText();
-        const double x1 = ttlTextEmpty(first) ? 0.0 : ttlWidth(first) + 0.5 * sp;
+        const double x1 = ttlTextEmpty(first) ? 0.0 : ttlWidth(first) + kHairpinTextGap * sp;
         double len = item->pos2().x();
         if (!ttlTextEmpty(end)) {
-            len -= ttlWidth(end) + 0.5 * sp;
+            len -= ttlWidth(end) + kHairpinTextGap * sp;
         }
         len = std::max(len, sp);
         const double h1 = hairpin->hairpinHeight().val() * sp / 2.0;
@@ -621,7 +632,7 @@ void TLayout::layoutHairpinSegment(HairpinSegment* item, LayoutContext& ctx)
         const double angle = wedgeLen > 0.0 ? std::asin(dy / wedgeLen) : 0.0;
 
         bool circled = hairpin->hairpinCircledTip();
-        const double radius = circled ? 0.3 * sp : 0.0;
+        const double radius = circled ? kHairpinCircleRadius * sp : 0.0;
         orva::PointF a1;
         orva::PointF a2;
         orva::PointF b1;
