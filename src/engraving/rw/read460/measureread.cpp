@@ -349,6 +349,16 @@ void mrReadVoiceLocation(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
         }
         return;
     }
+    // A move to a staff or voice the score does not have is not followed: the music after it
+    // would go on a track that no staff holds.
+    if (ctx.track() != nidx && (loc.staff() != 0 || loc.voice() != 0)) {
+        const int64_t to = int64_t(ctx.track()) + int64_t(loc.staff()) * VOICES + loc.voice();
+        const size_t tracks = st.measure->score()->ntracks();
+        if (to < 0 || to >= int64_t(tracks)) {
+            LOGW() << "location to track " << to << " of a score of " << tracks << " tracks: the move is skipped";
+            return;
+        }
+    }
     ctx.setLocation(loc);
     if (loc.isTimeTick() && !st.v400) {
         const size_t track = ctx.track();
