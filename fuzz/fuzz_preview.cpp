@@ -25,7 +25,9 @@
 #include "draw/bufferedpaintprovider.h"
 #include "draw/painter.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/infrastructure/tvxwriter.h"
 #include "engraving/rw/rwregister.h"
+#include "engraving/style/style.h"
 #include "notation/imasternotation.h"
 #include "notation/inotationpainting.h"
 #include "project/inotationproject.h"
@@ -115,8 +117,28 @@ void fpRoundTrip(const tes::project::INotationProjectPtr& project)
         return;
     }
     const orva::ByteArray first = fpWriteScore(score);
-    const std::string path = g_dir + "/again/again.tvxx";
-    if (!fpWrite(path, first.constData(), first.size())) {
+    // Written as a saved score is, with the score's style as an entry of its own: without it the
+    // score read back would lose what its style makes (multi-measure rests, say).
+    orva::ByteArray style;
+    orva::io::Buffer styleBuffer(&style);
+    styleBuffer.open(orva::io::IODevice::WriteOnly);
+    score->style().write(&styleBuffer);
+    const std::string path = g_dir + "/again/again.tvxs";
+    orva::ByteArray file;
+    orva::io::Buffer fileBuffer(&file);
+    fileBuffer.open(orva::io::IODevice::WriteOnly);
+    tes::engraving::TvxWriter::Params params;
+    params.device = &fileBuffer;
+    params.filePath = orva::io::path_t(path);
+    params.mode = tes::engraving::TvxIoMode::XmlFile;
+    tes::engraving::TvxWriter writer(params);
+    if (!writer.open().success()) {
+        return;
+    }
+    writer.writeStyleFile(style);
+    writer.writeScoreFile(first);
+    writer.close();
+    if (writer.hasError() || !fpWrite(path, file.constData(), file.size())) {
         return;
     }
     const tes::project::INotationProjectPtr again = fpLoad(path);
