@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -211,6 +212,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // per job in the user's data folder, and what is logged before the level is set goes with it.
     setenv("XDG_DATA_HOME", (g_dir + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_dir + "/config").c_str(), 1);
+    // Without a runtime folder the GUI library says so on every start of a job.
+    if (!std::getenv("XDG_RUNTIME_DIR") && ::mkdir((g_dir + "/runtime").c_str(), 0700) == 0) {
+        setenv("XDG_RUNTIME_DIR", (g_dir + "/runtime").c_str(), 1);
+    }
     tes::preview::App::instance();
     ivra::logger::Logger* logger = ivra::logger::Logger::instance();
     if (std::getenv("TESSIVA_FUZZ_LOG")) {
