@@ -168,19 +168,12 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
         e.skipCurrentElement();
         return;
     }
-    Score* score = ctx.score();
     ctx.setTrack(size_t(staffIdx) * VOICES);
     ctx.setCurrentMeasure(measure);
 
-    for (size_t n = measure->staffCount(); n <= size_t(staffIdx); ++n) {
-        MStaff* ms = measure->createMStaff(n);
-        StaffLines* lines = Factory::createStaffLines(measure);
-        lines->setParent(measure);
-        lines->setTrack(n * VOICES);
-        const Staff* st = score->staff(n);
-        lines->setVisible(!(st && st->isLinesInvisible(measure->tick())));
-        ms->setLines(lines);
-    }
+    // A measure made before this staff's part was read has no record for it yet; the measure
+    // keeps the ones made here.
+    measure->createStaves(size_t(staffIdx));
 
     bool irregular = false;
     if (e.hasAttribute("len")) {
