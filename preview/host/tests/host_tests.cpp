@@ -277,6 +277,8 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
         // it is read on in the voice it stands in.
         { "hostile/location_to_a_voice_of_the_highest_int.tvxs", "out.pdf", "OK 595.",
           "Engine warning: location to track 2147483651 of a score of 8 tracks: the move is skipped" },
+        // On the second staff, whose index plus the span passes the highest int.
+        { "hostile/bracket_span_of_the_highest_int.tvxs", "out.pdf", "OK 595.", "Preview generated successfully" },
         { "hostile/page_of_no_size.tvxs", "out.pdf", "OK 595.",
           "Engine warning: page of 0 x 0 inches (printable width" },
         { "hostile/staff_lines_of_the_lowest_int_114.tvxs", "out.pdf", "OK 595.",
