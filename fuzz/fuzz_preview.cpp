@@ -2,6 +2,7 @@
 // score, the reader of the file's version, the set-up with the first layout, and every page
 // painted into a recording painter. With TESSIVA_FUZZ_ROUNDTRIP=1 a loaded score is also
 // written, read back and written again: the two writes must be equal.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,17 +11,24 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "global/io/buffer.h"
+#include "global/logger/consolelogdest.h"
 #include "global/logger/logger.h"
 #include "global/modularity/ioc.h"
 
 #include "draw/bufferedpaintprovider.h"
 #include "draw/painter.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/infrastructure/tvxwriter.h"
 #include "engraving/rw/rwregister.h"
+#include "engraving/style/style.h"
 #include "notation/imasternotation.h"
 #include "notation/inotationpainting.h"
 #include "project/inotationproject.h"
@@ -28,6 +36,9 @@
 #include "preview/engine/app.h"
 
 namespace {
+// Each process's folder: this prefix, its process id, a dash and a unique suffix.
+const char* const FP_DIR_PREFIX = "/tmp/tessiva-fuzz-";
+
 std::string g_dir;
 
 // The container form a file of these bytes would have: a ZIP archive, a single XML file
@@ -107,8 +118,28 @@ void fpRoundTrip(const tes::project::INotationProjectPtr& project)
         return;
     }
     const orva::ByteArray first = fpWriteScore(score);
-    const std::string path = g_dir + "/again/again.tvxx";
-    if (!fpWrite(path, first.constData(), first.size())) {
+    // Written as a saved score is, with the score's style as an entry of its own: without it the
+    // score read back would lose what its style makes (multi-measure rests, say).
+    orva::ByteArray style;
+    orva::io::Buffer styleBuffer(&style);
+    styleBuffer.open(orva::io::IODevice::WriteOnly);
+    score->style().write(&styleBuffer);
+    const std::string path = g_dir + "/again/again.tvxs";
+    orva::ByteArray file;
+    orva::io::Buffer fileBuffer(&file);
+    fileBuffer.open(orva::io::IODevice::WriteOnly);
+    tes::engraving::TvxWriter::Params params;
+    params.device = &fileBuffer;
+    params.filePath = orva::io::path_t(path);
+    params.mode = tes::engraving::TvxIoMode::XmlFile;
+    tes::engraving::TvxWriter writer(params);
+    if (!writer.open().success()) {
+        return;
+    }
+    writer.writeStyleFile(style);
+    writer.writeScoreFile(first);
+    writer.close();
+    if (writer.hasError() || !fpWrite(path, file.constData(), file.size())) {
         return;
     }
     const tes::project::INotationProjectPtr again = fpLoad(path);
@@ -124,6 +155,24 @@ void fpRoundTrip(const tes::project::INotationProjectPtr& project)
         std::fprintf(stderr, "\n--- second\n");
         std::fwrite(second.constData(), 1, second.size(), stderr);
         std::abort();
+    }
+}
+
+// A job that ends on a timeout or a crash leaves at once, without its exit handlers: its
+// folder stays. The next job removes the folders whose process is gone.
+void fpRemoveFoldersOfEndedJobs()
+{
+    const std::string prefix = std::filesystem::path(FP_DIR_PREFIX).filename().string();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(FP_DIR_PREFIX).parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !entry.is_directory(ec) || entry.is_symlink(ec)) {
+            continue;
+        }
+        const pid_t pid = pid_t(std::strtol(name.c_str() + prefix.size(), nullptr, 10));
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) {
+            std::filesystem::remove_all(entry.path(), ec);
+        }
     }
 }
 
@@ -144,11 +193,14 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char dir[] = "/tmp/tessiva-fuzz-XXXXXX";
-    if (!mkdtemp(dir)) {
+    fpRemoveFoldersOfEndedJobs();
+    const std::string pattern = FP_DIR_PREFIX + std::to_string(getpid()) + "-XXXXXX";
+    std::vector<char> dir(pattern.begin(), pattern.end());
+    dir.push_back('\0');
+    if (!mkdtemp(dir.data())) {
         std::abort();
     }
-    g_dir = dir;
+    g_dir = dir.data();
     std::error_code ec;
     std::filesystem::create_directories(g_dir + "/again", ec);
     // Every job of a forking run makes a folder of its own: it goes with the job.
@@ -156,9 +208,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::error_code ignored;
         std::filesystem::remove_all(g_dir, ignored);
     });
+    // The engine's log file and settings go into that folder too: a fuzzing run leaves no file
+    // per job in the user's data folder, and what is logged before the level is set goes with it.
+    setenv("XDG_DATA_HOME", (g_dir + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_dir + "/config").c_str(), 1);
+    // Without a runtime folder the GUI library says so on every start of a job.
+    if (!std::getenv("XDG_RUNTIME_DIR") && ::mkdir((g_dir + "/runtime").c_str(), 0700) == 0) {
+        setenv("XDG_RUNTIME_DIR", (g_dir + "/runtime").c_str(), 1);
+    }
     tes::preview::App::instance();
-    if (!std::getenv("TESSIVA_FUZZ_LOG")) {
-        ivra::logger::Logger::instance()->setLevel(ivra::logger::Level::Off);
+    ivra::logger::Logger* logger = ivra::logger::Logger::instance();
+    if (std::getenv("TESSIVA_FUZZ_LOG")) {
+        // The log file goes with the folder: the lines are wanted on the console.
+        logger->addDest(new ivra::logger::ConsoleLogDest(ivra::logger::LogLayout("${type|5} | ${tag|15} | ${message}")));
+    } else {
+        logger->setLevel(ivra::logger::Level::Off);
     }
     return 0;
 }

@@ -379,6 +379,13 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
         // Within the score's positions, but 500000 whole notes past a measure of one.
         { fixture("hostile/location_far_past_its_measure.tvxs"), "out.pdf", "ERROR previewDataEmpty",
           "invalid position: tick 960002880" },
+        // On the second staff, whose track plus the move passes the highest int; the music after
+        // it is read on in the voice it stands in.
+        { fixture("hostile/location_to_a_voice_of_the_highest_int.tvxs"), "out.pdf", "OK 595.",
+          "Engine warning: location to track 2147483651 of a score of 8 tracks: the move is skipped" },
+        // On the second staff, whose index plus the span passes the highest int.
+        { fixture("hostile/bracket_span_of_the_highest_int.tvxs"), "out.pdf", "OK 595.",
+          "Preview generated successfully" },
         { fixture("hostile/page_of_no_size.tvxs"), "out.pdf", "OK 595.",
           "Engine warning: page of 0 x 0 inches (printable width" },
         { fixture("hostile/staff_lines_of_the_lowest_int_114.tvxs"), "out.pdf", "OK 595.",

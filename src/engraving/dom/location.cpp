@@ -31,7 +31,8 @@ int Location::track() const
     if (m_staff == ABSENT || m_voice == ABSENT) {
         return ABSENT;
     }
-    return m_staff * 4 + m_voice;
+    // A file may give any staff and voice: the track wraps rather than overflows.
+    return static_cast<int>(static_cast<int64_t>(m_staff) * 4 + m_voice);
 }
 
 void Location::setTrack(int track)

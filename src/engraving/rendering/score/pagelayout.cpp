@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -594,12 +595,15 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
                 if (!bi) {
                     continue;
                 }
+                // A span a file gave may reach past the last staff (and past an int): it ends
+                // there.
+                const int end = int(std::min<int64_t>(int64_t(staffIdx) + bi->bracketSpan(), int64_t(sysStaves.size())));
                 if (bi->bracketType() == BracketType::BRACE) {
                     curlyEdge |= staffIdx >= curlyEnd;
-                    curlyEnd = std::max(curlyEnd, staffIdx + bi->bracketSpan());
+                    curlyEnd = std::max(curlyEnd, end);
                 } else if (bi->bracketType() == BracketType::NORMAL) {
                     normalEdge |= staffIdx >= normalEnd;
-                    normalEnd = std::max(normalEnd, staffIdx + bi->bracketSpan());
+                    normalEnd = std::max(normalEnd, end);
                 }
             }
             if (!sst->show()) {

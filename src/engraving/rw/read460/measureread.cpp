@@ -168,19 +168,12 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
         e.skipCurrentElement();
         return;
     }
-    Score* score = ctx.score();
     ctx.setTrack(size_t(staffIdx) * VOICES);
     ctx.setCurrentMeasure(measure);
 
-    for (size_t n = measure->staffCount(); n <= size_t(staffIdx); ++n) {
-        MStaff* ms = measure->createMStaff(n);
-        StaffLines* lines = Factory::createStaffLines(measure);
-        lines->setParent(measure);
-        lines->setTrack(n * VOICES);
-        const Staff* st = score->staff(n);
-        lines->setVisible(!(st && st->isLinesInvisible(measure->tick())));
-        ms->setLines(lines);
-    }
+    // A measure made before this staff's part was read has no record for it yet; the measure
+    // keeps the ones made here.
+    measure->createStaves(size_t(staffIdx));
 
     bool irregular = false;
     if (e.hasAttribute("len")) {
@@ -348,6 +341,16 @@ void mrReadVoiceLocation(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
             rw::raiseInvalidTick(e, move.ticks());
         }
         return;
+    }
+    // A move to a staff or voice the score does not have is not followed: the music after it
+    // would go on a track that no staff holds.
+    if (ctx.track() != nidx && (loc.staff() != 0 || loc.voice() != 0)) {
+        const int64_t to = int64_t(ctx.track()) + int64_t(loc.staff()) * VOICES + loc.voice();
+        const size_t tracks = st.measure->score()->ntracks();
+        if (to < 0 || to >= int64_t(tracks)) {
+            LOGW() << "location to track " << to << " of a score of " << tracks << " tracks: the move is skipped";
+            return;
+        }
     }
     ctx.setLocation(loc);
     if (loc.isTimeTick() && !st.v400) {

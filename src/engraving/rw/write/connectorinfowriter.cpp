@@ -26,6 +26,21 @@ void ciwFillForElement(Location& l, const EngravingItem* e, const WriteContext& 
     }
     l.fillForElement(e, clip);
 }
+
+// The measure whose music holds a spanner's end at `tick`. Past the score's end that is the last
+// measure: only its overflow (more music than its length) reaches there, and the end is written
+// in it.
+const Measure* ciwMeasureOf(const Score* score, const Fraction& tick)
+{
+    if (!score) {
+        return nullptr;
+    }
+    if (const Measure* m = score->tick2measure(tick)) {
+        return m;
+    }
+    const Measure* last = score->lastMeasure();
+    return last && tick >= last->tick() ? last : nullptr;
+}
 }
 
 ConnectorInfoWriter::ConnectorInfoWriter(XmlWriter& xml, WriteContext& ctx, const EngravingItem* current,
@@ -92,12 +107,10 @@ SpannerWriter::SpannerWriter(XmlWriter& xml, WriteContext& ctx, const EngravingI
         const track_idx_t t2 = sp->track2() == nidx ? sp->track() : sp->track2();
         m_nextLoc.setTrack(static_cast<int>(t2));
         const Fraction end = sp->tick2();
-        const Measure* m = score ? score->tick2measure(end) : nullptr;
-        fillSpannerPosition(m_nextLoc, m, end, clip, ctx);
+        fillSpannerPosition(m_nextLoc, ciwMeasureOf(score, end), end, clip, ctx);
     } else {
         m_prevLoc.setTrack(static_cast<int>(sp->track()));
-        const Measure* m = score ? score->tick2measure(sp->tick()) : nullptr;
-        fillSpannerPosition(m_prevLoc, m, sp->tick(), clip, ctx);
+        fillSpannerPosition(m_prevLoc, ciwMeasureOf(score, sp->tick()), sp->tick(), clip, ctx);
     }
 }
 

@@ -174,6 +174,25 @@ TEST_F(Read460DocTests, later_staff_with_more_measures_appends_measures)
     EXPECT_EQ(score->nmeasures(), 2);
 }
 
+// A part read after the music of the staves before it: the measures made then have no
+// records for its staff yet, and its music gives them theirs (kept by the measure, not lost).
+TEST_F(Read460DocTests, a_part_after_the_music_gives_the_measures_records_for_its_staff)
+{
+    const std::string part2 = "<Part id=\"2\"><Staff id=\"2\"/><trackName>Flute</trackName>"
+                              "<Instrument id=\"flute\"><trackName>Flute</trackName></Instrument></Part>";
+    ASSERT_TRUE(read(r460Doc("<Part id=\"1\"><Staff id=\"1\"/><trackName>Piano</trackName>"
+                             "<Instrument id=\"piano\"><trackName>Piano</trackName></Instrument></Part>"
+                             "<Staff id=\"1\"><Measure/><Measure/></Staff>" + part2
+                             + "<Staff id=\"2\"><Measure/><Measure/></Staff>")).success());
+    ASSERT_EQ(score->nstaves(), 2u);
+    ASSERT_EQ(score->nmeasures(), 2);
+    for (const Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        ASSERT_EQ(m->staffCount(), 2u);
+        ASSERT_TRUE(m->mstaff(1));
+        EXPECT_TRUE(m->staffLines(1));
+    }
+}
+
 TEST_F(Read460DocTests, parts_staves_and_instrument_come_from_the_part_element)
 {
     ASSERT_TRUE(read(r460Doc("<Part id=\"3\"><Staff id=\"1\"><bracket type=\"1\" span=\"2\" col=\"0\"/>"

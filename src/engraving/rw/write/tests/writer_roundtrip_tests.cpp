@@ -1072,3 +1072,34 @@ TEST_F(WriterRoundTripTests, arpeggio_directions_and_a_diagrams_fingering_surviv
     EXPECT_EQ(fd->getProperty(Pid::MIN_DISTANCE), PropertyValue(Spatium(2.0)));
     EXPECT_TRUE(fd->getProperty(Pid::EXCLUDE_VERTICAL_ALIGN).value<bool>());
 }
+
+// The last measure holds more than its length: a line ending in that overflow lies past the
+// score's end. Its end is written where the measure's music puts it, and its start must point
+// there too, or the score read back loses the line.
+TEST_F(WriterRoundTripTests, a_line_ending_past_the_score_in_an_overfull_last_measure_survives_save_reopen)
+{
+    const std::string file = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tessiva version="4.70"><Score><Division>480</Division>
+<Part id="1"><Staff id="1"><StaffType group="pitched"><name>stdNormal</name></StaffType></Staff>
+<trackName>Piano</trackName><Instrument id="piano"><trackName>Piano</trackName></Instrument></Part>
+<Staff id="1"><Measure><voice><TimeSig><sigN>4/4</sigN><sigD>4</sigD></TimeSig>
+<Spanner type="HairPin"><HairPin><subtype>0</subtype></HairPin><next><location><measures>1</measures><fractions>1/2</fractions></location></next></Spanner>
+<Chord><durationType>whole</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord>
+</voice></Measure>
+<Measure len="1/4"><voice>
+<Chord><durationType>half</durationType><Note><pitch>67</pitch><tpc>15</tpc></Note></Chord>
+<Spanner type="HairPin"><prev><location><measures>-1</measures><fractions>-1/2</fractions></location></prev></Spanner>
+<Rest><durationType>half</durationType></Rest>
+</voice></Measure></Staff></Score></tessiva>)";
+    auto opened = rtRead(file);
+    ASSERT_EQ(opened->spannerMap().size(), 1u);
+    ASSERT_EQ(opened->spannerMap().begin()->second->tick2(), Fraction(3, 2));
+    const std::string saved = rtWrite(opened.get());
+    auto reopened = rtRead(saved);
+    ASSERT_EQ(reopened->spannerMap().size(), 1u) << saved;
+    const Spanner* hairpin = reopened->spannerMap().begin()->second;
+    EXPECT_EQ(hairpin->type(), ElementType::HAIRPIN);
+    EXPECT_EQ(hairpin->tick(), Fraction(0, 1));
+    EXPECT_EQ(hairpin->tick2(), Fraction(3, 2));
+    EXPECT_EQ(rtWrite(reopened.get()), saved);
+}
