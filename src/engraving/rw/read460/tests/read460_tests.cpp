@@ -14,6 +14,7 @@
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
@@ -21,6 +22,7 @@
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/tessivaview.h"
 #include "engraving/dom/text.h"
 #include "engraving/engravingerrors.h"
 #include "engraving/infrastructure/htmlparser.h"
@@ -855,4 +857,46 @@ TEST_F(Read460SymbolPasteTests, a_slur_starts_at_the_destination_with_its_pasted
         texts += annotations(s, ElementType::STAFF_TEXT);
     }
     EXPECT_EQ(texts, 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Staff paste
+
+namespace {
+//! Records where the score asked its views to look.
+class R460ShownItemView : public TessivaView
+{
+public:
+    void adjustCanvasPosition(const EngravingItem* item, int staffIdx) override
+    {
+        ++calls;
+        shown = item;
+        shownStaff = staffIdx;
+    }
+
+    int calls = 0;
+    const EngravingItem* shown = nullptr;
+    int shownStaff = 0;
+};
+}
+
+TEST_F(Read460SymbolPasteTests, a_staff_paste_shows_its_first_pasted_item_in_every_view)
+{
+    R460ShownItemView view;
+    score->addViewer(&view);
+    const std::vector<Segment*> segs = crSegments();
+    score->startCmd();
+    XmlReader xml(r460Bytes("<StaffList version=\"4.70\" tick=\"0/1\" len=\"1/4\" staff=\"0\" staves=\"1\">"
+                            "<Staff id=\"0\"><Chord><durationType>quarter</durationType>"
+                            "<Note><pitch>62</pitch></Note></Chord></Staff></StaffList>"));
+    EXPECT_TRUE(Read460().pasteStaff(xml, segs[1], 0, Fraction(1, 1)));
+    score->endCmd(false, false);
+    score->removeViewer(&view);
+
+    EXPECT_EQ(view.calls, 1);
+    ASSERT_NE(view.shown, nullptr);
+    ASSERT_TRUE(view.shown->isChord());
+    EXPECT_EQ(view.shown->tick(), Fraction(1, 4));
+    EXPECT_EQ(static_cast<const Chord*>(view.shown)->notes().front()->pitch(), 62);
+    EXPECT_EQ(view.shownStaff, -1);
 }
