@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engraving/dom/chord.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/figuredbass.h"
