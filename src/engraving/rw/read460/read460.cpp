@@ -48,29 +48,6 @@ Lyrics* r460LineLyrics(Spanner* sp)
     return static_cast<LyricsLine*>(sp)->lyrics();
 }
 
-// Dash lines end at the next syllable of their verse.
-void r460ConnectDashLines(Score* score)
-{
-    for (auto& [tick, sp] : score->spannerMap().map()) {
-        (void)tick;
-        if (sp->type() != ElementType::LYRICSLINE && sp->type() != ElementType::PARTIAL_LYRICSLINE) {
-            continue;
-        }
-        LyricsLine* line = static_cast<LyricsLine*>(sp);
-        if (line->isEndMelisma()) {
-            continue;
-        }
-        Lyrics* lyrics = r460LineLyrics(sp);
-        if (!lyrics) {
-            // A partial line has no syllable of its own to start the search from.
-            continue;
-        }
-        Lyrics* next = nextLyrics(lyrics);
-        line->setNextLyrics(next);
-        line->setTrack2(next ? next->track() : line->track());
-    }
-}
-
 void r460ReadSystemObjects(Score* score, XmlReader& e, std::vector<size_t>& staffList)
 {
     score->clearSystemObjectStaves();
@@ -92,7 +69,7 @@ void r460FinishScore(Score* score, const std::vector<size_t>& systemObjectStaves
     if (!ctx.linksByLocation()) {
         // Only current-format dash lines search their next syllable; the older formats' lines
         // keep what their reader gave them.
-        r460ConnectDashLines(score);
+        Read460::connectDashLines(score);
     }
     score->setFileDivision(480);
     for (Part* p : score->parts()) {
@@ -146,6 +123,28 @@ void r460ReadPartScore(Score* score, XmlReader& e, ReadContext& ctx)
     master->addExcerpt(ex);
     ctx.leaveNested();
 }
+}
+
+void Read460::connectDashLines(Score* score)
+{
+    for (auto& [tick, sp] : score->spannerMap().map()) {
+        (void)tick;
+        if (sp->type() != ElementType::LYRICSLINE && sp->type() != ElementType::PARTIAL_LYRICSLINE) {
+            continue;
+        }
+        LyricsLine* line = static_cast<LyricsLine*>(sp);
+        if (line->isEndMelisma()) {
+            continue;
+        }
+        Lyrics* lyrics = r460LineLyrics(sp);
+        if (!lyrics) {
+            // A partial line has no syllable of its own to start the search from.
+            continue;
+        }
+        Lyrics* next = nextLyrics(lyrics);
+        line->setNextLyrics(next);
+        line->setTrack2(next ? next->track() : line->track());
+    }
 }
 
 std::unique_ptr<ReadContext> Read460::makeContext(Score* score) const

@@ -50,6 +50,8 @@ public:
 
     //! The children of a "Score" element (a part score recurses); false on an XML error.
     static bool readScoreTag(Score* score, XmlReader& xml, ReadContext& ctx);
+    //! Dash lyrics lines end at the next syllable of their verse (after a read or a paste).
+    static void connectDashLines(Score* score);
 
 protected:
     //! The context each operation above reads with. A reader of an older format whose files

@@ -17,6 +17,7 @@
 #include "engraving/dom/breath.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordrest.h"
+#include "engraving/dom/cmdstate.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fermata.h"
@@ -35,6 +36,7 @@
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/durationtype.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/tessivaview.h"
 #include "engraving/dom/interval.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/style/style.h"
@@ -606,10 +608,16 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
             s->undoRemoveStaleTieJumpPoints(false);
         }
     }
+    if (!ctx.linksByLocation()) {
+        connectDashLines(st.score);
+    }
 
     if (st.pasted) {
         const staff_idx_t endStaff = std::min(dstStaff + staves, st.score->nstaves());
         const Fraction endPaste = st.dstTick + st.tickLen;
+        if (st.score->cmdState().updateMode() == UpdateMode::Layout) {
+            st.score->setLayout(st.dstTick, endPaste, dstStaff, endStaff, dst);
+        }
         Measure* last = st.score->tick2measure(endPaste);
         for (staff_idx_t staffIdx = dstStaff; staffIdx < endStaff; ++staffIdx) {
             for (Measure* m = st.score->tick2measure(st.dstTick); m; m = m->nextMeasure()) {
@@ -620,6 +628,18 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
             }
         }
         st.score->selection().setRangeTicks(st.dstTick, endPaste, dstStaff, endStaff);
+        // The views show the first pasted item (or the first one just below the pasted staves).
+        const EngravingItem* shown = nullptr;
+        Segment* after = st.score->tick2segmentMM(endPaste);
+        after = after ? after->next1MM() : nullptr;
+        for (Segment* s = st.score->tick2segmentMM(st.dstTick); s && s != after && !shown; s = s->next1MM()) {
+            for (track_idx_t t = dstStaff * VOICES; t <= endStaff * VOICES + 3 && !shown; ++t) {
+                shown = s->element(t);
+            }
+        }
+        for (TessivaView* view : st.score->getViewers()) {
+            view->adjustCanvasPosition(shown, -1);
+        }
         if (st.score->selection().state() != SelState::RANGE) {
             st.score->selection().setState(SelState::RANGE);
         }

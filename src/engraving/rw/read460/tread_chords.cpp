@@ -23,6 +23,10 @@
 #include "engraving/dom/chordline.h"
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/utils.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/drumset.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/fingering.h"
 #include "engraving/dom/hook.h"
@@ -380,7 +384,19 @@ bool TRead::readProperties(Chord* ch, XmlReader& e, ReadContext& ctx)
 
 void TRead::readNoteParenGroup(Chord* ch, XmlReader& e, ReadContext& ctx)
 {
-    // Indexes count the notes in their final order.
+    // Indexes count the notes in their final order: on a drum staff that is the order of the
+    // drum set's lines, which the notes have not been given yet.
+    const Staff* staff = ctx.staff(ch->staffIdx());
+    const StaffType* staffType = staff ? staff->staffTypeForElement(ch) : nullptr;
+    if (staffType && staffType->group() == StaffGroup::PERCUSSION) {
+        const Part* part = staff->part();
+        const Instrument* instrument = part ? part->instrument(ch->tick()) : nullptr;
+        const Drumset* drumset = instrument ? instrument->drumset() : nullptr;
+        if (!drumset) {
+            LOGW() << "no drumset";
+        }
+        updatePercussionNotes(ch, drumset);
+    }
     ch->sortNotes();
 
     const track_idx_t track = ctx.track();

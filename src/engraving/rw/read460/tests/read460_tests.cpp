@@ -8,9 +8,12 @@
 
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/figuredbass.h"
 #include "engraving/dom/instrument.h"
+#include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
@@ -18,6 +21,7 @@
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/tessivaview.h"
 #include "engraving/dom/text.h"
 #include "engraving/engravingerrors.h"
 #include "engraving/infrastructure/htmlparser.h"
@@ -714,4 +718,203 @@ TEST_F(Read460DocTests, part_scores_nested_past_the_limit_are_skipped_and_the_re
     EXPECT_EQ(score->excerpts().size(), size_t(ReadContext::MAX_NESTING));
     EXPECT_EQ(score->metaTag(u"workTitle"), u"after");
 }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Symbol paste
+
+namespace {
+class Read460SymbolPasteTests : public Read460DocTests
+{
+protected:
+    //! One staff in use: a quarter rest, a quarter chord and a half chord, then a whole chord.
+    void SetUp() override
+    {
+        ASSERT_TRUE(read(r460Doc(std::string(R460_TWO_STAFF_PART)
+                                 + "<Staff id=\"1\"><Measure><voice>"
+                                   "<Rest><durationType>quarter</durationType></Rest>"
+                                   "<Chord><durationType>quarter</durationType><Note><pitch>60</pitch></Note></Chord>"
+                                   "<Chord><durationType>half</durationType><Note><pitch>64</pitch></Note></Chord>"
+                                   "</voice></Measure><Measure><voice>"
+                                   "<Chord><durationType>whole</durationType><Note><pitch>67</pitch></Note></Chord>"
+                                   "</voice></Measure></Staff>"
+                                   "<Staff id=\"2\"><Measure/><Measure/></Staff>")).success());
+        ASSERT_EQ(crSegments().size(), 4u);
+    }
+
+    std::vector<Segment*> crSegments() const
+    {
+        std::vector<Segment*> list;
+        for (Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+            list.push_back(s);
+        }
+        return list;
+    }
+
+    //! Pastes the document onto the chord or rest of staff 1 at the given chord-rest segment.
+    void paste(const std::string& doc, size_t atSegment = 0)
+    {
+        ChordRest* dst = static_cast<ChordRest*>(crSegments().at(atSegment)->element(0));
+        ASSERT_NE(dst, nullptr);
+        score->startCmd();
+        XmlReader xml(r460Bytes(doc));
+        Read460().pasteSymbols(xml, dst);
+        score->endCmd(false, false);
+    }
+
+    static std::string list(const std::string& children, const char* version = "4.70")
+    {
+        return std::string("<SymbolList version=\"") + version + "\"><trackOffset>0</trackOffset>"
+               "<tickOffset>0</tickOffset>" + children + "</SymbolList>";
+    }
+
+    size_t annotations(const Segment* s, ElementType type) const
+    {
+        size_t n = 0;
+        for (const EngravingItem* a : s->annotations()) {
+            n += a->type() == type ? 1 : 0;
+        }
+        return n;
+    }
+
+    size_t lyricsOn(const Segment* s) const
+    {
+        const EngravingItem* el = s->element(0);
+        return el && el->isChordRest() ? static_cast<const ChordRest*>(el)->lyrics().size() : 0;
+    }
+};
+}
+
+TEST_F(Read460SymbolPasteTests, only_lists_of_the_current_version_are_pasted_and_each_of_them)
+{
+    const std::string text = "<StaffText><text>x</text></StaffText>";
+    struct Case {
+        std::string doc;
+        size_t texts;
+        const char* label;
+    };
+    const Case cases[] = {
+        { list(text, "4.60"), 0, "an older list" },
+        { "<SymbolList><trackOffset>0</trackOffset><tickOffset>0</tickOffset>" + text + "</SymbolList>", 0,
+          "a list without a version" },
+        { "<Doc>" + list(text) + "</Doc>", 0, "another root element" },
+        { list(text) + list(text), 2, "two lists" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        paste(c.doc);
+        EXPECT_EQ(annotations(crSegments().front(), ElementType::STAFF_TEXT), c.texts);
+    }
+}
+
+TEST_F(Read460SymbolPasteTests, lyrics_go_to_the_next_chord_of_the_track_and_seg_delta_counts_chord_rests)
+{
+    // The destination is the rest: the first lyric goes on to the chord after it; the second,
+    // one chord-rest further on, lands on the half chord; the third, two further, in measure 2.
+    paste(list("<Lyrics><text>a</text></Lyrics><segDelta>1</segDelta><Lyrics><text>b</text></Lyrics>"
+               "<segDelta>1</segDelta><Lyrics><text>c</text></Lyrics>"));
+    const std::vector<Segment*> segs = crSegments();
+    EXPECT_EQ(lyricsOn(segs[0]), 0u);
+    EXPECT_EQ(lyricsOn(segs[1]), 1u);
+    EXPECT_EQ(lyricsOn(segs[2]), 1u);
+    EXPECT_EQ(lyricsOn(segs[3]), 1u);
+}
+
+TEST_F(Read460SymbolPasteTests, chord_marks_need_a_chord_and_fermatas_make_their_segment)
+{
+    // At the rest an accent finds no chord; at the chord a tick later it lands. A fermata an
+    // eighth after the rest gets a chord-rest segment of its own.
+    paste(list("<Articulation><subtype>articAccentAbove</subtype></Articulation>"
+               "<tickOffset>480</tickOffset><Articulation><subtype>articAccentAbove</subtype></Articulation>"
+               "<tickOffset>240</tickOffset><Fermata><subtype>fermataAbove</subtype></Fermata>"));
+    const std::vector<Segment*> segs = crSegments();
+    ASSERT_EQ(segs.size(), 5u);
+    EXPECT_EQ(segs[1]->tick(), Fraction(1, 8));
+    EXPECT_EQ(annotations(segs[1], ElementType::FERMATA), 1u);
+    const Chord* chord = static_cast<const Chord*>(segs[2]->element(0));
+    ASSERT_TRUE(chord && chord->isChord());
+    EXPECT_EQ(chord->articulations().size(), 1u);
+}
+
+TEST_F(Read460SymbolPasteTests, figures_between_notes_halve_the_gap_and_need_an_earlier_chord_rest)
+{
+    const std::string between = "<FiguredBass><onNote>0</onNote><ticks>1/4</ticks>"
+                                "<FiguredBassItem><digit>6</digit></FiguredBassItem></FiguredBass>";
+    // At the first chord-rest of the score there is nothing to lie after.
+    paste(list(between), 0);
+    size_t figures = 0;
+    for (const Segment* s : crSegments()) {
+        figures += annotations(s, ElementType::FIGURED_BASS);
+    }
+    EXPECT_EQ(figures, 0u);
+
+    // At the half chord (tick 1/2) the figure lies half-way from the chord before it (1/4):
+    // at 3/8, on a new segment, lasting 1/8.
+    paste(list(between), 2);
+    const std::vector<Segment*> segs = crSegments();
+    ASSERT_EQ(segs.size(), 5u);
+    EXPECT_EQ(segs[2]->tick(), Fraction(3, 8));
+    ASSERT_EQ(annotations(segs[2], ElementType::FIGURED_BASS), 1u);
+    EXPECT_EQ(static_cast<const FiguredBass*>(segs[2]->annotations().front())->ticks(), Fraction(1, 8));
+}
+
+TEST_F(Read460SymbolPasteTests, a_slur_starts_at_the_destination_with_its_pasted_length_and_a_track_past_the_staves_pastes_nothing)
+{
+    paste(list("<Slur><ticks_f>1/2</ticks_f></Slur><trackOffset>8</trackOffset><Slur><ticks_f>1/4</ticks_f></Slur>"
+               "<StaffText><text>lost</text></StaffText>"), 1);
+    ASSERT_EQ(score->spannerMap().map().size(), 1u);
+    const Spanner* sp = score->spannerMap().map().begin()->second;
+    EXPECT_EQ(sp->type(), ElementType::SLUR);
+    EXPECT_EQ(sp->tick(), Fraction(1, 4));
+    EXPECT_EQ(sp->ticks(), Fraction(1, 2));
+    EXPECT_EQ(sp->track(), 0u);
+    EXPECT_EQ(sp->track2(), 0u);
+    size_t texts = 0;
+    for (const Segment* s : crSegments()) {
+        texts += annotations(s, ElementType::STAFF_TEXT);
+    }
+    EXPECT_EQ(texts, 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Staff paste
+
+namespace {
+//! Records where the score asked its views to look.
+class R460ShownItemView : public TessivaView
+{
+public:
+    void adjustCanvasPosition(const EngravingItem* item, int staffIdx) override
+    {
+        ++calls;
+        shown = item;
+        shownStaff = staffIdx;
+    }
+
+    int calls = 0;
+    const EngravingItem* shown = nullptr;
+    int shownStaff = 0;
+};
+}
+
+TEST_F(Read460SymbolPasteTests, a_staff_paste_shows_its_first_pasted_item_in_every_view)
+{
+    R460ShownItemView view;
+    score->addViewer(&view);
+    const std::vector<Segment*> segs = crSegments();
+    score->startCmd();
+    XmlReader xml(r460Bytes("<StaffList version=\"4.70\" tick=\"0/1\" len=\"1/4\" staff=\"0\" staves=\"1\">"
+                            "<Staff id=\"0\"><Chord><durationType>quarter</durationType>"
+                            "<Note><pitch>62</pitch></Note></Chord></Staff></StaffList>"));
+    EXPECT_TRUE(Read460().pasteStaff(xml, segs[1], 0, Fraction(1, 1)));
+    score->endCmd(false, false);
+    score->removeViewer(&view);
+
+    EXPECT_EQ(view.calls, 1);
+    ASSERT_NE(view.shown, nullptr);
+    ASSERT_TRUE(view.shown->isChord());
+    EXPECT_EQ(view.shown->tick(), Fraction(1, 4));
+    EXPECT_EQ(static_cast<const Chord*>(view.shown)->notes().front()->pitch(), 62);
+    EXPECT_EQ(view.shownStaff, -1);
 }

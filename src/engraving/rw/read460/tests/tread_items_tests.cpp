@@ -11,6 +11,7 @@
 #include "engraving/dom/capo.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
+#include "engraving/dom/drumset.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/figuredbass.h"
 #include "engraving/dom/figuredbassitem.h"
@@ -226,6 +227,33 @@ TEST_F(TReadItemsTests, note_without_a_written_spelling_takes_it_from_the_transp
         EXPECT_EQ(n->tpc2(), c.tpc2);
     }
     instrument->setTranspose(Interval());
+}
+
+TEST_F(TReadItemsTests, parenthesis_group_indexes_count_drum_notes_in_their_staff_order)
+{
+    // The writer counts a drum chord's notes top to bottom on the staff: the pedal hi-hat
+    // (line 9) comes before the snare (line 3) although its pitch is higher.
+    Staff* staff = score()->staff(0);
+    staff->staffType(Fraction(0, 1))->setGroup(StaffGroup::PERCUSSION);
+    Instrument* instrument = staff->part()->instrument(Fraction(0, 1));
+    ASSERT_TRUE(instrument);
+    instrument->setDrumset(&defaultDrumset());
+
+    Chord* ch = newChord();
+    readInto(ch, "<Chord><durationType>quarter</durationType>"
+                 "<Note><pitch>38</pitch><tpc>16</tpc></Note>"
+                 "<Note><pitch>44</pitch><tpc>18</tpc></Note>"
+                 "<NoteParenGroup><Notes><NoteIdx>0</NoteIdx></Notes></NoteParenGroup></Chord>");
+    ASSERT_EQ(ch->noteParenthesisInfos().size(), 1u);
+    const NoteParenthesisInfo* info = ch->noteParenthesisInfos().front();
+    ASSERT_EQ(info->notes.size(), 1u);
+    EXPECT_EQ(info->notes.front()->pitch(), 44);
+    EXPECT_EQ(info->notes.front()->line(), 9);
+    ASSERT_EQ(ch->notes().size(), 2u);
+    EXPECT_EQ(ch->notes().front()->pitch(), 44);
+
+    instrument->setDrumset(nullptr);
+    staff->staffType(Fraction(0, 1))->setGroup(StaffGroup::STANDARD);
 }
 
 TEST_F(TReadItemsTests, accidental_bracket_accepts_the_four_kinds_only)
