@@ -129,7 +129,7 @@ constexpr double kChordLineLength = 1.2;
 // Fret diagram: dot size in string distances, line widths of strings and nut, and the gap
 // between the fret number and the grid in string distances.
 constexpr double kFretMarkerRatio = 0.8;
-constexpr double kFretStringLineWidth = 0.08;
+constexpr double kDiagramStringLineWidth = 0.08;
 constexpr double kFretNutLineWidth = 0.2;
 constexpr double kFretNumberGap = 0.4;
 // A line drawn alone is this long.
@@ -139,7 +139,7 @@ constexpr double kTrillAccidentalGap = 0.35;
 // How far a tremolo bar's line rises per unit of its pitch values.
 constexpr double kTremoloBarPitchStep = 0.02;
 // A bend drawn alone: where its line starts above the note, and between an arrow tip and the line.
-constexpr double kBendStartHeight = 0.8;
+constexpr double kBendLineStartHeight = 0.8;
 constexpr double kBendArrowGap = 0.2;
 
 double sglFinite(double v)
@@ -1241,8 +1241,8 @@ void SingleLayout::layout(FretDiagram* item, const Context& ctx)
     const double m = kFretMarkerRatio * d;
     // The grid the drawing uses, at the diagram's natural size.
     FretDiagram::LayoutData* ldata = static_cast<FretDiagram::LayoutData*>(item->mutldata());
-    ldata->stringLineWidth = kFretStringLineWidth * sp;
-    ldata->nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? kFretNutLineWidth * sp : kFretStringLineWidth * sp;
+    ldata->stringLineWidth = kDiagramStringLineWidth * sp;
+    ldata->nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? kFretNutLineWidth * sp : kDiagramStringLineWidth * sp;
     ldata->stringDist = d;
     ldata->fretDist = f;
     ldata->markerSize = m;
@@ -2000,7 +2000,7 @@ void SingleLayout::layout(Bend* item, const Context&)
     RectF box;
     if (n >= 2) {
         double x = 0.0;
-        double y = -kBendStartHeight * sp;
+        double y = -kBendLineStartHeight * sp;
         for (size_t i = 0; i + 1 < n; ++i) {
             const int pitch = pts[i].pitch;
             const int next = pts[i + 1].pitch;
