@@ -45,6 +45,10 @@ using namespace tes::engraving::rendering::score;
 namespace {
 // At most this many passes to clear an accidental of the ones already stacked.
 constexpr int ACCLAYOUT_SAFETY_NET = 50;
+// A sharp may tuck over a ledger line this far below its note (staff spaces) without padding.
+constexpr double kSharpLedgerReach = 1.1;
+// Accidentals exactly one padding apart do not collide: the test area stops just short of it.
+constexpr double kPaddingTouchRatio = 0.999;
 
 using AccGroups = std::vector<std::vector<Accidental*> >;
 
@@ -1112,7 +1116,7 @@ double AccidentalsLayout::computePadding(const Accidental* acc, const EngravingI
             return ctx.flatBeforeLowerNotePadding;
         }
     }
-    if (t == AccidentalType::SHARP && (item->type() == ElementType::LEDGER_LINE) && accItemY(item) > noteY + 1.1 * ctx.spatium) {
+    if (t == AccidentalType::SHARP && (item->type() == ElementType::LEDGER_LINE) && accItemY(item) > noteY + kSharpLedgerReach * ctx.spatium) {
         return 0.0;
     }
     if (!ctx.paddingTable) {
@@ -1169,7 +1173,7 @@ double AccidentalsLayout::minAccidentalToAccidentalGroupDistance(Accidental* acc
             }
             const double hPad = b ? horizontalPadding(acc, b, ctx) : ctx.accidentalDistance;
             const double vPad = b ? verticalPadding(acc, b, ctx) : ctx.xVerticalPadding;
-            const orva::RectF grown = g.rect().adjusted(-0.999 * hPad, -vPad, 0.999 * hPad, vPad);
+            const orva::RectF grown = g.rect().adjusted(-kPaddingTouchRatio * hPad, -vPad, kPaddingTouchRatio * hPad, vPad);
             if (!accShape.intersects(grown)) {
                 continue;
             }

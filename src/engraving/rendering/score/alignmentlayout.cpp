@@ -33,6 +33,10 @@ using namespace tes::engraving::rendering::score;
 // at their optical centres; every move is mirrored in the staff skylines.
 
 namespace {
+// A dynamic aligned on the baseline moves up by this much (staff spaces, at its symbol scale):
+// where a text's baseline alignment takes half its x-height.
+constexpr double kDynamicBaselineDrop = 0.46;
+
 double alFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -67,7 +71,7 @@ double AlignmentLayout::yOpticalCenter(const EngravingItem* item)
         switch (t->align().vertical) {
         case AlignV::BASELINE:
             if (item->type() == ElementType::DYNAMIC) {
-                y -= 0.46 * item->spatium() * t->musicalSymbolsScale();
+                y -= kDynamicBaselineDrop * item->spatium() * t->musicalSymbolsScale();
             } else {
                 y -= 0.5 * alTextXHeight(t);
             }

@@ -30,6 +30,13 @@ namespace {
 // Reaches "without end" up or down for cross-staff arpeggios.
 constexpr double ARPLAYOUT_ENDLESS = 2147483647.0;
 
+// In staff spaces: how far a straight arpeggio line starts above the top note's line.
+constexpr double kStraightArpeggioOverhang = 0.25;
+// How far a wavy arpeggio starts higher when the top note sits in a space, so that its first
+// wave is not level with the head; more when the bottom note sits in a space too.
+constexpr double kWaveLiftTopInSpace = 0.25;
+constexpr double kWaveLiftBothInSpaces = 0.4;
+
 double arpFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -102,7 +109,7 @@ double ArpeggioLayout::calcTop(const Arpeggio* arpeggio, const LayoutConfigurati
         return top - 0.5 * arpLineWidth(arpeggio);
     case ArpeggioType::UP_STRAIGHT:
     case ArpeggioType::DOWN_STRAIGHT:
-        return top - 0.25 * arpeggio->spatium();
+        return top - kStraightArpeggioOverhang * arpeggio->spatium();
     default:
         break;
     }
@@ -118,7 +125,7 @@ double ArpeggioLayout::calcTop(const Arpeggio* arpeggio, const LayoutConfigurati
     // wave does not sit level with the head.
     if (a % 2 == 1 && a >= 1 && a < 2 * n - 2) {
         const bool bottomInSpace = b % 2 == 1 && b > 0 && b < 2 * n - 2;
-        top -= (bottomInSpace ? 0.4 : 0.25) * arpeggio->spatium();
+        top -= (bottomInSpace ? kWaveLiftBothInSpaces : kWaveLiftTopInSpace) * arpeggio->spatium();
     }
     return top;
 }

@@ -48,6 +48,11 @@ using orva::RealIsEqualOrLess;
 using orva::RealIsNull;
 
 namespace {
+// Between a rest inside a beamed group and the beam, in staff spaces; rests of a 32nd and shorter
+// are tall and get less.
+constexpr double kRestBeamClearance = 0.35;
+constexpr double kShortRestBeamClearance = 0.2;
+
 double blFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -1242,7 +1247,7 @@ void BeamLayout::verticalAdjustBeamedRests(Rest* rest, Beam* beam, LayoutContext
     const int room = std::min(rest->verticalClearance(up), static_cast<int>(steps));
     rest->setVerticalClearance(up, std::max(room, 0));
 
-    const double padding = sp * (rest->ticks() > Fraction(1, 32) ? 0.35 : 0.2);
+    const double padding = sp * (rest->ticks() > Fraction(1, 32) ? kRestBeamClearance : kShortRestBeamClearance);
     if (clearance > padding) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include "global/log.h"
 #include "global/realfn.h"
@@ -38,6 +39,12 @@ using orva::RealIsNull;
 namespace {
 // Shortest stem, in quarter spaces, that still shows its beams, by beam count 1 to 8.
 constexpr int BTL_MIN_STEM_LENGTHS[] = { 11, 13, 15, 18, 21, 24, 27, 30 };
+// The steepest slope of a beam, in quarter spaces, grows with its width: below the first width
+// (staff spaces) it is 1, below the second 2, and so on; wider beams take one more.
+constexpr double BTL_MAX_SLOPE_WIDTHS[] = { 3.0, 5.0, 7.5, 10.0, 15.0, 20.0 };
+// A sloped beam may lie nearer the note than a flat one: a steep one (slope over 6 quarter
+// spaces) this much, in staff spaces; a shallow one a quarter space, a middle one a half space.
+constexpr double BTL_STEEP_STEM_REDUCTION = 0.75;
 constexpr int BTL_MAX_STEM_TABLE_IDX = 7;
 // No staff asks for more than a few dozen quarter-space steps; the cap only guards odd data.
 constexpr int BTL_MAX_SEARCH_STEPS = 400;
@@ -387,20 +394,12 @@ int BeamTremoloLayout::getMaxSlope(const BeamBase::LayoutData* ldata)
     const double x1 = chordBeamAnchorX(ldata, ldata->elements.front(), BeamBase::ChordBeamAnchorType::End);
     const double x2 = chordBeamAnchorX(ldata, ldata->elements.back(), BeamBase::ChordBeamAnchorType::Start);
     const double w = btlFinite((x2 - x1) / ldata->spatium);
-    if (w < 3.0) {
-        return 1;
-    } else if (w < 5.0) {
-        return 2;
-    } else if (w < 7.5) {
-        return 3;
-    } else if (w < 10.0) {
-        return 4;
-    } else if (w < 15.0) {
-        return 5;
-    } else if (w < 20.0) {
-        return 6;
+    for (size_t i = 0; i < std::size(BTL_MAX_SLOPE_WIDTHS); ++i) {
+        if (w < BTL_MAX_SLOPE_WIDTHS[i]) {
+            return int(i) + 1;
+        }
     }
-    return 7;
+    return int(std::size(BTL_MAX_SLOPE_WIDTHS)) + 1;
 }
 
 int BeamTremoloLayout::getSlopeConstraint(const BeamBase::LayoutData* ldata, const BeamBase::NotePosition& start,
@@ -1124,7 +1123,7 @@ void BeamTremoloLayout::offsetBeamToRemoveCollisions(const BeamBase* item, const
             double reduction = 0.0;
             if (!isFlat) {
                 const int slope = std::abs(dictator - pointer);
-                reduction = slope <= 3 ? sp / 4 : (slope <= 6 ? sp / 2 : 0.75 * sp);
+                reduction = slope <= 3 ? sp / 4 : (slope <= 6 ? sp / 2 : BTL_STEEP_STEM_REDUCTION * sp);
             }
             const double desiredY = startY + proportion * (endY - startY);
             const bool clears = up ? RealIsEqualOrLess(desiredY, anchor.y() + reduction)

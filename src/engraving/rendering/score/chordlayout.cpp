@@ -88,6 +88,43 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 
 namespace {
+// Room the voice-offset stages keep between two voices that collide on one staff, in staff spaces.
+// Head widths that differ by less than this are taken as equal when the voices are centred.
+constexpr double kVoiceWidthTolerance = 0.01;
+// Between the heads of the other voice and a dotted up-stem voice moved to their right; also the
+// extra room the lone dotted voice's dots get when the voices are a second apart.
+constexpr double kVoiceDottedClearance = 0.1;
+// Between two unison heads that cannot be shared and so stand side by side.
+constexpr double kVoiceUnisonClearance = 0.15;
+// Between a stem that reaches into the other voice's ledger lines and those lines' ends.
+constexpr double kVoiceLedgerStemClearance = 0.15;
+// Between a down-stem flag and the up-stem heads moved past it.
+constexpr double kVoiceFlagClearance = 0.3;
+// How far the heads of an up-stem voice overlap the down-stem voice when a down-stem chord holds
+// a second (negative room).
+constexpr double kVoiceSecondOverlap = 0.2;
+// Between the two stems when the voices are set side by side.
+constexpr double kVoiceStemClearance = 0.3;
+// Room before a dotted up-stem voice's dots need more shift than the flag clearance gives.
+constexpr double kVoiceDotThresholdMargin = 0.3;
+
+// Dots of a note, in staff spaces.
+// Dots up to this far below the bottom of an up-stem flag still move right past the flag.
+constexpr double kDotFlagReach = 0.25;
+// The step from dot to dot on tablature with stems through the staff (the first dot half of it).
+constexpr double kTabDotStep = 0.75;
+// Between a hidden dot and what stands before it; hidden dots keep their place for editing.
+constexpr double kHiddenDotGap = 0.1;
+
+// Laissez vibrer ties, from the optical centre of the note head, in staff spaces.
+constexpr double kLvHeadShift = 0.1;
+// Slash heads and hidden frets are wider: the tie starts further right.
+constexpr double kLvSlashHeadShift = 0.2;
+// Above an up-stem chord the tie starts right of the stem.
+constexpr double kLvUpStemShift = 0.7;
+// Between the head and the tie above or below it.
+constexpr double kLvHeadClearance = 0.2;
+
 double chordFiniteOr0(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -344,14 +381,14 @@ void ChordLayout::layoutNote2(Note* item, LayoutContext& ctx)
                 const double hookRight = hb.width() + hook->x() + chord->x();
                 const Note* top = chord->upNote();
                 const double dotY = top && !top->dots().empty() ? top->y() + top->dots().front()->y() : 0.0;
-                if (hookRight > chord->dotPosX() && dotY < hb.height() + hook->y() + chord->y() + 0.25 * item->spatium()) {
+                if (hookRight > chord->dotPosX() && dotY < hb.height() + hook->y() + chord->y() + kDotFlagReach * item->spatium()) {
                     d = hb.width();
                 }
             }
         }
         if (isTabType && type->stemThrough()) {
             item->setDotRelativeLine(0);
-            dd = 0.75 * item->spatium();
+            dd = kTabDotStep * item->spatium();
             d = dd * 0.5;
         }
         double visibleX = x + d;
@@ -361,7 +398,7 @@ void ChordLayout::layoutNote2(Note* item, LayoutContext& ctx)
                 dot->mutldata()->setPosX(chordFiniteOr0(visibleX));
                 visibleX += dd;
             } else {
-                const double hx = hiddenX + 0.1 * item->spatium();
+                const double hx = hiddenX + kHiddenDotGap * item->spatium();
                 dot->mutldata()->setPosX(chordFiniteOr0(hx));
                 hiddenX = hx + dot->symWidth(SymId::augmentationDot) * dot->mag();
             }
@@ -986,7 +1023,7 @@ OffsetInfo ChordLayout::centreChords(const Segment*, ChordPosInfo& info, staff_i
     }
     const double staffMag = staff->staffMag(tick);
     const double nhw = chordScoreHeadWidth(staff, tick);
-    const double tolerance = 0.01 * staff->spatium(tick);
+    const double tolerance = kVoiceWidthTolerance * staff->spatium(tick);
 
     const double upExcess = info.maxUpWidth - nhw;
     const double upExtra = info.maxUpWidth - nhw * (staffMag > 0.0 ? info.maxUpMag / staffMag : 1.0);
@@ -1017,6 +1054,327 @@ OffsetInfo ChordLayout::centreChords(const Segment*, ChordPosInfo& info, staff_i
     return o;
 }
 
+namespace {
+// The two notes whose distance decides how two voices of one staff collide, and what follows.
+struct VoicePair {
+    Note* bottomUp = nullptr;       // lowest note of the up-stem voices
+    Note* topDown = nullptr;        // highest note of the down-stem voices
+    Chord* bottomUpChord = nullptr;
+    Chord* topDownChord = nullptr;
+    int bottomUpLine = 0;
+    int topDownLine = 0;
+    int separation = 0;             // topDownLine - bottomUpLine: positive when the up voice is above
+    double sp = 0.0;
+    int staffLines = 0;
+    bool isTab = false;
+};
+
+// What the walk over the overlapping notes of the two voices found.
+struct VoiceOverlapWalk {
+    bool share = true;              // the unison heads can be drawn once for both voices
+    bool unisonMet = false;
+    bool secondUp = false;          // a second met in an up-stem chord
+    bool secondDown = false;        // a second met in a down-stem chord
+};
+
+// Whether a stem of one voice runs into the other voice's ledger lines.
+struct VoiceStemReach {
+    int downStemHalfSpaces = 0;
+    bool downStemReachesLedgers = false;
+    bool upStemReachesLedgers = false;
+    bool any() const { return downStemReachesLedgers || upStemReachesLedgers; }
+};
+
+// The voices are a second apart: the dotted up voice moves right, else the down voice moves right
+// so that its heads touch the up voice's stem.
+void offsetVoicesASecondApart(const VoicePair& v, OffsetInfo& o, const ChordPosInfo& info, const LayoutContext& ctx)
+{
+    if (info.upDots && !info.downDots) {
+        o.upOffset = info.maxDownWidth + kVoiceDottedClearance * v.sp;
+        o.tracksToAdjust.insert(v.bottomUp->track());
+        return;
+    }
+    double stemWidth = 0.0;
+    if (v.topDownChord->stem() && v.bottomUpChord->stem()) {
+        stemWidth = v.topDownChord->stem()->lineWidthMag();
+    } else {
+        const bool breve = v.topDownChord->actualDurationType().headType() == NoteHeadType::HEAD_BREVIS
+                           || v.bottomUpChord->actualDurationType().headType() == NoteHeadType::HEAD_BREVIS;
+        if (!breve) {
+            stemWidth = chordStyleMM(ctx, Sid::stemWidth) * v.topDownChord->mag();
+        }
+    }
+    o.downOffset = info.maxUpWidth - stemWidth;
+    o.tracksToAdjust.insert(v.topDown->track());
+}
+
+// The notes of each voice within a step of the other voice, lowest first.
+std::vector<Note*> collectOverlappingNotes(const VoicePair& v, const ChordPosInfo& info)
+{
+    std::vector<Note*> overlap;
+    overlap.reserve(8);
+    for (Note* n : info.upStemNotes) {
+        if (n->stringOrLine() >= v.topDownLine - 1) {
+            overlap.push_back(n);
+        } else {
+            break;
+        }
+    }
+    for (auto it = info.downStemNotes.rbegin(); it != info.downStemNotes.rend(); ++it) {
+        if ((*it)->stringOrLine() <= v.bottomUpLine + 1) {
+            overlap.push_back(*it);
+        } else {
+            break;
+        }
+    }
+    chordSortNotesLowestFirst(overlap);
+    return overlap;
+}
+
+// Walks the overlapping notes bottom up and decides whether unison heads can be shared; notes
+// that cannot are recorded with their neighbour.
+// After this: o.tracksToAdjust holds every track that must take its voice's offset.
+VoiceOverlapWalk walkOverlappingNotes(const std::vector<Note*>& overlap, int separation, OffsetInfo& o)
+{
+    VoiceOverlapWalk walk;
+    bool gapMet = false;
+    const Note* prev = overlap.empty() ? nullptr : overlap.front();
+    track_idx_t prevTrack = orva::nidx;
+    int prevLine = 1000;
+    for (Note* n : overlap) {
+        if (separation < 0 && n->ldata()->mirror) {
+            walk.share = false;
+            continue;
+        }
+        const int line = n->stringOrLine();
+        const int steps = prevLine - line;
+        bool rec = false;
+        if (steps == 0) {
+            const Chord* c = n->chord();
+            const Chord* pc = prev->chord();
+            NoteHeadType ht = n->headType() == NoteHeadType::HEAD_AUTO ? c->actualDurationType().headType() : n->headType();
+            NoteHeadType pht = prev->headType() == NoteHeadType::HEAD_AUTO ? pc->actualDurationType().headType()
+                               : prev->headType();
+            gapMet = false;
+            walk.unisonMet = true;
+            if (n->headGroup() != prev->headGroup() || n->tpc() != prev->tpc() || n->ldata()->mirror
+                || prev->ldata()->mirror) {
+                rec = true;
+            } else if (c->isSmall() != pc->isSmall()
+                       && !(ht == NoteHeadType::HEAD_QUARTER && pht == NoteHeadType::HEAD_QUARTER)) {
+                rec = true;
+            } else {
+                const bool sameShape = c->dots() == pc->dots() && c->stem() && pc->stem() && ht == pht
+                                       && !n->isSmall() && !prev->isSmall();
+                const bool fixedHeads = (n->headType() != NoteHeadType::HEAD_AUTO
+                                         || prev->headType() != NoteHeadType::HEAD_AUTO) && ht == pht;
+                if (sameShape || fixedHeads) {
+                    rec = !walk.share;
+                } else {
+                    rec = !(walk.share && (n->visible() != prev->visible()));
+                }
+            }
+        } else if (steps == 1) {
+            if (separation < 0) {
+                walk.secondUp |= n->chord()->ldata()->up;
+                walk.secondDown |= !n->chord()->ldata()->up;
+                rec = true;
+            } else {
+                rec = !walk.share;
+            }
+        } else {
+            if (walk.share && !gapMet) {
+                gapMet = true;
+            } else {
+                gapMet = true;
+                rec = true;
+            }
+        }
+        if (rec) {
+            o.tracksToAdjust.insert(n->track());
+            if (prevTrack != orva::nidx) {
+                o.tracksToAdjust.insert(prevTrack);
+            }
+            walk.share = false;
+        }
+        prev = n;
+        prevTrack = n->track();
+        prevLine = line;
+    }
+    walk.share = walk.share && !gapMet;
+    return walk;
+}
+
+// Whether either voice's stem runs into the other voice's ledger lines (only without a unison).
+VoiceStemReach measureStemReach(const VoicePair& v, const Staff* staff, bool unisonMet)
+{
+    VoiceStemReach reach;
+    if (unisonMet) {
+        return reach;
+    }
+    const double sp = v.sp;
+    if (v.topDownChord->stem() && sp > 0.0) {
+        reach.downStemHalfSpaces
+            = int(std::round(v.topDownChord->stem()->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height() / sp * 2.0));
+    }
+    const int lines2 = 2 * staff->lines(v.bottomUpChord->tick());
+    reach.downStemReachesLedgers = v.topDownChord->stem() && v.bottomUpLine >= lines2 && v.topDownLine < v.bottomUpLine
+                                   && v.topDownLine + reach.downStemHalfSpaces >= lines2;
+    int upStemHalf = 0;
+    if (v.bottomUpChord->stem() && sp > 0.0) {
+        upStemHalf = int(std::round(v.bottomUpChord->stem()->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height() / sp * 2.0));
+    }
+    reach.upStemReachesLedgers = v.bottomUpChord->stem() && v.topDownLine <= -2 && v.topDownLine < v.bottomUpLine
+                                 && v.bottomUpLine - upStemHalf < -1;
+    return reach;
+}
+
+// Unison heads drawn once for both voices: one of two equal dot sets is hidden, and a small
+// chord's centring is undone.
+void shareUnisonHeads(const std::vector<Note*>& overlap, OffsetInfo& o)
+{
+    if (overlap.size() < 2) {
+        return;
+    }
+    for (int i = int(overlap.size()) - 2; i >= 0; i -= 2) {
+        Note* n1 = overlap[size_t(i)];
+        Note* n2 = overlap[size_t(i) + 1];
+        Chord* c1 = n1->chord();
+        Chord* c2 = n2->chord();
+        auto hasUserOffset = [](const Chord* c) {
+            return std::abs(c->offset().x()) > 1e-7 || std::abs(c->offset().y()) > 1e-7;
+        };
+        if (hasUserOffset(c1) || hasUserOffset(c2)) {
+            continue;
+        }
+        Chord* adjusted = nullptr;
+        if (c1->dots() == c2->dots()) {
+            if (c1->isSmall()) {
+                n1->setDotsHidden(true);
+                adjusted = c1;
+            } else if (!c2->isSmall()) {
+                const bool oddVoice = n1->voice() & 1;
+                if (n1->line() & 1) {
+                    (oddVoice ? n2 : n1)->setDotsHidden(true);
+                } else {
+                    (oddVoice ? n1 : n2)->setDotsHidden(true);
+                }
+                continue;
+            } else {
+                n2->setDotsHidden(true);
+            }
+        }
+        if (!adjusted) {
+            if (c1->isSmall() && !c2->isSmall()) {
+                adjusted = c1;
+            } else if (c2->isSmall() && !c1->isSmall()) {
+                adjusted = c2;
+            }
+        }
+        if (adjusted) {
+            if (adjusted->ldata()->up) {
+                o.centerUp *= 2.0;
+            } else {
+                o.centerDown = 0.0;
+            }
+        }
+    }
+}
+
+// Overlapping voices that cannot share: the first rule that fits sets the up or the down offset.
+// After this: info.downDots is 0 when the up voice has no stem to set its dots against.
+void offsetOverlappingVoices(const VoicePair& v, const VoiceOverlapWalk& walk, const VoiceStemReach& reach, OffsetInfo& o,
+                             ChordPosInfo& info, const LayoutContext& ctx)
+{
+    const double sp = v.sp;
+    const double ledger = chordStyleMM(ctx, Sid::ledgerLineLength);
+    const double ledgerGap = kVoiceLedgerStemClearance * sp;
+    const bool stemReachesLedgers = reach.any();
+    const bool unisonMet = walk.unisonMet;
+    const bool secondUp = walk.secondUp;
+    const bool secondDown = walk.secondDown;
+
+    if (info.upDots && !info.downDots && (unisonMet || secondUp || secondDown)) {
+        o.upOffset = info.maxDownWidth + kVoiceDottedClearance * sp;
+    } else if (unisonMet && v.bottomUpLine == v.topDownLine && (!info.downGrace || info.upGrace)) {
+        o.downOffset = info.maxUpWidth + kVoiceUnisonClearance * sp;
+    } else if (unisonMet || secondUp) {
+        o.upOffset = info.maxDownWidth + kVoiceUnisonClearance * sp;
+    } else if (info.downHooks && !info.upHooks && !(info.upDots && !info.downDots)) {
+        o.downOffset = info.maxUpWidth + (stemReachesLedgers ? ledgerGap + ledger : kVoiceFlagClearance * sp);
+    } else if (secondDown) {
+        if (info.downDots && !info.upDots) {
+            o.downOffset = info.maxUpWidth + (stemReachesLedgers ? ledgerGap + ledger : kVoiceSecondOverlap * sp);
+        } else {
+            const bool outside = v.topDownLine < -1 || v.bottomUpLine >= 2 * v.staffLines;
+            o.upOffset = info.maxDownWidth + (outside ? ledger - ledgerGap - kVoiceSecondOverlap * sp : -kVoiceSecondOverlap * sp);
+            if (info.downHooks) {
+                const double hookW = v.topDownChord->hook() ? v.topDownChord->hook()->width() : 0.0;
+                o.upOffset = stemReachesLedgers ? ledgerGap + ledger + hookW : o.upOffset + kVoiceFlagClearance * sp;
+            }
+        }
+    } else {
+        // Side by side by the stems: the larger of the room the down stem and the up stem need.
+        double downStemCand = 0.0;
+        double upStemCand = 0.0;
+        double stemGap = kVoiceStemClearance;
+        if (v.isTab) {
+            downStemCand = upStemCand = StemLayout::stemPosX(v.bottomUpChord);
+            stemGap = 0.0;
+        }
+        if (v.topDownChord->stem()) {
+            downStemCand += v.topDownChord->stem()->lineWidthMag()
+                            + (reach.downStemReachesLedgers ? ledgerGap + ledger : stemGap * sp);
+        }
+        if (v.bottomUpChord->stem()) {
+            upStemCand += v.bottomUpChord->stem()->lineWidthMag()
+                          + (reach.upStemReachesLedgers ? ledgerGap + ledger + info.maxDownWidth - info.maxUpWidth
+                             : stemGap * sp + std::max(0.0, info.maxDownWidth - info.maxUpWidth));
+        } else {
+            info.downDots = 0;
+        }
+        o.upOffset = std::max(downStemCand, upStemCand);
+        const int straightAdd = ctx.conf().styleB(Sid::useStraightNoteFlags) ? 2 : 1;
+        const int highestUpLine = info.upStemNotes.back()->stringOrLine();
+        if (info.downHooks
+            && (reach.downStemReachesLedgers || v.topDownLine + reach.downStemHalfSpaces + straightAdd > highestUpLine)) {
+            const double hookW = v.topDownChord->hook() ? v.topDownChord->hook()->width() : 0.0;
+            if (reach.downStemReachesLedgers) {
+                o.upOffset = ledgerGap + ledger + hookW;
+            }
+            if (v.isTab) {
+                o.upOffset = hookW + info.maxDownWidth;
+            }
+            o.upOffset = std::max(o.upOffset, info.maxDownWidth + kVoiceDottedClearance * sp);
+            o.dotAdjustThreshold = info.maxUpWidth - kVoiceDotThresholdMargin * sp;
+        }
+        if (o.centerDown > 0.0) {
+            o.centerDown = 0.0;
+            o.centerAdjustDown = 0.0;
+            o.dotAdjustThreshold = o.upOffset - info.maxDownWidth + info.maxUpWidth - kVoiceDotThresholdMargin * sp;
+        }
+    }
+}
+
+// Extra shift for the voice that must clear the other voice's dots.
+void addDotClearance(const VoicePair& v, OffsetInfo& o, const ChordPosInfo& info, const LayoutContext& ctx)
+{
+    if ((info.upDots > 0) != (info.downDots > 0)) {
+        const int n = info.upDots > 0 ? info.upDots : info.downDots;
+        const double m = info.upDots > 0 ? info.maxUpMag : info.maxDownMag;
+        const Chord* anyChord = info.upDots > 0 ? v.bottomUpChord : v.topDownChord;
+        double adj = anyChord->symWidth(SymId::augmentationDot) + chordStyleMM(ctx, Sid::dotNoteDistance);
+        if (n >= 2) {
+            adj += chordStyleMM(ctx, Sid::dotDotDistance) * (n - 1);
+        }
+        o.dotAdjust = std::max(0.0, m * adj - o.dotAdjustThreshold);
+    }
+    if (v.separation == 1) {
+        o.dotAdjust += kVoiceDottedClearance * v.sp;
+    }
+}
+}
+
 void ChordLayout::calculateChordOffsets(Segment*, staff_idx_t staffIdx, const Fraction& tick, OffsetInfo& o, ChordPosInfo& info,
                                         LayoutContext& ctx)
 {
@@ -1027,269 +1385,31 @@ void ChordLayout::calculateChordOffsets(Segment*, staff_idx_t staffIdx, const Fr
     if (!staff) {
         return;
     }
-    const double sp = staff->spatium(tick);
-    const int staffLines = staff->lines(tick);
-    Note* bottomUp = info.upStemNotes.front();
-    Note* topDown = info.downStemNotes.back();
-    Chord* bottomUpChord = bottomUp->chord();
-    Chord* topDownChord = topDown->chord();
-    const int separation = topDown->stringOrLine() - bottomUp->stringOrLine();
-    const bool isTab = staff->isTabStaff(tick);
+    VoicePair v;
+    v.sp = staff->spatium(tick);
+    v.staffLines = staff->lines(tick);
+    v.bottomUp = info.upStemNotes.front();
+    v.topDown = info.downStemNotes.back();
+    v.bottomUpChord = v.bottomUp->chord();
+    v.topDownChord = v.topDown->chord();
+    v.bottomUpLine = v.bottomUp->stringOrLine();
+    v.topDownLine = v.topDown->stringOrLine();
+    v.separation = v.topDownLine - v.bottomUpLine;
+    v.isTab = staff->isTabStaff(tick);
 
-    bool unisonMet = false;
-    bool secondUp = false;
-    bool secondDown = false;
-    bool share = true;
-
-    auto record = [&](const Note* n) { o.tracksToAdjust.insert(n->track()); };
-
-    if (separation == 1) {
-        if (info.upDots && !info.downDots) {
-            o.upOffset = info.maxDownWidth + 0.1 * sp;
-            record(bottomUp);
+    if (v.separation == 1) {
+        offsetVoicesASecondApart(v, o, info, ctx);
+    } else if (v.separation <= 0) {
+        const std::vector<Note*> overlap = collectOverlappingNotes(v, info);
+        const VoiceOverlapWalk walk = walkOverlappingNotes(overlap, v.separation, o);
+        const VoiceStemReach reach = measureStemReach(v, staff, walk.unisonMet);
+        if (walk.share) {
+            shareUnisonHeads(overlap, o);
         } else {
-            double w = 0.0;
-            if (topDownChord->stem() && bottomUpChord->stem()) {
-                w = topDownChord->stem()->lineWidthMag();
-            } else {
-                const bool breve = topDownChord->actualDurationType().headType() == NoteHeadType::HEAD_BREVIS
-                                   || bottomUpChord->actualDurationType().headType() == NoteHeadType::HEAD_BREVIS;
-                if (!breve) {
-                    w = chordStyleMM(ctx, Sid::stemWidth) * topDownChord->mag();
-                }
-            }
-            o.downOffset = info.maxUpWidth - w;
-            record(topDown);
-        }
-    } else if (separation <= 0) {
-        std::vector<Note*> overlap;
-        overlap.reserve(8);
-        const int topDownLine = topDown->stringOrLine();
-        const int bottomUpLine = bottomUp->stringOrLine();
-        for (Note* n : info.upStemNotes) {
-            if (n->stringOrLine() >= topDownLine - 1) {
-                overlap.push_back(n);
-            } else {
-                break;
-            }
-        }
-        for (auto it = info.downStemNotes.rbegin(); it != info.downStemNotes.rend(); ++it) {
-            if ((*it)->stringOrLine() <= bottomUpLine + 1) {
-                overlap.push_back(*it);
-            } else {
-                break;
-            }
-        }
-        chordSortNotesLowestFirst(overlap);
-
-        bool gapMet = false;
-        const Note* prev = overlap.empty() ? nullptr : overlap.front();
-        track_idx_t prevTrack = orva::nidx;
-        int prevLine = 1000;
-        for (Note* n : overlap) {
-            if (separation < 0 && n->ldata()->mirror) {
-                share = false;
-                continue;
-            }
-            const int line = n->stringOrLine();
-            const int d = prevLine - line;
-            bool rec = false;
-            if (d == 0) {
-                const Chord* c = n->chord();
-                const Chord* pc = prev->chord();
-                NoteHeadType ht = n->headType() == NoteHeadType::HEAD_AUTO ? c->actualDurationType().headType() : n->headType();
-                NoteHeadType pht = prev->headType() == NoteHeadType::HEAD_AUTO ? pc->actualDurationType().headType()
-                                   : prev->headType();
-                gapMet = false;
-                unisonMet = true;
-                if (n->headGroup() != prev->headGroup() || n->tpc() != prev->tpc() || n->ldata()->mirror
-                    || prev->ldata()->mirror) {
-                    rec = true;
-                } else if (c->isSmall() != pc->isSmall()
-                           && !(ht == NoteHeadType::HEAD_QUARTER && pht == NoteHeadType::HEAD_QUARTER)) {
-                    rec = true;
-                } else {
-                    const bool sameShape = c->dots() == pc->dots() && c->stem() && pc->stem() && ht == pht
-                                           && !n->isSmall() && !prev->isSmall();
-                    const bool fixedHeads = (n->headType() != NoteHeadType::HEAD_AUTO
-                                             || prev->headType() != NoteHeadType::HEAD_AUTO) && ht == pht;
-                    if (sameShape || fixedHeads) {
-                        rec = !share;
-                    } else {
-                        rec = !(share && (n->visible() != prev->visible()));
-                    }
-                }
-            } else if (d == 1) {
-                if (separation < 0) {
-                    secondUp |= n->chord()->ldata()->up;
-                    secondDown |= !n->chord()->ldata()->up;
-                    rec = true;
-                } else {
-                    rec = !share;
-                }
-            } else {
-                if (share && !gapMet) {
-                    gapMet = true;
-                } else {
-                    gapMet = true;
-                    rec = true;
-                }
-            }
-            if (rec) {
-                o.tracksToAdjust.insert(n->track());
-                if (prevTrack != orva::nidx) {
-                    o.tracksToAdjust.insert(prevTrack);
-                }
-                share = false;
-            }
-            prev = n;
-            prevTrack = n->track();
-            prevLine = line;
-        }
-        share = share && !gapMet;
-
-        int stemHalfSpaces = 0;
-        bool downStemReachesLedgers = false;
-        bool upStemReachesLedgers = false;
-        if (!unisonMet) {
-            if (topDownChord->stem() && sp > 0.0) {
-                stemHalfSpaces = int(std::round(topDownChord->stem()->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height() / sp * 2.0));
-            }
-            const int lines2 = 2 * staff->lines(bottomUpChord->tick());
-            downStemReachesLedgers = topDownChord->stem() && bottomUpLine >= lines2 && topDownLine < bottomUpLine
-                                     && topDownLine + stemHalfSpaces >= lines2;
-            int upStemHalf = 0;
-            if (bottomUpChord->stem() && sp > 0.0) {
-                upStemHalf = int(std::round(bottomUpChord->stem()->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height() / sp * 2.0));
-            }
-            upStemReachesLedgers = bottomUpChord->stem() && topDownLine <= -2 && topDownLine < bottomUpLine
-                                   && bottomUpLine - upStemHalf < -1;
-        }
-        const bool stemReachesLedgers = downStemReachesLedgers || upStemReachesLedgers;
-        const double ledger = chordStyleMM(ctx, Sid::ledgerLineLength);
-        const double k = 0.15 * sp;
-
-        if (share) {
-            if (overlap.size() >= 2) {
-                for (int i = int(overlap.size()) - 2; i >= 0; i -= 2) {
-                    Note* n1 = overlap[size_t(i)];
-                    Note* n2 = overlap[size_t(i) + 1];
-                    Chord* c1 = n1->chord();
-                    Chord* c2 = n2->chord();
-                    auto hasUserOffset = [](const Chord* c) {
-                        return std::abs(c->offset().x()) > 1e-7 || std::abs(c->offset().y()) > 1e-7;
-                    };
-                    if (hasUserOffset(c1) || hasUserOffset(c2)) {
-                        continue;
-                    }
-                    Chord* adjusted = nullptr;
-                    if (c1->dots() == c2->dots()) {
-                        if (c1->isSmall()) {
-                            n1->setDotsHidden(true);
-                            adjusted = c1;
-                        } else if (!c2->isSmall()) {
-                            const bool oddVoice = n1->voice() & 1;
-                            if (n1->line() & 1) {
-                                (oddVoice ? n2 : n1)->setDotsHidden(true);
-                            } else {
-                                (oddVoice ? n1 : n2)->setDotsHidden(true);
-                            }
-                            continue;
-                        } else {
-                            n2->setDotsHidden(true);
-                        }
-                    }
-                    if (!adjusted) {
-                        if (c1->isSmall() && !c2->isSmall()) {
-                            adjusted = c1;
-                        } else if (c2->isSmall() && !c1->isSmall()) {
-                            adjusted = c2;
-                        }
-                    }
-                    if (adjusted) {
-                        if (adjusted->ldata()->up) {
-                            o.centerUp *= 2.0;
-                        } else {
-                            o.centerDown = 0.0;
-                        }
-                    }
-                }
-            }
-        } else {
-            if (info.upDots && !info.downDots && (unisonMet || secondUp || secondDown)) {
-                o.upOffset = info.maxDownWidth + 0.1 * sp;
-            } else if (unisonMet && bottomUpLine == topDownLine && (!info.downGrace || info.upGrace)) {
-                o.downOffset = info.maxUpWidth + 0.15 * sp;
-            } else if (unisonMet || secondUp) {
-                o.upOffset = info.maxDownWidth + 0.15 * sp;
-            } else if (info.downHooks && !info.upHooks && !(info.upDots && !info.downDots)) {
-                o.downOffset = info.maxUpWidth + (stemReachesLedgers ? k + ledger : 0.3 * sp);
-            } else if (secondDown) {
-                if (info.downDots && !info.upDots) {
-                    o.downOffset = info.maxUpWidth + (stemReachesLedgers ? k + ledger : 0.2 * sp);
-                } else {
-                    const bool outside = topDownLine < -1 || bottomUpLine >= 2 * staffLines;
-                    o.upOffset = info.maxDownWidth + (outside ? ledger - k - 0.2 * sp : -0.2 * sp);
-                    if (info.downHooks) {
-                        const double hookW = topDownChord->hook() ? topDownChord->hook()->width() : 0.0;
-                        o.upOffset = stemReachesLedgers ? k + ledger + hookW : o.upOffset + 0.3 * sp;
-                    }
-                }
-            } else {
-                double cand1 = 0.0;
-                double cand2 = 0.0;
-                double F = 0.3;
-                if (isTab) {
-                    cand1 = cand2 = StemLayout::stemPosX(bottomUpChord);
-                    F = 0.0;
-                }
-                if (topDownChord->stem()) {
-                    cand1 += topDownChord->stem()->lineWidthMag() + (downStemReachesLedgers ? k + ledger : F * sp);
-                }
-                if (bottomUpChord->stem()) {
-                    cand2 += bottomUpChord->stem()->lineWidthMag()
-                             + (upStemReachesLedgers ? k + ledger + info.maxDownWidth - info.maxUpWidth
-                                : F * sp + std::max(0.0, info.maxDownWidth - info.maxUpWidth));
-                } else {
-                    info.downDots = 0;
-                }
-                o.upOffset = std::max(cand1, cand2);
-                const int straightAdd = ctx.conf().styleB(Sid::useStraightNoteFlags) ? 2 : 1;
-                const int highestUpLine = info.upStemNotes.back()->stringOrLine();
-                if (info.downHooks && (downStemReachesLedgers || topDownLine + stemHalfSpaces + straightAdd > highestUpLine)) {
-                    const double hookW = topDownChord->hook() ? topDownChord->hook()->width() : 0.0;
-                    if (downStemReachesLedgers) {
-                        o.upOffset = k + ledger + hookW;
-                    }
-                    if (isTab) {
-                        o.upOffset = hookW + info.maxDownWidth;
-                    }
-                    o.upOffset = std::max(o.upOffset, info.maxDownWidth + 0.1 * sp);
-                    o.dotAdjustThreshold = info.maxUpWidth - 0.3 * sp;
-                }
-                if (o.centerDown > 0.0) {
-                    o.centerDown = 0.0;
-                    o.centerAdjustDown = 0.0;
-                    o.dotAdjustThreshold = o.upOffset - info.maxDownWidth + info.maxUpWidth - 0.3 * sp;
-                }
-            }
+            offsetOverlappingVoices(v, walk, reach, o, info, ctx);
         }
     }
-
-    // Extra shift for the voice that must clear the other voice's dots.
-    if ((info.upDots > 0) != (info.downDots > 0)) {
-        const int n = info.upDots > 0 ? info.upDots : info.downDots;
-        const double m = info.upDots > 0 ? info.maxUpMag : info.maxDownMag;
-        const Chord* anyChord = info.upDots > 0 ? bottomUpChord : topDownChord;
-        double adj = anyChord->symWidth(SymId::augmentationDot) + chordStyleMM(ctx, Sid::dotNoteDistance);
-        if (n >= 2) {
-            adj += chordStyleMM(ctx, Sid::dotDotDistance) * (n - 1);
-        }
-        o.dotAdjust = std::max(0.0, m * adj - o.dotAdjustThreshold);
-    }
-    if (separation == 1) {
-        o.dotAdjust += 0.1 * sp;
-    }
+    addDotClearance(v, o, info, ctx);
 }
 
 void ChordLayout::applyChordOffsets(Segment* segment, staff_idx_t staffIdx, track_idx_t partStartTrack, track_idx_t partEndTrack,
@@ -1955,15 +2075,15 @@ void ChordLayout::layoutLvArticulation(Chord* item, LayoutContext& ctx)
         }
         const PointF base = note->pos() + item->pos();
         const double sp = a->spatium();
-        double k = 0.1;
+        double k = kLvHeadShift;
         if (note->headGroup() == NoteHeadGroup::HEAD_SLASH || note->shouldHideFret()) {
-            k = 0.2;
+            k = kLvSlashHeadShift;
         } else if (item->ldata()->up && up) {
-            k = 0.7;
+            k = kLvUpStemShift;
         }
         const double x = chordNoteOpticalCenter(note) + sp * k - a->ldata()->bbox().x();
         const double h = note->ldata()->bbox().height() * 0.5;
-        const double y = up ? -(0.2 * sp + h) : 0.2 * sp + h;
+        const double y = up ? -(kLvHeadClearance * sp + h) : kLvHeadClearance * sp + h;
         a->mutldata()->setPos(base + PointF(x, y));
     }
 }

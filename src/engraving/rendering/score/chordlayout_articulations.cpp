@@ -42,6 +42,11 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
+// Room an articulation next to the head leaves for a tie there, in staff spaces at the chord's scale; a
+// staccato dot is small and needs less.
+constexpr double kStaccatoTieRoom = 0.4;
+constexpr double kArticulationTieRoom = 0.6;
+
 double artFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -244,7 +249,7 @@ void ChordLayout::layoutArticulations(Chord* item, LayoutContext& ctx)
                 const Note* down = item->downNote();
                 y = item->upPos() - (down ? down->headHeight() / 2.0 : 0.0) - dHead;
                 if (tieRoom) {
-                    y -= (a->hasCategory(ArticulationCategory::STACCATO) ? 0.4 : 0.6) * K;
+                    y -= (a->hasCategory(ArticulationCategory::STACCATO) ? kStaccatoTieRoom : kArticulationTieRoom) * K;
                 }
             }
         } else if (stemSide) {
@@ -275,7 +280,7 @@ void ChordLayout::layoutArticulations(Chord* item, LayoutContext& ctx)
                 const Note* down = item->downNote();
                 y = item->downPos() + (down ? down->headHeight() / 2.0 : 0.0) + dHead;
                 if (tieRoom) {
-                    y += (a->hasCategory(ArticulationCategory::STACCATO) ? 0.4 : 0.6) * K;
+                    y += (a->hasCategory(ArticulationCategory::STACCATO) ? kStaccatoTieRoom : kArticulationTieRoom) * K;
                 }
             }
         }

@@ -28,6 +28,9 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// Between a dynamic and a bar line through its staff, in staff spaces.
+constexpr double kDynamicBarLineClearance = 0.25;
+
 // The x of the first fragment of the item's text that reads like the reference's first
 // fragment, relative to it; 0 when no fragment matches.
 double dylFragmentOffset(const TextBase::LayoutData* item, const TextBase::LayoutData* reference)
@@ -203,7 +206,7 @@ void DynamicsLayout::manageBarlineCollisions(const Dynamic* item, Dynamic::Layou
     if (!staff || !staff->barLineSpan()) {
         return;
     }
-    const double clearance = item->spatium() * 0.25;
+    const double clearance = item->spatium() * kDynamicBarLineClearance;
     const RectF box = ldata->bbox().translated(item->pagePos() - item->offset());
     const track_idx_t track = barStaff * VOICES;
     if (const EngravingItem* bl = dylNearestBarLine(seg, sys, track, true)) {

@@ -46,6 +46,23 @@ namespace {
 constexpr double HL_MAX = std::numeric_limits<double>::max();
 constexpr double HL_LOWEST = std::numeric_limits<double>::lowest();
 
+// Padding of a chord symbol's parenthesis, in the font's units like the other render items: more
+// on its outer side than towards what it encloses.
+constexpr double kParenOuterPadding = 0.1;
+constexpr double kParenInnerPadding = 0.05;
+// The step, in staff spaces, of a Nashville number's nominal vertical adjustment.
+constexpr double kNashvilleAdjustStep = 0.2;
+// Parentheses around modifiers: clearance above and below the text in staff spaces at the
+// reference font size in points, their end thickness and how far they bow out (a ratio of
+// their height).
+constexpr double kModifierParenClearance = 0.1;
+constexpr double kHarmonyReferenceFontSize = 10.0;
+constexpr double kModifierParenEndThickness = 0.03;
+constexpr double kModifierParenShoulderRatio = 0.2;
+// A text parenthesis stretched taller than the line advances only this part of its width,
+// shrunk by how much taller it is.
+constexpr double kTallParenAdvanceRatio = 0.6;
+
 double hlFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -74,7 +91,7 @@ RectF hlBoundingRect(const HarmonyRenderItem* ri)
 double hlLeftPadding(const HarmonyRenderItem* ri)
 {
     if (const ChordSymbolParen* p = dynamic_cast<const ChordSymbolParen*>(ri)) {
-        return p->leftFacing ? 0.1 : 0.05;
+        return p->leftFacing ? kParenOuterPadding : kParenInnerPadding;
     }
     return ri->leftPadding();
 }
@@ -82,7 +99,7 @@ double hlLeftPadding(const HarmonyRenderItem* ri)
 double hlRightPadding(const HarmonyRenderItem* ri)
 {
     if (const ChordSymbolParen* p = dynamic_cast<const ChordSymbolParen*>(ri)) {
-        return p->leftFacing ? 0.05 : 0.1;
+        return p->leftFacing ? kParenInnerPadding : kParenOuterPadding;
     }
     return ri->rightPadding();
 }
@@ -448,7 +465,7 @@ void HarmonyLayout::doRenderSingleHarmony(const Harmony* item, Harmony::LayoutDa
         renderDescription();
     } else if (item->harmonyType() == HarmonyType::NASHVILLE && tpcIsValid(root)) {
         render(item, ldata, cl->renderListFunction, hctx, ctx, root, spelling);
-        hctx.pos.setY(hlFinite(hctx.pos.y() + cl->nominalAdjust * item->magS() * item->spatium() * 0.2));
+        hctx.pos.setY(hlFinite(hctx.pos.y() + cl->nominalAdjust * item->magS() * item->spatium() * kNashvilleAdjustStep));
         renderDescription();
     } else {
         render(item, ldata, info->textName(), hctx);
@@ -747,7 +764,7 @@ void HarmonyLayout::kernCharacters(const Harmony* item, const String& text, Harm
 void HarmonyLayout::layoutModifierParentheses(const Harmony* item, const LayoutContext&)
 {
     Harmony::LayoutData* ldata = const_cast<Harmony*>(item)->mutldata();
-    const double pad = item->spatium() * 0.1 * (item->size() / 10.0);
+    const double pad = item->spatium() * kModifierParenClearance * (item->size() / kHarmonyReferenceFontSize);
     const bool useSym = item->style().value(Sid::harmonyParenUseSmuflSym).value<bool>();
 
     std::vector<ChordSymbolParen*> open;
@@ -803,8 +820,8 @@ void HarmonyLayout::layoutModifierParentheses(const Harmony* item, const LayoutC
                         pld->startY = startY;
                         pld->height = h;
                         pld->midPointThickness = hlFinite((h / 20) * lmag / k);
-                        pld->endPointThickness = 0.03;
-                        pld->arcShoulder = hlFinite(h * 0.2 * m / k);
+                        pld->endPointThickness = kModifierParenEndThickness;
+                        pld->arcShoulder = hlFinite(h * kModifierParenShoulderRatio * m / k);
                     }
                     left->pos.setY(startY);
                     paren->pos.setY(startY);
@@ -862,7 +879,7 @@ void HarmonyLayout::layoutModifierParentheses(const Harmony* item, const LayoutC
                 const double r = orva::RealIsNull(refHeight) ? 1.0 : std::max(hlHeight(ri), refHeight) / refHeight;
                 double width = w;
                 if (!useSym && !(prev && prev->isParen()) && !orva::RealIsEqual(r, 1.0)) {
-                    width = w * 0.6 / r;
+                    width = w * kTallParenAdvanceRatio / r;
                 }
                 if (!useSym) {
                     e += width;

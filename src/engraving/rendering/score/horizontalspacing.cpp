@@ -64,6 +64,36 @@ namespace {
 constexpr double HS_MAX = std::numeric_limits<double>::max();
 constexpr double HS_NULL = 1e-9;
 
+// The width of a segment of one quarter note at the default spacing, in staff spaces; other
+// durations are scaled from it by the spacing slope.
+constexpr double HS_QUARTER_NOTE_WIDTH = 3.5;
+// Durations are measured in quarter notes.
+constexpr double HS_QUARTERS_PER_WHOLE = 4.0;
+// The range of a measure's own stretch, so that no measure collapses or runs off the line.
+constexpr double HS_MIN_USER_STRETCH = 0.1;
+constexpr double HS_MAX_USER_STRETCH = 10.0;
+// Whole-system squeeze: the duration factor of the first pass and how much each pass takes off;
+// the padding factor lost per pass.
+constexpr double HS_SQUEEZE_FIRST_DURATION_FACTOR = 0.67;
+constexpr double HS_SQUEEZE_DURATION_STEP = 0.33;
+constexpr double HS_SQUEEZE_PADDING_STEP = 0.2;
+// Column shrink after the squeeze: passes, the scale of the first and what each pass takes off.
+constexpr int HS_SHRINK_STEPS = 19;
+constexpr double HS_SHRINK_FIRST_FACTOR = 0.95;
+constexpr double HS_SHRINK_STEP = 0.05;
+// Before squeezing, a padding between two items is never less than this, in staff spaces.
+constexpr double HS_MIN_PADDING = 0.1;
+// Vertical clearance under which two items count as side by side and must be spaced apart;
+// accidentals and parentheses may come closer.
+constexpr double HS_VERTICAL_CLEARANCE = 0.2;
+constexpr double HS_CLOSE_VERTICAL_CLEARANCE = 0.1;
+// Least white between the system header and the first note, in staff spaces before squeezing.
+constexpr double HS_HEADER_MIN_GAP = 1.5;
+// Between a syllable and a bar line through its gap, in x-heights of the syllable's font.
+constexpr double HS_LYRICS_BARLINE_GAP = 0.3;
+// Tablature frets need more room side by side than note heads.
+constexpr double HS_TAB_NOTE_PADDING_RATIO = 1.5;
+
 double hsFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -75,12 +105,12 @@ constexpr int HS_SQUEEZE_STEPS = 5;
 
 double hsSqueezeDurationFactor(int step)
 {
-    return 0.67 - 0.33 * step;
+    return HS_SQUEEZE_FIRST_DURATION_FACTOR - HS_SQUEEZE_DURATION_STEP * step;
 }
 
 double hsSqueezeFactor(int step)
 {
-    return 0.2 * (HS_SQUEEZE_STEPS - 1 - step);
+    return HS_SQUEEZE_PADDING_STEP * (HS_SQUEEZE_STEPS - 1 - step);
 }
 
 double hsFrac(const Fraction& f)
@@ -353,8 +383,8 @@ void HorizontalSpacing::squeezeSystemToFit(System* system, double& width, double
         width = computeSpacingForFullSystem(system, hsSqueezeDurationFactor(step), hsSqueezeFactor(step), true);
     }
     // Phase 2: shrink the chord-rest columns themselves, 5 % more each pass.
-    for (int step = 0; step < 19 && width > targetWidth; ++step) {
-        const double factor = 0.95 - 0.05 * step;
+    for (int step = 0; step < HS_SHRINK_STEPS && width > targetWidth; ++step) {
+        const double factor = HS_SHRINK_FIRST_FACTOR - HS_SHRINK_STEP * step;
         for (MeasureBase* mb : system->measures()) {
             if (!mb->isMeasure()) {
                 continue;
@@ -658,11 +688,11 @@ bool HorizontalSpacing::stopCheckingPreviousSegments(const SegmentPosition& prev
 double HorizontalSpacing::chordRestSegmentNaturalWidth(Segment* segment, HorizontalSpacingContext& ctx)
 {
     const Measure* m = segment->measure();
-    const double userStretch = m ? std::clamp(m->userStretch(), 0.1, 10.0) : 1.0;
+    const double userStretch = m ? std::clamp(m->userStretch(), HS_MIN_USER_STRETCH, HS_MAX_USER_STRETCH) : 1.0;
     const double stretch = computeSegmentDurationStretch(segment, segment->prev(SegmentType::ChordRest)) * userStretch;
     segment->setStretch(stretch);
     const double sp = m ? m->spatium() : ctx.spatium;
-    return hsFinite(stretch * 3.5 * sp * ctx.durationFactor / ctx.spacingDensity);
+    return hsFinite(stretch * HS_QUARTER_NOTE_WIDTH * sp * ctx.durationFactor / ctx.spacingDensity);
 }
 
 double HorizontalSpacing::computeSegmentDurationStretch(const Segment* curSeg, const Segment* prevSeg)
@@ -710,7 +740,7 @@ double HorizontalSpacing::durationStretchForMMRests(const Segment* segment)
 
 double HorizontalSpacing::durationStretchForTicks(double slope, const Fraction& ticks)
 {
-    const double d = 4.0 * hsFrac(ticks);
+    const double d = HS_QUARTERS_PER_WHOLE * hsFrac(ticks);
     if (!(d > 0.0)) {
         return 0.0;
     }
@@ -1105,7 +1135,7 @@ double HorizontalSpacing::minHorizontalDistance(const Shape& f, const Shape& s, 
             KerningType kerning = KerningType::NoKerning;
             if (item1 && item2) {
                 const double full = computePadding(item1, item2);
-                padding = std::max({ full * squeezeFactor, 0.1 * spatium * squeezeFactor, hsSqueezeFloor(item1, item2, full, spatium) });
+                padding = std::max({ full * squeezeFactor, HS_MIN_PADDING * spatium * squeezeFactor, hsSqueezeFloor(item1, item2, full, spatium) });
                 kerning = computeKerning(item1, item2);
             }
             double d = 0.0;
@@ -1133,7 +1163,7 @@ double HorizontalSpacing::computeVerticalClearance(const EngravingItem* item1, c
 {
     const bool close = (item2 && (item2->type() == ElementType::ACCIDENTAL)) || (item1 && item1->isParenthesis())
                        || (item2 && item2->isParenthesis());
-    return (close ? 0.1 : 0.2) * spatium;
+    return (close ? HS_CLOSE_VERTICAL_CLEARANCE : HS_VERTICAL_CLEARANCE) * spatium;
 }
 
 double HorizontalSpacing::shapeSpatium(const Shape& shape)
@@ -1223,7 +1253,7 @@ double HorizontalSpacing::minHorizontalDistance(const Segment* f, const Segment*
             d -= hsMM(f, Sid::endBarWidth) + hsMM(f, Sid::endBarDistance);
         }
         const double gap = d - f->minRight() - ns->minLeft();
-        const double minGap = 1.5 * f->spatium() * squeezeFactor;
+        const double minGap = HS_HEADER_MIN_GAP * f->spatium() * squeezeFactor;
         if (gap < minGap) {
             d += minGap - gap;
         }
@@ -1385,7 +1415,7 @@ double HorizontalSpacing::spaceLyricsAgainstBarlines(const Segment* firstSeg, co
                 }
                 const Shape ls = l->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(l->ldata()->pos());
                 double D = lyricsLeft ? ls.right() + blShape.left() : ls.left() + blShape.right();
-                D += 0.3 * l->fontMetrics().xHeight();
+                D += HS_LYRICS_BARLINE_GAP * l->fontMetrics().xHeight();
                 result = std::max(result, D);
             }
         }
@@ -1647,7 +1677,7 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
         padding = std::max(padding, hsMM(note, Sid::graceToMainNoteDist));
     }
     if (note->ldata()->isTab && item2->isNote()) {
-        padding *= 1.5;
+        padding *= HS_TAB_NOTE_PADDING_RATIO;
     }
     if (!item2->isNote()) {
         return;

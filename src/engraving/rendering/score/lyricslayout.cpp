@@ -37,6 +37,10 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 
 namespace {
+// A melisma line short of its minimum length by less than this (staff spaces) still counts as
+// long enough, so rounding does not drop it.
+constexpr double kMelismaLengthTolerance = 0.05;
+
 //! The placeholder length of a melisma that ends on its own syllable and runs to the next
 //! note; compared unreduced.
 bool lyrlIsPlaceholder(const Fraction& f)
@@ -550,7 +554,7 @@ void LyricsLayout::layoutMelismaLine(LyricsLineSegment* item)
     const double x1 = lyricsLineStartX(item);
     double x2 = lyricsLineEndX(item, nullptr);
     const double minLength = style.valueMM(Sid::lyricsMelismaMinLength);
-    if (x2 - x1 < minLength - 0.05 * item->spatium()) {
+    if (x2 - x1 < minLength - kMelismaLengthTolerance * item->spatium()) {
         const Lyrics* lyric = line->lyrics();
         const Fraction ticks = item->type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT || !lyric
                                ? line->ticks() : lyric->ticks();

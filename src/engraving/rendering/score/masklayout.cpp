@@ -29,6 +29,11 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
+// The white a bar line leaves around a system text, in staff spaces at this font size in points
+// (larger text, wider margin).
+constexpr double kTextMaskMargin = 0.2;
+constexpr double kMaskReferenceFontSize = 10.0;
+
 bool mlShownInSystem(const System* system, const EngravingItem* item)
 {
     const staff_idx_t idx = item->staffIdx();
@@ -233,8 +238,8 @@ void MaskLayout::maskBarlineForText(BarLine* barline, const std::vector<TextBase
         if (!t) {
             continue;
         }
-        const double s = t->size() / 10.0;
-        const double margin = 0.2 * sp * s;
+        const double s = t->size() / kMaskReferenceFontSize;
+        const double margin = kTextMaskMargin * sp * s;
         const PointF tPos = t->pagePos();
         RectF box = t->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(tPos);
         box.adjust(-margin, -margin, margin, margin);

@@ -30,6 +30,12 @@
 
 namespace tes::engraving::rendering::score {
 namespace {
+// Parentheses around courtesy items are this many times as tall as they are thick in the middle.
+constexpr double kCourtesyParenHeightPerThickness = 60.0;
+// Parentheses of a time signature above or across the staves reach this far past what they
+// enclose, in staff spaces.
+constexpr double kTimeSigParenStaffClearance = 1.25;
+
 enum class MlcKind : uint8_t {
     TIME,
     KEY,
@@ -348,7 +354,7 @@ void mlcSpanStaff(Parenthesis* p, const Staff* staff, const Fraction& tick)
     Parenthesis::LayoutData* ld = p->mutldata();
     ld->startY = -sp;
     ld->height = (staff ? staff->staffHeight(tick) : 4.0 * sp) + 2.0 * sp * mag;
-    ld->midPointThickness = ld->height / 60.0 * mag;
+    ld->midPointThickness = ld->height / kCourtesyParenHeightPerThickness * mag;
 }
 
 //! Places one pair of parentheses around the items from left to right. A time signature
@@ -381,15 +387,15 @@ void mlcPlacePair(EngravingItem* left, EngravingItem* right, const Staff* staff,
         if (!smallParens) {
             // Clear of the staves the time signature stands above or across.
             const double sp = lp->spatium();
-            top -= 1.25 * sp;
-            bottom += 1.25 * sp;
+            top -= kTimeSigParenStaffClearance * sp;
+            bottom += kTimeSigParenStaffClearance * sp;
         }
         const double mag = std::max(lp->ldata()->mag(), rp->ldata()->mag());
         for (Parenthesis* p : { lp, rp }) {
             Parenthesis::LayoutData* ld = p->mutldata();
             ld->startY = top;
             ld->height = bottom - top;
-            ld->midPointThickness = ld->height / 60.0 * ld->mag();
+            ld->midPointThickness = ld->height / kCourtesyParenHeightPerThickness * ld->mag();
         }
         for (Parenthesis* p : { lp, rp }) {
             p->mutldata()->setMag(mag);

@@ -26,6 +26,9 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// Between a measure number and a bar line of the staff, in staff spaces.
+constexpr double kNumberBarLineClearance = 0.25;
+
 const Measure* mnlMeasure(const EngravingItem* item)
 {
     const EngravingObject* p = item->explicitParent();
@@ -172,7 +175,7 @@ void MeasureNumberLayout::checkBarlineCollisions(const MeasureNumber* item, cons
     if (!other) {
         return;
     }
-    const double c = 0.25 * item->spatium();
+    const double c = kNumberBarLineClearance * item->spatium();
     const double pageX = item->pagePos().x();
     if (hPlacement == AlignH::RIGHT) {
         const double limit = other->pagePos().x() - box.right() - c;

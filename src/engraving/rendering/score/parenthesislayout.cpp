@@ -37,6 +37,34 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
+// Shape of a parenthesis, in staff spaces unless said.
+// How far a parenthesis reaches above and below what it encloses.
+constexpr double kParenOverhang = 0.25;
+// Between a parenthesis and the item it encloses.
+constexpr double kParenItemGap = 0.2;
+// A plain parenthesis is this many times as tall as it is thick in the middle.
+constexpr double kParenHeightPerThickness = 60.0;
+// Around notes the middle thickness grows with the height to this power (a taller parenthesis
+// is relatively thinner); tablature frets take a slightly heavier one.
+constexpr double kParenThicknessGrowth = 0.33;
+constexpr double kTabParenThicknessGrowth = 0.36;
+// Thickness of the pointed ends.
+constexpr double kParenEndThickness = 0.05;
+// Chord symbols: clearance above and below the text, per this font size in points; their
+// parentheses are thinner in the middle and at the ends.
+constexpr double kHarmonyParenClearance = 0.1;
+constexpr double kHarmonyParenReferenceSize = 10.0;
+constexpr double kHarmonyParenHeightPerThickness = 20.0;
+constexpr double kHarmonyParenEndThickness = 0.03;
+// How far the curve bows out (its shoulder): a ratio of the height, grown less than the height
+// (power) and slightly with the scale, never below the minimum; the middle never thicker than the
+// maximum.
+constexpr double kParenShoulderRatio = 0.2;
+constexpr double kParenShoulderHeightGrowth = 0.95;
+constexpr double kParenShoulderMagGrowth = 0.1;
+constexpr double kParenMinShoulder = 0.25;
+constexpr double kParenMaxThickness = 0.2;
+
 double parenFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -111,10 +139,10 @@ void ParenthesisLayout::setDefaultValues(const Parenthesis* item, Parenthesis::L
     const orva::RectF bb = parent->ldata()->bbox();
     const double mag = parent->mag();
     ldata->setMag(mag);
-    ldata->startY = bb.y() - 0.25 * s;
-    ldata->height = bb.height() + 0.5 * s;
-    ldata->midPointThickness = ldata->height / 60.0 * mag;
-    const double x = item->direction() == DirectionH::LEFT ? bb.x() - 0.2 * s : bb.x() + bb.width() + 0.2 * s;
+    ldata->startY = bb.y() - kParenOverhang * s;
+    ldata->height = bb.height() + 2.0 * kParenOverhang * s;
+    ldata->midPointThickness = ldata->height / kParenHeightPerThickness * mag;
+    const double x = item->direction() == DirectionH::LEFT ? bb.x() - kParenItemGap * s : bb.x() + bb.width() + kParenItemGap * s;
     ldata->setPosX(parenFinite(x));
 }
 
@@ -148,13 +176,13 @@ void ParenthesisLayout::setChordValues(const Parenthesis* item, Parenthesis::Lay
         ldata->startY = bb.top();
         ldata->height = bb.height();
     } else {
-        ldata->startY = bb.top() - 0.25 * s * mi;
-        ldata->height = bb.height() + 0.5 * s * mi;
+        ldata->startY = bb.top() - kParenOverhang * s * mi;
+        ldata->height = bb.height() + 2.0 * kParenOverhang * s * mi;
     }
 
     const double s0 = item->defaultSpatium();
     if (s > 0.0 && s0 > 0.0) {
-        const double p = tab ? 0.36 : 0.33;
+        const double p = tab ? kTabParenThicknessGrowth : kParenThicknessGrowth;
         ldata->midPointThickness = parenFinite(mi * s / std::pow(s0, 1.0 - p) * std::pow(ldata->height / s, p));
     } else {
         ON_ASSERT_FAILED(s > 0.0 && s0 > 0.0) {
@@ -162,7 +190,7 @@ void ParenthesisLayout::setChordValues(const Parenthesis* item, Parenthesis::Lay
         }
         ldata->midPointThickness = 0.0;
     }
-    ldata->endPointThickness = 0.05;
+    ldata->endPointThickness = kParenEndThickness;
 }
 
 void ParenthesisLayout::setClefValues(const Parenthesis* item, Parenthesis::LayoutData* ldata)
@@ -196,7 +224,7 @@ void ParenthesisLayout::setHarmonyValues(const Parenthesis* item, Parenthesis::L
 {
     const Harmony* harmony = static_cast<const Harmony*>(item->parentItem());
     const double s = item->spatium();
-    const double c = 0.1 * s * (harmony->size() / 10.0);
+    const double c = kHarmonyParenClearance * s * (harmony->size() / kHarmonyParenReferenceSize);
     const double baseline = harmony->ldata()->harmonyBaseline;
     // Without a text segment the symbol's own height stands in for the font's cap height.
     double cap = harmony->ldata()->bbox().height();
@@ -233,11 +261,11 @@ void ParenthesisLayout::setHarmonyValues(const Parenthesis* item, Parenthesis::L
     ldata->startY = top - c;
     ldata->height = h;
     const double k = cap != 0.0 ? std::sqrt(std::max(0.0, (h - 2.0 * c) / cap)) : 0.0;
-    ldata->midPointThickness = k != 0.0 ? parenFinite(h / 20.0 * m / k) : 0.0;
-    ldata->endPointThickness = 0.03;
-    ldata->arcShoulder = k != 0.0 ? parenFinite(0.2 * h * std::pow(m, 0.1) / k) : 0.0;
+    ldata->midPointThickness = k != 0.0 ? parenFinite(h / kHarmonyParenHeightPerThickness * m / k) : 0.0;
+    ldata->endPointThickness = kHarmonyParenEndThickness;
+    ldata->arcShoulder = k != 0.0 ? parenFinite(kParenShoulderRatio * h * std::pow(m, kParenShoulderMagGrowth) / k) : 0.0;
     const orva::RectF bb = harmony->ldata()->bbox();
-    const double x = item->direction() == DirectionH::LEFT ? bb.x() - 0.2 * s : bb.x() + bb.width() + 0.2 * s;
+    const double x = item->direction() == DirectionH::LEFT ? bb.x() - kParenItemGap * s : bb.x() + bb.width() + kParenItemGap * s;
     ldata->setPosX(parenFinite(x));
 }
 
@@ -265,10 +293,10 @@ void ParenthesisLayout::createPathAndShape(const Parenthesis* item, Parenthesis:
     const double m = ldata->mag();
     double b = ldata->arcShoulder;
     if (b == 0.0) {
-        b = std::pow(std::max(0.0, H), 0.95) * 0.2 * std::pow(std::max(0.0, m), 0.1);
+        b = std::pow(std::max(0.0, H), kParenShoulderHeightGrowth) * kParenShoulderRatio * std::pow(std::max(0.0, m), kParenShoulderMagGrowth);
     }
-    b = std::max(b, 0.25 * s * ldata->intrinsicMag);
-    const double v = std::min(0.2 * s, ldata->midPointThickness);
+    b = std::max(b, kParenMinShoulder * s * ldata->intrinsicMag);
+    const double v = std::min(kParenMaxThickness * s, ldata->midPointThickness);
     const double d = item->direction() == DirectionH::LEFT ? -1.0 : 1.0;
 
     const orva::PointF start(0.0, 0.0);

@@ -51,6 +51,19 @@ namespace {
 // Room values of a rest that nothing has limited yet.
 constexpr int RESTLAYOUT_ROOM_FREE = 1000;
 
+// In staff spaces: between hidden dots of a rest (kept for editing) and what stands before them.
+constexpr double kHiddenRestDotGap = 0.1;
+// Least white between a rest of one voice and a chord of another; a rest whose ledger line hangs
+// outside the staff needs more.
+constexpr double kRestChordClearance = 0.35;
+constexpr double kHangingRestChordClearance = 0.55;
+// Least white between rests of two voices.
+constexpr double kRestRestClearance = 0.55;
+// A full-measure rest looks this far up or down for the other voices' content, and keeps at least
+// the clearance from it.
+constexpr double kMeasureRestSearchHeight = 4.0;
+constexpr double kMeasureRestClearance = 0.75;
+
 double restFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -238,7 +251,7 @@ void RestLayout::layoutRestDots(Rest* rest, LayoutContext& ctx)
             dot->mutldata()->setPos(restFinite(visibleX), restFinite(y));
             visibleX += dotDot;
         } else {
-            invisibleX += 0.1 * sp;
+            invisibleX += kHiddenRestDotGap * sp;
             dot->mutldata()->setPos(restFinite(invisibleX), restFinite(y));
             const double dotW = hasFont ? dot->symWidth(SymId::augmentationDot) : 0.0;
             invisibleX += dotW;
@@ -476,7 +489,7 @@ void RestLayout::resolveRestVSChord(std::vector<Rest*>& rests, std::vector<Chord
             continue;
         }
         const bool hangs = restHangs(rest);
-        double minRestToChordClearance = (hangs ? 0.55 : 0.35) * spatium;
+        double minRestToChordClearance = (hangs ? kHangingRestChordClearance : kRestChordClearance) * spatium;
         for (Chord* chord : chords) {
             if (!restShownInLayout(chord)) {
                 continue;
@@ -556,7 +569,7 @@ void RestLayout::resolveRestVSRest(std::vector<Rest*>& rests, const Staff* staff
     if (!(lineDistance > 0.0)) {
         return;
     }
-    const double minRestToRestClearance = 0.55 * spatium;
+    const double minRestToRestClearance = kRestRestClearance * spatium;
 
     for (size_t i = 0; i + 1 < rests.size(); ++i) {
         Rest* rest1 = rests[i];
@@ -845,9 +858,9 @@ void RestLayout::checkFullMeasureRestCollisions(System* system, LayoutContext& c
 
             const double sp = fullMeasureRest->spatium();
             const bool voice1 = fullMeasureRest->voice() == 0;
-            const double clearance = voice1 ? restShape.verticalClearance(content, 4.0 * sp)
-                                     : content.verticalClearance(restShape, 4.0 * sp);
-            const double minClearance = 0.75 * sp;
+            const double clearance = voice1 ? restShape.verticalClearance(content, kMeasureRestSearchHeight * sp)
+                                     : content.verticalClearance(restShape, kMeasureRestSearchHeight * sp);
+            const double minClearance = kMeasureRestClearance * sp;
             if (clearance < minClearance) {
                 const Staff* staff = fullMeasureRest->staff();
                 const double step = sp * (staff ? staff->lineDistance(fullMeasureRest->tick()) : 1.0);

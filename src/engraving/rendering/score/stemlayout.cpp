@@ -25,6 +25,21 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 
 namespace {
+// Stem lengths are counted in quarter spaces.
+constexpr double kStemQuartersPerSpace = 4.0;
+// With wide beams a stem is never shorter than three spaces, in quarter spaces.
+constexpr int kWideBeamShortestStem = 12;
+// Tablature with stems through the staff: the stem is this much longer than on a standard
+// staff, since its lines are further apart.
+constexpr double kTabStemThroughLengthening = 1.5;
+// Tablature with stems beside the staff: stem length, and a shorter one for half notes drawn
+// short; wide beams lengthen them by this ratio. In staff spaces (line distances with stems
+// through the staff).
+constexpr double kTabStemThroughLength = 3.5;
+constexpr double kTabStemBesideLength = 3.0;
+constexpr double kTabShortMinimStemLength = 1.5;
+constexpr double kTabWideBeamStemLengthening = 1.25;
+
 // Beam addition for beam counts 0 to 3, in quarter spaces.
 constexpr int STEM_BEAM_ADDITION[4] = { 0, 0, 0, 2 };
 // Minimum inner length of a beamed stem by min(beam count, 3), in quarter spaces.
@@ -122,9 +137,9 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
     }
 
     const bool wide = stemStyleB(item, Sid::useWideBeams);
-    int L = int(stemStyleSp(item, Sid::stemLength) * 4.0) + stemLengthBeamAddition(item, ctx);
+    int L = int(stemStyleSp(item, Sid::stemLength) * kStemQuartersPerSpace) + stemLengthBeamAddition(item, ctx);
     if (isTab) {
-        L = int(L * 1.5);
+        L = int(L * kTabStemThroughLengthening);
     }
 
     const double imag = item->intrinsicMag();
@@ -133,7 +148,7 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
     if (startNote && imag > 0.0 && sp > 0.0) {
         extraHeight = stemNoteAnchor(startNote, up).y() / imag / sp;
     }
-    const int S = wide ? 12 : int((std::abs(extraHeight) + stemStyleSp(item, Sid::shortestStem)) * 4.0);
+    const int S = wide ? kWideBeamShortestStem : int((std::abs(extraHeight) + stemStyleSp(item, Sid::shortestStem)) * kStemQuartersPerSpace);
 
     const int y = stemStepsPerPosition(item);
     const int H = item->downLine() - item->upLine();
@@ -171,7 +186,7 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
         L = calc4BeamsException(item, L);
     }
 
-    const double F = double(H) * y / 4.0 * sp + imag * sp * L / 4.0;
+    const double F = double(H) * y / kStemQuartersPerSpace * sp + imag * sp * L / kStemQuartersPerSpace;
 
     const Note* baseNote = up ? item->downNote() : item->upNote();
     if (!baseNote || baseNote->fixed()) {
@@ -185,7 +200,7 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
         if (h < 2.0 * sp) {
             G = up ? 0.0 : h;
         } else if (orva::RealIsEqual(lineDistance, 1.0)) {
-            G = d * P / 4.0;
+            G = d * P / kStemQuartersPerSpace;
         } else {
             G = up ? h - 2.0 * sp : 2.0 * sp;
         }
@@ -380,17 +395,17 @@ int StemLayout::calc4BeamsException(const Chord* item, int stemLength)
 double StemLayout::tabStemLength(const Chord* item, const StaffType* type)
 {
     if (!type) {
-        return 3.5;
+        return kTabStemThroughLength;
     }
     if (type->stemThrough()) {
-        return 3.5 * type->lineDistance().val();
+        return kTabStemThroughLength * type->lineDistance().val();
     }
-    double len = 3.0;
+    double len = kTabStemBesideLength;
     if (stemDurationType(item).type() == DurationType::V_HALF && type->minimStyle() == TablatureMinimStyle::SHORTER) {
-        len = 1.5;
+        len = kTabShortMinimStemLength;
     }
     if (stemStyleB(item, Sid::useWideBeams)) {
-        len *= 1.25;
+        len *= kTabWideBeamStemLengthening;
     }
     len *= item->mag();
     const Staff* staff = item->staff();
@@ -516,7 +531,7 @@ double StemLayout::tabStemPosY(bool up, bool half, const StaffType* type)
 {
     double y = 0.0;
     if (half && type->minimStyle() == TablatureMinimStyle::SHORTER) {
-        y = up ? -1.5 : 1.5;
+        y = up ? -kTabShortMinimStemLength : kTabShortMinimStemLength;
     }
     const double ld = type->lineDistance().val();
     if (!type->onLines() && up) {

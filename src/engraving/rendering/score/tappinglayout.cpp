@@ -22,6 +22,11 @@ using namespace tes::engraving::rendering::score;
 using orva::RectF;
 
 namespace {
+// In staff spaces: a tapping's half slur takes the first half of the slur as its box, widened by
+// this margin; its shape keeps the pieces that start right of that box, less this overlap.
+constexpr double kTappingHalfSlurMargin = 0.25;
+constexpr double kTappingHalfSlurOverlap = 0.05;
+
 // The tapping's "T": kept across layouts, made on first use.
 TextBase* tapEnsureText(Tapping* item)
 {
@@ -212,12 +217,12 @@ void TappingLayout::layoutHalfSlur(Tapping* item, TappingHalfSlur* slur, LayoutC
     const Shape old = seg->ldata()->shape();
     RectF r = old.bbox();
     r.setWidth(r.width() / 2);
-    const double d = 0.25 * sp;
+    const double d = kTappingHalfSlurMargin * sp;
     r = RectF(r.x() - d, r.y() - d, r.width() + d, r.height() + 2 * d);
     seg->mutldata()->setBbox(r);
     Shape kept;
     for (const ShapeElement& e : old.elements()) {
-        if (e.left() > r.right() - 0.05 * sp) {
+        if (e.left() > r.right() - kTappingHalfSlurOverlap * sp) {
             kept.add(e);
         }
     }

@@ -28,6 +28,15 @@ using namespace tes::engraving::rendering::score;
 namespace {
 // Frame margins are stored in millimetres.
 constexpr double TL_DPMM = 47.24409448818898;
+// Super- and subscripts are set at this ratio of the font size, so the script's x-height over
+// the ratio is the x-height of the text around it; the script rises by this many of those
+// x-heights, or drops by this many.
+constexpr double kScriptFontRatio = 0.6;
+constexpr double kSuperscriptRise = 0.9;
+constexpr double kSubscriptDrop = 0.5;
+// A line in a music font takes this many times the height of its tallest symbol above the
+// baseline.
+constexpr double kMusicFontLineSpacing = 1.25;
 constexpr double TL_EPS = 1e-9;
 
 double tlFinite(double v)
@@ -205,9 +214,9 @@ void TextLayout::layoutTextBlock(TextBlock* block, const TextBase* item)
             TextFragment& f = fragments.front();
             f.pos = PointF();
             if (f.format.valign() == VerticalAlignment::AlignSuperScript) {
-                f.pos.setY(fm.xHeight() / 0.6 * -0.9);
+                f.pos.setY(fm.xHeight() / kScriptFontRatio * -kSuperscriptRise);
             } else if (f.format.valign() == VerticalAlignment::AlignSubScript) {
-                f.pos.setY(fm.xHeight() / 0.6 * 0.5);
+                f.pos.setY(fm.xHeight() / kScriptFontRatio * kSubscriptDrop);
             }
         }
         shape.add(RectF(0.0, -fm.ascent(), 1.0, fm.descent()), item);
@@ -225,9 +234,9 @@ void TextLayout::layoutTextBlock(TextBlock* block, const TextBase* item)
         const Font font = f.font(item);
         const FontMetrics fm(font);
         if (f.format.valign() == VerticalAlignment::AlignSuperScript) {
-            f.pos.setY(fm.xHeight() / 0.6 * -0.9);
+            f.pos.setY(fm.xHeight() / kScriptFontRatio * -kSuperscriptRise);
         } else if (f.format.valign() == VerticalAlignment::AlignSubScript) {
-            f.pos.setY(fm.xHeight() / 0.6 * 0.5);
+            f.pos.setY(fm.xHeight() / kScriptFontRatio * kSubscriptDrop);
         } else {
             f.pos.setY(0.0);
         }
@@ -250,7 +259,7 @@ void TextLayout::layoutTextBlock(TextBlock* block, const TextBase* item)
             shape.add(fm.tightBoundingRect(f.text).translated(f.pos), item);
         }
 
-        const double lineSpacing = tlIsMusicFont(font) ? -shape.top() * 1.25 + adjust : fm.lineSpacing();
+        const double lineSpacing = tlIsMusicFont(font) ? -shape.top() * kMusicFontLineSpacing + adjust : fm.lineSpacing();
         spacing = std::max(spacing, lineSpacing);
         ++idx;
     }

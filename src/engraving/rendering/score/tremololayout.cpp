@@ -30,6 +30,14 @@ using orva::RealIsEqualOrLess;
 using orva::RealIsNull;
 
 namespace {
+// In staff spaces (scaled with the chord): how far the strokes of a single-chord tremolo move
+// away from the stem end to clear flags. A straight flag takes this much per flag; the first
+// curved flag of an up stem reaches further than of a down stem (one space), each further curved
+// flag a half space.
+constexpr double kStraightFlagStep = 0.75;
+constexpr double kCurvedUpFlagReach = 1.5;
+constexpr double kCurvedFlagStep = 0.5;
+
 double trlFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -299,9 +307,9 @@ void TremoloLayout::layoutOneNoteTremolo(TremoloSingleChord* item, LayoutContext
     const bool straight = item->style().value(Sid::useStraightNoteFlags).value<bool>();
     const int hooks = chord->durationType().hooks();
     if (chord->hook()) {
-        offset -= straight ? 0.75 * s : (up ? 1.5 * s : s);
+        offset -= straight ? kStraightFlagStep * s : (up ? kCurvedUpFlagReach * s : s);
         if (hooks >= 2) {
-            offset -= straight ? 0.75 * s : 0.5 * s;
+            offset -= straight ? kStraightFlagStep * s : kCurvedFlagStep * s;
         }
     } else if (stt && hooks > 0 && !stt->isSimpleTabStaff()) {
         const bool wide = item->style().value(Sid::useWideBeams).value<bool>();

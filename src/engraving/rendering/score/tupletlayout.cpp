@@ -36,6 +36,12 @@ using orva::RealIsEqualOrLess;
 using orva::RealIsNull;
 
 namespace {
+// In staff spaces: between the tuplet number and the bracket's open ends on either side.
+constexpr double kTupletNumberGap = 0.35;
+// A bracket extended to the next segment stops this short of it, of the next tuplet's bracket
+// and of the items at its height there.
+constexpr double kTupletBracketEndClearance = 0.6;
+
 double tplFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -469,7 +475,7 @@ void TupletLayout::layoutBracket(Tuplet* item, const ChordRest* startCr, const C
     }
     const double bdx = p2.x() - p1.x();
     const double slope = RealIsNull(bdx) ? 0.0 : tplFinite((p2.y() - p1.y()) / bdx);
-    const double gap = 0.35 * sp;
+    const double gap = kTupletNumberGap * sp;
     const double s = up ? -1.0 : 1.0;
     orva::PointF* l = item->leftBracket();
     orva::PointF* r = item->rightBracket();
@@ -650,7 +656,7 @@ void TupletLayout::extendToEndOfDuration(Tuplet* item, const ChordRest* endCr)
     const Segment* nextSeg = seg->next1WithElemsOnStaff(staffIdx, SegmentType(int(SegmentType::All) & ~int(SegmentType::TimeTick)));
     double limit = x;
     if (nextSeg) {
-        limit = std::min(nextSeg->pagePos().x() - 0.6 * sp, x);
+        limit = std::min(nextSeg->pagePos().x() - kTupletBracketEndClearance * sp, x);
         if (nextSeg->isChordRestType()) {
             for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
                 const EngravingItem* e = nextSeg->element(t);
@@ -659,7 +665,7 @@ void TupletLayout::extendToEndOfDuration(Tuplet* item, const ChordRest* endCr)
                 }
                 const Tuplet* other = static_cast<const ChordRest*>(e)->tuplet();
                 if (other && !other->elements().empty() && other->elements().front() == e && other->isUp() == item->isUp()) {
-                    limit = std::min(limit, other->p1().x() + other->pagePos().x() - 0.6 * sp);
+                    limit = std::min(limit, other->p1().x() + other->pagePos().x() - kTupletBracketEndClearance * sp);
                 }
             }
         }
@@ -671,7 +677,7 @@ void TupletLayout::extendToEndOfDuration(Tuplet* item, const ChordRest* endCr)
         const double hook = item->style().valueMM(Sid::tupletBracketHookHeight);
         const double y2 = item->isUp() ? y - hook : y + hook;
         const double edge = shape.leftMostEdgeAtHeight(std::min(y, y2), std::max(y, y2));
-        limit = std::min(edge - 0.6 * sp, limit);
+        limit = std::min(edge - kTupletBracketEndClearance * sp, limit);
     }
     const EngravingItem* parent = item->parentItem();
     const double parentX = parent ? parent->pagePos().x() : 0.0;

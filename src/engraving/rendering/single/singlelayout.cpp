@@ -96,6 +96,52 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::single;
 
 namespace {
+// Sizes of items drawn alone (palettes, previews), in staff spaces unless said.
+// Room a staff text gives its sound flag before the text, in text heights.
+constexpr double kSoundFlagRoom = 1.5;
+// How far the text of a string tuning is raised to sit level with its music symbols.
+constexpr double kTuningTextLift = 0.35;
+// A bagpipe embellishment: small notes at this scale of a normal head, their stem and beam
+// widths, the beam's height above the staff's top line, the step from note to note and the head
+// shift left of its stem (both in head widths), and where the lone note's flag sits on its stem.
+constexpr double kEmbellishmentMag = 0.75;
+constexpr double kEmbellishmentStemWidth = 0.1;
+constexpr double kEmbellishmentBeamWidth = 0.3;
+constexpr double kEmbellishmentBeamY = -4.0;
+constexpr double kEmbellishmentNoteStep = 1.6;
+constexpr double kEmbellishmentHeadShift = 1.2;
+constexpr double kEmbellishmentFlagX = 0.1;
+constexpr double kEmbellishmentFlagY = 0.8;
+// A line bracket is this part of the bracket width thick.
+constexpr double kLineBracketWidthRatio = 0.67;
+// A spacer without a measure is drawn at most this tall.
+constexpr double kPaletteSpacerMaxHeight = 4.0;
+// Room around a spacer's drawing that still picks it, in spacer widths.
+constexpr double kSpacerMargin = 0.4;
+// Point size of the layout break icons at scale 1.
+constexpr double kLayoutBreakIconPointSize = 12.0;
+// An arpeggio drawn alone spans the staff: four spaces.
+constexpr double kPaletteArpeggioHeight = 4.0;
+// The ambitus line stays this far clear of the top and bottom heads.
+constexpr double kAmbitusLineGap = 0.8;
+// How far a chord line (fall, doit, plop, scoop) reaches sideways.
+constexpr double kChordLineLength = 1.2;
+// Fret diagram: dot size in string distances, line widths of strings and nut, and the gap
+// between the fret number and the grid in string distances.
+constexpr double kFretMarkerRatio = 0.8;
+constexpr double kDiagramStringLineWidth = 0.08;
+constexpr double kFretNutLineWidth = 0.2;
+constexpr double kFretNumberGap = 0.4;
+// A line drawn alone is this long.
+constexpr double kPaletteLineLength = 8.0;
+// Between a trill sign and its accidental above (below for a downprall line).
+constexpr double kTrillAccidentalGap = 0.35;
+// How far a tremolo bar's line rises per unit of its pitch values.
+constexpr double kTremoloBarPitchStep = 0.02;
+// A bend drawn alone: where its line starts above the note, and between an arrow tip and the line.
+constexpr double kBendLineStartHeight = 0.8;
+constexpr double kBendArrowGap = 0.2;
+
 double sglFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -450,10 +496,10 @@ void SingleLayout::layout(StaffText* item, const Context& ctx)
     const RectF box = ldata->bbox();
     const double h = box.height();
     item->soundFlag()->mutldata()->setBbox(RectF(box.x(), box.y(), h, h));
-    ldata->setBbox(RectF(box.x(), box.y(), box.width() + 1.5 * h, h));
+    ldata->setBbox(RectF(box.x(), box.y(), box.width() + kSoundFlagRoom * h, h));
     for (TextBlock& block : ldata->blocks) {
         for (TextFragment& f : block.fragments()) {
-            f.pos.setX(f.pos.x() + (1.5 * h));
+            f.pos.setX(f.pos.x() + (kSoundFlagRoom * h));
         }
     }
 }
@@ -461,7 +507,7 @@ void SingleLayout::layout(StaffText* item, const Context& ctx)
 void SingleLayout::layout(StringTunings* item, const Context& ctx)
 {
     layoutTextItem(item, ctx);
-    const double lift = 0.35 * item->spatium() * item->musicalSymbolsScale();
+    const double lift = kTuningTextLift * item->spatium() * item->musicalSymbolsScale();
     for (TextBlock& block : item->mutldata()->blocks) {
         for (TextFragment& f : block.fragments()) {
             if (f.font(item).type() != Font::Type::MusicSymbolText) {
@@ -486,35 +532,35 @@ void SingleLayout::layout(BagpipeEmbellishment* item, const Context& ctx)
     ldata->spatium = s;
     ldata->headsym = SymId::noteheadBlack;
     ldata->flagsym = SymId::flag32ndUp;
-    ldata->stemLineW = 0.1 * s;
-    ldata->beamLineW = 0.3 * s;
-    ldata->beamY = -4.0 * s;
+    ldata->stemLineW = kEmbellishmentStemWidth * s;
+    ldata->beamLineW = kEmbellishmentBeamWidth * s;
+    ldata->beamY = kEmbellishmentBeamY * s;
     ldata->notesData.clear();
     ldata->notesData.reserve(n);
 
     const IEngravingFontPtr font = ctx.engravingFont();
-    const double mag = 0.75 * item->magS();
+    const double mag = kEmbellishmentMag * item->magS();
     const RectF headBox = font ? font->bbox(ldata->headsym, mag) : RectF();
     const RectF flagBox = font ? font->bbox(ldata->flagsym, mag) : RectF();
     const double hw = headBox.width();
     const double sw = ldata->stemLineW;
 
     RectF box;
-    double x = hw * (1.0 - 1.6 * (static_cast<double>(n) - 1.0)) / 2.0;
+    double x = hw * (1.0 - kEmbellishmentNoteStep * (static_cast<double>(n) - 1.0)) / 2.0;
     double firstX = x;
     double lastX = x;
     for (size_t i = 0; i < n; ++i) {
         const int line = BagpipeEmbellishment::BAGPIPE_NOTEINFO_LIST[notes[i]].line;
         const double y = s * line / 2.0;
         BagpipeEmbellishment::BagpipeNoteData nd;
-        nd.headXY = PointF(x - 1.2 * hw, y);
+        nd.headXY = PointF(x - kEmbellishmentHeadShift * hw, y);
         box |= headBox.translated(nd.headXY);
         const double y2 = ldata->isDrawFlag ? s * (line - 6) / 2.0 : ldata->beamY;
         const double stemX = x - sw / 2.0;
         nd.stemLine = LineF(stemX, y2, stemX, y);
-        box |= RectF(stemX - 1.2 * hw, y2, sw, y - y2);
+        box |= RectF(stemX - kEmbellishmentHeadShift * hw, y2, sw, y - y2);
         if (ldata->isDrawFlag) {
-            nd.flagXY = PointF(stemX + 0.1 * s, y2 + 0.8 * s);
+            nd.flagXY = PointF(stemX + kEmbellishmentFlagX * s, y2 + kEmbellishmentFlagY * s);
             box |= flagBox.translated(nd.flagXY);
         }
         if (line == -2) {
@@ -526,7 +572,7 @@ void SingleLayout::layout(BagpipeEmbellishment* item, const Context& ctx)
             firstX = x;
         }
         lastX = x;
-        x += 1.6 * hw;
+        x += kEmbellishmentNoteStep * hw;
     }
     ldata->beamX1 = firstX - sw / 2.0;
     ldata->beamX2 = lastX - sw / 2.0;
@@ -810,7 +856,7 @@ void SingleLayout::layout(Bracket* item, const Context& ctx)
         break;
     }
     case BracketType::LINE: {
-        const double w = 0.67 * style.valueMM(Sid::bracketWidth);
+        const double w = kLineBracketWidthRatio * style.valueMM(Sid::bracketWidth);
         ldata->setBbox(RectF(-w * 0.5, -sp * 0.25, w * 0.5, h + sp * 0.5));
         shape.add(ldata->bbox(), item);
         ldata->bracketWidth = w + style.valueMM(Sid::bracketDistance);
@@ -833,7 +879,7 @@ void SingleLayout::layout(Spacer* item, const Context&)
     const double sp = item->spatium();
     const double w = sp;
     const double b = w * 0.5;
-    const double h = item->explicitParent() ? item->gap().val() * sp : sp * std::min(item->gap().val(), 4.0);
+    const double h = item->explicitParent() ? item->gap().val() * sp : sp * std::min(item->gap().val(), kPaletteSpacerMaxHeight);
     PainterPath path;
     switch (item->spacerType()) {
     case SpacerType::UP:
@@ -863,7 +909,7 @@ void SingleLayout::layout(Spacer* item, const Context&)
         break;
     }
     ldata->path = path;
-    ldata->setBbox(RectF(-0.4 * w, -0.4 * w, w + 0.8 * w, h + 0.8 * w));
+    ldata->setBbox(RectF(-kSpacerMargin * w, -kSpacerMargin * w, w + 2 * kSpacerMargin * w, h + 2 * kSpacerMargin * w));
     item->setZ(0);
 }
 
@@ -905,7 +951,7 @@ void SingleLayout::layout(LayoutBreak* item, const Context&)
 {
     const IEngravingConfiguration* conf = item->configuration();
     Font font(conf ? conf->iconsFontFamily() : String(), Font::Type::Unspecified);
-    font.setPointSizeF(12.0 * item->magS());
+    font.setPointSizeF(kLayoutBreakIconPointSize * item->magS());
     Shape shape;
     shape.add(FontMetrics::boundingRect(font, String(Char(item->iconCode()))), item);
     item->mutldata()->setShape(shape);
@@ -957,7 +1003,7 @@ void SingleLayout::layout(Arpeggio* item, const Context& ctx)
     Arpeggio::LayoutData* ldata = item->mutldata();
     const double sp = item->spatium();
     const double top = 0.0;
-    const double bottom = 4.0 * sp;
+    const double bottom = kPaletteArpeggioHeight * sp;
     ldata->top = top;
     ldata->bottom = bottom;
     ldata->arpeggioHeight = bottom;
@@ -1107,7 +1153,7 @@ void SingleLayout::layout(Ambitus* item, const Context& ctx)
     if (std::abs(b.y() - t.y()) <= 1e-9) {
         ldata->line = LineF(t, b);
     } else {
-        const double f = 0.8 * sp / (b.y() - t.y());
+        const double f = kAmbitusLineGap * sp / (b.y() - t.y());
         ldata->line = LineF(t + (b - t) * f, t + (b - t) * (1.0 - f));
     }
 
@@ -1130,7 +1176,7 @@ void SingleLayout::layout(ChordLine* item, const Context& ctx)
         const double sp = item->spatium();
         const bool toLeft = type == ChordLineType::PLOP || type == ChordLineType::SCOOP;
         const bool below = type == ChordLineType::FALL || type == ChordLineType::SCOOP;
-        const double x2 = toLeft ? -1.2 * sp : 1.2 * sp;
+        const double x2 = toLeft ? -kChordLineLength * sp : kChordLineLength * sp;
         const double y2 = below ? sp : -sp;
         PainterPath path;
         path.moveTo(0.0, 0.0);
@@ -1192,11 +1238,11 @@ void SingleLayout::layout(FretDiagram* item, const Context& ctx)
     const double sp = item->spatium();
     const double d = style.valueMM(Sid::fretStringSpacing);
     const double f = style.valueMM(Sid::fretFretSpacing);
-    const double m = 0.8 * d;
+    const double m = kFretMarkerRatio * d;
     // The grid the drawing uses, at the diagram's natural size.
     FretDiagram::LayoutData* ldata = static_cast<FretDiagram::LayoutData*>(item->mutldata());
-    ldata->stringLineWidth = 0.08 * sp;
-    ldata->nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? 0.2 * sp : 0.08 * sp;
+    ldata->stringLineWidth = kDiagramStringLineWidth * sp;
+    ldata->nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? kFretNutLineWidth * sp : kDiagramStringLineWidth * sp;
     ldata->stringDist = d;
     ldata->fretDist = f;
     ldata->markerSize = m;
@@ -1206,7 +1252,7 @@ void SingleLayout::layout(FretDiagram* item, const Context& ctx)
         Font font = item->fretNumFont();
         font.setPointSizeF(font.pointSizeF() * item->userMag());
         const double fw = FontMetrics(font).width(String::number(item->fretOffset() + 1));
-        const double a = fw + 0.4 * d;
+        const double a = fw + kFretNumberGap * d;
         w += a;
         const bool vertical = item->orientation() == Orientation::VERTICAL;
         if ((vertical && item->numPos() == 0) || (!vertical && item->numPos() != 0)) {
@@ -1228,7 +1274,7 @@ void SingleLayout::layout(FretDiagram* item, const Context& ctx)
 void SingleLayout::layoutLine(SLine* item, const Context& ctx)
 {
     if (item->spannerSegments().empty()) {
-        item->setLen(ctx.style().spatium() * 8.0);
+        item->setLen(ctx.style().spatium() * kPaletteLineLength);
     }
     LineSegment* seg = static_cast<LineSegment*>(item->frontSegment());
     if (!seg) {
@@ -1798,8 +1844,8 @@ void SingleLayout::layout(TrillSegment* item, const Context& ctx)
         const Shape accShape = acc->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED);
         const double sp = item->spatium();
         const double y = t->trillType() == TrillType::DOWNPRALL_LINE
-                         ? signShape.minVerticalDistance(accShape) + 0.35 * sp
-                         : -accShape.minVerticalDistance(signShape) - 0.35 * sp;
+                         ? signShape.minVerticalDistance(accShape) + kTrillAccidentalGap * sp
+                         : -accShape.minVerticalDistance(signShape) - kTrillAccidentalGap * sp;
         const double w = acc->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
         acc->mutldata()->setPos(sglFinite((b.width() - w) * 0.5), sglFinite(y));
         acc->setParent(item);
@@ -1954,14 +2000,14 @@ void SingleLayout::layout(Bend* item, const Context&)
     RectF box;
     if (n >= 2) {
         double x = 0.0;
-        double y = -0.8 * sp;
+        double y = -kBendLineStartHeight * sp;
         for (size_t i = 0; i + 1 < n; ++i) {
             const int pitch = pts[i].pitch;
             const int next = pts[i + 1].pitch;
             if (i == 0 && pitch != 0) {
                 const double y2 = -2.0 * sp;
                 box |= RectF(x, y, 0.0, y2 - y).normalized();
-                box |= sglBounds(sglMoved(up, PointF(x, y2 + 0.2 * sp)));
+                box |= sglBounds(sglMoved(up, PointF(x, y2 + kBendArrowGap * sp)));
                 box |= fm.boundingRect(Bend::label(pitch));
                 y = y2;
             }
@@ -1982,10 +2028,10 @@ void SingleLayout::layout(Bend* item, const Context&)
                 path.cubicTo(x + (x2 - x) * 0.5, y, x2, y + (y2 - y) * 0.25, x2, y2);
                 box |= path.boundingRect();
                 if (rising) {
-                    box |= sglBounds(sglMoved(up, PointF(x2, y2 + 0.2 * sp)));
+                    box |= sglBounds(sglMoved(up, PointF(x2, y2 + kBendArrowGap * sp)));
                     box |= fm.boundingRect(Bend::label(next));
                 } else {
-                    box |= sglBounds(sglMoved(down, PointF(x2, y2 - 0.2 * sp)));
+                    box |= sglBounds(sglMoved(down, PointF(x2, y2 - kBendArrowGap * sp)));
                 }
             }
             x = x2;
@@ -2004,7 +2050,7 @@ void SingleLayout::layout(TremoloBar* item, const Context&)
     const double lw = item->lineWidth().val() * sp;
     ldata->polygon.clear();
     for (const PitchValue& v : item->points()) {
-        ldata->polygon.emplace_back(v.time * item->userMag(), v.pitch * -0.02 * sp);
+        ldata->polygon.emplace_back(v.time * item->userMag(), v.pitch * -kTremoloBarPitchStep * sp);
     }
     RectF box;
     if (!ldata->polygon.empty()) {
