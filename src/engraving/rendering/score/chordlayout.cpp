@@ -86,6 +86,7 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::PointF;
+using orva::RectF;
 
 namespace {
 // Room the voice-offset stages keep between two voices that collide on one staff, in staff spaces.
