@@ -283,18 +283,9 @@ UndoMacro::ChangesInfo UndoMacro::changesInfo(bool undo) const
     for (const UndoCommand* cmd : commands()) {
         CommandType t = cmd->type();
         switch (t) {
-        case CommandType::ChangeStyle: {
-            const ChangeStyle* cs = static_cast<const ChangeStyle*>(cmd);
-            if (Score* sc = cs->score()) {
-                for (size_t i = 0; i < STYLE_COUNT; ++i) {
-                    const Sid sid = static_cast<Sid>(i);
-                    if (sc->style().value(sid) != cs->style().value(sid)) {
-                        result.changedStyleIds.insert(sid);
-                    }
-                }
-            }
+        case CommandType::ChangeStyle:
+            result.changedStyleIds.merge(static_cast<const ChangeStyle*>(cmd)->changedIds());
             break;
-        }
         case CommandType::ChangeStyleValues:
             for (Sid sid : cmd->changedStyleIds()) {
                 result.changedStyleIds.insert(sid);
@@ -562,7 +553,9 @@ Note* undoAsNote(EngravingItem* e)
 
 std::vector<EngravingObject*> ChangeSpannerElements::objectItems() const
 {
-    return { m_spanner, m_startElement, m_endElement };
+    // The spanner alone: the ends it held may have left the score by the time the change is
+    // summed up.
+    return { m_spanner };
 }
 
 void ChangeSpannerElements::flip(EditData*)
@@ -619,7 +612,7 @@ void ChangeSpannerElements::flip(EditData*)
 
 std::vector<EngravingObject*> ChangeStartEndSpanner::objectItems() const
 {
-    return { m_spanner, m_start, m_end };
+    return { m_spanner };
 }
 
 void ChangeStartEndSpanner::flip(EditData*)
@@ -630,6 +623,11 @@ void ChangeStartEndSpanner::flip(EditData*)
     m_spanner->setEndElement(m_end);
     m_start = s;
     m_end = e;
+}
+
+std::vector<EngravingObject*> InsertTimeUnmanagedSpanner::objectItems() const
+{
+    return { m_score };
 }
 
 void InsertTimeUnmanagedSpanner::flip(EditData*)
@@ -650,6 +648,11 @@ void InsertTimeUnmanagedSpanner::flip(EditData*)
 
 #include "engraving/dom/excerpt.h"
 
+std::vector<EngravingObject*> ChangeMetaTags::objectItems() const
+{
+    return { m_score };
+}
+
 void ChangeMetaTags::flip(EditData*)
 {
     std::map<orva::String, orva::String> previous = m_score->metaTags();
@@ -657,6 +660,11 @@ void ChangeMetaTags::flip(EditData*)
     m_metaTags = std::move(previous);
     // Meta commands: texts showing the tags are laid out again.
     m_score->setLayoutAll();
+}
+
+std::vector<EngravingObject*> ChangeMetaText::objectItems() const
+{
+    return { m_score };
 }
 
 void ChangeMetaText::flip(EditData*)
@@ -685,6 +693,27 @@ ChangeStyle::ChangeStyle(Score* score, const MStyle& style, bool overlap)
 
 ChangeStyle::~ChangeStyle() = default;
 
+std::vector<EngravingObject*> ChangeStyle::objectItems() const
+{
+    return { m_score };
+}
+
+std::unordered_set<Sid> ChangeStyle::changedIds() const
+{
+    std::unordered_set<Sid> ids;
+    if (!m_score) {
+        return ids;
+    }
+    const MStyle& current = m_score->style();
+    for (size_t i = 0; i < STYLE_COUNT; ++i) {
+        const Sid sid = static_cast<Sid>(i);
+        if (current.value(sid) != m_style->value(sid)) {
+            ids.insert(sid);
+        }
+    }
+    return ids;
+}
+
 void ChangeStyle::flip(EditData*)
 {
     // Style commands: concert pitch, music font, chord list, spatium and the items' styled
@@ -693,6 +722,27 @@ void ChangeStyle::flip(EditData*)
     // Undoing puts the whole previous style back, not only the overlapping values.
     m_overlap = false;
     m_score->setLayoutAll();
+}
+
+namespace {
+// The score whose list of parts an excerpt command changes.
+std::vector<EngravingObject*> excerptMasterItems(const Excerpt* excerpt)
+{
+    if (!excerpt || !excerpt->masterScore()) {
+        return {};
+    }
+    return { excerpt->masterScore() };
+}
+}
+
+std::vector<EngravingObject*> AddExcerpt::objectItems() const
+{
+    return excerptMasterItems(m_excerpt);
+}
+
+std::vector<EngravingObject*> RemoveExcerpt::objectItems() const
+{
+    return excerptMasterItems(m_excerpt);
 }
 
 void AddExcerpt::redo(EditData*)

@@ -312,6 +312,7 @@ public:
         : m_score(s), m_tick(tick), m_len(len) {}
     const char* name() const override { return "InsertTimeUnmanagedSpanner"; }
     CommandType type() const override { return CommandType::InsertTimeUnmanagedSpanner; }
+    std::vector<EngravingObject*> objectItems() const override;
 
 protected:
     void flip(EditData*) override;
@@ -373,6 +374,7 @@ public:
         : m_score(score), m_metaTags(tags) {}
     const char* name() const override { return "ChangeMetaTags"; }
     CommandType type() const override { return CommandType::ChangeMetaInfo; }
+    std::vector<EngravingObject*> objectItems() const override;
 
 protected:
     void flip(EditData*) override;
@@ -392,6 +394,7 @@ public:
         : m_score(score), m_id(tag), m_text(text) {}
     const char* name() const override { return "ChangeMetaText"; }
     CommandType type() const override { return CommandType::ChangeMetaInfo; }
+    std::vector<EngravingObject*> objectItems() const override;
 
 protected:
     void flip(EditData*) override;
@@ -431,8 +434,12 @@ public:
     ~ChangeStyle() override;
     const char* name() const override { return "ChangeStyle"; }
     CommandType type() const override { return CommandType::ChangeStyle; }
+    std::vector<EngravingObject*> objectItems() const override;
     //! The style this command puts in at its next flip.
     const MStyle& style() const { return *m_style; }
+    //! The style values in which the score's style and the held one differ: the same ids
+    //! whether asked after the change or before its undo.
+    std::unordered_set<Sid> changedIds() const;
     Score* score() const { return m_score; }
 
 protected:
@@ -461,6 +468,7 @@ public:
     void cleanup(bool done) override;
     const char* name() const override { return "AddExcerpt"; }
     CommandType type() const override { return CommandType::AddExcerpt; }
+    std::vector<EngravingObject*> objectItems() const override;
 
 private:
     Excerpt* m_excerpt = nullptr;
@@ -481,6 +489,7 @@ public:
     void cleanup(bool done) override;
     const char* name() const override { return "RemoveExcerpt"; }
     CommandType type() const override { return CommandType::RemoveExcerpt; }
+    std::vector<EngravingObject*> objectItems() const override;
 
 private:
     Excerpt* m_excerpt = nullptr;

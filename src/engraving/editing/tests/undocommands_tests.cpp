@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engraving/dom/excerpt.h"
@@ -1150,4 +1153,99 @@ TEST(UndoCommandTableTests, a_part_copy_recorded_after_the_fact_unlinks_its_posi
     stack->undo(nullptr);
     EXPECT_EQ(text->offset(), start);
     EXPECT_TRUE(text->getProperty(Pid::POSITION_LINKED_TO_MASTER).value<bool>());
+}
+
+// What a command names as changed is what the change summary tells the listeners: score-wide
+// commands name their score, part-list commands the master score, and a re-anchored spanner
+// names itself alone (the ends it let go of may have left the score by the time the summary
+// is read).
+TEST(UndoCommandTableTests, commands_name_what_they_change_in_the_change_summary)
+{
+    // The command, and the objects the summary must name with its kind.
+    using Made = std::pair<UndoCommand*, std::vector<EngravingObject*> >;
+    struct Row {
+        const char* name;
+        std::function<Made(UndoCommandFixture&)> make;
+    };
+    const Row rows[] = {
+        { "ChangeMetaText", [](UndoCommandFixture& f) -> Made {
+              return { new ChangeMetaText(f.part, u"composer", u"Anna"), { f.part } };
+          } },
+        { "ChangeMetaTags", [](UndoCommandFixture& f) -> Made {
+              return { new ChangeMetaTags(f.master.get(), { { u"composer", u"Ben" } }), { f.master.get() } };
+          } },
+        { "ChangeStyle", [](UndoCommandFixture& f) -> Made {
+              MStyle style = f.master->style();
+              style.set(Sid::spatium, PropertyValue(style.value(Sid::spatium).value<double>() * 2));
+              return { new ChangeStyle(f.master.get(), style), { f.master.get() } };
+          } },
+        { "InsertTimeUnmanagedSpanner", [](UndoCommandFixture& f) -> Made {
+              return { new InsertTimeUnmanagedSpanner(f.master.get(), Fraction(1, 2), Fraction(1, 4)), { f.master.get() } };
+          } },
+        { "AddExcerpt", [](UndoCommandFixture& f) -> Made {
+              return { new AddExcerpt(new Excerpt(f.master.get())), { f.master.get() } };
+          } },
+        { "RemoveExcerpt", [](UndoCommandFixture& f) -> Made {
+              return { new RemoveExcerpt(f.master->excerpts().front()), { f.master.get() } };
+          } },
+        { "ChangeSpannerElements", [](UndoCommandFixture& f) -> Made {
+              Tie* t = f.addTiedChords();
+              return { new ChangeSpannerElements(t, f.noteAt(Fraction(1, 2)), f.noteAt(Fraction(1, 1))), { t } };
+          } },
+        { "ChangeStartEndSpanner", [](UndoCommandFixture& f) -> Made {
+              Tie* t = f.addTiedChords();
+              f.master->addSpanner(t);
+              return { new ChangeStartEndSpanner(t, f.noteAt(Fraction(1, 2)), f.noteAt(Fraction(1, 1))), { t } };
+          } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        UndoCommandFixture f;
+        UndoStack* stack = f.master->undoStack();
+        stack->beginMacro();
+        auto [cmd, expected] = row.make(f);
+        const CommandType kind = cmd->type();
+        stack->pushAndPerform(cmd, nullptr);
+        stack->endMacro(false);
+
+        for (const bool undo : { false, true }) {
+            const UndoMacro::ChangesInfo info = stack->lastMacro()->changesInfo(undo);
+            std::vector<EngravingObject*> named;
+            for (const auto& [o, kinds] : info.changedObjects) {
+                named.push_back(o);
+                EXPECT_TRUE(kinds.count(undo ? undoInverseCommandType(kind) : kind));
+            }
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(named, expected);
+        }
+        stack->undo(nullptr);
+    }
+}
+
+// A style change reports the style values it changes, the same ones when it is summed up for
+// its undo: a whole-style change by comparing the two styles, a change of single values by
+// every key it holds, also one whose value was already in force.
+TEST(UndoCommandTableTests, style_changes_report_the_values_they_change)
+{
+    UndoCommandFixture f;
+    UndoStack* stack = f.master->undoStack();
+    const double spatium = f.master->style().value(Sid::spatium).value<double>();
+    MStyle style = f.master->style();
+    style.set(Sid::spatium, PropertyValue(spatium * 2));
+    stack->beginMacro();
+    stack->pushAndPerform(new ChangeStyle(f.master.get(), style), nullptr);
+    stack->endMacro(false);
+    const std::unordered_set<Sid> spatiumOnly { Sid::spatium };
+    EXPECT_EQ(stack->lastMacro()->changesInfo(false).changedStyleIds, spatiumOnly);
+    EXPECT_EQ(stack->lastMacro()->changesInfo(true).changedStyleIds, spatiumOnly);
+
+    std::unordered_map<Sid, PropertyValue> values {
+        { Sid::spatium, PropertyValue(spatium) },
+        { Sid::pageWidth, f.master->style().value(Sid::pageWidth) } };
+    stack->beginMacro();
+    stack->pushAndPerform(new ChangeStyleValues(f.master.get(), std::move(values)), nullptr);
+    stack->endMacro(false);
+    const std::unordered_set<Sid> keys { Sid::spatium, Sid::pageWidth };
+    EXPECT_EQ(stack->lastMacro()->changesInfo(false).changedStyleIds, keys);
+    EXPECT_EQ(stack->lastMacro()->changesInfo(false).changedObjects.count(f.master.get()), 1u);
 }
