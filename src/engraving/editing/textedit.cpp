@@ -841,17 +841,18 @@ bool TextBase::edit(EditData& ed)
         bool handledKey = true;
         switch (k) {
         case TE_KEY_BACKSPACE: {
-            if (c->hasSelection()) {
-                const TextCursor::Range r = c->selectionRange();
-                const int pos = c->currentPosition();
-                deleteSelectedText(ed);
-                notifyAboutTextRemoved(pos, pos - 1, r.text);
-            } else if (ctrl) {
+            // With Control the word move comes first, also from a selection: it keeps the anchor.
+            if (ctrl) {
                 const int before = c->currentPosition();
                 c->movePosition(Op::WordBack, TextCursor::MoveMode::AnchorStays);
                 const String removed = c->selectedText(false);
                 deleteSelectedText(ed);
                 notifyAboutTextRemoved(before, c->currentPosition(), removed);
+            } else if (c->hasSelection()) {
+                const TextCursor::Range r = c->selectionRange();
+                const int pos = c->currentPosition();
+                deleteSelectedText(ed);
+                notifyAboutTextRemoved(pos, pos - 1, r.text);
             } else if (c->row() > 0 && c->column() == 0) {
                 teUndo(this, new JoinText(c), &ed);
             } else if (c->row() == 0 && c->column() == 0) {
@@ -863,17 +864,17 @@ bool TextBase::edit(EditData& ed)
             break;
         }
         case TE_KEY_DELETE: {
-            if (c->hasSelection()) {
-                const TextCursor::Range r = c->selectionRange();
-                const int pos = c->currentPosition();
-                deleteSelectedText(ed);
-                notifyAboutTextRemoved(pos + 1, pos, r.text);
-            } else if (ctrl) {
+            if (ctrl) {
                 const int before = c->currentPosition();
                 c->movePosition(Op::WordForward, TextCursor::MoveMode::AnchorStays);
                 const String removed = c->selectedText(false);
                 deleteSelectedText(ed);
                 notifyAboutTextRemoved(before, c->currentPosition(), removed);
+            } else if (c->hasSelection()) {
+                const TextCursor::Range r = c->selectionRange();
+                const int pos = c->currentPosition();
+                deleteSelectedText(ed);
+                notifyAboutTextRemoved(pos + 1, pos, r.text);
             } else if (static_cast<int>(c->column()) >= c->columns()) {
                 const size_t row = c->row();
                 c->movePosition(Op::LineDown);

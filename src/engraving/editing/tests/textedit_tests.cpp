@@ -216,6 +216,33 @@ TEST_F(TextEditTests, backspace_at_the_very_start_is_not_handled_and_an_empty_ed
     EXPECT_EQ(score->undoStack()->size(), before);
 }
 
+TEST_F(TextEditTests, control_backspace_and_delete_move_by_a_word_from_a_selection_before_deleting)
+{
+    // The word move keeps the anchor, so it reshapes the selection rather than ignoring Control.
+    constexpr int keyRight = 0x01000014;
+    struct Case {
+        const char* name;
+        bool fromStart;
+        std::vector<TetKey> keys;
+        const char16_t* expected;
+    };
+    const std::vector<Case> cases = {
+        { "backspace", false, { TetKey { TET_KEY_LEFT, TET_SHIFT }, TetKey { TET_KEY_BACKSPACE, TET_CONTROL } }, u"ab " },
+        { "delete", true, { TetKey { keyRight, TET_SHIFT }, TetKey { TET_KEY_DELETE, TET_CONTROL } }, u"cd" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StaffText* t = addText(u"ab cd");
+        start(t);
+        t->cursor()->movePosition(c.fromStart ? TextCursor::MoveOperation::ToStart : TextCursor::MoveOperation::ToEnd);
+        pressAll(t, c.keys);
+        EXPECT_EQ(t->plainText(), orva::String(c.expected));
+        finish(t);
+        score->undoRedo(true, nullptr);
+        EXPECT_EQ(t->xmlText(), orva::String(u"ab cd"));
+    }
+}
+
 TEST_F(TextEditTests, undo_inside_an_open_edit_stops_where_the_edit_began)
 {
     StaffText* t = addText(u"abc");
