@@ -118,11 +118,15 @@ bool writeText(const QString& path, const QByteArray& text)
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
-// A single-file score of one-staff parts, each one measure of sixteen 16ths that repeats.
-QByteArray repeatedPartsScore(int parts, int repeatCount)
+// A single-file score of one-staff parts, each one measure of sixteen 16ths that repeats; with
+// dynamics, each chord has one (forte and piano in turn).
+QByteArray repeatedPartsScore(int parts, int repeatCount, bool dynamics = false)
 {
     QByteArray chords;
     for (int i = 0; i < 16; ++i) {
+        if (dynamics) {
+            chords += i % 2 ? "<Dynamic><subtype>p</subtype></Dynamic>" : "<Dynamic><subtype>f</subtype></Dynamic>";
+        }
         chords += "<Chord><durationType>16th</durationType><Note><pitch>" + QByteArray::number(60 + i % 12)
                   + "</pitch><tpc>14</tpc></Note></Chord>";
     }
@@ -325,6 +329,8 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
     ASSERT_TRUE(made.isValid());
     const QString repeats = made.filePath(QStringLiteral("repeats_over_80_parts.tvxs"));
     ASSERT_TRUE(writeText(repeats, repeatedPartsScore(80, 20000)));
+    const QString dynamics = made.filePath(QStringLiteral("dynamics_repeated_over_4_parts.tvxs"));
+    ASSERT_TRUE(writeText(dynamics, repeatedPartsScore(4, 20000, true)));
     // A name in Latin-1 bytes ("café"), in the single-file and the folder form.
     const QByteArray cafe = QByteArray("caf\xe9");
     const QString bytesDir = made.filePath(QStringLiteral("bytes"));
@@ -372,6 +378,9 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
         // within the playback work (and the log once took 3 GB, a line for every chord).
         { repeats, "out.pdf", "OK 595.",
           "Engine warning: repeats are played up to 3125 measures (6000000 ticks): the repeat counts over 80 staves" },
+        // A dynamic on every chord of every pass: each one's time was found by walking the passes
+        // from the first (minutes).
+        { dynamics, "out.pdf", "OK 595.", "Preview generated successfully" },
         { fixture("hostile/location_past_the_positions_of_a_score.tvxs"), "out.pdf", "ERROR previewDataEmpty",
           "Engine error: " },
         { fixture("hostile/location_past_the_positions_of_a_score_302.tvxs"), "out.pdf", "ERROR previewDataEmpty",

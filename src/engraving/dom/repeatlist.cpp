@@ -261,14 +261,15 @@ int RepeatList::ticks() const
 
 size_t RepeatList::segmentIndexFromUTick(int utick, size_t hint) const
 {
+    // Segments follow each other in utick order. Playback asks for every event of every track,
+    // in tick order per track: a walk from the start cost the segments of every pass per event.
     const size_t n = size();
-    size_t i = (hint < n && utick >= at(hint)->utick) ? hint : 0;
-    for (; i < n; ++i) {
-        if (at(i)->utick <= utick && (i + 1 == n || at(i + 1)->utick > utick)) {
-            return i;
-        }
+    const auto first = begin() + static_cast<std::ptrdiff_t>((hint < n && utick >= at(hint)->utick) ? hint : 0);
+    const auto after = std::upper_bound(first, end(), utick, [](int u, const RepeatSegment* s) { return u < s->utick; });
+    if (after == begin()) {
+        return n;
     }
-    return n;
+    return static_cast<size_t>(after - begin()) - 1;
 }
 
 int RepeatList::utick2tick(int utick) const
