@@ -118,14 +118,24 @@ bool writeText(const QString& path, const QByteArray& text)
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
-// A single-file score of one-staff parts, each one measure of sixteen 16ths that repeats; with
-// dynamics, each chord has one (forte and piano in turn).
-QByteArray repeatedPartsScore(int parts, int repeatCount, bool dynamics = false)
+enum class Marks {
+    None,
+    Dynamics,  // one on each chord, forte and piano in turn
+    Hairpin,   // a crescendo over the first half
+};
+
+// A single-file score of one-staff parts, each one measure of sixteen 16ths that repeats.
+QByteArray repeatedPartsScore(int parts, int repeatCount, Marks marks = Marks::None)
 {
     QByteArray chords;
     for (int i = 0; i < 16; ++i) {
-        if (dynamics) {
+        if (marks == Marks::Dynamics) {
             chords += i % 2 ? "<Dynamic><subtype>p</subtype></Dynamic>" : "<Dynamic><subtype>f</subtype></Dynamic>";
+        } else if (marks == Marks::Hairpin && i == 0) {
+            chords += "<Spanner type=\"HairPin\"><HairPin><subtype>0</subtype></HairPin><next><location><fractions>1/2"
+                      "</fractions></location></next></Spanner>";
+        } else if (marks == Marks::Hairpin && i == 8) {
+            chords += "<Spanner type=\"HairPin\"><prev><location><fractions>-1/2</fractions></location></prev></Spanner>";
         }
         chords += "<Chord><durationType>16th</durationType><Note><pitch>" + QByteArray::number(60 + i % 12)
                   + "</pitch><tpc>14</tpc></Note></Chord>";
@@ -330,7 +340,9 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
     const QString repeats = made.filePath(QStringLiteral("repeats_over_80_parts.tvxs"));
     ASSERT_TRUE(writeText(repeats, repeatedPartsScore(80, 20000)));
     const QString dynamics = made.filePath(QStringLiteral("dynamics_repeated_over_4_parts.tvxs"));
-    ASSERT_TRUE(writeText(dynamics, repeatedPartsScore(4, 20000, true)));
+    ASSERT_TRUE(writeText(dynamics, repeatedPartsScore(4, 20000, Marks::Dynamics)));
+    const QString hairpins = made.filePath(QStringLiteral("hairpins_repeated_over_2_parts.tvxs"));
+    ASSERT_TRUE(writeText(hairpins, repeatedPartsScore(2, 20000, Marks::Hairpin)));
     // A name in Latin-1 bytes ("café"), in the single-file and the folder form.
     const QByteArray cafe = QByteArray("caf\xe9");
     const QString bytesDir = made.filePath(QStringLiteral("bytes"));
@@ -381,6 +393,10 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
         // A dynamic on every chord of every pass: each one's time was found by walking the passes
         // from the first (minutes).
         { dynamics, "out.pdf", "OK 595.", "Preview generated successfully" },
+        // Each pass writes the hairpins' whole ramps, a dynamic per step on every voice: within
+        // the bound by its chords, over it by its ramps (a fuzzed score of 16 parts took gigabytes).
+        { hairpins, "out.pdf", "OK 595.",
+          "Engine warning: repeats are played up to 16666 measures (31998720 ticks): the repeat counts over 2 staves" },
         { fixture("hostile/location_past_the_positions_of_a_score.tvxs"), "out.pdf", "ERROR previewDataEmpty",
           "Engine error: " },
         { fixture("hostile/location_past_the_positions_of_a_score_302.tvxs"), "out.pdf", "ERROR previewDataEmpty",

@@ -1,6 +1,7 @@
 #include "repeatlist.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "layoutbreak.h"
 #include "marker.h"
 #include "measure.h"
+#include "part.h"
 #include "score.h"
 #include "segment.h"
 #include "spanner.h"
@@ -670,16 +672,48 @@ void RepeatList::measureCosts()
 {
     m_measureCost.clear();
     m_measureCost.reserve(size_t(std::max(0, m_score->measures()->size())));
-    int64_t once = 0;
     const int64_t staves = std::max<int64_t>(1, int64_t(m_score->nstaves()));
+    std::vector<int> starts;
+    starts.reserve(m_measureCost.capacity());
     for (const Measure* m = m_score->firstMeasure(); m; m = m->nextMeasure()) {
         int64_t positions = 0;
         for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
             ++positions;
         }
-        const int64_t cost = staves * std::max<int64_t>(1, positions);
-        m_measureCost.emplace_back(m, cost);
-        once += cost;
+        m_measureCost.emplace_back(m, staves * std::max<int64_t>(1, positions));
+        starts.push_back(m->tick().ticks());
+    }
+
+    // Each pass over any measure of a hairpin makes playback write its whole ramp again: a
+    // dynamic for every step, on every track of its part. Short measures under a long hairpin
+    // cost far more than their chords, so each measure it covers bears the ramp. Added as
+    // ranges (a difference array): hairpins as long as the score stay linear.
+    std::vector<int64_t> ramps(m_measureCost.size() + 1, 0);
+    const int64_t scoreEnd = m_score->endTick().ticks();
+    for (const auto& entry : m_score->spannerMap().map()) {
+        const Spanner* sp = entry.second;
+        if (!sp->isType(ElementType::HAIRPIN) || !sp->playSpanner() || !sp->part() || starts.empty()) {
+            continue;
+        }
+        const int64_t start = sp->tick().ticks();
+        const int64_t end = std::max(start, std::min(start + std::abs(int64_t(sp->ticks().ticks())), scoreEnd));
+        // The ramp's steps (at least 24, one per 120 ticks), its two ends, on every voice of every staff.
+        const int64_t steps = std::max<int64_t>(24, (end - start) / 120) + 2;
+        const int64_t cost = steps * int64_t(std::max<size_t>(1, sp->part()->nstaves())) * int64_t(VOICES);
+        const auto firstIt = std::upper_bound(starts.begin(), starts.end(), start);
+        const size_t first = firstIt == starts.begin() ? 0 : size_t(firstIt - starts.begin()) - 1;
+        // The measures that start before its end; the one it starts in at least.
+        const size_t before = size_t(std::lower_bound(starts.begin(), starts.end(), end) - starts.begin());
+        const size_t last = before > first + 1 ? before - 1 : first;
+        ramps[first] += cost;
+        ramps[last + 1] -= cost;
+    }
+    int64_t once = 0;
+    int64_t ramp = 0;
+    for (size_t i = 0; i < m_measureCost.size(); ++i) {
+        ramp += ramps[i];
+        m_measureCost[i].second += ramp;
+        once += m_measureCost[i].second;
     }
     std::sort(m_measureCost.begin(), m_measureCost.end(), [](const auto& a, const auto& b) {
         return std::less<const Measure*>()(a.first, b.first);
