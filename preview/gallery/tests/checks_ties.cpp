@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <iterator>
 #include <vector>
 
 #include "engraving/dom/hook.h"
@@ -33,13 +33,11 @@ Shape paintedTieOutline(const SpannerSegment* ss, const Recording& rec, size_t p
 }
 }
 
-// No tie runs through a flag: the outline of every painted tie that starts or ends at a flagged
-// chord stays clear of every painted flag. The outline is the laid-out one (the recording keeps
-// only a path's bounds, which take in its control points); the painted path's bounds find it.
-// Returns how many such ties it checked.
-int checkTiesClearOfFlags(Score* score, const Recording& rec)
+// Calls visit(page, system, segment, tie, ends) for every laid-out tie segment, with the
+// chords its tie starts and ends at (either may be missing).
+template<typename Visit>
+void forEachTieSegment(Score* score, Visit visit)
 {
-    int seen = 0;
     for (const Page* p : score->pages()) {
         for (const System* system : p->systems()) {
             for (const SpannerSegment* ss : system->spannerSegments()) {
@@ -47,37 +45,49 @@ int checkTiesClearOfFlags(Score* score, const Recording& rec)
                     continue;
                 }
                 const Tie* tie = static_cast<const TieSegment*>(ss)->tie();
-                const Chord* ends[] = { tie->startNote() ? tie->startNote()->chord() : nullptr,
-                                        tie->endNote() ? tie->endNote()->chord() : nullptr };
-                const bool flagged = std::any_of(std::begin(ends), std::end(ends), [](const Chord* c) {
-                    return c && c->hook() && c->hook()->visible();
-                });
-                if (!flagged) {
-                    continue;
-                }
-                const size_t page = size_t(p->no());
-                const Shape outline = paintedTieOutline(ss, rec, page);
-                const RectF laid = outline.bbox();
-                if (outline.empty()) {
-                    ADD_FAILURE() << "every tie is painted: " << where(tie);
-                    continue;
-                }
-                ++seen;
-                const double sp = tie->spatium();
-                for (const PaintedGlyph& g : rec.glyphs) {
-                    if (g.page != page || !symStarts(g.sym, "flag") || !g.box.intersects(laid)) {
-                        continue;
-                    }
-                    const bool meets = std::any_of(outline.elements().begin(), outline.elements().end(), [&](const ShapeElement& e) {
-                        const RectF both = g.box.intersected(e);
-                        return both.width() > 0.05 * sp && both.height() > 0.02 * sp;
-                    });
-                    EXPECT_FALSE(meets) << "a tie's ink stays clear of every flag: " << where(tie) << " meets a "
-                                        << symName(g.sym);
-                }
+                const std::array<const Chord*, 2> ends = { tie->startNote() ? tie->startNote()->chord() : nullptr,
+                                                           tie->endNote() ? tie->endNote()->chord() : nullptr };
+                visit(size_t(p->no()), system, ss, tie, ends);
             }
         }
     }
+}
+
+// No tie runs through a flag: the outline of every painted tie that starts or ends at a flagged
+// chord stays clear of every painted flag. The outline is the laid-out one (the recording keeps
+// only a path's bounds, which take in its control points); the painted path's bounds find it.
+// Returns how many such ties it checked.
+int checkTiesClearOfFlags(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachTieSegment(score, [&](size_t page, const System*, const SpannerSegment* ss, const Tie* tie,
+                                 const std::array<const Chord*, 2>& ends) {
+        const bool flagged = std::any_of(ends.begin(), ends.end(), [](const Chord* c) {
+            return c && c->hook() && c->hook()->visible();
+        });
+        if (!flagged) {
+            return;
+        }
+        const Shape outline = paintedTieOutline(ss, rec, page);
+        const RectF laid = outline.bbox();
+        if (outline.empty()) {
+            ADD_FAILURE() << "every tie is painted: " << where(tie);
+            return;
+        }
+        ++seen;
+        const double sp = tie->spatium();
+        for (const PaintedGlyph& g : rec.glyphs) {
+            if (g.page != page || !symStarts(g.sym, "flag") || !g.box.intersects(laid)) {
+                continue;
+            }
+            const bool meets = std::any_of(outline.elements().begin(), outline.elements().end(), [&](const ShapeElement& e) {
+                const RectF both = g.box.intersected(e);
+                return both.width() > 0.05 * sp && both.height() > 0.02 * sp;
+            });
+            EXPECT_FALSE(meets) << "a tie's ink stays clear of every flag: " << where(tie) << " meets a "
+                                << symName(g.sym);
+        }
+    });
     return seen;
 }
 
@@ -87,50 +97,40 @@ int checkTiesClearOfFlags(Score* score, const Recording& rec)
 int checkTiesClearOfDots(Score* score, const Recording& rec)
 {
     int seen = 0;
-    for (const Page* p : score->pages()) {
-        for (const System* system : p->systems()) {
-            for (const SpannerSegment* ss : system->spannerSegments()) {
-                if (ss->type() != ElementType::TIE_SEGMENT) {
-                    continue;
-                }
-                const Tie* tie = static_cast<const TieSegment*>(ss)->tie();
-                const Chord* ends[] = { tie->startNote() ? tie->startNote()->chord() : nullptr,
-                                        tie->endNote() ? tie->endNote()->chord() : nullptr };
-                const size_t page = size_t(p->no());
-                const double sp = tie->spatium();
-                std::vector<const PaintedGlyph*> dots;
-                for (const Chord* c : ends) {
-                    if (!c || c->dots() <= 0 || c->measure()->system() != system) {
-                        continue;
-                    }
-                    const RectF heads = headsInk(c, rec, page);
-                    if (heads.isNull()) {
-                        continue;
-                    }
-                    const RectF area(heads.left(), heads.top() - sp, heads.width() + (c->dots() + 3) * sp, heads.height() + 2 * sp);
-                    const std::vector<const PaintedGlyph*> own = glyphsIn(rec, page, area, "augmentationDot");
-                    dots.insert(dots.end(), own.begin(), own.end());
-                }
-                if (dots.empty()) {
-                    continue;
-                }
-                const Shape outline = paintedTieOutline(ss, rec, page);
-                if (outline.empty()) {
-                    ADD_FAILURE() << "every tie is painted: " << where(tie);
-                    continue;
-                }
-                ++seen;
-                for (const PaintedGlyph* d : dots) {
-                    double nearest = 1e300;
-                    for (const ShapeElement& e : outline.elements()) {
-                        nearest = std::min(nearest, boxDistance(e, d->box));
-                    }
-                    EXPECT_GE(nearest, 0.15 * sp) << "no tie's ink within reach of a dot: " << where(tie) << " comes within "
-                                                  << nearest / sp << " sp of a dot";
-                }
+    forEachTieSegment(score, [&](size_t page, const System* system, const SpannerSegment* ss, const Tie* tie,
+                                 const std::array<const Chord*, 2>& ends) {
+        const double sp = tie->spatium();
+        std::vector<const PaintedGlyph*> dots;
+        for (const Chord* c : ends) {
+            if (!c || c->dots() <= 0 || c->measure()->system() != system) {
+                continue;
             }
+            const RectF heads = headsInk(c, rec, page);
+            if (heads.isNull()) {
+                continue;
+            }
+            const RectF area(heads.left(), heads.top() - sp, heads.width() + (c->dots() + 3) * sp, heads.height() + 2 * sp);
+            const std::vector<const PaintedGlyph*> own = glyphsIn(rec, page, area, "augmentationDot");
+            dots.insert(dots.end(), own.begin(), own.end());
         }
-    }
+        if (dots.empty()) {
+            return;
+        }
+        const Shape outline = paintedTieOutline(ss, rec, page);
+        if (outline.empty()) {
+            ADD_FAILURE() << "every tie is painted: " << where(tie);
+            return;
+        }
+        ++seen;
+        for (const PaintedGlyph* d : dots) {
+            double nearest = 1e300;
+            for (const ShapeElement& e : outline.elements()) {
+                nearest = std::min(nearest, boxDistance(e, d->box));
+            }
+            EXPECT_GE(nearest, 0.15 * sp) << "no tie's ink within reach of a dot: " << where(tie) << " comes within "
+                                          << nearest / sp << " sp of a dot";
+        }
+    });
     return seen;
 }
 }

@@ -38,7 +38,7 @@ protected:
         open(spec);
     }
 
-    //! The score of the spec; with endRepeat the first measure ends with a repeat played twice.
+    //! Makes the score the description asks for; with endRepeat the first measure ends with a repeat played twice.
     void open(const layouttests::PianoScoreSpec& spec, bool endRepeat = false)
     {
         score = makeScore(spec);
