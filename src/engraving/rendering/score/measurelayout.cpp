@@ -301,23 +301,6 @@ void MeasureLayout::computePreSpacingItems(Measure* m, LayoutContext& ctx)
     }
 }
 
-namespace {
-void mlAddGraceGroupToShape(GraceNotesGroup* group)
-{
-    Segment* seg = group->appendedSegment();
-    if (!seg) {
-        return;
-    }
-    for (Chord* grace : *group) {
-        const staff_idx_t staffIdx = grace->vStaffIdx();
-        if (staffIdx >= seg->shapes().size()) {
-            continue;
-        }
-        seg->staffShape(staffIdx).add(grace->ldata()->shape().translated(grace->pos()));
-    }
-}
-}
-
 void MeasureLayout::updateGraceNotes(Measure* measure, LayoutContext& ctx)
 {
     // Clear the previous attachment.
@@ -359,7 +342,9 @@ void MeasureLayout::updateGraceNotes(Measure* measure, LayoutContext& ctx)
             if (item && item->type() == ElementType::GRACE_NOTES_GROUP) {
                 GraceNotesGroup* group = static_cast<GraceNotesGroup*>(item);
                 TLayout::layoutGraceNotesGroup(group, ctx);
-                mlAddGraceGroupToShape(group);
+                // The group adds itself as when the segment builds its shapes: on its chords'
+                // own staves and, for a moved chord, also on the staff it is drawn on.
+                group->addToShape();
             }
         }
     }

@@ -107,10 +107,11 @@ EngravingItem* mlcItem(const Segment* s, track_idx_t track, ElementType type)
     return (e && e->type() == type) ? e : nullptr;
 }
 
-//! The first segment of any of the types at the relative tick.
+//! The first segment of any of the types at exactly the relative tick: a clef earlier in
+//! the measure (its header clef, a change before) did not set what began at the tick.
 Segment* mlcFind(const Measure* m, SegmentType types, const Fraction& rtick)
 {
-    return m ? m->findFirstR(types, rtick) : nullptr;
+    return m ? m->findSegmentR(types, rtick) : nullptr;
 }
 
 //! The item that set the clef or key in force at the tick, or null.

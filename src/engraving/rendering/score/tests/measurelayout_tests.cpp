@@ -535,6 +535,62 @@ TEST_F(MeasureLayoutTests, key_change_after_a_system_end_gets_a_courtesy_key_sig
     EXPECT_FALSE(measures[0]->hasCourtesyKeySig());
 }
 
+TEST_F(MeasureLayoutTests, repeat_courtesy_clef_follows_the_clef_that_set_the_clef_it_announces)
+{
+    // Three measures; the repeat courtesy at the end of the third announces the clef in
+    // force at the start of the second, while the third ends in the treble clef. The clef
+    // that set the announced clef decides, not an earlier clef of its measure.
+    struct Case {
+        const char* label;
+        bool headerClef;          // a generated treble header clef at the start of the first
+        Fraction announcerRTick;  // where the announcing clef stands in the first measure
+        bool earlierBassClef;     // a user bass clef at half the first measure, before it
+        bool announcerShowsCourtesy;
+        ClefType expected;        // INVALID: no courtesy
+    };
+    const Case cases[] = {
+        { "mid-measure change after the header clef", true, Fraction(1, 2), false, true, ClefType::F },
+        { "mid-measure change without courtesy after the header clef", true, Fraction(1, 2), false, false, ClefType::INVALID },
+        { "bar-line change without courtesy after a mid-measure change", false, Fraction(1, 1), true, false, ClefType::INVALID },
+        { "bar-line change after a mid-measure change", false, Fraction(1, 1), true, true, ClefType::C3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        build(1, 3);
+        auto addClef = [](Measure* m, SegmentType type, const Fraction& rtick, ClefType ct, bool generated, bool courtesy) {
+            Segment* s = m->getSegmentR(type, rtick);
+            Clef* clef = Factory::createClef(s);
+            clef->setTrack(0);
+            clef->setGenerated(generated);
+            clef->setClefType(ct);
+            clef->setShowCourtesy(courtesy);
+            s->add(clef);
+        };
+        if (c.headerClef) {
+            addClef(measures[0], SegmentType::HeaderClef, Fraction(0, 1), ClefType::G, true, true);
+        }
+        if (c.earlierBassClef) {
+            addClef(measures[0], SegmentType::Clef, Fraction(1, 2), ClefType::F, false, true);
+        }
+        const ClefType announced = c.expected == ClefType::INVALID ? (c.earlierBassClef ? ClefType::C3 : ClefType::F)
+                                   : c.expected;
+        addClef(measures[0], SegmentType::Clef, c.announcerRTick, announced, false, c.announcerShowsCourtesy);
+        addClef(measures[1], SegmentType::Clef, measures[1]->ticks(), ClefType::G, false, true);
+
+        LayoutContext ctx(score.get());
+        Measure* m = measures[2];
+        MeasureLayout::setCourtesyClef(m, measures[1]->tick(), m->endTick(), SegmentType::ClefRepeatCourtesy, ctx);
+        const Segment* s = m->findSegmentR(SegmentType::ClefRepeatCourtesy, m->ticks());
+        const EngravingItem* e = s && s->enabled() ? s->element(0) : nullptr;
+        if (c.expected == ClefType::INVALID) {
+            EXPECT_EQ(e, nullptr);
+        } else {
+            ASSERT_TRUE(e && e->isClef());
+            EXPECT_EQ(static_cast<const Clef*>(e)->clefType(), c.expected);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Multimeasure rests
 // ---------------------------------------------------------------------------
@@ -967,6 +1023,57 @@ TEST_F(MeasureLayoutTests, after_graces_and_the_next_chords_before_graces_form_o
         EXPECT_EQ(std::vector<Chord*>(group->begin(), group->end()), (std::vector<Chord*> { afterGrace, beforeGrace }))
             << run;
         EXPECT_EQ(group->appendedSegment(), s1);
+    }
+}
+
+TEST_F(MeasureLayoutTests, attached_grace_notes_claim_room_on_their_own_staff_and_the_staff_they_are_moved_to)
+{
+    // The line is broken on the shapes that attaching grace notes leaves: a grace chord
+    // moved to the other staff of its part claims the same room on both staves, placed as
+    // on its own staff.
+    struct Case {
+        const char* label;
+        int staffMove;
+    };
+    const Case cases[] = {
+        { "grace chord on its own staff", 0 },
+        { "grace chord moved to the staff below", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        build(2, 1);
+        Chord* chord = chordInsteadOfFirstRest();
+        Chord* grace = Factory::createChord(chord->segment());
+        grace->setNoteType(NoteType::ACCIACCATURA);
+        grace->setDurationType(DurationType::V_EIGHTH);
+        grace->add(Factory::createNote(grace));
+        chord->add(grace);
+        grace->setStaffMove(c.staffMove);
+
+        LayoutContext ctx(score.get());
+        layoutAllMeasures(ctx);
+        MeasureLayout::updateGraceNotes(measures[0], ctx);
+
+        const Segment* s = chord->segment();
+        auto graceRects = [s, grace](staff_idx_t staffIdx) {
+            std::vector<orva::RectF> rects;
+            for (const ShapeElement& el : s->staffShape(staffIdx).elements()) {
+                for (const EngravingItem* it = el.item(); it; it = it->parentItem()) {
+                    if (it == grace) {
+                        rects.push_back(el.rect());
+                        break;
+                    }
+                }
+            }
+            return rects;
+        };
+        const std::vector<orva::RectF> own = graceRects(0);
+        EXPECT_FALSE(own.empty());
+        if (c.staffMove) {
+            EXPECT_EQ(graceRects(1), own);
+        } else {
+            EXPECT_TRUE(graceRects(1).empty());
+        }
     }
 }
 
