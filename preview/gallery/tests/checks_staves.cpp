@@ -23,6 +23,7 @@
 #include "engraving/dom/part.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/timesig.h"
+#include "engraving/dom/utils.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -426,6 +427,43 @@ int checkClefChanges(Score* score, const Recording& rec)
         }
     }
     return int(changes.size());
+}
+
+// A courtesy clef at the end of a repeat shows the clef in which the passage played next
+// begins, whatever clef that passage's measure started with. Returns how many it saw.
+int checkRepeatCourtesyClefs(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    const bool concert = score->style().value(Sid::concertPitch).value<bool>();
+    forEachShownMeasure(score, [&](Measure* m) {
+        const Segment* s = m->findSegmentR(SegmentType::ClefRepeatCourtesy, m->ticks());
+        if (!s || !s->enabled()) {
+            return;
+        }
+        const Measure* target = nullptr;
+        for (const Measure* t : findFollowingRepeatMeasures(m)) {
+            if (t && t != m->nextMeasure()) {
+                target = t;
+            }
+        }
+        if (!target) {
+            return;
+        }
+        const size_t page = pageOf(m);
+        for (const EngravingItem* e : s->elist()) {
+            if (!e || !e->isClef() || !e->visible() || !score->staff(e->staffIdx())->show()) {
+                continue;
+            }
+            const Clef* clef = static_cast<const Clef*>(e);
+            const ClefTypeList there = score->staff(clef->staffIdx())->clefType(target->tick());
+            const SymId expected = ClefInfo::symId(concert ? there.concertClef : there.transposingClef);
+            const RectF at = clef->ldata()->bbox().translated(clef->pagePos());
+            EXPECT_TRUE(paintedSym(rec, page, at, expected))
+                << "a courtesy clef at a repeat's end shows the clef the repeated passage begins in: " << where(clef);
+            ++seen;
+        }
+    });
+    return seen;
 }
 
 // The ink of everything painted on a page within an area: glyphs, strokes and shapes.

@@ -198,12 +198,14 @@ int checkWrittenPitches(Score* score, const Recording& rec);
 int checkSmallNotes(Score* score, const Recording& rec);
 int checkArpeggios(Score* score, const Recording& rec);
 int checkDrumNotes(Score* score, const Recording& rec);
-// Staves: signatures, bar lines, multi-measure rests, staves of few lines, clefs, brackets.
+// Staves: signatures, bar lines, multi-measure rests, staves of few lines, clefs and repeat
+// courtesy clefs, brackets.
 int checkSignatures(Score* score, const Recording& rec);
 int checkFinalBarLines(Score* score, const Recording& rec);
 int checkMMRests(Score* score, const Recording& rec);
 int checkFewLineStaves(Score* score, const Recording& rec);
 int checkClefChanges(Score* score, const Recording& rec);
+int checkRepeatCourtesyClefs(Score* score, const Recording& rec);
 int checkBrackets(Score* score, const Recording& rec);
 // Ties.
 int checkTiesClearOfFlags(Score* score, const Recording& rec);

@@ -54,6 +54,7 @@ enum class Shows {
     ChordSymbolPairs,
     SlursBetweenChords,
     Figures,
+    RepeatCourtesyClefs,
 };
 
 struct Rule {
@@ -96,6 +97,7 @@ const Rule RULES[] = {
     { Shows::ChordSymbolPairs, checkChordSymbolsApart, "the score shows its neighbouring chord symbols" },
     { Shows::SlursBetweenChords, checkSlursAtOuterNotes, "the score shows its slurs between chords" },
     { Shows::Figures, checkFiguresClearOfNotes, "the score shows its figured bass" },
+    { Shows::RepeatCourtesyClefs, checkRepeatCourtesyClefs, "the score shows its courtesy clefs at repeats" },
 };
 
 struct AtLeast {
@@ -188,6 +190,8 @@ const GalleryScore GALLERY[] = {
     // a sarabande bass line with figures: single figures, stacks of two with accidentals before
     // and after the digit, a lone sharp, and one under a low note below the staff
     { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Figures, 19 } } },
+    // a repeat back into a passage in the bass clef set half way through the bar before it
+    { "repeatclefs.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ClefChanges, 2 }, { S::RepeatCourtesyClefs, 1 } } },
 };
 
 // A case is shown by its score file.
