@@ -655,7 +655,11 @@ bool RepeatList::appendRun(RepeatSegment*& run)
         push_back(run);
     }
     run = nullptr;
-    if (m_truncated) {
+    // Said once for each cut: the list is expanded again after every edit, and the same cut need
+    // not fill the log each time.
+    const std::pair<size_t, int64_t> cut { m_unrolledMeasures, m_unrolledTicks };
+    if (m_truncated && cut != m_cutSaid) {
+        m_cutSaid = cut;
         if (costCut) {
             LOGW() << "repeats are played up to " << m_unrolledMeasures << " measures (" << m_unrolledTicks
                    << " ticks): the repeat counts over " << m_score->nstaves()

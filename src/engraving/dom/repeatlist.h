@@ -169,5 +169,6 @@ private:
     //! Each measure's cost, by measure address.
     std::vector<std::pair<const Measure*, int64_t> > m_measureCost;
     bool m_truncated = false;
+    std::pair<size_t, int64_t> m_cutSaid { 0, 0 };   // the last cut the log was told of
 };
 }

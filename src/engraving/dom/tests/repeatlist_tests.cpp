@@ -408,6 +408,26 @@ TEST(RepeatListTests, unrolling_stops_at_the_playback_work_a_score_may_hold)
     }
 }
 
+// The list is expanded again after every edit; the same cut is told once, a different one again.
+TEST(RepeatListTests, a_repeat_cut_is_told_once_however_often_the_list_is_expanded)
+{
+    RepeatScore r(1);
+    r.fill(80, 16);
+    r.endRepeat(1, 20000);
+    tes::engraving::testing::DebugLogRecorder log;
+    for (int i = 0; i < 3; ++i) {
+        r.score->setPlaylistDirty();
+        ASSERT_TRUE(r.score->repeatList(true, false)->truncated());
+    }
+    EXPECT_EQ(log.count("repeats are played up to 3125 measures"), 1u);
+
+    r.fill(80, 16);   // twice the staves: cut after half the passes
+    r.score->setPlaylistDirty();
+    ASSERT_TRUE(r.score->repeatList(true, false)->truncated());
+    EXPECT_EQ(log.count("repeats are played up to 1562 measures"), 1u);
+    EXPECT_EQ(log.count("repeats are played up to"), 2u);
+}
+
 TEST(RepeatListTests, repeat_counts_at_the_ends_of_the_int_unroll_without_overflow)
 {
     for (int count : { std::numeric_limits<int>::min(), -1, 0, std::numeric_limits<int>::max() }) {
