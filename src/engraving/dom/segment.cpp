@@ -930,20 +930,24 @@ void Segment::createShape(staff_idx_t staffIdx)
         addShapeOf(s, e, finite(e->pos() + e->staffOffset()));
     }
 
-    // Grace notes and other items drawn in front of this column.
-    for (track_idx_t t = strack; t < etrack && t < m_preAppendedItems.size(); ++t) {
-        EngravingItem* e = m_preAppendedItems[t];
+    // Grace notes and other items drawn in front of this column. A grace chord claims room on its
+    // own staff and on the staff it is moved to, and any other item on the staff it is drawn on.
+    // Items of every staff are looked at, since one of another staff may be drawn here: adding
+    // to another staff's shape instead would be undone when that staff is rebuilt after this one.
+    for (const EngravingItem* e : m_preAppendedItems) {
         if (!e) {
             continue;
         }
         if (e->type() == ElementType::GRACE_NOTES_GROUP) {
-            // The group adds its chords to the segment it is attached to.
-            static_cast<GraceNotesGroup*>(e)->addToShape();
+            for (const Chord* c : *static_cast<const GraceNotesGroup*>(e)) {
+                if (c->staffIdx() == staffIdx || c->vStaffIdx() == staffIdx) {
+                    addShapeOf(s, c, finite(c->pos() + c->staffOffset()));
+                }
+            }
             continue;
         }
-        const staff_idx_t vs = e->vStaffIdx();
-        if (vs < m_shapes.size()) {
-            addShapeOf(m_shapes[vs], e, finite(e->pos() + e->staffOffset()));
+        if (e->vStaffIdx() == staffIdx) {
+            addShapeOf(s, e, finite(e->pos() + e->staffOffset()));
         }
     }
 }

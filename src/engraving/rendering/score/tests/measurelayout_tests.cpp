@@ -1067,12 +1067,24 @@ TEST_F(MeasureLayoutTests, attached_grace_notes_claim_room_on_their_own_staff_an
             }
             return rects;
         };
-        const std::vector<orva::RectF> own = graceRects(0);
-        EXPECT_FALSE(own.empty());
-        if (c.staffMove) {
-            EXPECT_EQ(graceRects(1), own);
-        } else {
-            EXPECT_TRUE(graceRects(1).empty());
+        // ...and keeps it when the segment rebuilds its shapes, all staves in order or one alone.
+        for (const char* rebuild : { "attached", "all staves", "own staff alone", "moved-to staff alone" }) {
+            SCOPED_TRACE(rebuild);
+            Segment* seg = chord->segment();
+            if (rebuild == std::string("all staves")) {
+                seg->createShapes();
+            } else if (rebuild == std::string("own staff alone")) {
+                seg->createShape(0);
+            } else if (rebuild == std::string("moved-to staff alone")) {
+                seg->createShape(1);
+            }
+            const std::vector<orva::RectF> own = graceRects(0);
+            EXPECT_FALSE(own.empty());
+            if (c.staffMove) {
+                EXPECT_EQ(graceRects(1), own);
+            } else {
+                EXPECT_TRUE(graceRects(1).empty());
+            }
         }
     }
 }
