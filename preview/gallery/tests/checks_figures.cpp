@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engraving/dom/figuredbass.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 
@@ -62,6 +63,53 @@ int checkFiguresClearOfNotes(Score* score, const Recording& rec)
                         EXPECT_GE(boxDistance(ink, n), 0.2 * sp) << "figures keep clear of the notes: " << where(fb);
                     }
                 }
+            }
+        }
+    }
+    return seen;
+}
+
+// Figures on one line: the figures under one staff of a system are read as one line, so the
+// first figures of every figured bass stand at one height (or, set to stack upwards, the last
+// ones), however low a note pushes one of them. Returns how many staves of systems with at
+// least two figured basses it checked.
+int checkFiguresOnOneLine(Score* score, const Recording& rec)
+{
+    const bool upwards = score->style().value(Sid::figuredBassAlignment).toInt() != 0;
+    int seen = 0;
+    for (const System* system : score->systems()) {
+        if (!system->page() || !system->firstMeasure()) {
+            continue;
+        }
+        const size_t page = pageOf(system->firstMeasure());
+        for (staff_idx_t staffIdx = 0; staffIdx < score->nstaves(); ++staffIdx) {
+            std::vector<std::pair<const FiguredBass*, double> > edges;
+            for (const MeasureBase* mb : system->measures()) {
+                if (!mb->isMeasure()) {
+                    continue;
+                }
+                for (const Segment* s = static_cast<const Measure*>(mb)->first(SegmentType::ChordRest); s;
+                     s = s->next(SegmentType::ChordRest)) {
+                    for (const EngravingItem* a : s->annotations()) {
+                        if (a->type() != ElementType::FIGURED_BASS || a->staffIdx() != staffIdx || !a->visible()
+                            || !a->autoplace()) {
+                            continue;
+                        }
+                        const RectF ink = inkOf(a, rec, page);
+                        if (!ink.isNull()) {
+                            edges.emplace_back(static_cast<const FiguredBass*>(a), upwards ? ink.bottom() : ink.top());
+                        }
+                    }
+                }
+            }
+            if (edges.size() < 2) {
+                continue;
+            }
+            ++seen;
+            const double first = edges.front().second;
+            for (const auto& [fb, edge] : edges) {
+                EXPECT_NEAR(edge, first, 0.05 * fb->spatium())
+                    << "the figures of one staff on a system stand on one line: " << where(fb);
             }
         }
     }

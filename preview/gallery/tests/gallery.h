@@ -232,6 +232,7 @@ int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec);
 int checkSlursAtOuterNotes(Score* score, const Recording& rec);
 // Figured bass.
 int checkFiguresClearOfNotes(Score* score, const Recording& rec);
+int checkFiguresOnOneLine(Score* score, const Recording& rec);
 // Lines: trills, octave lines, pedals, glissandos, text lines, hairpins.
 int checkLines(Score* score, const Recording& rec);
 int checkPedalReleases(Score* score, const Recording& rec);

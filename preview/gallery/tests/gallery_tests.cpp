@@ -55,6 +55,7 @@ enum class Shows {
     SlursBetweenChords,
     Figures,
     RepeatCourtesyClefs,
+    FigureLines,
 };
 
 struct Rule {
@@ -98,6 +99,7 @@ const Rule RULES[] = {
     { Shows::SlursBetweenChords, checkSlursAtOuterNotes, "the score shows its slurs between chords" },
     { Shows::Figures, checkFiguresClearOfNotes, "the score shows its figured bass" },
     { Shows::RepeatCourtesyClefs, checkRepeatCourtesyClefs, "the score shows its courtesy clefs at repeats" },
+    { Shows::FigureLines, checkFiguresOnOneLine, "the score shows systems with several figured basses" },
 };
 
 struct AtLeast {
@@ -189,7 +191,7 @@ const GalleryScore GALLERY[] = {
     { "violinair.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 9 } } },
     // a sarabande bass line with figures: single figures, stacks of two with accidentals before
     // and after the digit, a lone sharp, and one under a low note below the staff
-    { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Figures, 19 } } },
+    { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Figures, 19 }, { S::FigureLines, 2 } } },
     // a repeat back into a passage in the bass clef set half way through the bar before it
     { "repeatclefs.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ClefChanges, 2 }, { S::RepeatCourtesyClefs, 1 } } },
 };

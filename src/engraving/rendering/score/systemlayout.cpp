@@ -1565,6 +1565,55 @@ void slAutoplaceLast(EngravingItem* item)
     Autoplace::autoplaceSegmentElement(item, item->mutldata(), item->placeAbove(), true);
 }
 
+// The figures of one staff in a system are read as one line: each is first placed clear of the
+// notes on its own, then all of them are brought to the height of the one that had to go
+// furthest from the staff, and only then do they enter the skyline.
+void slLayoutFiguredBass(const std::vector<FiguredBass*>& figures, LayoutContext& ctx)
+{
+    struct Row {
+        staff_idx_t staff;
+        bool above;
+        double y;
+    };
+    std::vector<Row> rows;
+    rows.reserve(4);
+    const auto rowOf = [&rows](const FiguredBass* fb) {
+        const staff_idx_t staff = fb->effectiveStaffIdx();
+        const bool above = fb->placeAbove();
+        return std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.staff == staff && r.above == above; });
+    };
+    for (FiguredBass* fb : figures) {
+        TLayout::layoutItem(fb, ctx);
+        if (!fb->autoplace()) {
+            continue;
+        }
+        Autoplace::autoplaceSegmentElement(fb, fb->mutldata(), fb->placeAbove(), false);
+        if (!slEntersSkyline(fb)) {
+            continue;
+        }
+        const double y = fb->ldata()->pos().y();
+        const auto it = rowOf(fb);
+        if (it == rows.end()) {
+            rows.push_back({ fb->effectiveStaffIdx(), fb->placeAbove(), y });
+        } else {
+            it->y = fb->placeAbove() ? std::min(it->y, y) : std::max(it->y, y);
+        }
+    }
+    for (FiguredBass* fb : figures) {
+        if (!fb->autoplace()) {
+            continue;
+        }
+        if (slEntersSkyline(fb)) {
+            const auto it = rowOf(fb);
+            if (it != rows.end()) {
+                fb->mutldata()->setPosY(it->y);
+            }
+        }
+        // It stands clear already, so this only enters it into the skyline.
+        slAutoplaceLast(fb);
+    }
+}
+
 void slCollectAnnotation(EngravingItem* e, SystemLayout::ElementsToLayout& elements)
 {
     switch (e->type()) {
@@ -1789,12 +1838,7 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
     }
 
     // 14. Figured bass.
-    for (FiguredBass* fb : elements.figuredBass) {
-        TLayout::layoutItem(fb, ctx);
-        if (fb->autoplace()) {
-            slAutoplaceLast(fb);
-        }
-    }
+    slLayoutFiguredBass(elements.figuredBass, ctx);
 
     // 15. Dynamics, expressions and hairpins (aligned in chains), then the other lines.
     layoutDynamicExpressionAndHairpins(elements, ctx);

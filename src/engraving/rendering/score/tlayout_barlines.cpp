@@ -301,7 +301,7 @@ void TLayout::layoutBracket(const Bracket* item, Bracket::LayoutData* ldata, con
             const double w = style.valueMM(Sid::akkoladeWidth);
             ldata->path = h29blBracePath(w, h);
             ldata->setBbox(ldata->path.boundingRect());
-            ldata->bracketShape.add(ldata->bbox());
+            ldata->bracketShape.reset(ldata->bbox());
             ldata->bracketWidth = w + style.valueMM(Sid::akkoladeBarDistance);
         } else {
             if (ldata->braceSymbol == SymId::noSym) {
@@ -309,7 +309,7 @@ void TLayout::layoutBracket(const Bracket* item, Bracket::LayoutData* ldata, con
             }
             const double w = item->symWidth(ldata->braceSymbol) * item->magx();
             ldata->setBbox(RectF(0.0, 0.0, w, h));
-            ldata->bracketShape.add(ldata->bbox());
+            ldata->bracketShape.reset(ldata->bbox());
             ldata->bracketWidth = w + style.valueMM(Sid::akkoladeBarDistance);
         }
         break;
@@ -317,14 +317,14 @@ void TLayout::layoutBracket(const Bracket* item, Bracket::LayoutData* ldata, con
     case BracketType::SQUARE: {
         const double e = style.valueMM(Sid::staffLineWidth) / 2;
         ldata->setBbox(RectF(-e, -e, sp / 2 + 4 * e, h + 2 * e));
-        ldata->bracketShape.add(ldata->bbox());
+        ldata->bracketShape.reset(ldata->bbox());
         ldata->bracketWidth = sp / 2 + e;
         break;
     }
     case BracketType::LINE: {
         const double lw = kLineBracketThickness * bw;
         ldata->setBbox(RectF(-lw / 2, -sp / 4, lw, h + sp / 2));
-        ldata->bracketShape.add(ldata->bbox());
+        ldata->bracketShape.reset(ldata->bbox());
         ldata->bracketWidth = lw + style.valueMM(Sid::bracketDistance);
         break;
     }

@@ -10,6 +10,8 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/figuredbass.h"
+#include "engraving/dom/figuredbassitem.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/instrumentname.h"
 #include "engraving/dom/measurebase.h"
@@ -38,6 +40,7 @@
 
 #include "global/tests/log_testsupport.h"
 #include "layout_pianoscore.h"
+#include "textmetrics_testsupport.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;
@@ -616,4 +619,62 @@ TEST_F(SystemLayoutTests, system_divider_without_a_next_or_listed_system_reports
         EXPECT_FALSE(target->systemDividerLeft());
         EXPECT_FALSE(target->systemDividerRight());
     }
+}
+
+TEST_F(SystemLayoutTests, figures_of_one_staff_stand_on_one_line_below_the_lowest_note)
+{
+    // Plain letters as glyphs: only the figures' height matters here.
+    FiguredBassFont font;
+    font.family = u"Bravura";
+    for (int d = 0; d < 10; ++d) {
+        font.displayDigit[0][d][0] = static_cast<char16_t>(u'0' + d);
+    }
+    FiguredBass::FBFonts().clear();
+    FiguredBass::FBFonts().push_back(font);
+    const TextMetricsScope metrics;
+
+    PianoScoreSpec spec;
+    spec.measures = 2;
+    spec.eighths = false;
+    std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
+
+    // One low note (two ledger lines below the treble staff) on the second beat.
+    Segment* low = score->firstMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(1, 4));
+    ASSERT_TRUE(low && low->element(0) && low->element(0)->isChord());
+    Chord* chord = static_cast<Chord*>(low->element(0));
+    Note* n = Factory::createNote(chord);
+    n->setPitch(57);
+    chord->add(n);
+    n->setupAfterRead(low->tick(), false);
+    n->updateLine();
+
+    // A figure under every beat of both staves.
+    std::vector<FiguredBass*> figures[2];
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            for (staff_idx_t st = 0; st < 2; ++st) {
+                FiguredBass* fb = Factory::createFiguredBass(s);
+                fb->setTrack(st * VOICES);
+                FiguredBassItem* fi = new FiguredBassItem(fb, 0);
+                fi->setDigit(6);
+                fb->appendItem(fi);
+                s->add(fb);
+                figures[st].push_back(fb);
+            }
+        }
+    }
+    layoutScore(score.get());
+    ASSERT_EQ(slMusicSystems(score.get()).size(), 1u);
+
+    const double base = score->style().value(Sid::figuredBassYOffset).toReal() * score->style().spatium();
+    const double lowY = figures[0][1]->ldata()->pos().y();
+    EXPECT_GT(lowY, base + 1e-6) << "the figure under the low note goes down";
+    for (const FiguredBass* fb : figures[0]) {
+        EXPECT_NEAR(fb->ldata()->pos().y(), lowY, 1e-9) << "every figure of the staff stands on its line";
+    }
+    // The other staff has nothing low: its own line stays where the style puts it.
+    for (const FiguredBass* fb : figures[1]) {
+        EXPECT_NEAR(fb->ldata()->pos().y(), base, 1e-9);
+    }
+    FiguredBass::FBFonts().clear();
 }

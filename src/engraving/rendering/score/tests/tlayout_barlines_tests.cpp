@@ -140,6 +140,25 @@ TEST_F(TLayoutBarLinesTests, bracket_types_claim_their_width)
     }
 }
 
+TEST_F(TLayoutBarLinesTests, bracket_keeps_only_the_box_of_its_last_layout)
+{
+    // A system lays its brackets out several times a run, and again on every edit.
+    for (BracketType type : { BracketType::BRACE, BracketType::SQUARE, BracketType::LINE }) {
+        SCOPED_TRACE(static_cast<int>(type));
+        BracketItem bi(score->rootItem());
+        bi.setBracketType(type);
+        Bracket bracket(score->rootItem());
+        bracket.setBracketItem(&bi);
+        for (double h : { 8 * sp(), 20 * sp(), 20 * sp() }) {
+            bracket.mutldata()->bracketHeight = h;
+            TLayout::layoutBracket(&bracket, bracket.mutldata(), ctx->conf());
+        }
+        const Shape& kept = bracket.ldata()->bracketShape;
+        ASSERT_EQ(kept.elements().size(), 1u);
+        EXPECT_EQ(kept.bbox(), bracket.ldata()->bbox());
+    }
+}
+
 TEST_F(TLayoutBarLinesTests, invisible_bracket_item_hides_the_bracket_but_lays_it_out)
 {
     BracketItem bi(score->rootItem());
