@@ -392,12 +392,14 @@ double Autoplace::rebaseOffset(const EngravingItem* item, EngravingItem::LayoutD
         }
     }
 
-    if (ldata->offsetChanged() == 1) {
+    // An absolute move is taken into the offset whole; either way the item's minimum distance
+    // starts again from its default, and autoplace works out the new one from where it stands.
+    const bool absolute = ldata->offsetChanged() == 1;
+    if (absolute) {
         apChangeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(newX, off.y() + dy)));
-        return 0.0;
     }
     const_cast<EngravingItem*>(item)->undoResetProperty(Pid::MIN_DISTANCE);
-    return dy;
+    return absolute ? 0.0 : dy;
 }
 
 bool Autoplace::rebaseMinDistance(const EngravingItem* item, EngravingItem::LayoutData* ldata, double& md, double& yd,
