@@ -239,6 +239,9 @@ void Autoplace::autoplaceMeasureElement(const EngravingItem* item, EngravingItem
         if (si == orva::nidx) {
             ldata->setIsSkipDraw(true);
             mut->setFlag(ElementFlag::NOT_SELECTABLE, true);
+            // The pending move was handled above: a record left pending would be handled
+            // again at every later layout.
+            apResetChangeRecord(item, ldata);
             return;
         }
         ldata->setIsSkipDraw(false);

@@ -189,6 +189,24 @@ TEST_F(AutoplaceTests, manual_move_starts_again_from_the_default_minimum_distanc
     }
 }
 
+// A measure text on a hidden staff takes a pending absolute move into its offset once: the
+// next layout finds nothing pending and leaves the offset alone.
+TEST_F(AutoplaceTests, measure_text_on_a_hidden_staff_takes_a_move_once)
+{
+    StaffText* t = staffText(RectF(0.0, -m_sp, 4.0 * m_sp, m_sp));
+    t->setParent(m_measure);
+    t->setTrack(orva::nidx);
+    const double offsetBefore = t->offset().y();
+    Autoplace::setOffsetChanged(t, t->mutldata(), true, true, PointF(0.0, -m_sp));
+    for (int layout = 0; layout < 2; ++layout) {
+        Autoplace::autoplaceMeasureElement(t, t->mutldata(), true, true);
+    }
+
+    EXPECT_TRUE(t->ldata()->isSkipDraw());
+    EXPECT_EQ(t->ldata()->offsetChanged(), 0);
+    EXPECT_NEAR(t->offset().y(), offsetBefore - m_sp, 1e-9);
+}
+
 TEST_F(AutoplaceTests, item_on_a_hidden_staff_is_skipped_and_unselectable)
 {
     StaffText* t = staffText(RectF(0.0, -m_sp, 4.0 * m_sp, m_sp));
