@@ -55,6 +55,7 @@ enum class Shows {
     SlursBetweenChords,
     Figures,
     RepeatCourtesyClefs,
+    UnbrokenStaves,
 };
 
 struct Rule {
@@ -98,6 +99,7 @@ const Rule RULES[] = {
     { Shows::SlursBetweenChords, checkSlursAtOuterNotes, "the score shows its slurs between chords" },
     { Shows::Figures, checkFiguresClearOfNotes, "the score shows its figured bass" },
     { Shows::RepeatCourtesyClefs, checkRepeatCourtesyClefs, "the score shows its courtesy clefs at repeats" },
+    { Shows::UnbrokenStaves, checkStaffLinesUnbroken, "the score shows its systems of several measures" },
 };
 
 struct AtLeast {
@@ -192,6 +194,9 @@ const GalleryScore GALLERY[] = {
     { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Figures, 19 } } },
     // a repeat back into a passage in the bass clef set half way through the bar before it
     { "repeatclefs.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ClefChanges, 2 }, { S::RepeatCourtesyClefs, 1 } } },
+    // a cello's forty-six bars of rest in changing metre, locked onto one line: more than the
+    // tightest squeeze can fit
+    { "lockedline.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::UnbrokenStaves, 1 } } },
 };
 
 // A case is shown by its score file.
