@@ -1,5 +1,5 @@
 // The gallery's rules for staves: key and time signatures, bar lines, multi-measure rests,
-// staves of few lines, clef changes and brackets.
+// staves of few lines, clef changes, brackets and staff lines unbroken along a system.
 
 #include "gallery.h"
 
