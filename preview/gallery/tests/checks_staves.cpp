@@ -1,13 +1,16 @@
 // The gallery's rules for staves: key and time signatures, bar lines, multi-measure rests,
-// staves of few lines, clef changes and brackets.
+// staves of few lines, clef changes, brackets and staff lines unbroken along a system.
 
 #include "gallery.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engraving/dom/barline.h"
 #include "engraving/dom/bracket.h"
@@ -21,7 +24,9 @@
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/stafflines.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/system.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/utils.h"
 #include "engraving/style/style.h"
@@ -170,6 +175,58 @@ int checkFinalBarLines(Score* score, const Recording& rec)
                                                 << where(fin);
         }
     });
+    return seen;
+}
+
+// The lines of a staff run unbroken along a system, from the start of its first measure to the
+// end of its last: every measure takes up where the one before it ends, on a system squeezed as
+// far as it goes as on any other. Returns how many staves of systems of two measures or more it
+// checked.
+int checkStaffLinesUnbroken(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    for (const System* system : score->systems()) {
+        const Measure* first = system->firstMeasure();
+        const Measure* last = system->lastMeasure();
+        // A frame inside a system breaks its staves on purpose.
+        const bool onlyMeasures = std::all_of(system->measures().begin(), system->measures().end(),
+                                              [](const MeasureBase* mb) { return mb->isMeasure(); });
+        if (!system->page() || !first || first == last || !onlyMeasures) {
+            continue;
+        }
+        const size_t page = pageOf(first);
+        for (staff_idx_t staffIdx = 0; staffIdx < score->nstaves(); ++staffIdx) {
+            const StaffLines* from = first->staffLines(staffIdx);
+            const StaffLines* to = last->staffLines(staffIdx);
+            if (!score->staff(staffIdx)->show() || !system->staff(staffIdx) || !system->staff(staffIdx)->show() || !from
+                || !to || !from->visible() || from->lines().empty() || to->lines().empty()) {
+                continue;
+            }
+            ++seen;
+            // The painted strokes of the staff's first line, as intervals along it.
+            const double y = from->pagePos().y() + from->lines().front().y1();
+            const double tol = 0.01 * from->spatium();
+            std::vector<std::pair<double, double> > strokes;
+            for (const PaintedLine& l : rec.lines) {
+                if (l.page == page && std::fabs(l.p1.y() - y) <= tol && std::fabs(l.p2.y() - y) <= tol) {
+                    strokes.emplace_back(std::min(l.p1.x(), l.p2.x()), std::max(l.p1.x(), l.p2.x()));
+                }
+            }
+            std::sort(strokes.begin(), strokes.end());
+            double reached = from->pagePos().x() + from->lines().front().x1();
+            const double end = to->pagePos().x() + to->lines().front().x2();
+            for (const auto& [left, right] : strokes) {
+                if (right < reached || left > end) {
+                    continue;
+                }
+                EXPECT_LE(left, reached + tol) << "the lines of a staff run unbroken along the system: a gap of "
+                                               << (left - reached) / from->spatium() << " sp before " << left
+                                               << " in the system of " << where(first);
+                reached = std::max(reached, right);
+            }
+            EXPECT_GE(reached, end - tol) << "the lines of a staff reach the end of the system of " << where(first);
+        }
+    }
     return seen;
 }
 

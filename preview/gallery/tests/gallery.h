@@ -204,6 +204,7 @@ int checkSignatures(Score* score, const Recording& rec);
 int checkFinalBarLines(Score* score, const Recording& rec);
 int checkMMRests(Score* score, const Recording& rec);
 int checkFewLineStaves(Score* score, const Recording& rec);
+int checkStaffLinesUnbroken(Score* score, const Recording& rec);
 int checkClefChanges(Score* score, const Recording& rec);
 int checkRepeatCourtesyClefs(Score* score, const Recording& rec);
 int checkBrackets(Score* score, const Recording& rec);

@@ -56,6 +56,7 @@ enum class Shows {
     Figures,
     RepeatCourtesyClefs,
     FigureLines,
+    UnbrokenStaves,
 };
 
 struct Rule {
@@ -100,6 +101,7 @@ const Rule RULES[] = {
     { Shows::Figures, checkFiguresClearOfNotes, "the score shows its figured bass" },
     { Shows::RepeatCourtesyClefs, checkRepeatCourtesyClefs, "the score shows its courtesy clefs at repeats" },
     { Shows::FigureLines, checkFiguresOnOneLine, "the score shows systems with several figured basses" },
+    { Shows::UnbrokenStaves, checkStaffLinesUnbroken, "the score shows its systems of several measures" },
 };
 
 struct AtLeast {
@@ -194,6 +196,9 @@ const GalleryScore GALLERY[] = {
     { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Figures, 19 }, { S::FigureLines, 2 } } },
     // a repeat back into a passage in the bass clef set half way through the bar before it
     { "repeatclefs.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ClefChanges, 2 }, { S::RepeatCourtesyClefs, 1 } } },
+    // a cello's forty-six bars of rest in changing metre, locked onto one line: more than the
+    // tightest squeeze can fit
+    { "lockedline.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::UnbrokenStaves, 1 } } },
 };
 
 // A case is shown by its score file.

@@ -239,6 +239,9 @@ void Autoplace::autoplaceMeasureElement(const EngravingItem* item, EngravingItem
         if (si == orva::nidx) {
             ldata->setIsSkipDraw(true);
             mut->setFlag(ElementFlag::NOT_SELECTABLE, true);
+            // The pending move was handled above: a record left pending would be handled
+            // again at every later layout.
+            apResetChangeRecord(item, ldata);
             return;
         }
         ldata->setIsSkipDraw(false);
@@ -392,12 +395,14 @@ double Autoplace::rebaseOffset(const EngravingItem* item, EngravingItem::LayoutD
         }
     }
 
-    if (ldata->offsetChanged() == 1) {
+    // An absolute move is taken into the offset whole; either way the item's minimum distance
+    // starts again from its default, and autoplace works out the new one from where it stands.
+    const bool absolute = ldata->offsetChanged() == 1;
+    if (absolute) {
         apChangeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(newX, off.y() + dy)));
-        return 0.0;
     }
     const_cast<EngravingItem*>(item)->undoResetProperty(Pid::MIN_DISTANCE);
-    return dy;
+    return absolute ? 0.0 : dy;
 }
 
 bool Autoplace::rebaseMinDistance(const EngravingItem* item, EngravingItem::LayoutData* ldata, double& md, double& yd,

@@ -383,7 +383,9 @@ void HorizontalSpacing::squeezeSystemToFit(System* system, double& width, double
         width = computeSpacingForFullSystem(system, hsSqueezeDurationFactor(step), hsSqueezeFactor(step), true);
     }
     // Phase 2: shrink the chord-rest columns themselves, 5 % more each pass.
+    bool shrunk = false;
     for (int step = 0; step < HS_SHRINK_STEPS && width > targetWidth; ++step) {
+        shrunk = true;
         const double factor = HS_SHRINK_FIRST_FACTOR - HS_SHRINK_STEP * step;
         for (MeasureBase* mb : system->measures()) {
             if (!mb->isMeasure()) {
@@ -399,6 +401,16 @@ void HorizontalSpacing::squeezeSystemToFit(System* system, double& width, double
             m->respaceSegments();
             width += hsMeasureWidth(m) - w0;
         }
+    }
+    if (!shrunk) {
+        return;
+    }
+    // The measures close up behind their narrower columns: justification places them again
+    // only when it has width to add, and a line that still does not fit has none.
+    double x = system->leftMargin();
+    for (MeasureBase* mb : system->measures()) {
+        mb->mutldata()->setPosX(x);
+        x += hsMeasureWidth(mb);
     }
 }
 

@@ -162,6 +162,51 @@ TEST_F(AutoplaceTests, text_dragged_below_the_staff_flips_its_placement)
     EXPECT_NEAR(t->ldata()->pos().y(), staffHeight, 1e-9);
 }
 
+// A move the user made, absolute or relative, drops the minimum distance an earlier move had
+// left: autoplace works out a new one from where the item now stands.
+TEST_F(AutoplaceTests, manual_move_starts_again_from_the_default_minimum_distance)
+{
+    struct Case {
+        const char* what;
+        bool absolute;
+        double expectedRest;    // in spaces: the part of the move still to be handled
+    };
+    const Case cases[] = {
+        { "absolute", true, 0.0 },
+        { "relative", false, -1.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StaffText* t = staffText(RectF(0.0, -m_sp, 4.0 * m_sp, m_sp));
+        const double defaultMd = minDistanceOf(t);
+        t->setProperty(Pid::MIN_DISTANCE, PropertyValue(Spatium(defaultMd + 3.0)));
+        t->setPropertyFlags(Pid::MIN_DISTANCE, PropertyFlags::UNSTYLED);
+        Autoplace::setOffsetChanged(t, t->mutldata(), true, c.absolute, PointF(0.0, -m_sp));
+        const double rest = Autoplace::rebaseOffset(t, t->mutldata(), true);
+
+        EXPECT_NEAR(rest, c.expectedRest * m_sp, 1e-9);
+        EXPECT_DOUBLE_EQ(minDistanceOf(t), defaultMd);
+    }
+}
+
+// A measure text on a hidden staff takes a pending absolute move into its offset once: the
+// next layout finds nothing pending and leaves the offset alone.
+TEST_F(AutoplaceTests, measure_text_on_a_hidden_staff_takes_a_move_once)
+{
+    StaffText* t = staffText(RectF(0.0, -m_sp, 4.0 * m_sp, m_sp));
+    t->setParent(m_measure);
+    t->setTrack(orva::nidx);
+    const double offsetBefore = t->offset().y();
+    Autoplace::setOffsetChanged(t, t->mutldata(), true, true, PointF(0.0, -m_sp));
+    for (int layout = 0; layout < 2; ++layout) {
+        Autoplace::autoplaceMeasureElement(t, t->mutldata(), true, true);
+    }
+
+    EXPECT_TRUE(t->ldata()->isSkipDraw());
+    EXPECT_EQ(t->ldata()->offsetChanged(), 0);
+    EXPECT_NEAR(t->offset().y(), offsetBefore - m_sp, 1e-9);
+}
+
 TEST_F(AutoplaceTests, item_on_a_hidden_staff_is_skipped_and_unselectable)
 {
     StaffText* t = staffText(RectF(0.0, -m_sp, 4.0 * m_sp, m_sp));

@@ -414,6 +414,47 @@ TEST(HorizontalSpacingTests, squeezing_narrows_a_system_that_is_too_wide)
     EXPECT_LE(w, target);
 }
 
+// Once the tightest spacing is too wide, squeezing narrows the chord-rest columns themselves;
+// the measures close up behind them, whether or not the line then fits and whether or not
+// the system is justified afterwards: no gap opens between two measures.
+TEST(HorizontalSpacingTests, squeezing_the_columns_closes_the_measures_up)
+{
+    struct Case {
+        double belowTightest;   // in spaces
+        const char* label;
+    };
+    const Case cases[] = {
+        { 2.0, "fits after narrowing the columns" },
+        { 1000.0, "never fits" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SpacingScore t;
+        for (int i = 0; i < 4; ++i) {
+            Measure* m = t.addMeasure({ Fraction(1, 4), Fraction(1, 4), Fraction(1, 4), Fraction(1, 4) });
+            // Every column holds something one space wide, so its least width is a space.
+            for (Segment* s : t.chordRestSegments(m)) {
+                s->shapes().resize(1);
+                s->shapes()[0] = Shape(orva::RectF(0.0, 0.0, t.sp(), t.sp()));
+            }
+        }
+        const double tightest = HorizontalSpacing::computeTightestSystemWidth(t.system);
+        double w = HorizontalSpacing::computeSpacingForFullSystem(t.system);
+        const double target = tightest - c.belowTightest * t.sp();
+        HorizontalSpacing::squeezeSystemToFit(t.system, w, target);
+
+        const std::vector<MeasureBase*>& mbs = t.system->measures();
+        for (size_t i = 1; i < mbs.size(); ++i) {
+            const MeasureBase* prev = mbs[i - 1];
+            EXPECT_NEAR(mbs[i]->ldata()->pos().x(), prev->ldata()->pos().x() + prev->ldata()->bbox().width(), 1e-6)
+                << "measure " << i;
+        }
+        const MeasureBase* last = mbs.back();
+        EXPECT_NEAR(w, last->ldata()->pos().x() + last->ldata()->bbox().width(), 1e-6);
+        EXPECT_LT(w, tightest);
+    }
+}
+
 TEST(HorizontalSpacingTests, last_added_measure_extends_the_running_width)
 {
     SpacingScore t;
