@@ -1043,7 +1043,7 @@ bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, doubl
             p.setX(StemLayout::stemPosX(c1) + kSlurBesideStemInset * spStaff * mag1 + sign * s1->lineWidthMag() / 2);
         } else if (const Note* n = up ? c1->upNote() : c1->downNote()) {
             // The head's centre seen from the note: the base point already holds the note's x.
-            p.setX(n->bboxXShift() + n->headWidth() / 2);
+            p.setX(n->noteheadCenterX());
         }
         SlurTieLayout::fixArticulations(slur, p, c1, sign, true);
         placedAtStem = true;
@@ -1134,7 +1134,7 @@ void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double 
             if (s2) {
                 q.setX(StemLayout::stemPosX(c2) + sign * s2->lineWidthMag() / 2 - kSlurBesideStemInset * spStaff * mag2);
             } else if (const Note* n = up ? c2->upNote() : c2->downNote()) {
-                q.setX(n->bboxXShift() + n->headWidth() / 2);
+                q.setX(n->noteheadCenterX());
             }
             SlurTieLayout::fixArticulations(slur, q, c2, sign, true);
         } else {
@@ -1423,16 +1423,16 @@ double SlurTieLayout::computeArcClearance(double spatium, double slurLengthInSp,
     return spatium * std::clamp(kSlurArcClearancePerSp * slurLengthInSp * c * c, kSlurArcMinClearance, kSlurArcMaxClearance);
 }
 
-bool SlurTieLayout::hasArticulationAbove(const SlurSegment* segment, const ChordRest* cr)
+bool SlurTieLayout::hasArticulationAbove(const SlurSegment* segment, const ChordRest* chordRest)
 {
-    ON_ASSERT_FAILED(cr) {
+    ON_ASSERT_FAILED(chordRest) {
         return false;
     }
-    if (!cr->isChord()) {
+    if (!chordRest->isChord()) {
         return false;
     }
     const bool up = segment->slurTie()->up();
-    for (const Articulation* a : static_cast<const Chord*>(cr)->articulations()) {
+    for (const Articulation* a : static_cast<const Chord*>(chordRest)->articulations()) {
         if (a->type() == ElementType::ORNAMENT ? a->up() == up : (!a->layoutCloseToNote() && a->up() == up)) {
             return true;
         }
@@ -1655,10 +1655,6 @@ bool SlurTieLayout::isOverBeams(Slur* slur)
         if (!next || next->segmentType() == SegmentType::EndBarLine) {
             const Measure* nm = s->measure() ? s->measure()->nextMeasure() : nullptr;
             next = nm ? nm->first() : nullptr;
-        }
-        while (next && next->segmentType() != SegmentType::ChordRest && next->tick() <= endTick) {
-            next = next->next() ? next->next() : (next->measure() && next->measure()->nextMeasure()
-                                                  ? next->measure()->nextMeasure()->first() : nullptr);
         }
         s = next;
     }

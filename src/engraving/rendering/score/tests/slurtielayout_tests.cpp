@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/beam.h"
+#include "engraving/dom/breath.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hook.h"
@@ -21,12 +22,15 @@
 #include "engraving/dom/stem.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tie.h"
+#include "engraving/dom/tremolotwochord.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/slurtielayout.h"
 #include "engraving/rendering/score/stemlayout.h"
 #include "engraving/rendering/score/tlayout_lines.h"
 #include "engraving/rendering/score/tlayout_notes.h"
 #include "engraving/style/style.h"
+
+#include "global/tests/log_testsupport.h"
 
 #include "layout_pianoscore.h"
 #include "layout_testscore.h"
@@ -158,6 +162,47 @@ TEST_F(SlurTieLayoutTests, slur_shoulder_width_and_height_follow_the_length_tabl
     EXPECT_EQ(seg->ups(SlurTieGrip::BEZIER1).p, before);
     seg.reset();
     delete slur;
+}
+
+TEST_F(SlurTieLayoutTests, a_slur_is_flattened_over_beamed_stems_only_while_nothing_else_stands_between_them)
+{
+    struct Case {
+        const char* name;
+        DirectionV direction;
+        bool breathInside;
+        bool overBeams;
+    };
+    const Case cases[] = {
+        { "over the beam", DirectionV::UP, false, true },
+        { "under the heads", DirectionV::DOWN, false, false },
+        // A breath mark between the beamed notes stands under the slur: it keeps its full arc.
+        { "a breath mark inside the run", DirectionV::UP, true, false },
+    };
+    for (const Case& c : cases) {
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.titleFrame = false;
+        std::unique_ptr<MasterScore> score = makeScore(spec);
+        Measure* m = score->firstMeasure();
+        std::vector<Chord*> eighths;
+        for (int i = 4; i < 8; ++i) {
+            eighths.push_back(stlReplaceChord(m, Fraction(i, 8), { 62 }, Fraction(1, 8)));
+        }
+        if (c.breathInside) {
+            Segment* bs = m->getSegmentR(SegmentType::Breath, Fraction(6, 8));
+            Breath* breath = Factory::createBreath(bs);
+            breath->setTrack(0);
+            bs->add(breath);
+        }
+        Slur* slur = stlAddSlur(score.get(), eighths.front(), eighths.back());
+        slur->setSlurDirection(c.direction);
+        layoutScore(score.get());
+        ASSERT_TRUE(eighths.back()->beam()) << c.name;
+        ASSERT_TRUE(static_cast<const ChordRest::LayoutData*>(eighths.front()->ldata())->up) << c.name;
+        LayoutContext ctx(score.get());
+        SlurTieLayout::computeUp(slur, ctx);
+        EXPECT_EQ(SlurTieLayout::isOverBeams(slur), c.overBeams) << c.name;
+    }
 }
 
 TEST_F(SlurTieLayoutTests, tie_shoulder_height_is_clamped_between_the_style_limits)
@@ -981,6 +1026,61 @@ TEST_F(SlurTieLayoutTests, slur_over_a_beam_ends_beyond_the_stem_tip_by_the_clea
     // Horizontally just inside the stem.
     const double chordX = end->pos().x() + end->segment()->pos().x() + m->pos().x() + end->notes().front()->pos().x();
     EXPECT_NEAR(pos.p2.x(), chordX + StemLayout::stemPosX(end) - stem->lineWidthMag() / 2 - 0.15 * s * end->intrinsicMag(), 1e-6);
+}
+
+TEST_F(SlurTieLayoutTests, slur_from_a_stemless_tremolo_chord_starts_over_the_centre_of_its_head)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    Measure* m = score->firstMeasure();
+    // Two whole notes alternating over a half-measure each: a tremolo without stems.
+    Chord* c1 = stlReplaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 2));
+    Chord* c2 = stlReplaceChord(m, Fraction(1, 2), { 65 }, Fraction(1, 2));
+    for (int q = 1; q < 4; q += 2) {
+        if (Segment* s = m->findSegmentR(SegmentType::ChordRest, Fraction(q, 4)); s && s->element(0)) {
+            EngravingItem* old = s->element(0);
+            s->remove(old);
+            delete old;
+        }
+    }
+    TremoloTwoChord* trem = Factory::createTremoloTwoChord(c1);
+    trem->setParent(c1);
+    trem->setTremoloType(TremoloType::C8);
+    trem->setChord1(c1);
+    trem->setChord2(c2);
+    c1->setTremoloTwoChord(trem);
+    c2->setTremoloTwoChord(trem);
+    Slur* slur = stlAddSlur(score.get(), c1, c2);
+    layoutScore(score.get());
+    ASSERT_FALSE(c1->stem());
+    ASSERT_EQ(c1->durationType().type(), DurationType::V_WHOLE);
+    LayoutContext ctx(score.get());
+    SlurTieLayout::computeUp(slur, ctx);
+    slur->setUp(static_cast<const ChordRest::LayoutData*>(c1->ldata())->up);
+    SlurTiePos pos;
+    SlurTieLayout::slurPos(slur, &pos, ctx);
+    const Note* n = slur->up() ? c1->upNote() : c1->downNote();
+    const double chordX = c1->pos().x() + c1->segment()->pos().x() + m->pos().x() + (n->ldata()->mirror ? 0.0 : n->pos().x());
+    EXPECT_NEAR(pos.p1.x(), chordX + n->noteheadCenterX(), 1e-9);
+}
+
+TEST_F(SlurTieLayoutTests, articulation_check_without_a_chord_rest_answers_no_and_names_it_in_the_log)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    layoutScore(score.get());
+    System* system = stlMusicSystems(score.get()).front();
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(0);
+    std::unique_ptr<SlurSegment> seg(static_cast<SlurSegment*>(slur->newSlurTieSegment(system)));
+    seg->setSpanner(slur);
+    {
+        ivra::logger::testing::LoggerSandbox log;
+        EXPECT_FALSE(SlurTieLayout::hasArticulationAbove(seg.get(), nullptr));
+        ASSERT_EQ(log.recorder.lines.size(), 1u);
+        EXPECT_NE(log.recorder.lines.front().find("ASSERT FAILED:    chordRest    "), std::string::npos)
+            << log.recorder.lines.front();
+    }
+    seg.reset();
+    delete slur;
 }
 
 TEST_F(SlurTieLayoutTests, slur_direction_follows_the_user_then_voices_then_mixed_stems)
