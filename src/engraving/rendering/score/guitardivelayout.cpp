@@ -69,11 +69,11 @@ bool gdlIsTab(const GuitarBend* bend)
 double gdlLineDist(const GuitarBendSegment* item)
 {
     const Staff* staff = item->staff();
-    const StaffType* st = staff ? staff->staffType(item->tick()) : nullptr;
-    ON_ASSERT_FAILED(st) {
+    const StaffType* staffType = staff ? staff->staffType(item->tick()) : nullptr;
+    ON_ASSERT_FAILED(staffType) {
         return item->spatium();
     }
-    return item->spatium() * st->lineDistance().val();
+    return item->spatium() * staffType->lineDistance().val();
 }
 
 int gdlStaffLines(const GuitarBendSegment* item)
@@ -258,12 +258,12 @@ PointF GuitarDiveLayout::computeEndPosAboveStaff(const GuitarBendSegment* item, 
     // One space per level crossed: a dive down goes down by the levels between its ends.
     const std::vector<int> levels = gdlLevelsWithZero(bend);
     const int total = bend->totBendAmountIncludingPrecedingBends();
-    const size_t endIdx = gdlIndexOf(levels, total);
-    const size_t startIdx = gdlIndexOf(levels, total - bend->bendAmountInQuarterTones());
-    ON_ASSERT_FAILED(endIdx != orva::nidx && startIdx != orva::nidx && endIdx != startIdx) {
+    const size_t endingIdx = gdlIndexOf(levels, total);
+    const size_t startingIdx = gdlIndexOf(levels, total - bend->bendAmountInQuarterTones());
+    ON_ASSERT_FAILED(endingIdx != orva::nidx && startingIdx != orva::nidx && endingIdx != startingIdx) {
         return PointF(x, 0.0);
     }
-    const double steps = static_cast<double>(endIdx) - static_cast<double>(startIdx);
+    const double steps = static_cast<double>(endingIdx) - static_cast<double>(startingIdx);
     return PointF(x, item->ldata()->pos().y() - steps * item->spatium());
 }
 
@@ -468,14 +468,14 @@ void GuitarDiveLayout::layoutDiveTabStaff(GuitarBendSegment* item, LayoutContext
 void GuitarDiveLayout::layoutDip(GuitarBendSegment* item, LayoutContext&)
 {
     const GuitarBend* bend = item->guitarBend();
-    const Note* note = bend && bend->startElement() && bend->startElement()->isNote() ? static_cast<const Note*>(bend->startElement())
+    const Note* startNote = bend && bend->startElement() && bend->startElement()->isNote() ? static_cast<const Note*>(bend->startElement())
                        : nullptr;
-    ON_ASSERT_FAILED(note) {
+    ON_ASSERT_FAILED(startNote) {
         return;
     }
     const double sp = item->spatium();
-    const PointF p = gdlNoteSystemPos(note);
-    const RectF box = getNoteAndParenthesesShape(note);
+    const PointF p = gdlNoteSystemPos(startNote);
+    const RectF box = getNoteAndParenthesesShape(startNote);
     const double centre = p.x() + 0.5 * box.width();
     // One space above the note, and never lower than one space above the top line.
     const double y = std::min(p.y() - 0.5 * box.height() - sp, -sp);
@@ -512,12 +512,12 @@ void GuitarDiveLayout::layoutDip(GuitarBendSegment* item, LayoutContext&)
 void GuitarDiveLayout::layoutScoop(GuitarBendSegment* item)
 {
     const GuitarBend* bend = item->guitarBend();
-    const Note* note = bend && bend->startElement() && bend->startElement()->isNote() ? static_cast<const Note*>(bend->startElement())
+    const Note* startNote = bend && bend->startElement() && bend->startElement()->isNote() ? static_cast<const Note*>(bend->startElement())
                        : nullptr;
-    ON_ASSERT_FAILED(note) {
+    ON_ASSERT_FAILED(startNote) {
         return;
     }
-    const Chord* chord = note->chord();
+    const Chord* chord = startNote->chord();
     Segment* segment = chord ? chord->segment() : nullptr;
     if (!segment) {
         return;
@@ -525,24 +525,24 @@ void GuitarDiveLayout::layoutScoop(GuitarBendSegment* item)
     const double sp = item->spatium();
     const RectF symBox = item->symBbox(SymId::guitarVibratoBarScoop);
     const double h = symBox.height();
-    const Staff* staff = note->staff();
-    const StaffType* st = staff ? staff->staffType(note->tick()) : nullptr;
+    const Staff* staff = startNote->staff();
+    const StaffType* st = staff ? staff->staffType(startNote->tick()) : nullptr;
     double d;
     if (st && st->isTabStaff()) {
-        d = h - 0.5 * note->ldata()->bbox().height();
+        d = h - 0.5 * startNote->ldata()->bbox().height();
     } else {
-        d = note->line() % 2 == 0 ? h + kScoopSpaceDrop * sp : h;
+        d = startNote->line() % 2 == 0 ? h + kScoopSpaceDrop * sp : h;
     }
     Shape chordShape = chord->ldata()->shape();
     chordShape.removeTypes({ ElementType::GUITAR_BEND, ElementType::GUITAR_BEND_SEGMENT, ElementType::BEAM });
-    const Shape scoop(symBox.translated(PointF(0.0, note->pos().y())), item);
+    const Shape scoop(symBox.translated(PointF(0.0, startNote->pos().y())), item);
     const double x = -HorizontalSpacing::minHorizontalDistance(scoop, chordShape, sp, 1.0) - kScoopChordGap * sp;
     // Spacing keeps room for the symbol before the chord.
-    segment->staffShape(chord->vStaffIdx()).add(symBox.translated(PointF(x, d + note->pos().y())), item);
+    segment->staffShape(chord->vStaffIdx()).add(symBox.translated(PointF(x, d + startNote->pos().y())), item);
 
     GuitarBendSegment::LayoutData* ldata = item->mutldata();
     ldata->setShape(Shape(symBox, item));
-    ldata->setPos(gdlNoteSystemPos(note) + PointF(x, d));
+    ldata->setPos(gdlNoteSystemPos(startNote) + PointF(x, d));
     item->setPos2(PointF());
     ldata->path = draw::PainterPath();
 }

@@ -25,6 +25,8 @@
 #include "engraving/rendering/score/slurtielayout.h"
 #include "engraving/rendering/score/tlayout_lines.h"
 
+#include "global/tests/log_testsupport.h"
+
 #include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
@@ -451,6 +453,54 @@ TEST_F(GuitarBendLayoutTests, a_tablature_dive_off_the_top_notes_draws_nothing_a
     EXPECT_FALSE(end->visible());
     score->removeSpanner(top);
     gbtUnhook(top);
+}
+
+TEST_F(GuitarBendLayoutTests, a_dive_that_cannot_be_placed_names_what_is_missing_in_the_log)
+{
+    std::unique_ptr<MasterScore> score = makeOneMeasure();
+    Measure* m = score->firstMeasure();
+    Chord* a = gbtReplaceChord(m, 0, { 62 });
+    Chord* b = gbtReplaceChord(m, 1, { 62 });
+    layoutScore(score.get());
+    LayoutContext ctx(score.get());
+
+    struct Case {
+        const char* name;
+        GuitarBendType type;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "dip without its note", GuitarBendType::DIP, "ASSERT FAILED:    startNote    " },
+        { "scoop without its note", GuitarBendType::SCOOP, "ASSERT FAILED:    startNote    " },
+        // Between two equal pitches the dive has no amount: its two levels are one.
+        { "dive of no amount above the staff", GuitarBendType::DIVE,
+          "ASSERT FAILED:    endingIdx != orva::nidx && startingIdx != orva::nidx && endingIdx != startingIdx    " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), c.type);
+        TLayout::layoutGuitarBend(bend, ctx, nullptr);
+        ASSERT_EQ(bend->spannerSegments().size(), 1u);
+        auto* seg = static_cast<GuitarBendSegment*>(bend->spannerSegments().front());
+        ivra::logger::testing::LoggerSandbox log;
+        if (c.type == GuitarBendType::DIVE) {
+            ASSERT_EQ(bend->bendAmountInQuarterTones(), 0);
+            EXPECT_EQ(GuitarDiveLayout::computeEndPosAboveStaff(seg, ctx).y(), 0.0);
+        } else {
+            EngravingItem* start = bend->startElement();
+            bend->setStartElement(nullptr);
+            if (c.type == GuitarBendType::DIP) {
+                GuitarDiveLayout::layoutDip(seg, ctx);
+            } else {
+                GuitarDiveLayout::layoutScoop(seg);
+            }
+            bend->setStartElement(start);
+        }
+        ASSERT_EQ(log.recorder.lines.size(), 1u);
+        EXPECT_NE(log.recorder.lines.front().find(c.message), std::string::npos) << log.recorder.lines.front();
+        score->removeSpanner(bend);
+        gbtUnhook(bend);
+    }
 }
 
 TEST_F(GuitarBendLayoutTests, a_note_set_to_override_the_bend_rules_keeps_its_fret_shown)
