@@ -4,11 +4,14 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
+#include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/volta.h"
+#include "engraving/dom/repeatlist.h"
 #include "engraving/rendering/score/tdraw.h"
 #include "engraving/style/style.h"
 
@@ -148,6 +151,65 @@ TEST_F(LyricsLayoutTests, dash_line_between_syllables_draws_dashes_in_the_room_b
     DrawRecorder rec;
     TDraw::drawItem(seg, rec.painter(), PaintOptions());
     EXPECT_EQ(rec.records().size(), seg->ldata()->lines.size());
+}
+
+// A word's dash joins the next syllable of its verse across measures that follow in playback,
+// but not across a repeat into another ending.
+TEST_F(LyricsLayoutTests, dash_line_joins_the_next_syllable_only_where_playback_goes_on)
+{
+    struct Case {
+        const char* name;
+        int fromMeasure;
+        int toMeasure;
+        bool firstEndingOnMiddle;
+        bool joined;
+    };
+    const Case cases[] = {
+        { "into the next measure", 0, 1, false, true },
+        { "over a measure without syllables", 0, 2, false, true },
+        { "from the first ending into the second", 1, 2, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MasterScore> s = makeScore({ 3, 0, false, true, false });
+        std::vector<Measure*> ms;
+        for (Measure* m = s->firstMeasure(); m; m = m->nextMeasure()) {
+            ms.push_back(m);
+        }
+        ASSERT_EQ(ms.size(), 3u);
+        std::unique_ptr<Volta> volta;
+        if (c.firstEndingOnMiddle) {
+            ms[1]->setRepeatEnd(true);
+            ms[1]->setRepeatCount(2);
+            volta = std::make_unique<Volta>(s->rootItem()->dummy());
+            volta->setTick(ms[1]->tick());
+            volta->setTicks(ms[1]->ticks());
+            volta->setStartElement(ms[1]);
+            volta->setEndElement(ms[1]);
+            volta->setEndings({ 1 });
+            s->spannerMap().addSpanner(volta.get());
+            RepeatList* rl = s->repeatList(true, false);
+            rl->setScoreChanged();
+            rl->update(true, false);
+        }
+        auto lyricOn = [](Segment* seg, const char16_t* text, LyricsSyllabic syl) {
+            ChordRest* cr = static_cast<ChordRest*>(seg->element(0));
+            Lyrics* l = Factory::createLyrics(cr);
+            l->setTrack(cr->track());
+            l->setSyllabic(syl);
+            l->setXmlText(text);
+            cr->add(l);
+            return l;
+        };
+        Lyrics* first = lyricOn(ms[size_t(c.fromMeasure)]->last(SegmentType::ChordRest), u"Hal", LyricsSyllabic::BEGIN);
+        Lyrics* second = lyricOn(ms[size_t(c.toMeasure)]->first(SegmentType::ChordRest), u"le", LyricsSyllabic::END);
+        layoutScore(s.get());
+        ASSERT_TRUE(first->separator());
+        EXPECT_EQ(first->separator()->nextLyrics(), c.joined ? second : nullptr);
+        if (volta) {
+            s->spannerMap().removeSpanner(volta.get());
+        }
+    }
 }
 
 // Room D between two syllables and a maximum dash distance of D / 2 give two dashes: at
