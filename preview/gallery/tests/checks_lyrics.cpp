@@ -105,4 +105,46 @@ int checkLyricHyphensVisible(Score* score, const Recording& rec)
     });
     return seen;
 }
+
+// A word broken at the end of a repeat goes on where the repeat goes back to: its hyphen runs on
+// to the repeat's bar line and stops there, never over into the next ending. Returns how many
+// such hyphens it checked.
+int checkLyricHyphensAtRepeats(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!m->repeatEnd() || cr != m->lastChordRest(cr->track())) {
+            return;
+        }
+        for (const Lyrics* l : cr->lyrics()) {
+            if (!l->visible() || (l->syllabic() != LyricsSyllabic::BEGIN && l->syllabic() != LyricsSyllabic::MIDDLE)) {
+                continue;
+            }
+            const size_t page = pageOf(m);
+            const RectF ink = inkOf(l, rec, page);
+            EXPECT_FALSE(ink.isNull()) << "every syllable is painted: " << where(l);
+            if (ink.isNull()) {
+                continue;
+            }
+            ++seen;
+            const double sp = l->spatium();
+            const double barX = m->pagePos().x() + m->width();
+            std::vector<std::pair<double, double> > dashes;
+            for (const PaintedLine& d : rec.lines) {
+                const double x1 = std::min(d.p1.x(), d.p2.x());
+                const double x2 = std::max(d.p1.x(), d.p2.x());
+                if (d.page == page && std::fabs(d.p1.y() - d.p2.y()) < 0.01 * sp && d.p1.y() > ink.top()
+                    && d.p1.y() < ink.bottom() && x1 > ink.center().x()) {
+                    dashes.emplace_back(x1, x2);
+                }
+            }
+            const std::string syllable = "\"" + l->plainText().toStdString() + "-\", " + where(l);
+            EXPECT_FALSE(dashes.empty()) << "a word broken at a repeat shows its hyphen: " << syllable;
+            for (const auto& [x1, x2] : dashes) {
+                EXPECT_LE(x2, barX) << "a hyphen at a repeat stops at its bar line: " << syllable;
+            }
+        }
+    });
+    return seen;
+}
 }

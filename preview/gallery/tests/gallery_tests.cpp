@@ -57,6 +57,7 @@ enum class Shows {
     RepeatCourtesyClefs,
     FigureLines,
     UnbrokenStaves,
+    LyricHyphensAtRepeats,
 };
 
 struct Rule {
@@ -102,6 +103,7 @@ const Rule RULES[] = {
     { Shows::RepeatCourtesyClefs, checkRepeatCourtesyClefs, "the score shows its courtesy clefs at repeats" },
     { Shows::FigureLines, checkFiguresOnOneLine, "the score shows systems with several figured basses" },
     { Shows::UnbrokenStaves, checkStaffLinesUnbroken, "the score shows its systems of several measures" },
+    { Shows::LyricHyphensAtRepeats, checkLyricHyphensAtRepeats, "the score shows its words broken at a repeat" },
 };
 
 struct AtLeast {
@@ -199,6 +201,9 @@ const GalleryScore GALLERY[] = {
     // a cello's forty-six bars of rest in changing metre, locked onto one line: more than the
     // tightest squeeze can fit
     { "lockedline.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::UnbrokenStaves, 1 } } },
+    // a verse over first and second endings: a word broken at the repeat, another hyphenated
+    // within the first ending
+    { "endings.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::LyricHyphens, 3 }, { S::LyricHyphensAtRepeats, 1 } } },
 };
 
 // A case is shown by its score file.
