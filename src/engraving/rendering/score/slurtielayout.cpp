@@ -762,6 +762,24 @@ void SlurTieLayout::avoidPreBendsOnTab(const Chord* sc, const Chord* ec, SlurTie
     }
 }
 
+double SlurTieLayout::defaultStemLengthStart(TremoloTwoChord* tremolo)
+{
+    if (!tremolo || !tremolo->chord1() || !tremolo->chord2()) {
+        return 0.0;
+    }
+    return TremoloLayout::extendedStemLenWithTwoNoteTremolo(tremolo, tremolo->chord1()->defaultStemLength(),
+                                                            tremolo->chord2()->defaultStemLength()).first;
+}
+
+double SlurTieLayout::defaultStemLengthEnd(TremoloTwoChord* tremolo)
+{
+    if (!tremolo || !tremolo->chord1() || !tremolo->chord2()) {
+        return 0.0;
+    }
+    return TremoloLayout::extendedStemLenWithTwoNoteTremolo(tremolo, tremolo->chord1()->defaultStemLength(),
+                                                            tremolo->chord2()->defaultStemLength()).second;
+}
+
 namespace {
 // The distances a slur's end keeps, in staff spaces (scaled by the staff's line distance and,
 // where said, by the chord's size).
@@ -1033,9 +1051,8 @@ bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, doubl
         double len = 0.0;
         if (s1) {
             len = stlStemLengthPage(s1);
-        } else if (tr->chord1() && tr->chord2()) {
-            len = TremoloLayout::extendedStemLenWithTwoNoteTremolo(tr, tr->chord1()->defaultStemLength(),
-                                                                   tr->chord2()->defaultStemLength()).first;
+        } else {
+            len = SlurTieLayout::defaultStemLengthStart(tr);
         }
         const double stemY = StemLayout::stemPos(c1).y() - c1->pagePos().y();
         p.setY(up ? stemY - (len + ends.clear(mag1)) : stemY + (len + ends.clear(mag1)));
@@ -1125,9 +1142,8 @@ void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double 
             double h = beamLaid ? beamHalf * c2->beam()->spatium() * c2->beam()->mag() : 0.0;
             if (s2) {
                 h += stlStemLengthPage(s2);
-            } else if (tr2 && tr2->chord1() && tr2->chord2()) {
-                h += TremoloLayout::extendedStemLenWithTwoNoteTremolo(tr2, tr2->chord1()->defaultStemLength(),
-                                                                      tr2->chord2()->defaultStemLength()).second;
+            } else if (tr2) {
+                h += SlurTieLayout::defaultStemLengthEnd(tr2);
             }
             const double stemY = StemLayout::stemPos(c2).y() - c2->pagePos().y();
             q.setY(up ? stemY - (h + ends.clear(mag2)) : stemY + (h + ends.clear(mag2)));

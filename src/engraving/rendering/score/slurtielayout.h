@@ -63,6 +63,9 @@ public:
     static bool stemSideForBeam(Slur* slur, bool start);
     static void avoidPreBendsOnTab(const Chord* sc, const Chord* ec, SlurTiePos* sp);
     static void adjustForTappingHalfSlurs(const Slur* slur, SlurTiePos* sp, const Note* endNote);
+    //! The stem lengths of a two-chord tremolo's first and second chord, lengthened for its strokes.
+    static double defaultStemLengthStart(TremoloTwoChord* tremolo);
+    static double defaultStemLengthEnd(TremoloTwoChord* tremolo);
 
     // Slur collision avoidance
     static void avoidCollisions(SlurSegment* segment, orva::PointF& pp1, orva::PointF& p2, orva::PointF& p3, orva::PointF& p4,

@@ -1061,6 +1061,14 @@ TEST_F(SlurTieLayoutTests, slur_from_a_stemless_tremolo_chord_starts_over_the_ce
     const Note* n = slur->up() ? c1->upNote() : c1->downNote();
     const double chordX = c1->pos().x() + c1->segment()->pos().x() + m->pos().x() + (n->ldata()->mirror ? 0.0 : n->pos().x());
     EXPECT_NEAR(pos.p1.x(), chordX + n->noteheadCenterX(), 1e-9);
+    // Past the end of the stem the chord would have, lengthened for the tremolo's strokes.
+    const double len = SlurTieLayout::defaultStemLengthStart(trem);
+    EXPECT_GT(len, 0.0);
+    const double s = stlSp(slur);
+    const double reach = len + s * std::max(0.35 * c1->intrinsicMag(), 0.2);
+    const double stemY = StemLayout::stemPos(c1).y() - c1->pagePos().y();
+    const double chordY = c1->pos().y() + c1->segment()->pos().y() + m->pos().y();
+    EXPECT_NEAR(pos.p1.y(), chordY + stemY + (slur->up() ? -reach : reach), 1e-9);
 }
 
 TEST_F(SlurTieLayoutTests, articulation_check_without_a_chord_rest_answers_no_and_names_it_in_the_log)
