@@ -171,9 +171,10 @@ bool gblIsZero(const PointF& p)
 {
     return std::abs(p.x()) <= 1e-7 && std::abs(p.y()) <= 1e-7;
 }
+}
 
 // Where a tablature bend leaves its fret mark (system coordinates).
-PointF gblTabStartPos(const GuitarBendSegment* item, const Note* note, double h, double q, double ah)
+PointF GuitarBendLayout::computeStartPos(const GuitarBendSegment* item, const Note* note, double h, double q, double ah)
 {
     const GuitarBend* bend = item->guitarBend();
     const double lw = item->lineWidth();
@@ -207,8 +208,8 @@ PointF gblTabStartPos(const GuitarBendSegment* item, const Note* note, double h,
 }
 
 // Where a tablature bend's arrow ends (system coordinates).
-PointF gblTabEndPos(const GuitarBendSegment* item, const Note* note, double h, double q, double ah, double aw,
-                    const PointF& start, const PointF& inherited)
+PointF GuitarBendLayout::computeEndPos(const GuitarBendSegment* item, const Note* note, double h, double q, double ah, double aw,
+                                       const PointF& start, const PointF& inherited)
 {
     const GuitarBend* bend = item->guitarBend();
     const GuitarBendType type = bend->bendType();
@@ -242,7 +243,7 @@ PointF gblTabEndPos(const GuitarBendSegment* item, const Note* note, double h, d
 }
 
 // Two bends from one chord with different labels: the lower one steps aside.
-void gblCheckConflictWithOtherBends(GuitarBendSegment* item)
+void GuitarBendLayout::checkConflictWithOtherBends(GuitarBendSegment* item)
 {
     const GuitarBend* bend = item->guitarBend();
     const Note* sn = bend->startNote();
@@ -276,7 +277,7 @@ void gblCheckConflictWithOtherBends(GuitarBendSegment* item)
     }
 }
 
-void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
+void GuitarBendLayout::layoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
 {
     GuitarBend* bend = item->guitarBend();
     Note* sn = bend->startNote();
@@ -314,8 +315,8 @@ void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
 
     const bool restart = item->isMiddleType() || item->isEndType() || type == GuitarBendType::PRE_BEND
                          || gblIsZero(inherited);
-    const PointF start = restart ? gblTabStartPos(item, sn, h, q, ah) : inherited;
-    PointF end = gblTabEndPos(item, en, h, q, ah, aw, start, inherited);
+    const PointF start = restart ? computeStartPos(item, sn, h, q, ah) : inherited;
+    PointF end = computeEndPos(item, en, h, q, ah, aw, start, inherited);
     end.setX(std::max(end.x(), start.x()));
     const bool angled = bend->angledPreBend();
     const PointF vertex = (type == GuitarBendType::PRE_BEND && !angled) ? (start + end) / 2 : PointF(end.x(), start.y());
@@ -364,7 +365,7 @@ void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
         const double dy = release ? kBendLabelGap * sp : -(kBendLabelGap * sp + lb.height());
         label->mutldata()->setPos(ldata->arrow.front() + PointF(-0.5 * lb.width(), dy));
     }
-    gblCheckConflictWithOtherBends(item);
+    checkConflictWithOtherBends(item);
 
     const PointF v = ldata->vertexPoint + item->vertexPointOff();
     const PointF tip = item->pos2();
@@ -383,7 +384,6 @@ void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
         ldata->setBbox(RectF(PointF(), PointF(ldata->arrow[1].x(), ldata->arrow.front().y())).normalized());
     }
 }
-}
 
 void GuitarBendLayout::layoutTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
 {
@@ -395,7 +395,7 @@ void GuitarBendLayout::layoutTabStaff(GuitarBendSegment* item, LayoutContext& ct
         GuitarDiveLayout::layoutDiveTabStaff(item, ctx);
         return;
     }
-    gblLayoutBendTabStaff(item, ctx);
+    layoutBendTabStaff(item, ctx);
 }
 
 void GuitarBendLayout::computeUp(GuitarBend* item)

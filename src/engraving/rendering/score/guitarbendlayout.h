@@ -29,6 +29,17 @@ public:
     static void avoidBadStaffLineIntersection(const GuitarBendSegment* item, orva::PointF& point);
     static void adjustX(const GuitarBendSegment* item, orva::PointF& startPos, orva::PointF& endPos, const Note* startNote,
                         const Note* endNote);
+    //! Tablature: the curve from the fret mark up to an arrow above the staff, with its label.
+    static void layoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx);
+    //! Where the curve leaves its fret mark, in system coordinates (h the height above the staff,
+    //! q a quarter space, ah the arrow's height).
+    static orva::PointF computeStartPos(const GuitarBendSegment* item, const Note* note, double h, double q, double ah);
+    //! Where the arrow's tip stands; inherited is where the previous bend of a chain ended (zero
+    //! when none).
+    static orva::PointF computeEndPos(const GuitarBendSegment* item, const Note* note, double h, double q, double ah, double aw,
+                                      const orva::PointF& start, const orva::PointF& inherited);
+    //! Two bends from one chord with different labels: the one from the lower string steps aside.
+    static void checkConflictWithOtherBends(GuitarBendSegment* item);
     static void layoutHoldLine(GuitarBendHoldSegment* item, LayoutContext& ctx);
     //! Whether a pre-bend, grace-note bend or pre-dive is drawn from its end note.
     static bool startOnEndNote(const GuitarBend* item);

@@ -9,6 +9,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/guitarbend.h"
+#include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -334,6 +335,60 @@ TEST_F(GuitarBendLayoutTests, tablature_bend_rises_to_an_arrow_above_the_staff_a
             EXPECT_TRUE(b->notes().front()->ghost());
         }
         EXPECT_TRUE(std::isfinite(seg->ldata()->bbox().width()));
+        score->removeSpanner(bend);
+        gbtUnhook(bend);
+    }
+}
+
+TEST_F(GuitarBendLayoutTests, tablature_bends_of_one_chord_with_different_labels_step_apart)
+{
+    std::unique_ptr<MasterScore> score = makeOneMeasure();
+    score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
+    Measure* m = score->firstMeasure();
+    // Whole-tone bends on two neighbouring strings.
+    Chord* a = gbtReplaceChord(m, 0, { 64, 69 });
+    Chord* b = gbtReplaceChord(m, 1, { 66, 71 });
+    layoutScore(score.get());
+    for (Chord* ch : { a, b }) {
+        ch->notes()[0]->setString(2);
+        ch->notes()[1]->setString(1);
+    }
+    GuitarBend* top = gbtBend(a->notes()[1], b->notes()[1]);
+    GuitarBend* lower = gbtBend(a->notes()[0], b->notes()[0]);
+    LayoutContext ctx(score.get());
+    top->computeBendAmount();
+    lower->computeBendAmount();
+    ASSERT_FALSE(lower->ldata()->bendText.empty());
+    ASSERT_EQ(top->ldata()->bendText, lower->ldata()->bendText);
+
+    struct Placed {
+        PointF end;
+        PointF tip;
+        PointF label;
+        double vertexX = 0.0;
+    };
+    auto place = [&]() {
+        GuitarBendLayout::updateSegmentsAndLayout(top, ctx, nullptr);
+        GuitarBendLayout::updateSegmentsAndLayout(lower, ctx, nullptr);
+        const auto* seg = static_cast<const GuitarBendSegment*>(lower->spannerSegments().front());
+        return Placed { seg->pos2(), seg->ldata()->arrow.front(), seg->text()->ldata()->pos(), seg->ldata()->vertexPoint.x() };
+    };
+    // Equal labels share one arrow height: nothing moves.
+    const Placed same = place();
+    // Another label on the higher string: the lower string's bend steps one space right and down.
+    top->mutldata()->bendText = u"1/2";
+    const Placed apart = place();
+    const auto* seg = static_cast<const GuitarBendSegment*>(lower->spannerSegments().front());
+    const double sp = seg->spatium();
+    const double labelWidth = seg->text()->ldata()->bbox().width();
+    EXPECT_NEAR(apart.end.x() - same.end.x(), sp, 1e-9);
+    EXPECT_NEAR(apart.end.y() - same.end.y(), sp, 1e-9);
+    EXPECT_NEAR(apart.tip.x() - same.tip.x(), sp, 1e-9);
+    EXPECT_NEAR(apart.tip.y() - same.tip.y(), sp, 1e-9);
+    EXPECT_NEAR(apart.vertexX - same.vertexX, sp, 1e-9);
+    EXPECT_NEAR(apart.label.x() - same.label.x(), sp + 0.35 * labelWidth, 1e-9);
+    EXPECT_NEAR(apart.label.y() - same.label.y(), sp, 1e-9);
+    for (GuitarBend* bend : { lower, top }) {
         score->removeSpanner(bend);
         gbtUnhook(bend);
     }
