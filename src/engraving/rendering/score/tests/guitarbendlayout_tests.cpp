@@ -254,6 +254,43 @@ TEST_F(GuitarBendLayoutTests, dip_sits_a_space_above_its_note_and_never_below_a_
     }
 }
 
+TEST_F(GuitarBendLayoutTests, scoop_stands_before_its_note_lower_before_a_note_on_a_line)
+{
+    struct Case {
+        int pitch;
+        bool onLine;
+    };
+    // E4 sits on the bottom line, F4 in the space above it.
+    const Case cases[] = { { 64, true }, { 65, false } };
+    double drop[2] = { 0.0, 0.0 };
+    double sp = 0.0;
+    for (size_t i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        std::unique_ptr<MasterScore> score = makeOneMeasure();
+        Measure* m = score->firstMeasure();
+        Chord* a = gbtReplaceChord(m, 1, { c.pitch });
+        layoutScore(score.get());
+        Note* n = a->notes().front();
+        ASSERT_EQ(n->line() % 2 == 0, c.onLine);
+        GuitarBend* scoop = gbtBend(n, n, GuitarBendType::SCOOP);
+        LayoutContext ctx(score.get());
+        TLayout::layoutGuitarBend(scoop, ctx, nullptr);
+        ASSERT_EQ(scoop->spannerSegments().size(), 1u);
+        const auto* seg = static_cast<const GuitarBendSegment*>(scoop->spannerSegments().front());
+        const PointF noteAt = n->pos() + a->pos() + a->segment()->pos() + m->pos();
+        sp = seg->spatium();
+        const double h = seg->symBbox(SymId::guitarVibratoBarScoop).height();
+        // Left of the chord by a quarter space at least, below the note by the symbol's height.
+        EXPECT_LT(seg->pos().x() + seg->ldata()->bbox().right(), noteAt.x() - 0.2 * seg->spatium());
+        drop[i] = seg->pos().y() - noteAt.y() - h;
+        EXPECT_TRUE(seg->pos2().isNull());
+        score->removeSpanner(scoop);
+        gbtUnhook(scoop);
+    }
+    EXPECT_NEAR(drop[1], 0.0, 1e-6);
+    EXPECT_NEAR(drop[0], 0.35 * sp, 1e-6);
+}
+
 TEST_F(GuitarBendLayoutTests, dip_with_vibrato_holds_on_as_a_row_of_strokes_at_least_a_space_long)
 {
     struct Case {
