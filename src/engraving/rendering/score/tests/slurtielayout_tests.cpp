@@ -521,6 +521,65 @@ TEST_F(SlurTieLayoutTests, slur_over_three_systems_gets_begin_middle_and_end_seg
     EXPECT_TRUE(slur->spannerSegments()[1]->isMiddleType());
 }
 
+TEST_F(SlurTieLayoutTests, a_slur_over_a_tie_on_its_side_starts_clear_of_the_tie)
+{
+    enum class TieAt {
+        None,
+        Outgoing,
+        Incoming,
+    };
+    struct Placed {
+        double startX = 0.0; // from the chord
+        double startY = 0.0;
+        double tieY = 0.0;   // the tie's end at the slur's start chord
+        double sp = 0.0;
+    };
+    // Stems down: the up slur and the up tie both lie over the heads.
+    auto place = [this](TieAt tieAt) {
+        std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+        Measure* m = score->firstMeasure();
+        std::vector<Chord*> chords;
+        for (int beat = 0; beat < 4; ++beat) {
+            chords.push_back(stlReplaceChord(m, Fraction(beat, 4), { 77 }, Fraction(1, 4)));
+        }
+        Tie* tie = nullptr;
+        if (tieAt == TieAt::Outgoing) {
+            tie = stlTieNotes(chords[1]->notes().front(), chords[2]->notes().front());
+        } else if (tieAt == TieAt::Incoming) {
+            tie = stlTieNotes(chords[0]->notes().front(), chords[1]->notes().front());
+        }
+        if (tie) {
+            tie->setSlurDirection(DirectionV::UP);
+        }
+        Slur* slur = stlAddSlur(score.get(), chords[1], chords[3]);
+        slur->setSlurDirection(DirectionV::UP);
+        layoutScore(score.get());
+        Placed p;
+        EXPECT_FALSE(static_cast<const ChordRest::LayoutData*>(chords[1]->ldata())->up);
+        const SlurSegment* seg = static_cast<const SlurSegment*>(slur->spannerSegments().front());
+        const PointF start = seg->ups(SlurTieGrip::START).p + seg->ups(SlurTieGrip::START).off;
+        p.startX = start.x() - (chords[1]->pos().x() + chords[1]->segment()->pos().x() + m->pos().x());
+        p.startY = start.y();
+        p.sp = stlSp(slur);
+        if (tie) {
+            EXPECT_TRUE(tie->up());
+            const TieSegment* ts = static_cast<const TieSegment*>(tie->spannerSegments().front());
+            p.tieY = tieAt == TieAt::Outgoing ? ts->ups(SlurTieGrip::START).p.y() : ts->ups(SlurTieGrip::END).p.y();
+        }
+        return p;
+    };
+    const Placed plain = place(TieAt::None);
+    const Placed over = place(TieAt::Outgoing);
+    const Placed after = place(TieAt::Incoming);
+    const double s = plain.sp;
+    // Over the start of a tie: at least 0.65 spaces above it, and no higher than that needs.
+    EXPECT_LE(over.startY, over.tieY - 0.65 * s + 1e-6);
+    EXPECT_LT(over.startY, plain.startY);
+    // Beside the end of a tie at its height: 0.35 spaces farther right.
+    ASSERT_LT(std::abs(after.tieY - plain.startY), 0.65 * s);
+    EXPECT_NEAR(after.startX - plain.startX, 0.35 * s, 1e-6);
+}
+
 TEST_F(SlurTieLayoutTests, slurs_meeting_at_one_chord_at_the_same_height_are_pulled_apart)
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
