@@ -606,6 +606,49 @@ TEST_F(SlurTieLayoutTests, slurs_meeting_at_one_chord_at_the_same_height_are_pul
     EXPECT_GT(b->ups(SlurTieGrip::START).p.x(), bStart);
 }
 
+TEST_F(SlurTieLayoutTests, nested_slurs_sharing_an_end_chord_lift_the_outer_one_there)
+{
+    struct Case {
+        const char* name;
+        int outerFrom, outerTo, innerFrom, innerTo;
+        bool atStart; // the shared chord is where both start (else where both end)
+    };
+    const Case cases[] = {
+        { "one start", 0, 3, 0, 2, true },
+        { "one end", 0, 3, 1, 3, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+        Measure* m = score->firstMeasure();
+        std::vector<Chord*> chords;
+        for (int beat = 0; beat < 4; ++beat) {
+            chords.push_back(stlReplaceChord(m, Fraction(beat, 4), { 77 }, Fraction(1, 4)));
+        }
+        Slur* outer = stlAddSlur(score.get(), chords[size_t(c.outerFrom)], chords[size_t(c.outerTo)]);
+        Slur* inner = stlAddSlur(score.get(), chords[size_t(c.innerFrom)], chords[size_t(c.innerTo)]);
+        for (Slur* slur : { outer, inner }) {
+            slur->setSlurDirection(DirectionV::UP);
+        }
+        layoutScore(score.get());
+        LayoutContext ctx(score.get());
+        SlurSegment* a = SlurTieLayout::layoutSystem(outer, m->system(), ctx);
+        SlurSegment* b = SlurTieLayout::layoutSystem(inner, m->system(), ctx);
+        ASSERT_TRUE(a && b);
+        const SlurTieGrip grip = c.atStart ? SlurTieGrip::START : SlurTieGrip::END;
+        // Both ends at the shared chord start from one point.
+        b->ups(grip).p = a->ups(grip).p;
+        const double before = a->ups(grip).p.y();
+        SlurTieLayout::adjustOverlappingSlurs({ a, b });
+        const double s = stlSp(a);
+        // The outer slur's end there is lifted by 0.65 spaces (and only further by its own curve
+        // fitting, which never lowers an up slur's end); the inner one stays.
+        EXPECT_LE(a->ups(grip).p.y(), before - 0.65 * s + 1e-6);
+        EXPECT_GT(a->ups(grip).p.y(), before - 0.65 * s - 0.5 * s);
+        EXPECT_NEAR(b->ups(grip).p.y(), before, 1e-9);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ties
 // ---------------------------------------------------------------------------------------------
