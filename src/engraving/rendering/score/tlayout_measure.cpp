@@ -55,6 +55,9 @@ constexpr double kStaffStateRaise = 6.0;
 constexpr double kStaffTypeChangeSize = 2.5;
 constexpr double kStaffTypeChangeX = 0.8;
 constexpr double kStaffTypeChangeRaise = 1.5;
+// On a one-line staff a time tick anchor spans this many line distances, centred on the line,
+// so it can be hit above and below it.
+constexpr double kOneLineTimeTickAnchorHeight = 2.0;
 bool h29msCanLayoutIcons(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
@@ -330,7 +333,8 @@ void TLayout::layoutTimeTickAnchor(TimeTickAnchor* item, LayoutContext& ctx)
     if (st && st->lines() == 1) {
         const double sp = item->spatium();
         ldata->setPosY(-(st->lineDistance().val() * sp));
-        height = 2.0 * st->lineDistance().val() * sp;
+        height = kOneLineTimeTickAnchorHeight * st->lineDistance().val() * sp;
+
     }
     ldata->setBbox(RectF(0.0, 0.0, width, height));
 }
