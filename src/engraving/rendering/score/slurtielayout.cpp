@@ -1498,9 +1498,10 @@ void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p
     const double length = std::abs(p2.x() / sp);
     const double clearance = computeArcClearance(sp, length, slurAngle);
     const PointF testOffset(0.0, up ? clearance : -clearance);
-    double bl = 0.4;
-    double br = 0.4;
-    computeAdjustmentBalance(segment, startCR, endCR, bl, br);
+    double bl = kSlurBalanceUsual;
+    double br = kSlurBalanceUsual;
+    computeAdjustmentBalance(
+segment, startCR, endCR, bl, br);
     const double step = computeAdjustmentStep(up ? -1 : 1, sp, length);
     const double o = (1 - bl) * step / 2;
     const double u = (1 - br) * step / 2;

@@ -42,6 +42,8 @@ namespace {
 constexpr double kBreakIconHeight = 2.5;
 // A spacer's box reaches this far past its lines, so it can be grabbed.
 constexpr double kSpacerGrabMargin = 0.4;
+// A spacer without a measure (a palette cell) is drawn at most this tall.
+constexpr double kDetachedSpacerMaxHeight = 4.0;
 // The point size of the icon font at full size.
 constexpr double kIconPointSize = 12.0;
 // A staff-state mark: its line width, its box, the dot of its instrument sign, and its height
@@ -144,7 +146,8 @@ void TLayout::layoutSpacer(Spacer* item, LayoutContext& ctx)
     const double sp = item->spatium();
     double gap = item->gap().val();
     if (!item->explicitParent()) {
-        gap = std::min(gap, 4.0);
+        gap = std::min(gap, kDetachedSpacerMaxHeight);
+
     }
     const double h = gap * sp;
     const double w = sp;

@@ -165,6 +165,12 @@ constexpr double kLoneGlissandoStart = 2.0;
 constexpr double kLoneGlissandoRun = 4.0;
 // The letters of a hammer-on drawn alone stand this far above its arc.
 constexpr double kLoneHopoTextGap = 0.5;
+// A slur or a hammer-on drawn alone is this long.
+constexpr double kLoneSlurLength = 6.0;
+// A hairpin drawn alone keeps this clear of its begin and end texts; its circled tip has this
+// radius.
+constexpr double kLoneHairpinTextGap = 0.5;
+constexpr double kLoneHairpinCircleRadius = 0.3;
 
 double sglFinite(double v)
 {
@@ -1755,10 +1761,10 @@ void SingleLayout::layout(HairpinSegment* item, const Context& ctx)
     const double sp = item->spatium();
     const bool hasText = item->text() && !item->text()->xmlText().empty();
     const bool hasEndText = item->endText() && !item->endText()->xmlText().empty();
-    const double x0 = hasText ? item->text()->ldata()->bbox().width() + sp * 0.5 : 0.0;
+    const double x0 = hasText ? item->text()->ldata()->bbox().width() + sp * kLoneHairpinTextGap : 0.0;
     double len = item->pos2().x();
     if (hasEndText) {
-        len -= item->endText()->ldata()->bbox().width() + sp * 0.5;
+        len -= item->endText()->ldata()->bbox().width() + sp * kLoneHairpinTextGap;
     }
     const double l = std::max(len, sp);
     const double dy = item->pos2().y();
@@ -1768,7 +1774,8 @@ void SingleLayout::layout(HairpinSegment* item, const Context& ctx)
     const double h1 = h->hairpinHeight().val() * sp * 0.5;
     const double h2 = h->hairpinContHeight().val() * sp * 0.5;
     item->setDrawCircledTip(h->hairpinCircledTip());
-    const double r = item->drawCircledTip() ? 0.3 * sp : 0.0;
+    const double r = item->drawCircledTip() ? kLoneHairpinCircleRadius * sp : 0.0;
+
     item->setCircledTipRadius(r);
 
     PointF l1a, l1b, l2a, l2b;
@@ -1965,7 +1972,7 @@ void SingleLayout::layout(Slur* item, const Context& ctx)
     s->setSpannerSegmentType(SpannerSegmentType::SINGLE);
     s->setPos(PointF());
     s->ups(SlurTieGrip::START).p = PointF();
-    s->ups(SlurTieGrip::END).p = PointF(item->spatium() * 6.0, 0.0);
+    s->ups(SlurTieGrip::END).p = PointF(item->spatium() * kLoneSlurLength, 0.0);
     score::ScoreRenderer().computeBezier(s, PointF());
     item->mutldata()->setBbox(s->ldata()->bbox());
 }
@@ -1982,7 +1989,7 @@ void SingleLayout::layout(HammerOnPullOff* item, const Context& ctx)
     s->setSpannerSegmentType(SpannerSegmentType::SINGLE);
     s->setPos(PointF());
     s->ups(SlurTieGrip::START).p = PointF();
-    s->ups(SlurTieGrip::END).p = PointF(item->spatium() * 6.0, 0.0);
+    s->ups(SlurTieGrip::END).p = PointF(item->spatium() * kLoneSlurLength, 0.0);
     score::ScoreRenderer().computeBezier(s, PointF());
     layout(s, ctx);
     const RectF box = s->ldata()->bbox();
