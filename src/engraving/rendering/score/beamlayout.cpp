@@ -1247,7 +1247,6 @@ void BeamLayout::verticalAdjustBeamedRests(Rest* rest, Beam* beam, LayoutContext
     const bool widen = !beam->elements().empty() && beam->elements().front() == rest && up
                        && (mode == BeamMode::BEGIN || mode == BeamMode::BEGIN16 || mode == BeamMode::BEGIN32 || mode == BeamMode::MID);
     const double hClear = widen ? kFirstRestBeamSideClearance * sp : 0.0;
-
     const double clearance = up ? beamShape.verticalClearance(restShape, hClear) : restShape.verticalClearance(beamShape, hClear);
 
     const Staff* staff = rest->staff();

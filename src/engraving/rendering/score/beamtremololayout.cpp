@@ -1141,7 +1141,6 @@ void BeamTremoloLayout::offsetBeamToRemoveCollisions(const BeamBase* item, const
                 reduction = slope <= BTL_SHALLOW_SLOPE_MAX ? BTL_SHALLOW_STEM_REDUCTION * sp
                                                            : (slope <= BTL_MIDDLE_SLOPE_MAX ? BTL_MIDDLE_STEM_REDUCTION * sp
                                                                                             : BTL_STEEP_STEM_REDUCTION * sp);
-
             }
             const double desiredY = startY + proportion * (endY - startY);
             const bool clears = up ? RealIsEqualOrLess(desiredY, anchor.y() + reduction)

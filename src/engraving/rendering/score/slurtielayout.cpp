@@ -1500,8 +1500,7 @@ void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p
     const PointF testOffset(0.0, up ? clearance : -clearance);
     double bl = kSlurBalanceUsual;
     double br = kSlurBalanceUsual;
-    computeAdjustmentBalance(
-segment, startCR, endCR, bl, br);
+    computeAdjustmentBalance(segment, startCR, endCR, bl, br);
     const double step = computeAdjustmentStep(up ? -1 : 1, sp, length);
     const double o = (1 - bl) * step / 2;
     const double u = (1 - br) * step / 2;
@@ -1849,7 +1848,6 @@ void SlurTieLayout::fillShape(SlurTieSegment* segment, double slurTieLengthInSp)
     const PointF p3 = stlGripPos(segment, SlurTieGrip::END);
     const double rounded = std::isfinite(slurTieLengthInSp) ? std::round(kSlurTieShapeRectsPerSpace * slurTieLengthInSp) : 0.0;
     const int k = static_cast<int>(std::clamp(rounded, kSlurTieShapeMinRects, kSlurTieShapeMaxRects));
-
     SlurTieSegment::LayoutData* ldata = stlLayoutData(segment);
     const double m = ldata->midThickness;
     Shape shape;

@@ -171,7 +171,6 @@ void TDraw::draw(const TabDurationSymbol* item, Painter* painter, const PaintOpt
         const double sp = item->spatium();
         const double stemWidth = idx < fonts.size() ? fonts[idx].gridStemWidth : kTabGridDefaultStemWidth;
         const double beamWidth = idx < fonts.size() ? fonts[idx].gridBeamWidth : kTabGridDefaultBeamWidth;
-
         Pen pen = painter->pen();
         pen.setCapStyle(PenCapStyle::FlatCap);
         pen.setWidthF(sp * stemWidth);

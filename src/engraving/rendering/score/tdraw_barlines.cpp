@@ -247,7 +247,6 @@ void drawIrregularMeasureMark(const BarLine* item, Painter* painter)
     const double sp = item->spatium();
     orva::draw::Font f(orva::String(u"Brisca"), orva::draw::Font::Type::Text);
     f.setPointSizeF(sp * kIrregularMeasureMarkPointSize / item->defaultSpatium());
-
     f.setBold(true);
     painter->setFont(f);
 

@@ -358,7 +358,6 @@ void TDraw::draw(const GuitarBendHoldSegment* item, Painter* painter, const Pain
     } else if (style == LineType::DOTTED) {
         pen.setCapStyle(PenCapStyle::RoundCap);
         pen.setDashPattern({ kDottedLineDash, kDottedLineGap });
-
     }
     pen.setJoinStyle(PenJoinStyle::MiterJoin);
     painter->setPen(pen);

@@ -116,7 +116,6 @@ void TDraw::draw(const MMRest* item, Painter* painter, const PaintOptions& opt)
                             && top <= t / 2;
         if (masked) {
             const double h = (kMmRestNumberMaskPad * sp + numberBox.width()) / 2;
-
             const double c = w / 2;
             painter->drawLine(orva::LineF(0.0, 0.0, c - h, 0.0));
             painter->drawLine(orva::LineF(c + h, 0.0, w, 0.0));

@@ -189,7 +189,6 @@ void sharedraw::drawKeySig(const KeySig* item, Painter* painter, const PaintOpti
         painter->setPen(conf ? conf->scoreGreyColor() : orva::Color::BLACK);
         const double w = item->symWidth(SymId::timeSigX);
         item->drawSymbol(SymId::timeSigX, painter, orva::PointF(-w / 2, kLoneKeySigCrossY * sp));
-
     }
 }
 

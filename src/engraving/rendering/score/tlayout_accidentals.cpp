@@ -90,7 +90,6 @@ void TLayout::layoutAccidental(const Accidental* item, Accidental::LayoutData* l
 
     const bool withBracket = bracket != AccidentalBracket::NONE && !noteParens;
     const double t = bracket == AccidentalBracket::BRACE ? kAccidentalBraceDrop * item->spatium() : 0.0;
-
     const double padding = item->styleP(Sid::bracketedAccidentalPadding);
     double x = 0.0;
     if (withBracket) {

@@ -133,7 +133,6 @@ void TLayout::layoutChordBracket(const ChordBracket* item, ChordBracket::LayoutD
     ldata->top = ArpeggioLayout::calcTop(item, conf) - kChordBracketTopOverhang * sp;
     ldata->bottom = ArpeggioLayout::calcBottom(item, ldata->arpeggioHeight, conf) + kChordBracketBottomOverhang * sp;
     const double e = kChordBracketMinHeight * sp - std::abs(ldata->bottom);
-
     if (e > 0.0) {
         ldata->bottom += e;
         switch (item->hookPos()) {

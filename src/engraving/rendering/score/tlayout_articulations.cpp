@@ -101,7 +101,6 @@ void TLayout::layoutOrnament(const Ornament* item, Ornament::LayoutData* ldata, 
             continue;
         }
         acc->mutldata()->setMag(acc->computeMag() * kOrnamentAccidentalMag);
-
         acc->mutldata()->clearShape();
         layoutAccidental(acc, acc->mutldata(), conf);
         const Shape accShape = acc->ldata()->shape();

@@ -335,7 +335,6 @@ void TLayout::layoutBracket(const Bracket* item, Bracket::LayoutData* ldata, con
     case BracketType::LINE: {
         const double lw = kLineBracketThickness * bw;
         ldata->setBbox(RectF(-lw / 2, -kLineBracketOverhang * sp, lw, h + 2.0 * kLineBracketOverhang * sp));
-
         ldata->bracketShape.reset(ldata->bbox());
         ldata->bracketWidth = lw + style.valueMM(Sid::bracketDistance);
         break;

@@ -110,7 +110,6 @@ void TLayout::layoutAmbitus(const Ambitus* item, Ambitus::LayoutData* ldata, Lay
     PointF p2(bottomX + headW / 2.0, bottomY);
     if (!orva::RealIsEqual(topY, bottomY)) {
         const double k = kAmbitusHeadLineGap * sp / (bottomY - topY);
-
         const PointF delta = (p2 - p1) * k;
         p1 += delta;
         p2 -= delta;

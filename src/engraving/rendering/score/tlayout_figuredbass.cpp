@@ -145,7 +145,6 @@ void TLayout::layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData
         }
         const double endX = endSeg ? endSeg->pagePos().x() : fbX;
         ldata->lineLengths.push_back(std::trunc(orva::finiteOrZero(endX - fbX - kFiguredBassLineEndGap)));
-
         for (int i = sysIdx + 1; i <= endIdx; ++i) {
             LOGD() << (i < endIdx ? "FiguredBass: duration indicator middle line not implemented"
                        : "FiguredBass: duration indicator end line not implemented");

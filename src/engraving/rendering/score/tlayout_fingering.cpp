@@ -157,7 +157,6 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
                     x += kFingeringVoicesStemShift * sp;
                 }
                 y += kFingeringVoicesDrop * sp;
-
             } else {
                 double yd = 0.0;
                 if (ss) {

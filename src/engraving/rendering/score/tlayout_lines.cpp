@@ -624,7 +624,6 @@ void TLayout::layoutTrillSegment(TrillSegment* item, LayoutContext& ctx)
             y = offsetY + kTrillLineAccidentalGap * sp + signShape.minVerticalDistance(accShape);
         } else {
             y = offsetY - kTrillLineAccidentalGap * sp - accShape.minVerticalDistance(signShape);
-
         }
         acc->mutldata()->setPos(tllFinite(orva::PointF((s.width() - w) / 2.0, y)));
         acc->setParent(item);

@@ -147,7 +147,6 @@ void TLayout::layoutSpacer(Spacer* item, LayoutContext& ctx)
     double gap = item->gap().val();
     if (!item->explicitParent()) {
         gap = std::min(gap, kDetachedSpacerMaxHeight);
-
     }
     const double h = gap * sp;
     const double w = sp;
@@ -337,7 +336,6 @@ void TLayout::layoutTimeTickAnchor(TimeTickAnchor* item, LayoutContext& ctx)
         const double sp = item->spatium();
         ldata->setPosY(-(st->lineDistance().val() * sp));
         height = kOneLineTimeTickAnchorHeight * st->lineDistance().val() * sp;
-
     }
     ldata->setBbox(RectF(0.0, 0.0, width, height));
 }

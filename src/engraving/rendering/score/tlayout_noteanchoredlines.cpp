@@ -302,7 +302,6 @@ void TLayout::layoutHammerOnPullOffSegment(HammerOnPullOffSegment* item, LayoutC
     }
     const double sp = item->spatium();
     const double d = kHopoTextClearance * sp;
-
     item->updateHopoText();
     const Fraction sysEnd = system->endTick();
     SysStaff* ss = system->staff(item->staffIdx());

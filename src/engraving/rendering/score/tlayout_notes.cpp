@@ -348,7 +348,6 @@ void TLayout::layoutStemSlash(const StemSlash* item, StemSlash::LayoutData* ldat
         double length = kStemSlashBeamedLength * sp;
         if ((up && beamAngle < 0.0) || (!up && beamAngle > 0.0)) {
             length *= kStemSlashAgainstBeamFactor;
-
         }
         x2 = x1 + length * std::cos(angle);
         y2 = y1 + std::sin(angle) * s * length;

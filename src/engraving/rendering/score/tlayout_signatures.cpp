@@ -532,7 +532,6 @@ void TLayout::layoutTimeSig(const TimeSig* item, TimeSig::LayoutData* ldata, Lay
         const double dist = numDist * item->scale().height();
         const double yd = yoff + (dist + d.height()) * 0.5;
         const double yn = d.width() < kTimeSigEmptyDenominatorWidth ? yoff : yoff - (dist + n.height()) * 0.5;
-
         double xn = 0.0;
         double xd = 0.0;
         if (n.width() >= d.width()) {

@@ -64,7 +64,6 @@ void TLayout::layoutTabDurationSymbol(const TabDurationSymbol* item, TabDuration
         if (cr && cr->isRest()) {
             y += kTabRestDurationDrop * sp;
             py += kTabRestDurationDrop * sp;
-
         }
         box = RectF(0.0, y, w, tab->durationBoxH());
         pos = PointF(0.0, py);

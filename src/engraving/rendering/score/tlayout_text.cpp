@@ -385,7 +385,6 @@ void TLayout::layoutStringTunings(StringTunings* item, StringTunings::LayoutData
     // column over all lines.
     auto isSymbol = [](const TextFragment& f) { return f.format.fontFamily() == SCORE_TEXT_FAMILY; };
     const double drop = kStringTuningsSymbolDrop * sp * item->musicalSymbolsScale();
-
     double column = -std::numeric_limits<double>::max();
     for (TextBlock& block : ldata->blocks) {
         for (TextFragment& f : block.fragments()) {

@@ -335,7 +335,6 @@ void TremoloLayout::layoutOneNoteTremolo(TremoloSingleChord* item, LayoutContext
     const bool buzz = item->tremoloType() == TremoloType::BUZZ_ROLL;
     if (buzz && up) {
         offset -= kBuzzRollUpShift * s;
-
     }
     const int lines = staff ? staff->lines(chord->tick()) : 5;
     double yy = 0.0;

@@ -889,7 +889,6 @@ void SingleLayout::layout(Bracket* item, const Context& ctx)
     case BracketType::LINE: {
         const double w = kLineBracketWidthRatio * style.valueMM(Sid::bracketWidth);
         ldata->setBbox(RectF(-w * 0.5, -sp * kLoneLineBracketOverhang, w * 0.5, h + sp * (2.0 * kLoneLineBracketOverhang)));
-
         shape.add(ldata->bbox(), item);
         ldata->bracketWidth = w + style.valueMM(Sid::bracketDistance);
         break;
@@ -1775,7 +1774,6 @@ void SingleLayout::layout(HairpinSegment* item, const Context& ctx)
     const double h2 = h->hairpinContHeight().val() * sp * 0.5;
     item->setDrawCircledTip(h->hairpinCircledTip());
     const double r = item->drawCircledTip() ? kLoneHairpinCircleRadius * sp : 0.0;
-
     item->setCircledTipRadius(r);
 
     PointF l1a, l1b, l2a, l2b;
@@ -2056,7 +2054,6 @@ void SingleLayout::layout(Bend* item, const Context&)
                 const bool rising = next > pitch;
                 x2 = x + sp * 0.5;
                 y2 = rising ? -kLoneBendArrowHeight * sp : y + kLoneBendReleaseDrop * sp;
-
                 PainterPath path;
                 path.moveTo(x, y);
                 path.cubicTo(x + (x2 - x) * 0.5, y, x2, y + (y2 - y) * 0.25, x2, y2);
