@@ -52,6 +52,18 @@ namespace {
 // are tall and get less.
 constexpr double kRestBeamClearance = 0.35;
 constexpr double kShortRestBeamClearance = 0.2;
+// A rest that opens an up-beamed group is also kept this far clear of the beam sideways.
+constexpr double kFirstRestBeamSideClearance = 0.1;
+// Beams stand this many quarter spaces apart (wide beams a full space); user beam positions snap
+// to a quarter-space grid.
+constexpr int kBeamSpacingQuarters = 3;
+constexpr int kWideBeamSpacingQuarters = 4;
+constexpr double kBeamQuarterSpace = 0.25;
+constexpr double kBeamSnapGrid = 0.25;
+// A tremolo between beamed chords starts past the chords' beams: this far per beam (a full
+// space with wide beams).
+constexpr double kBeamedTremoloBeamStepWide = 1.0;
+constexpr double kBeamedTremoloBeamStep = 0.75;
 
 double blFinite(double v)
 {
@@ -759,8 +771,8 @@ void BeamLayout::layout2(Beam* item, LayoutContext& ctx, const std::vector<Chord
     const double mag = ld->mag();
     const bool wide = item->style().value(Sid::useWideBeams).value<bool>();
     const double graceMag = item->style().value(Sid::graceNoteMag).value<double>();
-    ld->beamSpacing = wide ? 4 : 3;
-    ld->beamDist = ld->beamSpacing * 0.25 * sp * mag;
+    ld->beamSpacing = wide ? kWideBeamSpacingQuarters : kBeamSpacingQuarters;
+    ld->beamDist = ld->beamSpacing * kBeamQuarterSpace * sp * mag;
     ld->beamWidth = item->style().value(Sid::beamWidth).value<Spatium>().val() * sp * mag;
     ld->startAnchor = BeamTremoloLayout::chordBeamAnchor(ld, firstChord, BeamBase::ChordBeamAnchorType::Start);
     ld->endAnchor = BeamTremoloLayout::chordBeamAnchor(ld, lastChord, BeamBase::ChordBeamAnchorType::End);
@@ -790,7 +802,7 @@ void BeamLayout::layout2(Beam* item, LayoutContext& ctx, const std::vector<Chord
         double py1 = frag->py1[idx];
         double py2 = frag->py2[idx];
         if (item->style().value(Sid::snapCustomBeamsToGrid).value<bool>()) {
-            const double q = sp / 4;
+            const double q = sp * kBeamSnapGrid;
             py1 = std::round(py1 / q) * q;
             py2 = std::round(py2 / q) * q;
         }
@@ -1205,7 +1217,8 @@ void BeamLayout::setTremAnchors(Beam* item, LayoutContext& ctx)
         if (item->cross() && c1->staffMove() == c2->staffMove()) {
             up = c1->staffMove() == item->maxCRMove();
         }
-        const double offset = (up ? 1.0 : -1.0) * t->spatium() * t->mag() * (blHooks(c1) * (wide ? 1.0 : 0.75));
+        const double offset = (up ? 1.0 : -1.0) * t->spatium() * t->mag()
+                              * (blHooks(c1) * (wide ? kBeamedTremoloBeamStepWide : kBeamedTremoloBeamStep));
         const double dx = ld->endAnchor.x() - ld->startAnchor.x();
         auto yAt = [ld, dx, offset](const Chord* c) {
             const double x = blFinite(BeamTremoloLayout::chordBeamAnchorX(ld, c, BeamBase::ChordBeamAnchorType::Middle));
@@ -1233,7 +1246,7 @@ void BeamLayout::verticalAdjustBeamedRests(Rest* rest, Beam* beam, LayoutContext
     const BeamMode mode = rest->beamMode();
     const bool widen = !beam->elements().empty() && beam->elements().front() == rest && up
                        && (mode == BeamMode::BEGIN || mode == BeamMode::BEGIN16 || mode == BeamMode::BEGIN32 || mode == BeamMode::MID);
-    const double hClear = widen ? 0.1 * sp : 0.0;
+    const double hClear = widen ? kFirstRestBeamSideClearance * sp : 0.0;
     const double clearance = up ? beamShape.verticalClearance(restShape, hClear) : restShape.verticalClearance(beamShape, hClear);
 
     const Staff* staff = rest->staff();

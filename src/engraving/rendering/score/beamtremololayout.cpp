@@ -42,9 +42,22 @@ constexpr int BTL_MIN_STEM_LENGTHS[] = { 11, 13, 15, 18, 21, 24, 27, 30 };
 // The steepest slope of a beam, in quarter spaces, grows with its width: below the first width
 // (staff spaces) it is 1, below the second 2, and so on; wider beams take one more.
 constexpr double BTL_MAX_SLOPE_WIDTHS[] = { 3.0, 5.0, 7.5, 10.0, 15.0, 20.0 };
-// A sloped beam may lie nearer the note than a flat one: a steep one (slope over 6 quarter
-// spaces) this much, in staff spaces; a shallow one a quarter space, a middle one a half space.
+// A sloped beam may lie nearer the note than a flat one: a shallow one (slope up to 3 quarter
+// spaces) a quarter space, a middle one (up to 6) a half space, a steep one this much, in staff
+// spaces.
+constexpr int BTL_SHALLOW_SLOPE_MAX = 3;
+constexpr int BTL_MIDDLE_SLOPE_MAX = 6;
+constexpr double BTL_SHALLOW_STEM_REDUCTION = 0.25;
+constexpr double BTL_MIDDLE_STEM_REDUCTION = 0.5;
 constexpr double BTL_STEEP_STEM_REDUCTION = 0.75;
+// Beams stand this many quarter spaces apart, wide beams a full space.
+constexpr int BTL_BEAM_SPACING = 3;
+constexpr int BTL_WIDE_BEAM_SPACING = 4;
+constexpr double BTL_QUARTER_SPACE = 0.25;
+// A flat group of three beams of normal spacing gets a slight slant: its dictating end moves an
+// eighth of a space away from the notes, and its beams spread a sixteenth of a space.
+constexpr double BTL_EIGHTH_SPACE_SLANT = 0.125;
+constexpr double BTL_EIGHTH_SLANT_SPREAD = 0.0625;
 constexpr int BTL_MAX_STEM_TABLE_IDX = 7;
 // No staff asks for more than a few dozen quarter-space steps; the cap only guards odd data.
 constexpr int BTL_MAX_SEARCH_STEPS = 400;
@@ -184,8 +197,9 @@ void BeamTremoloLayout::setupLData(const BeamBase* item, BeamBase::LayoutData* l
     ldata->spatium = item->spatium();
     ldata->tick = item->tick();
     const double mag = item->ldata() ? item->ldata()->mag() : 1.0;
-    ldata->beamSpacing = btlStyleB(item, Sid::useWideBeams) ? 4 : 3;
-    ldata->beamDist = ldata->beamSpacing * 0.25 * ldata->spatium * mag * (grace ? btlStyleD(item, Sid::graceNoteMag) : 1.0);
+    ldata->beamSpacing = btlStyleB(item, Sid::useWideBeams) ? BTL_WIDE_BEAM_SPACING : BTL_BEAM_SPACING;
+    ldata->beamDist = ldata->beamSpacing * BTL_QUARTER_SPACE * ldata->spatium * mag
+                      * (grace ? btlStyleD(item, Sid::graceNoteMag) : 1.0);
     ldata->beamWidth = btlStyleSp(item, Sid::beamWidth) * ldata->spatium * mag;
 
     const StaffType* st = item->staffType();
@@ -520,7 +534,7 @@ int BeamTremoloLayout::getTargetStaffLine(const BeamBase::LayoutData* ldata, con
                                           int beamStaff)
 {
     (void)ctx;
-    const bool wide = ldata->beamSpacing == 4;
+    const bool wide = ldata->beamSpacing == BTL_WIDE_BEAM_SPACING;
     const bool fullSize = RealIsEqual(ldata->mag(), 1.0) && !ldata->isGrace;
     const int startOverlap = StemLayout::minStaffOverlap(ldata->up, staffLines, strokeCount(ldata, startCr), false,
                                                          ldata->beamSpacing, wide, fullSize);
@@ -549,20 +563,20 @@ void BeamTremoloLayout::addMiddleLineSlant(const BeamBase::LayoutData* ldata, in
                                            int middleLine, int interval, int desiredSlant)
 {
     const bool small = ldata->isGrace || ldata->mag() < 1.0;
-    if (interval == 0 || !(beamCount < 3 || small || ldata->beamSpacing == 4) || noSlope(btlBeam(ldata))
+    if (interval == 0 || !(beamCount < 3 || small || ldata->beamSpacing == BTL_WIDE_BEAM_SPACING) || noSlope(btlBeam(ldata))
         || pointer != middleLine || std::abs(middleLine - dictator) >= 2) {
         return;
     }
     const int away = ldata->up ? -1 : 1;
     const bool twoSteps = interval != 1 && std::abs(desiredSlant) != 1
-                          && (beamCount != 2 || ldata->beamSpacing == 4 || small);
+                          && (beamCount != 2 || ldata->beamSpacing == BTL_WIDE_BEAM_SPACING || small);
     dictator = middleLine + away * (twoSteps ? 2 : 1);
 }
 
 void BeamTremoloLayout::add8thSpaceSlant(BeamBase::LayoutData* ldata, orva::PointF& dictatorAnchor, int dictator,
                                          int pointer, int beamCount, int interval, int middleLine, bool isFlat)
 {
-    if (beamCount != 3 || noSlope(btlBeam(ldata)) || (isFlat && dictator != middleLine) || ldata->beamSpacing != 3
+    if (beamCount != 3 || noSlope(btlBeam(ldata)) || (isFlat && dictator != middleLine) || ldata->beamSpacing != BTL_BEAM_SPACING
         || dictator != pointer || interval == 0) {
         return;
     }
@@ -570,8 +584,9 @@ void BeamTremoloLayout::add8thSpaceSlant(BeamBase::LayoutData* ldata, orva::Poin
     if ((ldata->up && r == 3) || (!ldata->up && r == 1)) {
         return;
     }
-    dictatorAnchor.setY(btlFinite(dictatorAnchor.y() + (ldata->up ? -ldata->spatium / 8 : ldata->spatium / 8)));
-    ldata->beamDist += ldata->spatium / 16;
+    dictatorAnchor.setY(btlFinite(dictatorAnchor.y() + (ldata->up ? -ldata->spatium * BTL_EIGHTH_SPACE_SLANT
+                                                                  : ldata->spatium * BTL_EIGHTH_SPACE_SLANT)));
+    ldata->beamDist += ldata->spatium * BTL_EIGHTH_SLANT_SPREAD;
 }
 
 bool BeamTremoloLayout::noSlope(const Beam* beam)
@@ -819,7 +834,7 @@ int BeamTremoloLayout::getOuterBeamPosOffset(const BeamBase::LayoutData* ldata, 
 
 bool BeamTremoloLayout::is64thBeamPositionException(int beamSpacing, int& pos, int staffLines)
 {
-    if (beamSpacing == 4) {
+    if (beamSpacing == BTL_WIDE_BEAM_SPACING) {
         return false;
     }
     return pos == -2 || pos == 2 || pos == 4 * staffLines - 6 || pos == 4 * staffLines - 2;
@@ -857,7 +872,7 @@ void BeamTremoloLayout::setValidBeamPositions(const BeamBase::LayoutData* ldata,
 
     bool goFlat = isFlat;
     if (beamCountD > 2 || beamCountP > 2) {
-        for (int guard = 0; spacing != 4 && guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+        for (int guard = 0; spacing != BTL_WIDE_BEAM_SPACING && guard < BTL_MAX_SEARCH_STEPS; ++guard) {
             const int innerD = dictator + (beamCountD - 1) * (up ? spacing : -spacing);
             if (std::abs(getOuterBeamPosOffset(ldata, innerD, beamCountD, staffLines)) <= spacing) {
                 break;
@@ -1123,7 +1138,9 @@ void BeamTremoloLayout::offsetBeamToRemoveCollisions(const BeamBase* item, const
             double reduction = 0.0;
             if (!isFlat) {
                 const int slope = std::abs(dictator - pointer);
-                reduction = slope <= 3 ? sp / 4 : (slope <= 6 ? sp / 2 : BTL_STEEP_STEM_REDUCTION * sp);
+                reduction = slope <= BTL_SHALLOW_SLOPE_MAX ? BTL_SHALLOW_STEM_REDUCTION * sp
+                                                           : (slope <= BTL_MIDDLE_SLOPE_MAX ? BTL_MIDDLE_STEM_REDUCTION * sp
+                                                                                            : BTL_STEEP_STEM_REDUCTION * sp);
             }
             const double desiredY = startY + proportion * (endY - startY);
             const bool clears = up ? RealIsEqualOrLess(desiredY, anchor.y() + reduction)

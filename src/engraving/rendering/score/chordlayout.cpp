@@ -116,6 +116,14 @@ constexpr double kDotFlagReach = 0.25;
 constexpr double kTabDotStep = 0.75;
 // Between a hidden dot and what stands before it; hidden dots keep their place for editing.
 constexpr double kHiddenDotGap = 0.1;
+// On tablature, an arpeggio keeps this clear of its chord, and a note-anchored line ending on
+// the chord this much (with the tie room); dots without stems through the staff start this far
+// right of the chord.
+constexpr double kTabArpeggioChordGap = 0.5;
+constexpr double kTabAnchoredLineEndRoom = 0.5;
+constexpr double kTabChordDotOffset = 0.75;
+// Parentheses around an item reach this much less than its box at top and bottom.
+constexpr double kParenthesisBoxInset = 0.25;
 
 // Laissez vibrer ties, from the optical centre of the note head, in staff spaces.
 constexpr double kLvHeadShift = 0.1;
@@ -2511,13 +2519,13 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
     if (Arpeggio* arp = item->arpeggio()) {
         arp->findAndAttachToChords();
         TLayout::layoutArpeggio(arp, arp->mutldata(), ctx.conf());
-        leftSpace += arp->ldata()->bbox().width() + 0.5 * sp;
+        leftSpace += arp->ldata()->bbox().width() + kTabArpeggioChordGap * sp;
         const Note* top = item->upNote();
         arp->mutldata()->setPos(-leftSpace, top->y() - top->headHeight() * 0.5);
     }
 
     if (item->endsNoteAnchoredLine() && item->rtick() != Fraction(0, 1)) {
-        leftSpace += 0.5 * sp + tieRoom;
+        leftSpace += kTabAnchoredLineEndRoom * sp + tieRoom;
     }
 
     if (Hook* hook = item->hook(); hook && item->beam()) {
@@ -2531,7 +2539,7 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
             v = mag * chordStyleMM(ctx, Sid::dotNoteDistance) + item->dotPosX()
                 + ctx.conf().styleS(Sid::dotDotDistance).val() * (dots - 1) * sp;
         } else {
-            v = 0.75 * sp;
+            v = kTabChordDotOffset * sp;
             if (item->hook() && !item->beam()) {
                 v = mag * chordStyleMM(ctx, Sid::dotNoteDistance) + item->hook()->ldata()->bbox().width();
             }
@@ -2860,6 +2868,6 @@ void tes::engraving::rendering::score::calcParenTopBottom(const Parenthesis* ite
     }
     const double sp = item->spatium();
     const orva::RectF& bb = inner->ldata()->bbox();
-    top = std::min(top, inner->y() + bb.y() + 0.25 * sp);
-    bottom = std::max(bottom, inner->y() + bb.y() + bb.height() - 0.25 * sp);
+    top = std::min(top, inner->y() + bb.y() + kParenthesisBoxInset * sp);
+    bottom = std::max(bottom, inner->y() + bb.y() + bb.height() - kParenthesisBoxInset * sp);
 }

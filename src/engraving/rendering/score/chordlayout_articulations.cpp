@@ -46,6 +46,8 @@ namespace {
 // staccato dot is small and needs less.
 constexpr double kStaccatoTieRoom = 0.4;
 constexpr double kArticulationTieRoom = 0.6;
+// An accent after a staccato outside the staff keeps this much more clear of it (staff spaces).
+constexpr double kStaccatoAccentGap = 0.2;
 
 double artFinite(double v)
 {
@@ -383,7 +385,7 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
                 const double sy = staccato->ldata()->pos().y();
                 const bool outside = sy < 0.0 || artFuzzyEqual(sy, 0.0) || sy > staffHeight
                                      || artFuzzyEqual(sy, staffHeight);
-                g = outside ? 0.2 * sp : 0.0;
+                g = outside ? kStaccatoAccentGap * sp : 0.0;
             }
             staccato = nullptr;
         } else {

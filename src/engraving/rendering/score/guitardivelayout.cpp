@@ -42,6 +42,8 @@ constexpr double kDiveLabelGap = 0.35;
 constexpr double kScoopSpaceDrop = 0.35;
 // The air between a scoop and the chord it leads into.
 constexpr double kScoopChordGap = 0.25;
+// The air between a dip's label and the top of its V.
+constexpr double kDipLabelGap = 0.35;
 
 PointF gdlNoteSystemPos(const Note* n)
 {
@@ -505,7 +507,7 @@ void GuitarDiveLayout::layoutDip(GuitarBendSegment* item, LayoutContext&)
         label->setXmlText(bend->ldata()->bendText);
         TextLayout::layoutBaseTextBase(label, label->mutldata());
         const RectF lb = label->ldata()->bbox();
-        label->mutldata()->setPos(middle.x() - 0.5 * lb.width(), bbox.top() - 0.35 * sp - lb.height());
+        label->mutldata()->setPos(middle.x() - 0.5 * lb.width(), bbox.top() - kDipLabelGap * sp - lb.height());
     }
 }
 

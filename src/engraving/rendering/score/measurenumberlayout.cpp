@@ -28,6 +28,9 @@ using orva::RectF;
 namespace {
 // Between a measure number and a bar line of the staff, in staff spaces.
 constexpr double kNumberBarLineClearance = 0.25;
+// On a one-line staff a measure number stands this far above or below the line, as if the
+// staff had the height of its notes' reach.
+constexpr double kOneLineStaffNumberReach = 2.0;
 
 const Measure* mnlMeasure(const EngravingItem* item)
 {
@@ -48,13 +51,13 @@ void MeasureNumberLayout::layoutMeasureNumberBase(const MeasureNumberBase* item,
     if (item->placeBelow()) {
         double below = 0.0;
         if (staff) {
-            below = staff->lines(tick) == 1 ? 2.0 * sp : staff->staffHeight(tick);
+            below = staff->lines(tick) == 1 ? kOneLineStaffNumberReach * sp : staff->staffHeight(tick);
         } else if (item->staff()) {
             below = item->staff()->staffHeight(tick);
         }
         ldata->setPosY(ldata->bbox().height() + below);
     } else {
-        ldata->setPosY((staff && staff->lines(tick) == 1) ? -2.0 * sp : 0.0);
+        ldata->setPosY((staff && staff->lines(tick) == 1) ? -kOneLineStaffNumberReach * sp : 0.0);
     }
     if (item->isStyled(Pid::OFFSET) && item->staff()) {
         MeasureNumberBase* mutableItem = const_cast<MeasureNumberBase*>(item);

@@ -125,6 +125,14 @@ constexpr double kTieShoulderInset = 0.2;
 constexpr double kTieShoulderSpan = 0.6;
 // The middle thickness a short slur or tie starts from, in spaces (before the staff's size).
 constexpr double kSlurTieShortMidWidth = 0.15;
+// A slur or tie at least this long (spaces, before the staff's size) has its full middle
+// thickness; shorter ones thin towards the short middle width at the shortest tie length.
+constexpr double kSlurTieFullThicknessLength = 4.0;
+// A slur's or tie's outline is cut into this many rectangles per space of its length, at least
+// and at most these many.
+constexpr double kSlurTieShapeRectsPerSpace = 5.0;
+constexpr double kSlurTieShapeMinRects = 20.0;
+constexpr double kSlurTieShapeMaxRects = 50.0;
 
 double stlFinite(double v)
 {
@@ -1506,8 +1514,8 @@ void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p
     const double length = std::abs(p2.x() / sp);
     const double clearance = computeArcClearance(sp, length, slurAngle);
     const PointF testOffset(0.0, up ? clearance : -clearance);
-    double bl = 0.4;
-    double br = 0.4;
+    double bl = kSlurBalanceUsual;
+    double br = kSlurBalanceUsual;
     computeAdjustmentBalance(segment, startCR, endCR, bl, br);
     const double step = computeAdjustmentStep(up ? -1 : 1, sp, length);
     const double o = (1 - bl) * step / 2;
@@ -1832,7 +1840,7 @@ void SlurTieLayout::computeMidThickness(SlurTieSegment* segment, double slurTieL
     const double e = segment->endWidth();
     const double n = (segment->midWidth() - e) * g;
     const double t = segment->style().value(Sid::minTieLength).value<Spatium>().val() * g;
-    const double f = 4 * g;
+    const double f = kSlurTieFullThicknessLength * g;
     double r;
     if (t > f || slurTieLengthInSp > f || RealIsEqual(t, f)) {
         r = n;
@@ -1850,8 +1858,8 @@ void SlurTieLayout::fillShape(SlurTieSegment* segment, double slurTieLengthInSp)
     const PointF c1 = stlGripPos(segment, SlurTieGrip::BEZIER1);
     const PointF c2 = stlGripPos(segment, SlurTieGrip::BEZIER2);
     const PointF p3 = stlGripPos(segment, SlurTieGrip::END);
-    const double rounded = std::isfinite(slurTieLengthInSp) ? std::round(5 * slurTieLengthInSp) : 0.0;
-    const int k = static_cast<int>(std::clamp(rounded, 20.0, 50.0));
+    const double rounded = std::isfinite(slurTieLengthInSp) ? std::round(kSlurTieShapeRectsPerSpace * slurTieLengthInSp) : 0.0;
+    const int k = static_cast<int>(std::clamp(rounded, kSlurTieShapeMinRects, kSlurTieShapeMaxRects));
     SlurTieSegment::LayoutData* ldata = stlLayoutData(segment);
     const double m = ldata->midThickness;
     Shape shape;

@@ -35,6 +35,15 @@ using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
 namespace {
+// An ambitus head counts as reaching a ledger line within this share of a line distance.
+constexpr double kAmbitusLedgerTolerance = 0.1;
+// An embellishment's three beam strokes stand 1/1.5 of a staff space apart.
+constexpr double kBagpipeBeamStrokesPerSpace = 1.5;
+// The stem and beam widths of a tablature beam grid (staff spaces) when its duration font is
+// unknown: those of the default duration font.
+constexpr double kTabGridDefaultStemWidth = 0.125;
+constexpr double kTabGridDefaultBeamWidth = 0.25;
+
 Pen ambitusLinePen(const orva::Color& color, double width)
 {
     return Pen(color, width, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin);
@@ -79,7 +88,7 @@ void sharedraw::drawAmbitus(const Ambitus* item, Painter* painter, const PaintOp
     const double step = sp * staff->lineDistance(tick);
     const int lines = staff->lines(tick);
     const double ext = sp * style.value(Sid::ledgerLineLength).toReal();
-    const double tol = step * 0.1;
+    const double tol = step * kAmbitusLedgerTolerance;
     const double headWidth = item->headWidth();
     painter->setPen(ambitusLinePen(color, sp * style.value(Sid::ledgerLineWidth).toReal()));
 
@@ -121,7 +130,7 @@ void TDraw::draw(const BagpipeEmbellishment* item, Painter* painter, const Paint
     }
     if (data->isDrawBeam) {
         painter->setPen(Pen(color, data->beamLineW, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin));
-        const double d = data->spatium / 1.5;
+        const double d = data->spatium / kBagpipeBeamStrokesPerSpace;
         const double y = data->beamY;
         for (int i = 0; i < 3; ++i) {
             painter->drawLine(orva::LineF(data->beamX1, y + i * d, data->beamX2, y + i * d));
@@ -160,8 +169,8 @@ void TDraw::draw(const TabDurationSymbol* item, Painter* painter, const PaintOpt
         const std::vector<TablatureDurationFont>& fonts = StaffType::durationFonts();
         const size_t idx = tab->durationFontIdx();
         const double sp = item->spatium();
-        const double stemWidth = idx < fonts.size() ? fonts[idx].gridStemWidth : 0.125;
-        const double beamWidth = idx < fonts.size() ? fonts[idx].gridBeamWidth : 0.25;
+        const double stemWidth = idx < fonts.size() ? fonts[idx].gridStemWidth : kTabGridDefaultStemWidth;
+        const double beamWidth = idx < fonts.size() ? fonts[idx].gridBeamWidth : kTabGridDefaultBeamWidth;
         Pen pen = painter->pen();
         pen.setCapStyle(PenCapStyle::FlatCap);
         pen.setWidthF(sp * stemWidth);

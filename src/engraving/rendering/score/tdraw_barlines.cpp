@@ -27,6 +27,16 @@ using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
 namespace {
+// Repeat dots, in staff spaces: on a five-line staff (and on their own) they stand this far
+// below the top line, in the two middle spaces; on other staves this many line distances
+// outside the middle line (or the two middle lines).
+constexpr double kRepeatDotUpperY = 1.5;
+constexpr double kRepeatDotLowerY = 2.5;
+constexpr double kRepeatDotMiddleOffset = 0.5;
+// The mark of a measure longer or shorter than its time signature is this big (points at the
+// default staff space).
+constexpr double kIrregularMeasureMarkPointSize = 12.0;
+
 struct BarLineDrawer {
     const BarLine* item;
     const BarLine::LayoutData* ldata;
@@ -50,16 +60,16 @@ struct BarLineDrawer {
     void dots(double x)
     {
         const double sp = item->spatium();
-        double ya = 1.5 * sp;
-        double yb = 2.5 * sp;
+        double ya = kRepeatDotUpperY * sp;
+        double yb = kRepeatDotLowerY * sp;
         if (!single && item->explicitParent()) {
             const StaffType* st = item->staffType();
             if (st) {
                 const int lines = st->lines();
                 const double ld = st->lineDistance().val();
                 const double off = item->staffOffset().y();
-                ya = sp * ld * (((lines - 1) / 2) - 0.5) + off;
-                yb = sp * ld * ((lines / 2) + 0.5) + off;
+                ya = sp * ld * (((lines - 1) / 2) - kRepeatDotMiddleOffset) + off;
+                yb = sp * ld * ((lines / 2) + kRepeatDotMiddleOffset) + off;
             }
         }
         item->drawSymbol(SymId::repeatDot, painter, orva::PointF(x, ya));
@@ -236,7 +246,7 @@ void drawIrregularMeasureMark(const BarLine* item, Painter* painter)
 
     const double sp = item->spatium();
     orva::draw::Font f(orva::String(u"Brisca"), orva::draw::Font::Type::Text);
-    f.setPointSizeF(sp * 12.0 / item->defaultSpatium());
+    f.setPointSizeF(sp * kIrregularMeasureMarkPointSize / item->defaultSpatium());
     f.setBold(true);
     painter->setFont(f);
 

@@ -26,6 +26,21 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
+// Painted figured bass and icon distances, in staff spaces unless said.
+// A figure's continuation line: its width, its gap after the figure, how far it reaches into
+// the next figured bass it runs on to, and its height as a share of the figure's box.
+constexpr double kFiguredBassLineWidth = 0.09375;
+constexpr double kFiguredBassLineGap = 0.1875;
+constexpr double kFiguredBassLineNextReach = 0.125;
+constexpr double kFiguredBassLineHeightShare = 0.875;
+// A continuation line shorter than this (points) is not drawn.
+constexpr double kFiguredBassMinLineLength = 1.0;
+// On screen, a figured bass's duration shows as a line this wide, this far above it (points).
+constexpr double kFiguredBassDurationMarkWidth = 3.0;
+constexpr double kFiguredBassDurationMarkRaise = 2.0;
+// A sound flag's icon disc reaches this far (points) past the icon on every side.
+constexpr double kSoundFlagDiscMargin = 4.0;
+
 Color tdhOrBlack(const Color& c)
 {
     return c.isValid() ? c : Color::BLACK;
@@ -46,7 +61,7 @@ void tdhDrawFigure(const FiguredBassItem* item, const FiguredBass* parent, Paint
     f.setPointSizeF(item->style().value(Sid::figuredBassFontSize).toReal() * sp / MStyle::defaultSpatium());
     painter->setFont(f);
     painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
-    painter->setPen(Pen(parent->curColor(opt), sp * 0.09375, PenStyle::SolidLine, PenCapStyle::RoundCap,
+    painter->setPen(Pen(parent->curColor(opt), sp * kFiguredBassLineWidth, PenStyle::SolidLine, PenCapStyle::RoundCap,
                         PenJoinStyle::BevelJoin));
     const RectF box = ldata->bbox();
     painter->drawText(box, AlignLeft | AlignTop | TextDontClip, ldata->displayText);
@@ -55,17 +70,17 @@ void tdhDrawFigure(const FiguredBassItem* item, const FiguredBass* parent, Paint
     double e = 0.0;
     bool lineDrawn = false;
     if (item->contLine() != FiguredBassItem::ContLine::NONE) {
-        const double x1 = textWidth > 0.0 ? textWidth + 0.1875 * sp : textWidth;
+        const double x1 = textWidth > 0.0 ? textWidth + kFiguredBassLineGap * sp : textWidth;
         const FiguredBass::LayoutData* pld = parent->ldata();
         const double contLength = pld ? pld->printedLineLength : 0.0;
-        e = contLength - x1 < 1.0 ? 0.0 : contLength;
+        e = contLength - x1 < kFiguredBassMinLineLength ? 0.0 : contLength;
         bool hasLine = true;
         if (item->contLine() >= FiguredBassItem::ContLine::EXTENDED
             && item->parenth(4) == FiguredBassItem::Parenthesis::NONE) {
             const FiguredBass* next = parent->nextFiguredBass();
             const double l = next ? next->additionalContLineX(item->pagePos().y()) : 0.0;
             if (l > 0.0) {
-                e = l - item->pagePos().x() + 0.125 * sp;
+                e = l - item->pagePos().x() + kFiguredBassLineNextReach * sp;
             } else if (pld && !pld->lineLengths.empty()) {
                 e = pld->lineLengths.front();
             } else {
@@ -73,7 +88,7 @@ void tdhDrawFigure(const FiguredBassItem* item, const FiguredBass* parent, Paint
             }
         }
         if (hasLine && e > 0.0) {
-            const double y = 0.875 * box.height();
+            const double y = kFiguredBassLineHeightShare * box.height();
             painter->drawLine(LineF(x1, y, e - item->ldata()->pos().x(), y));
             lineDrawn = true;
         }
@@ -158,8 +173,10 @@ void sharedraw::drawFiguredBass(const FiguredBass* item, Painter* painter, const
         const Color c = conf ? conf->invisibleColor() : Color::BLACK;
         for (double v : ldata->lineLengths) {
             if (v > 0.0) {
-                painter->setPen(Pen(c, 3.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
-                painter->drawLine(LineF(0.0, -2.0, std::isfinite(v) ? v : 0.0, -2.0));
+                painter->setPen(Pen(c, kFiguredBassDurationMarkWidth, PenStyle::SolidLine, PenCapStyle::SquareCap,
+                                    PenJoinStyle::BevelJoin));
+                painter->drawLine(LineF(0.0, -kFiguredBassDurationMarkRaise, std::isfinite(v) ? v : 0.0,
+                                        -kFiguredBassDurationMarkRaise));
             }
         }
     }
@@ -209,7 +226,8 @@ void TDraw::draw(const SoundFlag* item, Painter* painter, const PaintOptions& op
     const RectF box = item->ldata()->bbox();
     painter->setNoPen();
     painter->setBrush(Brush(item->iconBackgroundColor()));
-    painter->drawEllipse(RectF(box.x() - 4.0, box.y() - 4.0, box.width() + 8.0, box.height() + 8.0));
+    painter->drawEllipse(RectF(box.x() - kSoundFlagDiscMargin, box.y() - kSoundFlagDiscMargin,
+                               box.width() + 2.0 * kSoundFlagDiscMargin, box.height() + 2.0 * kSoundFlagDiscMargin));
     painter->setFont(item->iconFont());
     const Color c = item->selected() ? Color::WHITE : tdhOrBlack(item->curColor(true, opt));
     painter->setPen(Pen(c, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));

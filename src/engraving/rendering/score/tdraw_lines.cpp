@@ -31,6 +31,20 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
+// Painted line patterns and distances.
+// A dotted line is a round-capped point every two line widths: a near-empty dash and the gap
+// that fills the period (in line widths).
+constexpr double kDottedLineDash = 0.01;
+constexpr double kDottedLineGap = 1.99;
+// A glissando's text stands this far (staff spaces) above its line: clear of a wavy line's
+// crests, close to a straight one.
+constexpr double kWavyGlissandoTextRaise = 0.4;
+constexpr double kStraightGlissandoTextRaise = 0.1;
+// A pre-dive on tablature is dashed in dashes and gaps of this length (line widths); the gaps
+// stretch so that a dash ends the line.
+constexpr double kPreDiveDash = 3.0;
+constexpr double kPreDiveDashPeriod = 6.0;
+
 double tdlFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -92,8 +106,8 @@ void sharedraw::drawTextLineSegment(const TextLineBaseSegment* item, Painter* pa
     const LineType style = tl->lineStyle();
     if (style == LineType::DOTTED) {
         pen.setCapStyle(PenCapStyle::RoundCap);
-        dash = 0.01;
-        gap = 1.99;
+        dash = kDottedLineDash;
+        gap = kDottedLineGap;
     } else if (style == LineType::DASHED) {
         dash = tl->dashLineLen();
         gap = tl->dashGapLen();
@@ -234,8 +248,8 @@ void TDraw::draw(const GlissandoSegment* item, Painter* painter, const PaintOpti
             double dash = gl->dashLineLen();
             double gap = gl->dashGapLen();
             if (gl->lineStyle() == LineType::DOTTED) {
-                dash = 0.01;
-                gap = 1.99;
+                dash = kDottedLineDash;
+                gap = kDottedLineGap;
                 pen.setCapStyle(PenCapStyle::RoundCap);
             }
             const double units = L / (gl->lineWidth().val() * gl->spatium());
@@ -260,7 +274,7 @@ void TDraw::draw(const GlissandoSegment* item, Painter* painter, const PaintOpti
         const RectF r = FontMetrics(f).boundingRect(gl->text());
         const double w = r.width();
         if (w < L) {
-            const double k = gl->glissandoType() == GlissandoType::WAVY ? 0.4 : 0.1;
+            const double k = gl->glissandoType() == GlissandoType::WAVY ? kWavyGlissandoTextRaise : kStraightGlissandoTextRaise;
             painter->setFont(f);
             painter->drawText(PointF((L - w) * 0.5, -(r.top() + r.height() + k * sp)), gl->text());
         }
@@ -290,14 +304,14 @@ void TDraw::draw(const GuitarBendSegment* item, Painter* painter, const PaintOpt
     if (tab && bend->bendType() == GuitarBendType::PRE_DIVE) {
         const double w = pen.width();
         if (ldata->path.elementCount() < 2 || !(w > 0.0)) {
-            pen.setDashPattern({ 3.0, 3.0 });
+            pen.setDashPattern({ kPreDiveDash, kPreDiveDash });
         } else {
             const double d = std::abs(ldata->path.elementAt(1).y) / w;
-            const int count = std::max(static_cast<int>(d / 6), 1);
-            const double gap = (d - 3.0 * (count + 1)) / count;
+            const int count = std::max(static_cast<int>(d / kPreDiveDashPeriod), 1);
+            const double gap = (d - kPreDiveDash * (count + 1)) / count;
             // A dive too short for its dashes is drawn solid.
             if (gap > 0.0) {
-                pen.setDashPattern({ 3.0, gap });
+                pen.setDashPattern({ kPreDiveDash, gap });
             }
         }
     }
@@ -343,7 +357,7 @@ void TDraw::draw(const GuitarBendHoldSegment* item, Painter* painter, const Pain
         }
     } else if (style == LineType::DOTTED) {
         pen.setCapStyle(PenCapStyle::RoundCap);
-        pen.setDashPattern({ 0.01, 1.99 });
+        pen.setDashPattern({ kDottedLineDash, kDottedLineGap });
     }
     pen.setJoinStyle(PenJoinStyle::MiterJoin);
     painter->setPen(pen);

@@ -27,6 +27,17 @@ using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
 namespace {
+// Painted bracket and key signature distances, in staff spaces unless said; the bracket values
+// match the room their layout reserves.
+// A normal bracket's tips reach this far past its staves; the Corvel font's tips need more.
+constexpr double kPaintedBracketTipReach = 0.25;
+constexpr double kPaintedCorvelBracketTipReach = 0.5;
+// A line bracket's stroke is this share of the bracket width.
+constexpr double kPaintedLineBracketThickness = 0.67;
+// An open or custom key shown on its own marks the middle line of a five-line staff, this far
+// below the top line.
+constexpr double kLoneKeySigCrossY = 2.0;
+
 Pen tdrawLinePen(const orva::Color& color, double width)
 {
     return Pen(color, width, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin);
@@ -52,7 +63,8 @@ void sharedraw::drawBracket(const Bracket* item, Painter* painter, const PaintOp
     switch (item->bracketType()) {
     case BracketType::NORMAL: {
         const double w = style.valueMM(Sid::bracketWidth);
-        const double o = style.value(Sid::musicalSymbolFont).value<orva::String>() == u"Corvel" ? 0.5 * sp : 0.25 * sp;
+        const double o = style.value(Sid::musicalSymbolFont).value<orva::String>() == u"Corvel" ? kPaintedCorvelBracketTipReach * sp
+                                                                                                 : kPaintedBracketTipReach * sp;
         painter->setPen(tdrawLinePen(color, w));
         painter->drawLine(orva::LineF(0.0, -w / 2 - o, 0.0, h + o + w / 2));
         item->drawSymbol(SymId::bracketTop, painter, orva::PointF(-w / 2, -o));
@@ -90,7 +102,7 @@ void sharedraw::drawBracket(const Bracket* item, Painter* painter, const PaintOp
         break;
     }
     case BracketType::LINE: {
-        const double w = 0.67 * style.valueMM(Sid::bracketWidth);
+        const double w = kPaintedLineBracketThickness * style.valueMM(Sid::bracketWidth);
         const double lw = style.valueMM(Sid::staffLineWidth);
         painter->setPen(tdrawLinePen(color, w));
         painter->drawLine(orva::LineF(0.0, -lw / 2, 0.0, h + lw / 2));
@@ -176,7 +188,7 @@ void sharedraw::drawKeySig(const KeySig* item, Painter* painter, const PaintOpti
         const IEngravingConfiguration* conf = item->configuration();
         painter->setPen(conf ? conf->scoreGreyColor() : orva::Color::BLACK);
         const double w = item->symWidth(SymId::timeSigX);
-        item->drawSymbol(SymId::timeSigX, painter, orva::PointF(-w / 2, 2.0 * sp));
+        item->drawSymbol(SymId::timeSigX, painter, orva::PointF(-w / 2, kLoneKeySigCrossY * sp));
     }
 }
 

@@ -14,6 +14,10 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
+// An accidental's opening brace sits this far lower than the accidental (staff spaces), to
+// centre on it.
+constexpr double kAccidentalBraceDrop = 0.4;
+
 // The single glyph of a parenthesised flat, natural, sharp, double sharp or double flat.
 SymId tlaccCombinedParensSym(AccidentalType t)
 {
@@ -85,7 +89,7 @@ void TLayout::layoutAccidental(const Accidental* item, Accidental::LayoutData* l
     }
 
     const bool withBracket = bracket != AccidentalBracket::NONE && !noteParens;
-    const double t = bracket == AccidentalBracket::BRACE ? 0.4 * item->spatium() : 0.0;
+    const double t = bracket == AccidentalBracket::BRACE ? kAccidentalBraceDrop * item->spatium() : 0.0;
     const double padding = item->styleP(Sid::bracketedAccidentalPadding);
     double x = 0.0;
     if (withBracket) {

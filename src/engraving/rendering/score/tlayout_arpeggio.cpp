@@ -28,6 +28,12 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// A chord bracket reaches this far above the chord's top and below its bottom, and is never
+// shorter than this (staff spaces).
+constexpr double kChordBracketTopOverhang = 0.25;
+constexpr double kChordBracketBottomOverhang = 0.5;
+constexpr double kChordBracketMinHeight = 2.0;
+
 double h29arFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -124,9 +130,9 @@ void TLayout::layoutChordBracket(const ChordBracket* item, ChordBracket::LayoutD
 {
     const double sp = item->spatium();
     ldata->arpeggioHeight = ArpeggioLayout::computeHeight(item);
-    ldata->top = ArpeggioLayout::calcTop(item, conf) - sp / 4.0;
-    ldata->bottom = ArpeggioLayout::calcBottom(item, ldata->arpeggioHeight, conf) + sp / 2.0;
-    const double e = 2.0 * sp - std::abs(ldata->bottom);
+    ldata->top = ArpeggioLayout::calcTop(item, conf) - kChordBracketTopOverhang * sp;
+    ldata->bottom = ArpeggioLayout::calcBottom(item, ldata->arpeggioHeight, conf) + kChordBracketBottomOverhang * sp;
+    const double e = kChordBracketMinHeight * sp - std::abs(ldata->bottom);
     if (e > 0.0) {
         ldata->bottom += e;
         switch (item->hookPos()) {

@@ -32,6 +32,13 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
+namespace {
+// An ornament's accidentals above and below it: this share of an accidental's size, and this
+// far clear of the ornament (staff spaces).
+constexpr double kOrnamentAccidentalMag = 0.6;
+constexpr double kOrnamentAccidentalGap = 0.35;
+}
+
 void TLayout::layoutArticulation(Articulation* item, Articulation::LayoutData* ldata)
 {
     if (item->isHiddenOnTabStaff()) {
@@ -83,7 +90,7 @@ void TLayout::layoutOrnament(const Ornament* item, Ornament::LayoutData* ldata, 
     ldata->clearShape();
     Ornament* ornament = const_cast<Ornament*>(item);
     layoutArticulation(ornament, ldata);
-    const double gap = 0.35 * item->spatium();
+    const double gap = kOrnamentAccidentalGap * item->spatium();
     const RectF box = ldata->bbox();
     const Shape boxShape(box, item);
 
@@ -93,7 +100,7 @@ void TLayout::layoutOrnament(const Ornament* item, Ornament::LayoutData* ldata, 
         if (!acc) {
             continue;
         }
-        acc->mutldata()->setMag(acc->computeMag() * 0.6);
+        acc->mutldata()->setMag(acc->computeMag() * kOrnamentAccidentalMag);
         acc->mutldata()->clearShape();
         layoutAccidental(acc, acc->mutldata(), conf);
         const Shape accShape = acc->ldata()->shape();

@@ -34,6 +34,16 @@ namespace {
 // A line bracket is this share of the bracket width thick: a plain line reads lighter than a
 // bracket's stroke.
 constexpr double kLineBracketThickness = 0.67;
+// The distances of bar lines and brackets, in staff spaces.
+// An articulation on a bar line (a fermata-like mark) stands this far past the line's end.
+constexpr double kBarLineArticulationGap = 0.5;
+// A normal bracket's tips reach this far past its staves; the Corvel font's tips need more.
+constexpr double kBracketTipReach = 0.25;
+constexpr double kCorvelBracketTipReach = 0.5;
+// A square bracket's arms are this long.
+constexpr double kSquareBracketArm = 0.5;
+// A line bracket reaches this far past its top and bottom staves.
+constexpr double kLineBracketOverhang = 0.25;
 
 bool h29blIsRepeatType(BarLineType t)
 {
@@ -187,7 +197,8 @@ void TLayout::layoutBarLine(const BarLine* item, BarLine::LayoutData* ldata, Lay
             Articulation* a = static_cast<Articulation*>(e);
             layoutArticulation(a, a->mutldata());
             const double x = ldata->bbox().width() * 0.5;
-            const double y = a->direction() == DirectionV::DOWN ? ldata->y2 + sp * 0.5 : ldata->y1 - sp * 0.5;
+            const double y = a->direction() == DirectionV::DOWN ? ldata->y2 + sp * kBarLineArticulationGap
+                                                                : ldata->y1 - sp * kBarLineArticulationGap;
             a->mutldata()->setPos(x, y);
         } else if (e->type() == ElementType::IMAGE) {
             Image* img = static_cast<Image*>(e);
@@ -286,7 +297,7 @@ void TLayout::layoutBracket(const Bracket* item, Bracket::LayoutData* ldata, con
 
     switch (item->bracketType()) {
     case BracketType::NORMAL: {
-        const double bd = font == u"Corvel" ? sp * 0.5 : sp * 0.25;
+        const double bd = font == u"Corvel" ? sp * kCorvelBracketTipReach : sp * kBracketTipReach;
         Shape shape;
         shape.add(RectF(-bw / 2, -bd, bw, h + 2 * bd));
         shape.add(item->symBbox(SymId::bracketTop).translated(PointF(-bw / 2, -bd)), item);
@@ -316,14 +327,14 @@ void TLayout::layoutBracket(const Bracket* item, Bracket::LayoutData* ldata, con
     }
     case BracketType::SQUARE: {
         const double e = style.valueMM(Sid::staffLineWidth) / 2;
-        ldata->setBbox(RectF(-e, -e, sp / 2 + 4 * e, h + 2 * e));
+        ldata->setBbox(RectF(-e, -e, kSquareBracketArm * sp + 4 * e, h + 2 * e));
         ldata->bracketShape.reset(ldata->bbox());
-        ldata->bracketWidth = sp / 2 + e;
+        ldata->bracketWidth = kSquareBracketArm * sp + e;
         break;
     }
     case BracketType::LINE: {
         const double lw = kLineBracketThickness * bw;
-        ldata->setBbox(RectF(-lw / 2, -sp / 4, lw, h + sp / 2));
+        ldata->setBbox(RectF(-lw / 2, -kLineBracketOverhang * sp, lw, h + 2.0 * kLineBracketOverhang * sp));
         ldata->bracketShape.reset(ldata->bbox());
         ldata->bracketWidth = lw + style.valueMM(Sid::bracketDistance);
         break;

@@ -37,6 +37,12 @@ using orva::String;
 namespace {
 // The first modifier value that combines with a digit into one glyph.
 constexpr int H29FB_FIRST_COMBINING = static_cast<int>(FiguredBassItem::Modifier::CROSS);
+// A continuation line runs this far (staff spaces) when no chord follows before its end, else
+// this far past the last chord it holds over.
+constexpr double kFiguredBassDefaultLineLength = 3.0;
+constexpr double kFiguredBassLinePastLastChord = 1.5;
+// The drawn line stops this far (points) short of the segment that ends it.
+constexpr double kFiguredBassLineEndGap = 4.0;
 
 int h29fbSystemIndex(const std::vector<System*>& systems, const System* s)
 {
@@ -120,11 +126,11 @@ void TLayout::layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData
         ldata->lineLengths.push_back(0.0);
     } else {
         const double fbX = item->pagePos().x();
-        ldata->printedLineLength = 3.0 * sp;
+        ldata->printedLineLength = kFiguredBassDefaultLineLength * sp;
         if (item->staffIdx() < ctx.dom().nstaves()) {
             for (const Segment* s = endSeg->prev1(); s; s = s->prev1()) {
                 if (h29fbHasChordRest(s, item->staffIdx())) {
-                    ldata->printedLineLength = s->pagePos().x() - fbX + 1.5 * sp;
+                    ldata->printedLineLength = s->pagePos().x() - fbX + kFiguredBassLinePastLastChord * sp;
                     break;
                 }
             }
@@ -138,7 +144,7 @@ void TLayout::layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData
             endIdx = sysIdx;
         }
         const double endX = endSeg ? endSeg->pagePos().x() : fbX;
-        ldata->lineLengths.push_back(std::trunc(orva::finiteOrZero(endX - fbX - 4.0)));
+        ldata->lineLengths.push_back(std::trunc(orva::finiteOrZero(endX - fbX - kFiguredBassLineEndGap)));
         for (int i = sysIdx + 1; i <= endIdx; ++i) {
             LOGD() << (i < endIdx ? "FiguredBass: duration indicator middle line not implemented"
                        : "FiguredBass: duration indicator end line not implemented");

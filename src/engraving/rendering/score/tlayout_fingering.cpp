@@ -28,6 +28,12 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// A fingering on the lone note of a chord among other voices skips the skyline and stands at a
+// fixed distance, in staff spaces: this far off the note, over or under it, and this far aside
+// (away from the stem) when the chord has a stem.
+constexpr double kFingeringVoicesDrop = 1.5;
+constexpr double kFingeringVoicesStemShift = 0.8;
+
 // Clears the item's own no-autoplace mark on every way out of the layout.
 class H29FingeringAutoplaceOff
 {
@@ -115,9 +121,9 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
         if (item->placeAbove()) {
             if (tight) {
                 if (stem) {
-                    x -= 0.8 * sp;
+                    x -= kFingeringVoicesStemShift * sp;
                 }
-                y -= 1.5 * sp;
+                y -= kFingeringVoicesDrop * sp;
             } else {
                 double yd = 0.0;
                 if (ss) {
@@ -148,9 +154,9 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
         } else {
             if (tight) {
                 if (stem) {
-                    x += 0.8 * sp;
+                    x += kFingeringVoicesStemShift * sp;
                 }
-                y += 1.5 * sp;
+                y += kFingeringVoicesDrop * sp;
             } else {
                 double yd = 0.0;
                 if (ss) {

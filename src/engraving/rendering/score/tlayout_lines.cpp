@@ -52,6 +52,10 @@ using namespace tes::engraving::rendering::score;
 // ends; then the segment layouts of the lines that are not text lines with snapping.
 
 namespace {
+// A trill line's accidental keeps this clear of the trill sign, above it (or below a
+// down-prall line), in staff spaces.
+constexpr double kTrillLineAccidentalGap = 0.35;
+
 orva::PointF tllFinite(const orva::PointF& p)
 {
     return orva::PointF(std::isfinite(p.x()) ? p.x() : 0.0, std::isfinite(p.y()) ? p.y() : 0.0);
@@ -617,9 +621,9 @@ void TLayout::layoutTrillSegment(TrillSegment* item, LayoutContext& ctx)
         const double sp = item->spatium();
         double y = 0.0;
         if (trill->trillType() == TrillType::DOWNPRALL_LINE) {
-            y = offsetY + 0.35 * sp + signShape.minVerticalDistance(accShape);
+            y = offsetY + kTrillLineAccidentalGap * sp + signShape.minVerticalDistance(accShape);
         } else {
-            y = offsetY - 0.35 * sp - accShape.minVerticalDistance(signShape);
+            y = offsetY - kTrillLineAccidentalGap * sp - accShape.minVerticalDistance(signShape);
         }
         acc->mutldata()->setPos(tllFinite(orva::PointF((s.width() - w) / 2.0, y)));
         acc->setParent(item);

@@ -42,6 +42,8 @@ namespace {
 constexpr double kBreakIconHeight = 2.5;
 // A spacer's box reaches this far past its lines, so it can be grabbed.
 constexpr double kSpacerGrabMargin = 0.4;
+// A spacer without a measure (a palette cell) is drawn at most this tall.
+constexpr double kDetachedSpacerMaxHeight = 4.0;
 // The point size of the icon font at full size.
 constexpr double kIconPointSize = 12.0;
 // A staff-state mark: its line width, its box, the dot of its instrument sign, and its height
@@ -55,6 +57,9 @@ constexpr double kStaffStateRaise = 6.0;
 constexpr double kStaffTypeChangeSize = 2.5;
 constexpr double kStaffTypeChangeX = 0.8;
 constexpr double kStaffTypeChangeRaise = 1.5;
+// On a one-line staff a time tick anchor spans this many line distances, centred on the line,
+// so it can be hit above and below it.
+constexpr double kOneLineTimeTickAnchorHeight = 2.0;
 bool h29msCanLayoutIcons(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
@@ -141,7 +146,7 @@ void TLayout::layoutSpacer(Spacer* item, LayoutContext& ctx)
     const double sp = item->spatium();
     double gap = item->gap().val();
     if (!item->explicitParent()) {
-        gap = std::min(gap, 4.0);
+        gap = std::min(gap, kDetachedSpacerMaxHeight);
     }
     const double h = gap * sp;
     const double w = sp;
@@ -330,7 +335,7 @@ void TLayout::layoutTimeTickAnchor(TimeTickAnchor* item, LayoutContext& ctx)
     if (st && st->lines() == 1) {
         const double sp = item->spatium();
         ldata->setPosY(-(st->lineDistance().val() * sp));
-        height = 2.0 * st->lineDistance().val() * sp;
+        height = kOneLineTimeTickAnchorHeight * st->lineDistance().val() * sp;
     }
     ldata->setBbox(RectF(0.0, 0.0, width, height));
 }

@@ -32,6 +32,17 @@ using namespace tes::engraving::rendering::score;
 // letters of hammer-ons and pull-offs.
 
 namespace {
+// Note-to-note line distances, in staff spaces unless said.
+// A glissando's or note line's ends move this far up or down towards its direction: on
+// tablature this share of a line distance, elsewhere only between notes on one staff line.
+constexpr double kTabAnchoredLineRise = 0.4;
+constexpr double kSameLineAnchoredLineRise = 0.25;
+// Such a line keeps this clear of the heads, dots and accidentals at its ends.
+constexpr double kAnchoredLineHeadClearance = 0.25;
+// A hammer-on or pull-off letter keeps this clear of the staff and the skyline, and twice this
+// of its notes.
+constexpr double kHopoTextClearance = 0.5;
+
 double nalFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -181,9 +192,9 @@ void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* lda
     }
     double t = 0.0;
     if (tab) {
-        t = 0.4 * sst->lineDistance(cs->tick());
+        t = kTabAnchoredLineRise * sst->lineDistance(cs->tick());
     } else if (sn->line() == en->line()) {
-        t = 0.25;
+        t = kSameLineAnchoredLineRise;
     }
     const double c = sp * t * d;
 
@@ -242,7 +253,7 @@ void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* lda
         g2 = en->x() - ce->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).leftMostEdgeAtHeight(top, bottom);
     }
 
-    const double q = sp / 4.0;
+    const double q = kAnchoredLineHeadClearance * sp;
     const double m1 = nalFinite(g1 - x0 + q);
     const orva::PointF startMove(m1, m1 * nalRatio(first->ipos2()));
     first->mutldata()->move(nalFinite(startMove));
@@ -290,7 +301,7 @@ void TLayout::layoutHammerOnPullOffSegment(HammerOnPullOffSegment* item, LayoutC
         return;
     }
     const double sp = item->spatium();
-    const double d = sp / 2.0;
+    const double d = kHopoTextClearance * sp;
     item->updateHopoText();
     const Fraction sysEnd = system->endTick();
     SysStaff* ss = system->staff(item->staffIdx());

@@ -39,6 +39,22 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// Note, stem and stem slash distances, in staff spaces unless said.
+// A slight bend's outline joins its note's this far right of the head and this far up.
+constexpr double kSlightBendShapeOffset = 0.25;
+// On a tablature staff with stems through the strings, the stem starts this far (in line
+// distances) past its farthest fret mark.
+constexpr double kTabStemThroughStart = 0.7;
+// A grace-note slash on a stem without a curved flag starts at this share of the styled
+// position from the tip.
+constexpr double kStemSlashPlainShare = 0.66;
+// Fonts whose curved flags of two or more hooks spread wider take a steeper slash by this factor.
+constexpr double kStemSlashWideFlagAngleFactor = 1.2;
+// A slash on a beamed stem is this long, and this much longer when it runs against the beam's
+// slope.
+constexpr double kStemSlashBeamedLength = 2.0;
+constexpr double kStemSlashAgainstBeamFactor = 1.1;
+
 // Items hidden from collisions add nothing to a note's outline.
 bool h29ntTakesPart(const EngravingItem* e)
 {
@@ -174,7 +190,7 @@ void TLayout::fillNoteShape(const Note* item, Note::LayoutData* ldata)
                 const SpannerSegment* seg = spanner->frontSegment();
                 if (seg && h29ntTakesPart(seg)) {
                     shape.add(seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED)
-                              .translated(PointF(head.width() + sp / 4.0, -sp / 4.0)));
+                              .translated(PointF(head.width() + kSlightBendShapeOffset * sp, -kSlightBendShapeOffset * sp)));
                 }
                 break;
             }
@@ -257,7 +273,7 @@ void TLayout::layoutStem(const Stem* item, Stem::LayoutData* ldata, const Layout
                 if (!st->onLines()) {
                     y1 -= d / 2.0;
                 }
-                y1 += s * d * 0.7;
+                y1 += s * d * kTabStemThroughStart;
             }
         } else {
             const Note* note = up ? chord->downNote() : chord->upNote();
@@ -311,7 +327,7 @@ void TLayout::layoutStemSlash(const StemSlash* item, StemSlash::LayoutData* ldat
 
     double angle = style.value(Sid::stemSlashAngle).toReal() * M_PI / 180.0;
     const bool straight = style.value(Sid::useStraightNoteFlags).value<bool>();
-    const double f = (hook && !straight) ? 1.0 : 0.66;
+    const double f = (hook && !straight) ? 1.0 : kStemSlashPlainShare;
     const double x1 = stemBox.right() - leftHang;
     const double y1 = tipY - s * m * style.valueMM(Sid::stemSlashPosition) * f;
     double x2 = 0.0;
@@ -320,7 +336,7 @@ void TLayout::layoutStemSlash(const StemSlash* item, StemSlash::LayoutData* ldat
         const orva::String font = style.value(Sid::musicalSymbolFont).value<orva::String>();
         if (chord->durationType().hooks() >= 2 && !straight
             && (font == u"Bravura" || font == u"Finale Maestro" || font == u"Gonville")) {
-            angle *= 1.2;
+            angle *= kStemSlashWideFlagAngleFactor;
         }
         x2 = hook->pos().x() + hook->ldata()->bbox().right();
         y2 = y1 + std::tan(angle) * s * (x2 - x1);
@@ -329,9 +345,9 @@ void TLayout::layoutStemSlash(const StemSlash* item, StemSlash::LayoutData* ldat
         const PointF b = beam->endAnchor();
         const double beamAngle = a.x() < b.x() ? std::atan((b.y() - a.y()) / (b.x() - a.x())) : 0.0;
         angle += s * beamAngle / 2.0;
-        double length = 2.0 * sp;
+        double length = kStemSlashBeamedLength * sp;
         if ((up && beamAngle < 0.0) || (!up && beamAngle > 0.0)) {
-            length *= 1.1;
+            length *= kStemSlashAgainstBeamFactor;
         }
         x2 = x1 + length * std::cos(angle);
         y2 = y1 + std::sin(angle) * s * length;

@@ -34,6 +34,17 @@ namespace {
 // One tick: 1/1920 of a whole note.
 const Fraction H29SIG_ONE_TICK(1, 1920);
 
+// Clef and key and time signature distances, in staff lines unless said.
+// The nineteenth-century C clef stands this far below the top line, whatever its clef line.
+constexpr double kClefC19LineOffset = 1.5;
+// In a custom key, a doubled accidental's second sign follows its first by this much (staff
+// spaces): closer after a flat, whose bowl is narrower, than after a sharp.
+constexpr double kCustomKeyAfterFlatAdvance = 0.7;
+constexpr double kCustomKeyAfterSharpAdvance = 1.0;
+// A time signature whose denominator is narrower than this (points) has none, and its
+// numerator centres on the middle line.
+constexpr double kTimeSigEmptyDenominatorWidth = 0.01;
+
 Segment* h29sigSegment(const EngravingItem* item)
 {
     EngravingObject* p = item->explicitParent();
@@ -208,7 +219,7 @@ void h29sigLayoutCustom(H29KeySigRun& run, const KeySigEvent& ev, int t1)
             const bool triple = cd.sym == SymId::accidentalTripleSharp;
             SymId first = triple ? SymId::accidentalDoubleSharp : (t1 > 0 ? SymId::accidentalSharp : SymId::accidentalFlat);
             push(first, line, x);
-            x += t1 < 0 ? 0.7 : 1.0;
+            x += t1 < 0 ? kCustomKeyAfterFlatAdvance : kCustomKeyAfterSharpAdvance;
             push(triple ? SymId::accidentalDoubleSharp : cd.sym, line, x);
         } else if (sym == SymId::accidentalNatural && cd.sym != SymId::accidentalNatural) {
             continue;
@@ -340,7 +351,7 @@ void TLayout::layoutClef(const Clef* item, Clef::LayoutData* ldata, const Layout
     const SymId sym = ClefInfo::symId(clefType);
     double y = lineDist * (5 - ClefInfo::line(clefType));
     if (clefType == ClefType::C_19C) {
-        y = lineDist * 1.5;
+        y = lineDist * kClefC19LineOffset;
     } else if (clefType >= ClefType::PERC && clefType <= ClefType::TAB4_SERIF) {
         stepOffset = 0;
         y = lineDist * (lines - 1) * 0.5;
@@ -520,7 +531,7 @@ void TLayout::layoutTimeSig(const TimeSig* item, TimeSig::LayoutData* ldata, Lay
         const RectF d = boxOf(ldata->ds);
         const double dist = numDist * item->scale().height();
         const double yd = yoff + (dist + d.height()) * 0.5;
-        const double yn = d.width() < 0.01 ? yoff : yoff - (dist + n.height()) * 0.5;
+        const double yn = d.width() < kTimeSigEmptyDenominatorWidth ? yoff : yoff - (dist + n.height()) * 0.5;
         double xn = 0.0;
         double xd = 0.0;
         if (n.width() >= d.width()) {

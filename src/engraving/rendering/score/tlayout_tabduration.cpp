@@ -15,6 +15,14 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
+namespace {
+// Tablature duration symbol distances, in staff spaces.
+// A beam grid's stem stands this far right of its chord's start, over the fret marks.
+constexpr double kTabGridStemX = 0.75;
+// A rest's duration symbol sits this much lower than a chord's, clear of the rest's own glyph.
+constexpr double kTabRestDurationDrop = 2.0;
+}
+
 void TLayout::layoutTabDurationSymbol(const TabDurationSymbol* item, TabDurationSymbol::LayoutData* ldata)
 {
     const StaffType* tab = item->tab();
@@ -38,7 +46,7 @@ void TLayout::layoutTabDurationSymbol(const TabDurationSymbol* item, TabDuration
         const double g = sp * font.gridStemWidth;
         const double k = sp * font.gridStemHeight;
         box = RectF(-g / 2.0, -k, g, k);
-        pos = PointF(0.75 * sp, tab->durationGridYOffset());
+        pos = PointF(kTabGridStemX * sp, tab->durationGridYOffset());
         if (mode == BeamMode::BEGIN) {
             ldata->beamGrid = TabBeamGrid::INITIAL;
             ldata->beamLength = 0.0;
@@ -54,8 +62,8 @@ void TLayout::layoutTabDurationSymbol(const TabDurationSymbol* item, TabDuration
         double y = tab->durationBoxY() - tab->durationFontYOffset();
         double py = tab->durationFontYOffset();
         if (cr && cr->isRest()) {
-            y += 2.0 * sp;
-            py += 2.0 * sp;
+            y += kTabRestDurationDrop * sp;
+            py += kTabRestDurationDrop * sp;
         }
         box = RectF(0.0, y, w, tab->durationBoxH());
         pos = PointF(0.0, py);

@@ -50,6 +50,17 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// Text item distances, in staff spaces unless said.
+// A sound flag's icon is a square this big, half a space left of its parent.
+constexpr double kSoundFlagIconSize = 3.0;
+// Text of this point size keeps half a space clear of a rehearsal mark or a bar line beside it;
+// larger text keeps more, in proportion.
+constexpr double kTextPadReferencePointSize = 10.0;
+// String tunings with no string shown still take a box this tall, to stay selectable.
+constexpr double kStringTuningsHiddenHeight = 2.5;
+// The accidentals of string tunings sit this much below the letters (at symbol scale 1).
+constexpr double kStringTuningsSymbolDrop = 0.35;
+
 void h29txAutoplace(const TextBase* item, TextBase::LayoutData* ldata)
 {
     Autoplace::autoplaceSegmentElement(item, ldata, item->placeAbove(), true);
@@ -126,7 +137,7 @@ void TLayout::layoutSoundFlag(const SoundFlag* item, SoundFlag::LayoutData* ldat
         return;
     }
     const double sp = item->spatium();
-    const double s = 3.0 * sp;
+    const double s = kSoundFlagIconSize * sp;
     const RectF p = parent->ldata()->bbox();
     ldata->setBbox(RectF(p.x() - s - sp / 2.0, p.y() + p.height() / 2.0 - s / 2.0, s, s));
 }
@@ -226,7 +237,7 @@ void TLayout::layoutTempoText(const TempoText* item, TempoText::LayoutData* ldat
                              ? (r.top() <= me.bottom() || orva::RealIsEqual(r.top(), me.bottom()))
                              : (me.top() <= r.bottom() || orva::RealIsEqual(me.top(), r.bottom()));
         if (collide && rm->placement() == item->placement()) {
-            const double x = std::max(item->x(), r.right() + item->size() / 10.0 * sp / 2.0);
+            const double x = std::max(item->x(), r.right() + item->size() / kTextPadReferencePointSize * sp / 2.0);
             ldata->setPosX(x - item->offset().x());
         }
     }
@@ -302,7 +313,7 @@ void TLayout::layoutJump(const Jump* item, Jump::LayoutData* ldata)
     const staff_idx_t staffIdx = item->staffIdx();
     if (staffIdx != orva::nidx && staffIdx > 0 && item->position() != AlignH::HCENTER) {
         const double sp = item->spatium();
-        const double pad = (m->repeatStart() || m->repeatEnd()) ? 0.0 : item->size() / 10.0 * sp / 2.0;
+        const double pad = (m->repeatStart() || m->repeatEnd()) ? 0.0 : item->size() / kTextPadReferencePointSize * sp / 2.0;
         if (item->position() == AlignH::RIGHT) {
             const BarLine* above = m->endBarLine(staffIdx - 1, false);
             b -= pad + (above ? above->ldata()->bbox().width() : 0.0);
@@ -367,13 +378,13 @@ void TLayout::layoutStringTunings(StringTunings* item, StringTunings::LayoutData
     const double sp = item->spatium();
     if (item->noStringVisible()) {
         const RectF b = ldata->bbox();
-        ldata->setBbox(RectF(0.0, b.y() - 2.5 * sp, sp, 2.5 * sp));
+        ldata->setBbox(RectF(0.0, b.y() - kStringTuningsHiddenHeight * sp, sp, kStringTuningsHiddenHeight * sp));
     }
 
     // The accidental symbols of the tunings sit a little lower than the letters and form one
     // column over all lines.
     auto isSymbol = [](const TextFragment& f) { return f.format.fontFamily() == SCORE_TEXT_FAMILY; };
-    const double drop = 0.35 * sp * item->musicalSymbolsScale();
+    const double drop = kStringTuningsSymbolDrop * sp * item->musicalSymbolsScale();
     double column = -std::numeric_limits<double>::max();
     for (TextBlock& block : ldata->blocks) {
         for (TextFragment& f : block.fragments()) {

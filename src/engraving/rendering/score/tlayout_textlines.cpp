@@ -39,6 +39,9 @@ constexpr double kHairpinSnapDistance = 3.0;
 constexpr double kHairpinTextGap = 0.5;
 // The radius of a hairpin's circled tip, in staff spaces.
 constexpr double kHairpinCircleRadius = 0.3;
+// A tempo change line stops one space before tempo text of this point size; before larger
+// text, further in proportion.
+constexpr double kTempoLineGapReferencePointSize = 10.0;
 
 double ttlFinite(double v)
 {
@@ -757,9 +760,9 @@ void TLayout::doLayoutGradualTempoChangeSegment(GradualTempoChangeSegment* item,
             const double sp = item->spatium();
             double gap = sp;
             if (target->type() == ElementType::TEMPO_TEXT) {
-                gap = static_cast<const TempoText*>(target)->size() / 10.0 * sp;
+                gap = static_cast<const TempoText*>(target)->size() / kTempoLineGapReferencePointSize * sp;
             } else if (const Text* t = static_cast<const GradualTempoChangeSegment*>(target)->text()) {
-                gap = t->size() / 10.0 * sp;
+                gap = t->size() / kTempoLineGapReferencePointSize * sp;
             }
             const double e = item->ldata()->pos().x() + item->offset().x() + item->pos2().x();
             const double grow = x - gap - e;

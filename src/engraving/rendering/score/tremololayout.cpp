@@ -37,6 +37,22 @@ namespace {
 constexpr double kStraightFlagStep = 0.75;
 constexpr double kCurvedUpFlagReach = 1.5;
 constexpr double kCurvedFlagStep = 0.5;
+// On a tablature staff with flags on its stems, each flag takes this much (wide beams a full
+// space), less a quarter space overall.
+constexpr double kTabFlagStepWide = 1.0;
+constexpr double kTabFlagStep = 0.75;
+constexpr double kTabFlagTrim = 0.25;
+// A buzz roll on an up stem stands this much further from the stem end.
+constexpr double kBuzzRollUpShift = 0.5;
+// The strokes of a two-chord tremolo stand this far apart (wide beams a full space), and user
+// positions snap to this grid.
+constexpr double kTremoloStrokeDistanceWide = 1.0;
+constexpr double kTremoloStrokeDistance = 0.75;
+constexpr double kTremoloSnapGrid = 0.25;
+// The same distance in quarter spaces, for stems reaching through the strokes.
+constexpr int kTremoloStrokeQuartersWide = 4;
+constexpr int kTremoloStrokeQuarters = 3;
+constexpr double kTremoloQuarterSpace = 0.25;
 
 double trlFinite(double v)
 {
@@ -88,7 +104,7 @@ void TremoloLayout::layoutTwoNotesTremolo(TremoloTwoChord* item, LayoutContext& 
         double py1 = item->userPy1(idx);
         double py2 = item->userPy2(idx);
         if (item->style().value(Sid::snapCustomBeamsToGrid).value<bool>()) {
-            const double q = item->spatium() / 4;
+            const double q = item->spatium() * kTremoloSnapGrid;
             py1 = std::round(py1 / q) * q;
             py2 = std::round(py2 / q) * q;
         }
@@ -222,7 +238,8 @@ void TremoloLayout::createBeamSegments(TremoloTwoChord* item, LayoutContext& ctx
 
     const bool wide = item->style().value(Sid::useWideBeams).value<bool>();
     const double graceMag = item->style().value(Sid::graceNoteMag).value<double>();
-    const double r = (up ? sp : -sp) * (wide ? 1.0 : 0.75) * item->mag() * (grace ? graceMag : 1.0);
+    const double r = (up ? sp : -sp) * (wide ? kTremoloStrokeDistanceWide : kTremoloStrokeDistance) * item->mag()
+                     * (grace ? graceMag : 1.0);
     for (int i = 1; i < item->lines(); ++i) {
         BeamSegment* s = new BeamSegment(item);
         s->level = i;
@@ -236,11 +253,11 @@ void TremoloLayout::createBeamSegments(TremoloTwoChord* item, LayoutContext& ctx
 
     // Stems turned away from the strokes reach through all of them.
     if (c1->stem() && c2->stem() && !(c1->beam() && c1->beam() == c2->beam())) {
-        const int spacing = wide ? 4 : 3;
+        const int spacing = wide ? kTremoloStrokeQuartersWide : kTremoloStrokeQuarters;
         for (Chord* c : { c1, c2 }) {
             double extra = 0.0;
             if (c->ldata()->up != up && item->lines() >= 2) {
-                extra = (item->lines() - 1) * spacing * 0.25 * sp * ld->mag();
+                extra = (item->lines() - 1) * spacing * kTremoloQuarterSpace * sp * ld->mag();
             }
             BeamTremoloLayout::extendStem(ld, c, extra);
         }
@@ -313,11 +330,11 @@ void TremoloLayout::layoutOneNoteTremolo(TremoloSingleChord* item, LayoutContext
         }
     } else if (stt && hooks > 0 && !stt->isSimpleTabStaff()) {
         const bool wide = item->style().value(Sid::useWideBeams).value<bool>();
-        offset -= (hooks * (wide ? 1.0 : 0.75) - 0.25) * s;
+        offset -= (hooks * (wide ? kTabFlagStepWide : kTabFlagStep) - kTabFlagTrim) * s;
     }
     const bool buzz = item->tremoloType() == TremoloType::BUZZ_ROLL;
     if (buzz && up) {
-        offset -= 0.5 * s;
+        offset -= kBuzzRollUpShift * s;
     }
     const int lines = staff ? staff->lines(chord->tick()) : 5;
     double yy = 0.0;

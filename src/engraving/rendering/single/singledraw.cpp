@@ -136,6 +136,10 @@ using tes::engraving::rendering::score::TDraw;
 namespace sharedraw = tes::engraving::rendering::score::sharedraw;
 
 namespace {
+// The mask behind a fret mark reaches this far (staff spaces) past it on either side, so the
+// string line stops clear of the number.
+constexpr double kFretMaskMargin = 0.1;
+
 // An item that looks the same on its own as on a page.
 template<typename T>
 void sdForward(const EngravingItem* item, orva::draw::Painter* painter, const tes::engraving::rendering::PaintOptions& opt)
@@ -521,7 +525,8 @@ void SingleDraw::draw(const Note* item, Painter* painter, const PaintOptions& op
     }
     if (!st->linesThrough() || item->fretConflict()) {
         const double sp = item->spatium();
-        const RectF mask(ldata->bbox().left() - 0.1 * sp, st->fretMaskY() * item->magS(), ldata->bbox().width() + 0.2 * sp,
+        const RectF mask(ldata->bbox().left() - kFretMaskMargin * sp, st->fretMaskY() * item->magS(),
+                         ldata->bbox().width() + 2.0 * kFretMaskMargin * sp,
                          st->fretMaskH() * item->magS());
         const Score* score = item->score();
         if (score && !score->getViewers().empty()) {

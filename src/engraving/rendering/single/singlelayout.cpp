@@ -141,6 +141,36 @@ constexpr double kTremoloBarPitchStep = 0.02;
 // A bend drawn alone: where its line starts above the note, and between an arrow tip and the line.
 constexpr double kBendLineStartHeight = 0.8;
 constexpr double kBendArrowGap = 0.2;
+// A bend drawn alone rises this high above the note and releases this far down.
+constexpr double kLoneBendArrowHeight = 2.0;
+constexpr double kLoneBendReleaseDrop = 3.0;
+// Items drawn alone stand on a five-line staff: its middle line lies this far below the top
+// line. Percussion and tablature clefs and the figures of a time signature centre on it.
+constexpr double kLoneStaffMiddleLineY = 2.0;
+// The nineteenth-century C clef stands this far below the top line.
+constexpr double kLoneClefC19Y = 1.5;
+// A bracket drawn alone gets the provisional height of a new bracket, twice this.
+constexpr double kProvisionalBracketHalfHeight = 3.5;
+// A normal bracket drawn alone reaches this far past its ends with its tips; a square bracket's
+// arms are this long; a line bracket reaches this far past its ends.
+constexpr double kLoneBracketTipReach = 0.5;
+constexpr double kLoneSquareBracketArm = 0.5;
+constexpr double kLoneLineBracketOverhang = 0.25;
+// A chord bracket drawn alone is this tall; an ambitus drawn alone spans this much.
+constexpr double kLoneChordBracketHeight = 2.0;
+constexpr double kLoneAmbitusSpan = 2.0;
+// A glissando drawn alone starts this far left of and below the origin and runs this far right
+// and up from there.
+constexpr double kLoneGlissandoStart = 2.0;
+constexpr double kLoneGlissandoRun = 4.0;
+// The letters of a hammer-on drawn alone stand this far above its arc.
+constexpr double kLoneHopoTextGap = 0.5;
+// A slur or a hammer-on drawn alone is this long.
+constexpr double kLoneSlurLength = 6.0;
+// A hairpin drawn alone keeps this clear of its begin and end texts; its circled tip has this
+// radius.
+constexpr double kLoneHairpinTextGap = 0.5;
+constexpr double kLoneHairpinCircleRadius = 0.3;
 
 double sglFinite(double v)
 {
@@ -696,7 +726,7 @@ void SingleLayout::layout(TimeSig* item, const Context& ctx)
 
     const double sp = item->spatium();
     const SizeF scale(item->scale().width() * item->magS(), item->scale().height() * item->magS());
-    const double yMid = 2.0 * sp;
+    const double yMid = kLoneStaffMiddleLineY * sp;
     const IEngravingFontPtr font = ctx.engravingFont();
     auto boxOf = [&](const SymIdList& syms) { return font ? font->bbox(syms, scale) : RectF(); };
 
@@ -759,9 +789,9 @@ void SingleLayout::layout(Clef* item, const Context& ctx)
         f = 5 - ClefInfo::line(type);
     }
     if (type >= ClefType::PERC && type <= ClefType::TAB4_SERIF) {
-        f = 2.0;
+        f = kLoneStaffMiddleLineY;
     } else if (type == ClefType::C_19C) {
-        f = 1.5;
+        f = kLoneClefC19Y;
     }
     ldata->setPos(0.0, s * f);
     ldata->setBbox(item->symBbox(ldata->symId));
@@ -822,7 +852,7 @@ void SingleLayout::layout(Bracket* item, const Context& ctx)
     Bracket::LayoutData* ldata = item->mutldata();
     const MStyle& style = ctx.style();
     const double sp = item->spatium();
-    ldata->bracketHeight = 3.5 * sp * 2.0;
+    ldata->bracketHeight = kProvisionalBracketHalfHeight * sp * 2.0;
     ldata->braceSymbol = item->braceSymbol();
     const double h = ldata->bracketHeight;
     Shape shape;
@@ -831,10 +861,11 @@ void SingleLayout::layout(Bracket* item, const Context& ctx)
     case BracketType::NORMAL: {
         const double w = style.valueMM(Sid::bracketWidth);
         const RectF top = item->symBbox(SymId::bracketTop);
-        shape.add(RectF(-w * 0.5, -sp * 0.5, w, h + sp), item);
-        shape.add(top.translated(-w * 0.5, -sp * 0.5), item);
-        shape.add(item->symBbox(SymId::bracketBottom).translated(-w * 0.5, sp * 0.5 + h), item);
-        ldata->setBbox(RectF(-w * 0.5, -top.height() - sp * 0.5, w * 0.5 + top.width(), h + 2.0 * top.height() + sp));
+        shape.add(RectF(-w * 0.5, -sp * kLoneBracketTipReach, w, h + 2.0 * kLoneBracketTipReach * sp), item);
+        shape.add(top.translated(-w * 0.5, -sp * kLoneBracketTipReach), item);
+        shape.add(item->symBbox(SymId::bracketBottom).translated(-w * 0.5, sp * kLoneBracketTipReach + h), item);
+        ldata->setBbox(RectF(-w * 0.5, -top.height() - sp * kLoneBracketTipReach, w * 0.5 + top.width(),
+                             h + 2.0 * top.height() + 2.0 * kLoneBracketTipReach * sp));
         ldata->bracketWidth = style.valueMM(Sid::bracketWidth) + style.valueMM(Sid::bracketDistance);
         break;
     }
@@ -850,14 +881,14 @@ void SingleLayout::layout(Bracket* item, const Context& ctx)
     }
     case BracketType::SQUARE: {
         const double lw = style.valueMM(Sid::staffLineWidth);
-        ldata->setBbox(RectF(-lw * 0.5, -lw * 0.5, 2.0 * lw + sp * 0.5, lw + h));
+        ldata->setBbox(RectF(-lw * 0.5, -lw * 0.5, 2.0 * lw + sp * kLoneSquareBracketArm, lw + h));
         shape.add(ldata->bbox(), item);
-        ldata->bracketWidth = lw * 0.5 + sp * 0.5;
+        ldata->bracketWidth = lw * 0.5 + sp * kLoneSquareBracketArm;
         break;
     }
     case BracketType::LINE: {
         const double w = kLineBracketWidthRatio * style.valueMM(Sid::bracketWidth);
-        ldata->setBbox(RectF(-w * 0.5, -sp * 0.25, w * 0.5, h + sp * 0.5));
+        ldata->setBbox(RectF(-w * 0.5, -sp * kLoneLineBracketOverhang, w * 0.5, h + sp * (2.0 * kLoneLineBracketOverhang)));
         shape.add(ldata->bbox(), item);
         ldata->bracketWidth = w + style.valueMM(Sid::bracketDistance);
         break;
@@ -1053,11 +1084,11 @@ void SingleLayout::layout(ChordBracket* item, const Context& ctx)
     Arpeggio::LayoutData* ldata = item->mutldata();
     const double sp = item->spatium();
     ldata->top = 0.0;
-    ldata->bottom = 2.0 * sp;
-    ldata->arpeggioHeight = 2.0 * sp;
+    ldata->bottom = kLoneChordBracketHeight * sp;
+    ldata->arpeggioHeight = kLoneChordBracketHeight * sp;
     ldata->setMag(1.0);
     ldata->magS = 1.0;
-    ldata->setBbox(RectF(0.0, 0.0, ctx.style().value(Sid::chordBracketHookLen).toReal() * sp, 2.0 * sp));
+    ldata->setBbox(RectF(0.0, 0.0, ctx.style().value(Sid::chordBracketHookLen).toReal() * sp, kLoneChordBracketHeight * sp));
 }
 
 void SingleLayout::layout(Fermata* item, const Context&)
@@ -1128,7 +1159,7 @@ void SingleLayout::layout(Ambitus* item, const Context& ctx)
     };
 
     PointF topPos(0.0, 0.0);
-    PointF bottomPos(0.0, 2.0 * sp);
+    PointF bottomPos(0.0, kLoneAmbitusSpan * sp);
     switch (item->direction()) {
     case DirectionH::AUTO:
         placeAcc(topAcc, -aT);
@@ -1729,10 +1760,10 @@ void SingleLayout::layout(HairpinSegment* item, const Context& ctx)
     const double sp = item->spatium();
     const bool hasText = item->text() && !item->text()->xmlText().empty();
     const bool hasEndText = item->endText() && !item->endText()->xmlText().empty();
-    const double x0 = hasText ? item->text()->ldata()->bbox().width() + sp * 0.5 : 0.0;
+    const double x0 = hasText ? item->text()->ldata()->bbox().width() + sp * kLoneHairpinTextGap : 0.0;
     double len = item->pos2().x();
     if (hasEndText) {
-        len -= item->endText()->ldata()->bbox().width() + sp * 0.5;
+        len -= item->endText()->ldata()->bbox().width() + sp * kLoneHairpinTextGap;
     }
     const double l = std::max(len, sp);
     const double dy = item->pos2().y();
@@ -1742,7 +1773,7 @@ void SingleLayout::layout(HairpinSegment* item, const Context& ctx)
     const double h1 = h->hairpinHeight().val() * sp * 0.5;
     const double h2 = h->hairpinContHeight().val() * sp * 0.5;
     item->setDrawCircledTip(h->hairpinCircledTip());
-    const double r = item->drawCircledTip() ? 0.3 * sp : 0.0;
+    const double r = item->drawCircledTip() ? kLoneHairpinCircleRadius * sp : 0.0;
     item->setCircledTipRadius(r);
 
     PointF l1a, l1b, l2a, l2b;
@@ -1922,7 +1953,7 @@ void SingleLayout::layout(HammerOnPullOffSegment* item, const Context& ctx)
     text->setPosition(AlignH::HCENTER);
     layoutTextBase(text, ctx, text->mutldata());
     const RectF box = item->ldata()->bbox();
-    text->mutldata()->setPos(box.center().x(), box.top() - 0.5 * item->spatium());
+    text->mutldata()->setPos(box.center().x(), box.top() - kLoneHopoTextGap * item->spatium());
     Shape shape = item->ldata()->shape();
     shape.add(text->ldata()->shape().translated(text->pos()));
     item->mutldata()->setShape(shape);
@@ -1939,7 +1970,7 @@ void SingleLayout::layout(Slur* item, const Context& ctx)
     s->setSpannerSegmentType(SpannerSegmentType::SINGLE);
     s->setPos(PointF());
     s->ups(SlurTieGrip::START).p = PointF();
-    s->ups(SlurTieGrip::END).p = PointF(item->spatium() * 6.0, 0.0);
+    s->ups(SlurTieGrip::END).p = PointF(item->spatium() * kLoneSlurLength, 0.0);
     score::ScoreRenderer().computeBezier(s, PointF());
     item->mutldata()->setBbox(s->ldata()->bbox());
 }
@@ -1956,7 +1987,7 @@ void SingleLayout::layout(HammerOnPullOff* item, const Context& ctx)
     s->setSpannerSegmentType(SpannerSegmentType::SINGLE);
     s->setPos(PointF());
     s->ups(SlurTieGrip::START).p = PointF();
-    s->ups(SlurTieGrip::END).p = PointF(item->spatium() * 6.0, 0.0);
+    s->ups(SlurTieGrip::END).p = PointF(item->spatium() * kLoneSlurLength, 0.0);
     score::ScoreRenderer().computeBezier(s, PointF());
     layout(s, ctx);
     const RectF box = s->ldata()->bbox();
@@ -1973,8 +2004,8 @@ void SingleLayout::layout(Glissando* item, const Context& ctx)
     }
     GlissandoSegment* s = static_cast<GlissandoSegment*>(item->frontSegment());
     const double sp = item->spatium();
-    s->setPos(PointF(-2.0 * sp, 2.0 * sp));
-    s->setPos2(PointF(4.0 * sp, -4.0 * sp));
+    s->setPos(PointF(-kLoneGlissandoStart * sp, kLoneGlissandoStart * sp));
+    s->setPos2(PointF(kLoneGlissandoRun * sp, -kLoneGlissandoRun * sp));
     layout(s, ctx);
 }
 
@@ -2005,7 +2036,7 @@ void SingleLayout::layout(Bend* item, const Context&)
             const int pitch = pts[i].pitch;
             const int next = pts[i + 1].pitch;
             if (i == 0 && pitch != 0) {
-                const double y2 = -2.0 * sp;
+                const double y2 = -kLoneBendArrowHeight * sp;
                 box |= RectF(x, y, 0.0, y2 - y).normalized();
                 box |= sglBounds(sglMoved(up, PointF(x, y2 + kBendArrowGap * sp)));
                 box |= fm.boundingRect(Bend::label(pitch));
@@ -2022,7 +2053,7 @@ void SingleLayout::layout(Bend* item, const Context&)
             } else {
                 const bool rising = next > pitch;
                 x2 = x + sp * 0.5;
-                y2 = rising ? -2.0 * sp : y + 3.0 * sp;
+                y2 = rising ? -kLoneBendArrowHeight * sp : y + kLoneBendReleaseDrop * sp;
                 PainterPath path;
                 path.moveTo(x, y);
                 path.cubicTo(x + (x2 - x) * 0.5, y, x2, y + (y2 - y) * 0.25, x2, y2);
