@@ -145,7 +145,9 @@ void ChordLayout::layoutArticulations(Chord* item, LayoutContext& ctx)
     const StaffType* st = item->staffType();
     const MStyle& style = ctx.conf().style();
     const double m = (st && st->isSmall() ? style.value(Sid::smallStaffMag).toReal() : 1.0) * (st ? st->userMag() : 1.0);
-    const double K = item->spatium() * m;
+    // The staff's own spacing: the score's space scaled by this staff's size. The chord's spatium
+    // already carries that size and must not be scaled twice.
+    const double K = style.spatium() * m;
     const double lineDist = st ? st->lineDistance().val() : 1.0;
     const double N = K * lineDist / 2.0;
     const double dStem = m * style.valueMM(Sid::propertyDistanceStem);

@@ -11,6 +11,8 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
 #include "engraving/infrastructure/skyline.h"
 #include "engraving/rendering/score/chordlayout.h"
@@ -89,6 +91,42 @@ TEST_F(ArticulationLayoutTests, staccato_takes_the_nearest_space_on_the_head_sid
         // Centred in the space: half its height below (above) the space's upper (lower) line.
         const double expected = c.above ? c.space * n + h / 2.0 : c.space * n - h / 2.0;
         EXPECT_NEAR(staccato->ldata()->pos().y(), expected, 1e-9);
+    }
+}
+
+TEST_F(ArticulationLayoutTests, staccato_space_follows_the_staff_size)
+{
+    // On a smaller or larger staff the dot still sits in the top space of that staff, not in a
+    // space of some other size.
+    Chord* chord = oneChord(71);
+    Articulation* staccato = addArticulation(chord, SymId::articStaccatoAbove, ArticulationAnchor::AUTO);
+    chord->mutldata()->up = false;
+    chord->upNote()->setLine(4);
+
+    struct Case {
+        const char* label;
+        bool small;
+        double userMag;
+    };
+    const Case cases[] = {
+        { "normal staff", false, 1.0 },
+        { "small staff", true, 1.0 },
+        { "staff scaled to 150 %", false, 1.5 },
+    };
+    StaffType* type = score->staff(0)->staffType(Fraction(0, 1));
+    ASSERT_TRUE(type);
+    const double smallMag = score->style().value(Sid::smallStaffMag).toReal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        type->setSmall(c.small);
+        type->setUserMag(c.userMag);
+        LayoutContext ctx(score.get());
+        ChordLayout::layoutArticulations(chord, ctx);
+        const double staffMag = (c.small ? smallMag : 1.0) * c.userMag;
+        // One staff step of this staff: half its line distance.
+        const double n = score->style().spatium() * staffMag / 2.0;
+        const double h = staccato->ldata()->bbox().height();
+        EXPECT_NEAR(staccato->ldata()->pos().y(), n + h / 2.0, 1e-9);
     }
 }
 
