@@ -382,7 +382,7 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
             staccato = a;
         } else if (a->hasCategory(ArticulationCategory::ACCENT) && staccato) {
             if (staccato->up() == a->up()) {
-                const double sy = staccato->ldata()->pos().y();
+                const double sy = staccato->ldata()->pos().y() + staccato->offset().y();
                 const bool outside = sy < 0.0 || artFuzzyEqual(sy, 0.0) || sy > staffHeight
                                      || artFuzzyEqual(sy, staffHeight);
                 g = outside ? 0.2 * sp : 0.0;

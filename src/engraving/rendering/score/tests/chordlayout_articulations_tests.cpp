@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engraving/dom/articulation.h"
@@ -127,6 +128,42 @@ TEST_F(ArticulationLayoutTests, staccato_space_follows_the_staff_size)
         const double n = score->style().spatium() * staffMag / 2.0;
         const double h = staccato->ldata()->bbox().height();
         EXPECT_NEAR(staccato->ldata()->pos().y(), n + h / 2.0, 1e-9);
+    }
+}
+
+TEST_F(ArticulationLayoutTests, accent_comes_nearer_to_a_staccato_that_stands_outside_the_staff)
+{
+    // A staccato next to the head with an accent beyond it: when the staccato stands outside the
+    // staff (here moved there by the user), the accent closes up by a fifth of a space; inside
+    // the staff the accent keeps the full distance.
+    Chord* chord = oneChord(71);
+    chord->mutldata()->up = false;
+    chord->upNote()->setLine(4);
+    Articulation* staccato = addArticulation(chord, SymId::articStaccatoAbove, ArticulationAnchor::AUTO);
+    Articulation* accent = addArticulation(chord, SymId::articAccentAbove, ArticulationAnchor::AUTO);
+    const double sp = chord->spatium();
+    const double minDistance = score->style().valueMM(Sid::articulationMinDistance);
+
+    struct Case {
+        const char* label;
+        double staccatoOffset;
+        double gap;
+    };
+    const Case cases[] = {
+        { "staccato in the top space", 0.0, 0.0 },
+        { "staccato moved above the staff", -3.0 * sp, 0.2 * sp },
+    };
+    LayoutContext ctx(score.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        staccato->setOffset(orva::PointF(0.0, c.staccatoOffset));
+        ChordLayout::layoutArticulations(chord, ctx);
+        ChordLayout::layoutArticulations2(chord, ctx, false);
+        ASSERT_TRUE(staccato->layoutCloseToNote());
+        ASSERT_TRUE(accent->up());
+        const double staccatoTop = staccato->ldata()->pos().y() + c.staccatoOffset - staccato->ldata()->bbox().height();
+        const double limit = std::min(staccatoTop - minDistance, -score->style().valueMM(Sid::propertyDistance));
+        EXPECT_NEAR(accent->ldata()->pos().y(), limit + c.gap, 1e-9);
     }
 }
 
