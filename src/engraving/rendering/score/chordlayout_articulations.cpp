@@ -65,7 +65,8 @@ bool artFuzzyEqual(double a, double b)
 
 double artNoteheadCenterX(const Note* note)
 {
-    return note->headWidth() * 0.5;
+    // Half the glyph's advance from its left edge: where the font centres the head.
+    return note->noteheadCenterX();
 }
 
 bool artIsMarcato(SymId id)

@@ -7,6 +7,7 @@
 
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/measure.h"
@@ -14,6 +15,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/stem.h"
 #include "engraving/dom/system.h"
 #include "engraving/infrastructure/skyline.h"
 #include "engraving/rendering/score/chordlayout.h"
@@ -164,6 +166,45 @@ TEST_F(ArticulationLayoutTests, accent_comes_nearer_to_a_staccato_that_stands_ou
         const double staccatoTop = staccato->ldata()->pos().y() + c.staccatoOffset - staccato->ldata()->bbox().height();
         const double limit = std::min(staccatoTop - minDistance, -score->style().valueMM(Sid::propertyDistance));
         EXPECT_NEAR(accent->ldata()->pos().y(), limit + c.gap, 1e-9);
+    }
+}
+
+TEST_F(ArticulationLayoutTests, stem_side_mark_aligns_over_the_stem_the_head_or_halfway)
+{
+    // A staccato on the stem side of an up-stem chord: the style puts it over the stem (0), over
+    // the head's centre (1) or halfway between (2). Up-stem heads are measured from their right
+    // edge, where the stem stands.
+    Chord* chord = oneChord(71);
+    chord->mutldata()->up = true;
+    Stem* stem = Factory::createStem(chord);
+    stem->setParent(chord);
+    chord->add(stem);
+    LayoutContext ctx(score.get());
+    ChordLayout::layoutStem(chord, ctx);
+    ASSERT_GT(stem->ldata()->bbox().width(), 0.0);
+    Articulation* staccato = addArticulation(chord, SymId::articStaccatoAbove, ArticulationAnchor::TOP);
+    const Note* head = chord->downNote();
+    const double rightEdge = head->x() + head->bboxRightPos();
+    const double stemCentre = rightEdge - chord->stem()->ldata()->bbox().width() / 2.0;
+    const double headCentre = rightEdge - head->noteheadCenterX();
+
+    struct Case {
+        int align;
+        double centre;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0, stemCentre, "over the stem" },
+        { 1, headCentre, "over the head" },
+        { 2, (stemCentre + headCentre) / 2.0, "halfway" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        score->style().set(Sid::articulationStemHAlign, c.align);
+        LayoutContext run(score.get());
+        ChordLayout::layoutArticulations(chord, run);
+        ASSERT_TRUE(staccato->up());
+        EXPECT_NEAR(staccato->ldata()->pos().x() + staccato->opticalCenter(), c.centre, 1e-9);
     }
 }
 
