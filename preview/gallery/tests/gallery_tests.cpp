@@ -193,6 +193,9 @@ const GalleryScore GALLERY[] = {
     // a violin air in sixths and thirds: slurs over double stops above and below, from a single
     // note to a double stop on the open string, over a held double stop
     { "violinair.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 9 } } },
+    // a cue-size ossia staff over the violin staff it shadows, both with staccatos and tenutos
+    // next to the heads, in one voice and in two, on single notes and in beams
+    { "ossia.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Marks, 60 } } },
     // a sarabande bass line with figures: single figures, stacks of two with accidentals before
     // and after the digit, a lone sharp, and one under a low note below the staff
     { "sarabande.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Figures, 19 }, { S::FigureLines, 2 } } },

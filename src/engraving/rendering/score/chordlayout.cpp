@@ -466,10 +466,12 @@ void ChordLayout::layoutStem(Chord* item, LayoutContext& ctx)
             slash = Factory::createStemSlash(item, true);
             item->add(slash);
         }
+        slash->mutldata()->setIsSkipDraw(false);
         TLayout::layoutStemSlash(slash, slash->mutldata(), ctx.conf());
     } else if (StemSlash* slash = item->stemSlash()) {
-        item->remove(slash);
-        delete slash;
+        // Kept with the chord, not drawn: the undo history may still hold a change the user made
+        // to it, and that change comes back with it when the chord heads its group again.
+        slash->mutldata()->setIsSkipDraw(true);
     }
 }
 

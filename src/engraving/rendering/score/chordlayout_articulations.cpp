@@ -67,7 +67,8 @@ bool artFuzzyEqual(double a, double b)
 
 double artNoteheadCenterX(const Note* note)
 {
-    return note->headWidth() * 0.5;
+    // Half the glyph's advance from its left edge: where the font centres the head.
+    return note->noteheadCenterX();
 }
 
 bool artIsMarcato(SymId id)
@@ -147,7 +148,9 @@ void ChordLayout::layoutArticulations(Chord* item, LayoutContext& ctx)
     const StaffType* st = item->staffType();
     const MStyle& style = ctx.conf().style();
     const double m = (st && st->isSmall() ? style.value(Sid::smallStaffMag).toReal() : 1.0) * (st ? st->userMag() : 1.0);
-    const double K = item->spatium() * m;
+    // The staff's own spacing: the score's space scaled by this staff's size. The chord's spatium
+    // already carries that size and must not be scaled twice.
+    const double K = style.spatium() * m;
     const double lineDist = st ? st->lineDistance().val() : 1.0;
     const double N = K * lineDist / 2.0;
     const double dStem = m * style.valueMM(Sid::propertyDistanceStem);
@@ -382,7 +385,7 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
             staccato = a;
         } else if (a->hasCategory(ArticulationCategory::ACCENT) && staccato) {
             if (staccato->up() == a->up()) {
-                const double sy = staccato->ldata()->pos().y();
+                const double sy = staccato->ldata()->pos().y() + staccato->offset().y();
                 const bool outside = sy < 0.0 || artFuzzyEqual(sy, 0.0) || sy > staffHeight
                                      || artFuzzyEqual(sy, staffHeight);
                 g = outside ? kStaccatoAccentGap * sp : 0.0;

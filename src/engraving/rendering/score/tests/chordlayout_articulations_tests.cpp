@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stem.h"
 #include "engraving/dom/system.h"
 #include "engraving/infrastructure/skyline.h"
 #include "engraving/rendering/score/chordlayout.h"
@@ -89,6 +94,117 @@ TEST_F(ArticulationLayoutTests, staccato_takes_the_nearest_space_on_the_head_sid
         // Centred in the space: half its height below (above) the space's upper (lower) line.
         const double expected = c.above ? c.space * n + h / 2.0 : c.space * n - h / 2.0;
         EXPECT_NEAR(staccato->ldata()->pos().y(), expected, 1e-9);
+    }
+}
+
+TEST_F(ArticulationLayoutTests, staccato_space_follows_the_staff_size)
+{
+    // On a smaller or larger staff the dot still sits in the top space of that staff, not in a
+    // space of some other size.
+    Chord* chord = oneChord(71);
+    Articulation* staccato = addArticulation(chord, SymId::articStaccatoAbove, ArticulationAnchor::AUTO);
+    chord->mutldata()->up = false;
+    chord->upNote()->setLine(4);
+
+    struct Case {
+        const char* label;
+        bool small;
+        double userMag;
+    };
+    const Case cases[] = {
+        { "normal staff", false, 1.0 },
+        { "small staff", true, 1.0 },
+        { "staff scaled to 150 %", false, 1.5 },
+    };
+    StaffType* type = score->staff(0)->staffType(Fraction(0, 1));
+    ASSERT_TRUE(type);
+    const double smallMag = score->style().value(Sid::smallStaffMag).toReal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        type->setSmall(c.small);
+        type->setUserMag(c.userMag);
+        LayoutContext ctx(score.get());
+        ChordLayout::layoutArticulations(chord, ctx);
+        const double staffMag = (c.small ? smallMag : 1.0) * c.userMag;
+        // One staff step of this staff: half its line distance.
+        const double n = score->style().spatium() * staffMag / 2.0;
+        const double h = staccato->ldata()->bbox().height();
+        EXPECT_NEAR(staccato->ldata()->pos().y(), n + h / 2.0, 1e-9);
+    }
+}
+
+TEST_F(ArticulationLayoutTests, accent_comes_nearer_to_a_staccato_that_stands_outside_the_staff)
+{
+    // A staccato next to the head with an accent beyond it: when the staccato stands outside the
+    // staff (here moved there by the user), the accent closes up by a fifth of a space; inside
+    // the staff the accent keeps the full distance.
+    Chord* chord = oneChord(71);
+    chord->mutldata()->up = false;
+    chord->upNote()->setLine(4);
+    Articulation* staccato = addArticulation(chord, SymId::articStaccatoAbove, ArticulationAnchor::AUTO);
+    Articulation* accent = addArticulation(chord, SymId::articAccentAbove, ArticulationAnchor::AUTO);
+    const double sp = chord->spatium();
+    const double minDistance = score->style().valueMM(Sid::articulationMinDistance);
+
+    struct Case {
+        const char* label;
+        double staccatoOffset;
+        double gap;
+    };
+    const Case cases[] = {
+        { "staccato in the top space", 0.0, 0.0 },
+        { "staccato moved above the staff", -3.0 * sp, 0.2 * sp },
+    };
+    LayoutContext ctx(score.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        staccato->setOffset(orva::PointF(0.0, c.staccatoOffset));
+        ChordLayout::layoutArticulations(chord, ctx);
+        ChordLayout::layoutArticulations2(chord, ctx, false);
+        ASSERT_TRUE(staccato->layoutCloseToNote());
+        ASSERT_TRUE(accent->up());
+        const double staccatoTop = staccato->ldata()->pos().y() + c.staccatoOffset - staccato->ldata()->bbox().height();
+        const double limit = std::min(staccatoTop - minDistance, -score->style().valueMM(Sid::propertyDistance));
+        EXPECT_NEAR(accent->ldata()->pos().y(), limit + c.gap, 1e-9);
+    }
+}
+
+TEST_F(ArticulationLayoutTests, stem_side_mark_aligns_over_the_stem_the_head_or_halfway)
+{
+    // A staccato on the stem side of an up-stem chord: the style puts it over the stem (0), over
+    // the head's centre (1) or halfway between (2). Up-stem heads are measured from their right
+    // edge, where the stem stands.
+    Chord* chord = oneChord(71);
+    chord->mutldata()->up = true;
+    Stem* stem = Factory::createStem(chord);
+    stem->setParent(chord);
+    chord->add(stem);
+    LayoutContext ctx(score.get());
+    ChordLayout::layoutStem(chord, ctx);
+    ASSERT_GT(stem->ldata()->bbox().width(), 0.0);
+    Articulation* staccato = addArticulation(chord, SymId::articStaccatoAbove, ArticulationAnchor::TOP);
+    const Note* head = chord->downNote();
+    const double rightEdge = head->x() + head->bboxRightPos();
+    const double stemCentre = rightEdge - chord->stem()->ldata()->bbox().width() / 2.0;
+    const double headCentre = rightEdge - head->noteheadCenterX();
+
+    struct Case {
+        int align;
+        double centre;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0, stemCentre, "over the stem" },
+        { 1, headCentre, "over the head" },
+        { 2, (stemCentre + headCentre) / 2.0, "halfway" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        score->style().set(Sid::articulationStemHAlign, c.align);
+        LayoutContext run(score.get());
+        ChordLayout::layoutArticulations(chord, run);
+        ASSERT_TRUE(staccato->up());
+        EXPECT_NEAR(staccato->ldata()->pos().x() + staccato->opticalCenter(), c.centre, 1e-9);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engraving/dom/tie.h"
+#include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fingering.h"
@@ -674,6 +675,59 @@ TEST_F(ChordLayoutTests, stem_slash_over_a_double_hook_is_steeper_for_the_named_
         EXPECT_NEAR(std::abs(slope), std::tan(angle * c.factor), 1e-9);
     }
     delete slash;
+}
+
+// A slash belongs on the first chord of a beamed group of acciaccaturas only. A chord that
+// leaves the head of its group keeps its slash out of sight rather than losing it: the undo
+// history may still hold a change the user made to it.
+TEST_F(ChordLayoutTests, stem_slash_of_a_chord_that_joins_a_beam_survives_for_undo)
+{
+    Chord* main = chordAt(0, { { 4 } });
+    layoutScore(score.get());
+    score->startCmd();
+    Chord* inner = score->setGraceNote(main, 62, NoteType::ACCIACCATURA, 240)->chord();
+    score->endCmd();
+    score->startCmd();
+    Chord* head = score->setGraceNote(main, 64, NoteType::ACCIACCATURA, 240)->chord();
+    score->endCmd();
+    ASSERT_TRUE(inner->beam());
+    ASSERT_EQ(inner->beam()->elements().front(), head);
+    auto drawn = [](const Chord* c) {
+        return c->stemSlash() && !c->stemSlash()->ldata()->isSkipDraw();
+    };
+    EXPECT_TRUE(drawn(head));
+    EXPECT_FALSE(drawn(inner));
+
+    // Its own group: the chord gets a slash, and the user colours it.
+    score->startCmd();
+    inner->undoChangeProperty(Pid::BEAM_MODE, BeamMode::BEGIN);
+    score->endCmd();
+    ASSERT_FALSE(inner->beam());
+    StemSlash* slash = inner->stemSlash();
+    ASSERT_TRUE(drawn(inner));
+    score->startCmd();
+    slash->undoChangeProperty(Pid::COLOR, orva::Color::RED);
+    score->endCmd();
+
+    // Back in the group, behind its head: no slash drawn, none in the chord's outline.
+    score->startCmd();
+    inner->undoChangeProperty(Pid::BEAM_MODE, BeamMode::AUTO);
+    score->endCmd();
+    ASSERT_TRUE(inner->beam());
+    EXPECT_FALSE(drawn(inner));
+    const Shape outline = inner->ldata()->shape();
+    for (const ShapeElement& e : outline.elements()) {
+        EXPECT_NE(e.item(), inner->stemSlash());
+    }
+
+    // Undo brings the user's slash back, then its colour.
+    score->undoRedo(true, nullptr);
+    ASSERT_FALSE(inner->beam());
+    EXPECT_EQ(inner->stemSlash(), slash);
+    EXPECT_TRUE(drawn(inner));
+    EXPECT_EQ(slash->color(), orva::Color::RED);
+    score->undoRedo(true, nullptr);
+    EXPECT_NE(slash->color(), orva::Color::RED);
 }
 
 // On a tablature staff that repeats a duration symbol only per system, a symbol repeating the

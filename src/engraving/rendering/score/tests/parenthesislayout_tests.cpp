@@ -1,5 +1,5 @@
-// Parentheses: the shape resolution of the drawn bracket, the paddings beside parentheses and the
-// guard against a bracket of no finite height.
+// Parentheses: the shape resolution of the drawn bracket, the paddings beside parentheses, the
+// placement of a pair around what it encloses and the guard against a bracket of no finite height.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/rootitem.h"
+#include "engraving/infrastructure/shape.h"
+#include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/parenthesislayout.h"
 #include "engraving/rw/compat/dummyelement.h"
 
@@ -99,4 +101,49 @@ TEST_F(ParenthesisShapeTests, drawn_bracket_follows_its_height_and_an_infinite_o
     ParenthesisLayout::createPathAndShape(&paren, ld);
     EXPECT_TRUE(log.contains("Error: parenthesis height is infinite"));
     EXPECT_TRUE(ld->shape().empty());
+}
+
+TEST_F(ParenthesisShapeTests, pair_clears_a_wide_item_and_centres_a_narrow_one)
+{
+    // A pair of brackets stands clear of what it encloses; around something narrower than two
+    // brackets need, the item sits in the middle, the same room on both sides.
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    Note* parent = score->rootItem()->dummy()->note();
+    for (double widthInSpaces : { 3.0, 0.3 }) {
+        SCOPED_TRACE(widthInSpaces);
+        Parenthesis left(parent);
+        Parenthesis right(parent);
+        left.setParent(parent);
+        right.setParent(parent);
+        left.setDirection(DirectionH::LEFT);
+        right.setDirection(DirectionH::RIGHT);
+        const double sp = left.spatium();
+        // Of different sizes, so that each bracket alone would leave a gap of its own.
+        for (Parenthesis* p : { &left, &right }) {
+            Parenthesis::LayoutData* ld = p->mutldata();
+            const double height = p == &left ? 2.0 * sp : 4.0 * sp;
+            ld->startY = -height / 2.0;
+            ld->height = height;
+            ld->midPointThickness = p == &left ? 0.05 * sp : 0.15 * sp;
+            ParenthesisLayout::createPathAndShape(p, ld);
+        }
+        const orva::RectF item(0.0, -0.5 * sp, widthInSpaces * sp, sp);
+        Shape shape(item, parent);
+        LayoutContext ctx(score.get());
+        ParenthesisLayout::layoutParentheses(&left, &right, shape, true, ctx);
+
+        const orva::RectF lb = left.ldata()->bbox().translated(left.pos());
+        const orva::RectF rb = right.ldata()->bbox().translated(right.pos());
+        EXPECT_LE(lb.right(), item.left());
+        EXPECT_GE(rb.left(), item.right());
+        if (widthInSpaces < 1.0) {
+            const double gapLeft = item.left() - (lb.left() + left.ldata()->midPointThickness);
+            const double gapRight = (rb.right() - right.ldata()->midPointThickness) - item.right();
+            EXPECT_NEAR(gapLeft, gapRight, 1e-9);
+        }
+    }
 }

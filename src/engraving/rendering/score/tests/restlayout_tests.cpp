@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -511,5 +513,84 @@ TEST_F(RestLayoutTests, rest_groups_of_a_voice_end_where_its_beam_groups_begin)
             return out;
         };
         EXPECT_EQ(ticks(points[0]), ticks(c.points));
+    }
+}
+
+TEST_F(RestLayoutTests, full_measure_rest_of_the_lower_voice_clears_low_notes_of_the_upper_one)
+{
+    // Voice 1 walks down below the staff; voice 2 rests the whole bar. Its rest goes down, a
+    // line distance at a time, until it stands at least three quarters of a space below them.
+    for (Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        for (track_idx_t t : { track_idx_t(0), track_idx_t(1) }) {
+            if (EngravingItem* old = s->element(t)) {
+                s->remove(old);
+                delete old;
+            }
+        }
+    }
+    const int pitches[] = { 62, 60, 57, 55 };
+    std::vector<Chord*> chords;
+    for (int i = 0; i < 4; ++i) {
+        Segment* s = measure->getSegmentR(SegmentType::ChordRest, Fraction(i, 4));
+        chords.push_back(PianoScoreBuilder::addChord(s, 0, { pitches[i] }, Fraction(1, 4)));
+    }
+    Rest* rest = PianoScoreBuilder::addRest(segment, 1, measure->ticks());
+    rest->setDurationType(TDuration(DurationType::V_MEASURE));
+
+    layoutScore(score.get());
+    ASSERT_TRUE(measure->system());
+    const double lowest = [&] {
+        double y = std::numeric_limits<double>::lowest();
+        for (const Chord* c : chords) {
+            y = std::max(y, c->ldata()->shape().translated(c->pagePos()).bottom());
+        }
+        return y;
+    }();
+    const orva::RectF box = rest->ldata()->bbox().translated(rest->pagePos());
+    EXPECT_GE(box.top() - lowest, 0.75 * sp - 1e-6);
+    // Moved by whole line distances, from inside the staff to below it.
+    const double lines = rest->ldata()->pos().y() / sp;
+    EXPECT_NEAR(lines, std::round(lines), 1e-9);
+    EXPECT_GT(lines, 4.0);
+}
+
+TEST_F(RestLayoutTests, rests_of_a_voice_align_to_the_highest_until_a_chord_of_that_voice_comes)
+{
+    // Voice 2 reaches up into the staff on the first beat only, so the first voice-1 rest is
+    // pushed up there. The voice-1 rests that follow it take its height; a voice-1 chord ends
+    // the group, and the rest after it keeps its own place.
+    for (bool chordOnThree : { false, true }) {
+        SCOPED_TRACE(chordOnThree ? "a chord on the third beat" : "rests on every beat");
+        SetUp();
+        std::vector<Rest*> rests;
+        const int lower[] = { 76, 60, 60, 60 };
+        for (int i = 0; i < 4; ++i) {
+            Segment* s = measure->getSegmentR(SegmentType::ChordRest, Fraction(i, 4));
+            for (track_idx_t t : { track_idx_t(0), track_idx_t(1) }) {
+                if (EngravingItem* old = s->element(t)) {
+                    s->remove(old);
+                    delete old;
+                }
+            }
+            PianoScoreBuilder::addChord(s, 1, { lower[i] }, Fraction(1, 4));
+            if (chordOnThree && i == 2) {
+                PianoScoreBuilder::addChord(s, 0, { 79 }, Fraction(1, 4));
+                rests.push_back(nullptr);
+            } else {
+                rests.push_back(PianoScoreBuilder::addRest(s, 0, Fraction(1, 4)));
+            }
+        }
+        layoutScore(score.get());
+        ASSERT_TRUE(measure->system());
+        const double first = rests[0]->ldata()->pos().y();
+        // The first rest stands above the line of a voice-1 rest (line 1 of the staff).
+        ASSERT_LT(first, sp - 1e-6);
+        EXPECT_NEAR(rests[1]->ldata()->pos().y(), first, 1e-9);
+        if (chordOnThree) {
+            EXPECT_NEAR(rests[3]->ldata()->pos().y(), sp, 1e-9);
+        } else {
+            EXPECT_NEAR(rests[2]->ldata()->pos().y(), first, 1e-9);
+            EXPECT_NEAR(rests[3]->ldata()->pos().y(), first, 1e-9);
+        }
     }
 }
