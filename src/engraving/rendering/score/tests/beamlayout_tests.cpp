@@ -427,3 +427,56 @@ TEST_F(BeamedRestTests, beamlets_of_a_stem_up_stem_down_pair_face_each_other)
     EXPECT_FALSE(flags.opposingBeamlets);
     crs[0]->setBeamlet(nullptr);
 }
+
+namespace {
+class CrossStaffBeamTests : public tes::engraving::layouttests::LayoutTestScore
+{
+};
+}
+
+TEST_F(CrossStaffBeamTests, beam_between_the_staves_follows_a_line_that_falls_on_both_sides)
+{
+    // Four eighths that fall from the upper staff into the lower one: two on the upper staff,
+    // stems down to the beam, two moved to the lower staff, stems up. Both pairs fall, so the
+    // beam between the staves falls with them; it stays flat when the line turns.
+    struct Case {
+        std::vector<int> pitches;
+        bool slants;
+        const char* label;
+    };
+    const Case cases[] = {
+        { { 72, 67, 52, 48 }, true, "falling on both sides" },
+        { { 67, 72, 48, 52 }, false, "rising on both sides against the step down between the staves" },
+        { { 72, 67, 48, 52 }, false, "falling above, rising below" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<MasterScore> score = makeScore({ .measures = 1, .titleFrame = false, .chords = false });
+        std::vector<ChordRest*> crs = fillUpperStaff(score.get(), {});
+        Measure* m = score->firstMeasure();
+        for (size_t i = 0; i < c.pitches.size(); ++i) {
+            Segment* s = m->getSegmentR(SegmentType::ChordRest, E * int(i));
+            Chord* chord = PianoScoreBuilder::addChord(s, 0, { c.pitches[i] }, E);
+            chord->setBeamMode(i == 0 ? BeamMode::BEGIN : BeamMode::MID);
+            if (i >= 2) {
+                chord->setStaffMove(1);
+                chord->notes().front()->updateLine();
+            }
+            crs.push_back(chord);
+        }
+        layoutScore(score.get());
+        Beam* beam = crs[0]->beam();
+        ASSERT_NE(beam, nullptr);
+        ASSERT_EQ(beam->elements().size(), 4u);
+        ASSERT_TRUE(beam->cross());
+        ASSERT_FALSE(crs[0]->ldata()->up);
+        ASSERT_TRUE(crs[3]->ldata()->up);
+        const BeamBase::LayoutData* ld = beam->ldata();
+        if (c.slants) {
+            // Falling: the end lies lower on the page than the start.
+            EXPECT_GT(ld->endAnchor.y() - ld->startAnchor.y(), 0.1 * beam->spatium());
+        } else {
+            EXPECT_NEAR(ld->endAnchor.y(), ld->startAnchor.y(), 1e-9);
+        }
+    }
+}
