@@ -12,6 +12,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/rendering/score/beamlayout.h"
+#include "engraving/rendering/score/beamtremololayout.h"
 #include "engraving/rendering/score/horizontalspacing.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tests/layout_pianoscore.h"
@@ -478,5 +479,53 @@ TEST_F(CrossStaffBeamTests, beam_between_the_staves_follows_a_line_that_falls_on
         } else {
             EXPECT_NEAR(ld->endAnchor.y(), ld->startAnchor.y(), 1e-9);
         }
+    }
+}
+
+// A beamlet stacks past the strokes of lower levels on its side of the beam that run the whole
+// way under it; a stroke that only starts at the beamlet's stem, going the other way, leaves
+// the beamlet's room free.
+TEST_F(BeamedRestTests, beamlet_pointing_back_counts_only_strokes_that_run_under_it)
+{
+    struct Case {
+        int from;   // the stroke of level 1 runs from this member to the next
+        bool counted;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0, true, "a stroke from the member before ends at the beamlet's stem" },
+        { 1, false, "a stroke from the beamlet's own stem goes forward" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<ChordRest*> crs;
+        std::unique_ptr<MasterScore> score = laidOut({ { S }, { S }, { S }, { S } }, crs);
+        Beam* beam = crs[0]->beam();
+        ASSERT_NE(beam, nullptr);
+        ASSERT_EQ(beam->elements().size(), 4u);
+        LayoutContext ctx(score.get());
+        const BeamBase::LayoutData* ld = beam->ldata();
+        ChordRest* cr = crs[1];
+        const bool up = cr->ldata()->up;
+
+        beam->clearBeamSegments();
+        BeamLayout::createBeamletSegment(beam, ctx, cr, true, 2);
+        const double alone = cr->beamlet()->line.y1();
+
+        beam->clearBeamSegments();
+        BeamSegment* stroke = new BeamSegment(beam);
+        stroke->level = 1;
+        stroke->above = up;
+        const double x1 = BeamTremoloLayout::chordBeamAnchorX(ld, crs[size_t(c.from)], BeamBase::ChordBeamAnchorType::Start);
+        const double x2 = BeamTremoloLayout::chordBeamAnchorX(ld, crs[size_t(c.from) + 1], BeamBase::ChordBeamAnchorType::End);
+        stroke->line = orva::LineF(x1, 0.0, x2, 0.0);
+        beam->beamSegments().push_back(stroke);
+        BeamLayout::createBeamletSegment(beam, ctx, cr, true, 2);
+        const double withStroke = cr->beamlet()->line.y1();
+
+        // One level nearer the primary beam when the stroke is counted.
+        const double expected = c.counted ? ld->beamDist * (up ? -1.0 : 1.0) : 0.0;
+        EXPECT_NEAR(withStroke - alone, expected, 1e-6);
+        cr->setBeamlet(nullptr);
     }
 }
