@@ -73,6 +73,7 @@
 #include "beamtremololayout.h"
 #include "parenthesislayout.h"
 #include "restlayout.h"
+#include "slurtielayout.h"
 #include "stemlayout.h"
 #include "systemlayout.h"
 #include "tlayout.h"
@@ -141,18 +142,6 @@ double chordStyleMM(const LayoutContext& ctx, Sid id)
 bool chordIsBelowCrossBeam(const ChordRest* cr, const BeamBase* beam)
 {
     return cr->staffMove() >= beam->crossStaffIdx();
-}
-
-// Where a tie from the note is centred: the head's optical centre, else the middle of the head.
-double chordNoteOpticalCenter(const Note* n)
-{
-    if (n->score() && n->score()->engravingFont()) {
-        const PointF c = n->symSmuflAnchor(n->noteHead(), SmuflAnchorId::opticalCenter);
-        if (std::abs(c.x()) > 1e-9) {
-            return c.x();
-        }
-    }
-    return n->headWidth() * 0.5;
 }
 
 bool chordIsType(const EngravingItem* e, ElementType t)
@@ -2122,7 +2111,8 @@ void ChordLayout::layoutLvArticulation(Chord* item, LayoutContext& ctx)
         } else if (item->ldata()->up && up) {
             k = kLvUpStemShift;
         }
-        const double x = chordNoteOpticalCenter(note) + sp * k - a->ldata()->bbox().x();
+        // From the point a tie on that side leaves the head (a slash head's end on that side).
+        const double x = SlurTieLayout::noteOpticalCenterForTie(note, up) + sp * k - a->ldata()->bbox().x();
         const double h = note->ldata()->bbox().height() * 0.5;
         const double y = up ? -(kLvHeadClearance * sp + h) : kLvHeadClearance * sp + h;
         a->mutldata()->setPos(base + PointF(x, y));
