@@ -2160,7 +2160,7 @@ double ChordLayout::centerX(const Chord* chord)
     if (!n) {
         return 0.0;
     }
-    return n->x() + n->bboxXShift() + n->headWidth() * 0.5;
+    return n->x() + n->noteheadCenterX();
 }
 
 // ---------------------------------------------------------------------------------------------
