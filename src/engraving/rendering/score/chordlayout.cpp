@@ -2413,6 +2413,8 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
 
         Tie* tie = note->tieBack();
         if (tie && tie->visible() && tie->autoplace() && !tie->ldata()->isSkipDraw()) {
+            // The tie is laid out later: its direction from its last layout may be stale.
+            SlurTieLayout::calculateDirection(tie);
             const Note* startNote = tie->startNote();
             const Chord* startChord = startNote ? startNote->chord() : nullptr;
             if (startChord && startChord == prevCR && startChord->measure() == item->measure()) {
