@@ -1806,10 +1806,9 @@ void ChordLayout::placeDots(const std::vector<Chord*>& chords, const std::vector
             placed = true;
             break;
         }
-        if (!placed) {
-            ON_ASSERT_FAILED(placed) {
-                note->setDotRelativeLine(0);
-            }
+        const bool finished = placed;
+        ON_ASSERT_FAILED(finished) {
+            note->setDotRelativeLine(0);
         }
     }
 }
