@@ -1,4 +1,5 @@
-// The gallery's rules for notes: flags, written pitches, small notes, arpeggios and drum notes.
+// The gallery's rules for notes: flags, written pitches, small notes, arpeggios, drum notes and
+// beams between the staves.
 
 #include "gallery.h"
 
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 #include "engraving/dom/arpeggio.h"
+#include "engraving/dom/beam.h"
 #include "engraving/dom/drumset.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/instrument.h"
@@ -272,6 +274,77 @@ int checkDrumNotes(Score* score, const Recording& rec)
         if (m->hasVoices(cr->staffIdx(), cr->tick(), cr->actualTicks()) && chord->stem()) {
             EXPECT_EQ(chord->ldata()->up, cr->voice() == 0) << "in two voices the upper voice's stems go up, the lower's down: "
                                                      << where(chord);
+        }
+    });
+    return seen;
+}
+// A beam between the staves follows the line of the music: when the notes pass once from one
+// staff to the other and the notes on both staves move the same way as that passage (falling
+// from the upper staff into the lower one, rising from the lower into the upper), the beam
+// slants with them, as the stem ends of each staff's notes show. Returns how many such beams it
+// saw.
+int checkCrossStaffBeamsFollowTheLine(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        const Beam* beam = cr->beam();
+        if (!beam || !beam->cross() || beam->elements().front() != cr || !onStandardStaff(cr)) {
+            return;
+        }
+        // The chords of each staff, in order; the notes must pass between the staves once.
+        std::vector<const Chord*> sides[2];
+        staff_idx_t firstStaff = 0;
+        int passages = 0;
+        for (const ChordRest* e : beam->elements()) {
+            if (!e->isChord()) {
+                return;
+            }
+            const Chord* c = static_cast<const Chord*>(e);
+            const staff_idx_t st = c->vStaffIdx();
+            if (e == beam->elements().front()) {
+                firstStaff = st;
+            } else if (st != (passages == 0 ? firstStaff : sides[1].front()->vStaffIdx())) {
+                ++passages;
+            }
+            if (passages > 1) {
+                return;
+            }
+            sides[passages].push_back(c);
+        }
+        if (passages != 1 || sides[0].size() < 2 || sides[1].size() < 2) {
+            return;
+        }
+        const bool falling = sides[1].front()->vStaffIdx() > firstStaff;
+        // The notes nearest the beam, on each staff, must move the way of the passage.
+        for (const std::vector<const Chord*>& side : sides) {
+            for (size_t i = 1; i < side.size(); ++i) {
+                const double y0 = (side[i - 1]->ldata()->up ? side[i - 1]->upNote() : side[i - 1]->downNote())->pagePos().y();
+                const double y1 = (side[i]->ldata()->up ? side[i]->upNote() : side[i]->downNote())->pagePos().y();
+                if (falling ? y1 <= y0 : y1 >= y0) {
+                    return;
+                }
+            }
+        }
+        ++seen;
+        const size_t page = pageOf(m);
+        const double sp = cr->spatium();
+        for (const std::vector<const Chord*>& side : sides) {
+            const RectF first = stemInk(side.front(), rec, page);
+            const RectF last = stemInk(side.back(), rec, page);
+            EXPECT_FALSE(first.isNull() || last.isNull()) << "the stems of a beam between the staves are painted: " << where(cr);
+            if (first.isNull() || last.isNull()) {
+                return;
+            }
+            // A stem pointing up ends at the beam with its top, one pointing down with its bottom.
+            const bool up = side.front()->ldata()->up;
+            const double drop = up ? last.top() - first.top() : last.bottom() - first.bottom();
+            if (falling) {
+                EXPECT_GT(drop, 0.05 * sp) << "a beam between the staves falls with notes that fall on both staves: "
+                                           << where(cr);
+            } else {
+                EXPECT_LT(drop, -0.05 * sp) << "a beam between the staves rises with notes that rise on both staves: "
+                                            << where(cr);
+            }
         }
     });
     return seen;

@@ -197,6 +197,7 @@ int checkFlags(Score* score, const Recording& rec);
 int checkWrittenPitches(Score* score, const Recording& rec);
 int checkSmallNotes(Score* score, const Recording& rec);
 int checkArpeggios(Score* score, const Recording& rec);
+int checkCrossStaffBeamsFollowTheLine(Score* score, const Recording& rec);
 int checkDrumNotes(Score* score, const Recording& rec);
 // Staves: signatures, bar lines, multi-measure rests, staves of few lines, clefs and repeat
 // courtesy clefs, brackets.

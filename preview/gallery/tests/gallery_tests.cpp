@@ -58,6 +58,7 @@ enum class Shows {
     FigureLines,
     UnbrokenStaves,
     LyricHyphensAtRepeats,
+    CrossStaffBeams,
 };
 
 struct Rule {
@@ -104,6 +105,7 @@ const Rule RULES[] = {
     { Shows::FigureLines, checkFiguresOnOneLine, "the score shows systems with several figured basses" },
     { Shows::UnbrokenStaves, checkStaffLinesUnbroken, "the score shows its systems of several measures" },
     { Shows::LyricHyphensAtRepeats, checkLyricHyphensAtRepeats, "the score shows its words broken at a repeat" },
+    { Shows::CrossStaffBeams, checkCrossStaffBeamsFollowTheLine, "the score shows beams between the staves that follow the line" },
 };
 
 struct AtLeast {
@@ -156,6 +158,10 @@ const GalleryScore GALLERY[] = {
     { "clefs.tvxs", 1, { { S::Dotted, 6 }, { S::Signatures, 3 }, { S::FinalBarLines, 3 }, { S::ClefChanges, 3 }, { S::TransposedNotes, 20 } } },
     // arpeggios on one and two staves, cue-size notes, grace notes after, beams over rests
     { "smallnotes.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::SmallNotes, 7 }, { S::Arpeggios, 6 } } },
+    // arpeggios over two voices of a staff and over both staves, the lower chords with sharps
+    { "arpeggiovoices.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Arpeggios, 5 } } },
+    // beamed eighths that fall from the upper staff into the lower one and rise back
+    { "crossbeams.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::CrossStaffBeams, 4 } } },
     // a drum set in two voices with cymbals, snare, toms and bass drum
     { "drumset.tvxs", 1, { { S::Signatures, 1 }, { S::DrumNotes, 60 } } },
     // an orchestral page: woodwinds, brass and strings bracketed, the violins sub-bracketed

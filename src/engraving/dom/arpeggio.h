@@ -41,6 +41,11 @@ public:
         double magS = 1.0;
         SymIdList symbols;
         orva::RectF symsBBox;
+        //! Over the chords laid out so far that the arpeggio covers: the largest room any of them
+        //! needs between the arpeggio's right edge and its reference x, and the smallest chord x
+        //! (never above 0). Reset when the arpeggio's own chord is laid out.
+        double maxChordPad = 0.0;
+        double minChordX = 0.0;
     };
     const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
     LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }

@@ -1158,14 +1158,13 @@ void BeamLayout::createBeamletSegment(Beam* item, LayoutContext& ctx, ChordRest*
     const double x = BeamTremoloLayout::chordBeamAnchorX(ld, chord, isBefore ? BeamBase::ChordBeamAnchorType::End : BeamBase::ChordBeamAnchorType::Start);
     const double len = item->style().value(Sid::beamMinLen).value<Spatium>().val() * chord->spatium() * chord->mag();
     const double far = isBefore ? x - len : x + len;
-    const double lo = std::min(x, far);
-    const double hi = std::max(x, far);
     const bool up = chord->ldata()->up;
 
+    // Strokes that reach the beamlet: they end at or after its stem and start before its far
+    // end. One that only starts at the stem of a beamlet pointing back does not reach it.
     int count = 0;
     for (const BeamSegment* s : item->beamSegments()) {
-        if (s->level > 0 && std::max(s->line.x1(), s->line.x2()) >= lo && std::min(s->line.x1(), s->line.x2()) <= hi
-            && s->above == up) {
+        if (s->level > 0 && s->line.x2() >= x && s->line.x1() <= far && s->above == up) {
             ++count;
         }
     }

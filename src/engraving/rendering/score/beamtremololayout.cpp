@@ -676,11 +676,15 @@ bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::La
             }
             side.last = c;
         }
-        const int firstLine = side.first->ldata()->up ? side.first->upLine() : side.first->downLine();
-        if (side.count >= 2 && prevChord == side.first) {
-            side.secondEqualsFirst = x == firstLine;
-        } else {
-            side.prevLine = x;
+        // The register holds inner lines only: the first chord's line would make any side whose
+        // first chord is its extreme count as poking out, and such a beam never slanted.
+        if (side.count >= 2) {
+            const int firstLine = side.first->ldata()->up ? side.first->upLine() : side.first->downLine();
+            if (prevChord == side.first) {
+                side.secondEqualsFirst = x == firstLine;
+            } else {
+                side.prevLine = x;
+            }
         }
         const double anchorY = chordBeamAnchorY(ldata, c);
         if (lowerSide) {

@@ -73,6 +73,7 @@
 #include "beamtremololayout.h"
 #include "parenthesislayout.h"
 #include "restlayout.h"
+#include "slurtielayout.h"
 #include "stemlayout.h"
 #include "systemlayout.h"
 #include "tlayout.h"
@@ -149,18 +150,6 @@ double chordStyleMM(const LayoutContext& ctx, Sid id)
 bool chordIsBelowCrossBeam(const ChordRest* cr, const BeamBase* beam)
 {
     return cr->staffMove() >= beam->crossStaffIdx();
-}
-
-// Where a tie from the note is centred: the head's optical centre, else the middle of the head.
-double chordNoteOpticalCenter(const Note* n)
-{
-    if (n->score() && n->score()->engravingFont()) {
-        const PointF c = n->symSmuflAnchor(n->noteHead(), SmuflAnchorId::opticalCenter);
-        if (std::abs(c.x()) > 1e-9) {
-            return c.x();
-        }
-    }
-    return n->headWidth() * 0.5;
 }
 
 bool chordIsType(const EngravingItem* e, ElementType t)
@@ -1827,10 +1816,9 @@ void ChordLayout::placeDots(const std::vector<Chord*>& chords, const std::vector
             placed = true;
             break;
         }
-        if (!placed) {
-            ON_ASSERT_FAILED(placed) {
-                note->setDotRelativeLine(0);
-            }
+        const bool finished = placed;
+        ON_ASSERT_FAILED(finished) {
+            note->setDotRelativeLine(0);
         }
     }
 }
@@ -2020,37 +2008,77 @@ void ChordLayout::layoutLedgerLines(const std::vector<Chord*>& chords, LayoutCon
 void ChordLayout::layoutArpeggios(Chord* item, LayoutContext& ctx, double mag, double chordX, double lll, const Note* leftmost,
                                   const std::vector<Accidental*>& visibleAccidentals)
 {
-    Arpeggio* arp = item->arpeggio();
-    if (!arp) {
-        return;
+    // An arpeggio may cover chords of other voices and staves. Each covered chord, laid out in
+    // track order after the arpeggio's own, widens the room the arpeggio keeps from the chords;
+    // the last one covered places it, left of all of them.
+    Arpeggio* const spanBefore = item->spanArpeggio();
+    if (Arpeggio* arp = item->arpeggio()) {
+        arp->findAndAttachToChords();
+        Arpeggio::LayoutData* al = arp->mutldata();
+        al->maxChordPad = 0.0;
+        al->minChordX = std::numeric_limits<double>::max();
+        TLayout::layoutItem(arp, ctx);
     }
-    arp->findAndAttachToChords();
-    TLayout::layoutItem(arp, ctx);
+    Arpeggio* const spanAfter = item->spanArpeggio();
+    Arpeggio* const candidates[2] = { spanBefore, spanAfter != spanBefore ? spanAfter : nullptr };
+    for (Arpeggio* arp : candidates) {
+        Chord* parent = arp ? arp->chord() : nullptr;
+        if (!parent) {
+            continue;
+        }
+        const Chord* last = item;
+        if (const Segment* seg = parent->segment()) {
+            const int lastTrack = int(arp->track()) + arp->span() - 1;
+            EngravingItem* e = lastTrack >= 0 ? seg->element(track_idx_t(lastTrack)) : nullptr;
+            if (e && e->isChord()) {
+                last = static_cast<const Chord*>(e);
+            }
+        }
+        const int v = int(item->vStaffIdx());
+        const int arpV = int(parent->vStaffIdx());
+        const int lastV = int(last->vStaffIdx());
+        const bool whollyAbove = v < arpV || (v == arpV && item->downLine() < parent->upLine());
+        const bool whollyBelow = lastV < v || (lastV == v && last->downLine() < item->upLine());
+        if (whollyAbove || whollyBelow) {
+            continue;
+        }
 
-    // The arpeggio is placed by the chord that owns it; the other chords it covers do not count.
-    double gap = mag * ctx.dom().paddingTable().padding(ElementType::ARPEGGIO, ElementType::NOTE);
-    if (leftmost) {
-        const Note* bottom = item->downNote();
-        const Note* top = item->upNote();
-        const int lines = item->staff() ? item->staff()->lines(bottom->tick()) : 5;
-        const bool off = std::abs(leftmost->x()) > 1e-9;
-        const bool ledgers = off ? (leftmost->line() >= 2 * lines || leftmost->line() <= -2)
-                             : (bottom->line() >= 2 * lines || top->line() <= -2);
-        if (ledgers) {
-            gap = ctx.conf().styleS(Sid::ledgerLineLength).val() * item->spatium()
-                  + mag * ctx.dom().paddingTable().padding(ElementType::ARPEGGIO, ElementType::LEDGER_LINE);
+        double gap = mag * ctx.dom().paddingTable().padding(ElementType::ARPEGGIO, ElementType::NOTE);
+        if (leftmost) {
+            const Note* bottom = item->downNote();
+            const Note* top = item->upNote();
+            const int lines = item->staff() ? item->staff()->lines(bottom->tick()) : 5;
+            const bool off = std::abs(leftmost->x()) > 1e-9;
+            const bool ledgers = off ? (leftmost->line() >= 2 * lines || leftmost->line() <= -2)
+                                 : (bottom->line() >= 2 * lines || top->line() <= -2);
+            if (ledgers) {
+                gap = ctx.conf().styleS(Sid::ledgerLineLength).val() * item->spatium()
+                      + mag * ctx.dom().paddingTable().padding(ElementType::ARPEGGIO, ElementType::LEDGER_LINE);
+            }
+        }
+        if (!visibleAccidentals.empty()) {
+            gap = mag * ctx.dom().paddingTable().padding(ElementType::ARPEGGIO, ElementType::ACCIDENTAL)
+                  - mag * chordStyleMM(ctx, Sid::accidentalDistance)
+                  - ArpeggioLayout::insetDistance(arp, ctx, mag, item, visibleAccidentals);
+        }
+        Arpeggio::LayoutData* al = arp->mutldata();
+        const double pad = lll + gap + al->bbox().width();
+        al->maxChordPad = std::max(al->maxChordPad, pad);
+        al->minChordX = std::min(al->minChordX, std::min(chordX, 0.0));
+
+        if (arp == item->arpeggio()) {
+            const Note* top = item->upNote();
+            al->setPosY(chordFiniteOr0(top->y() - top->headHeight() * 0.5));
+        }
+        const Note* lastBottom = last->downNote();
+        if (lastBottom && lastBottom->track() == item->track()) {
+            al->setPosX(chordFiniteOr0(-(parent->ldata()->pos().x() - al->minChordX + al->maxChordPad)));
+            if (parent != item) {
+                // The arpeggio is part of its own chord's outline, made before this placed it.
+                fillShape(static_cast<const Chord*>(parent), parent->mutldata());
+            }
         }
     }
-    if (!visibleAccidentals.empty()) {
-        gap = mag * ctx.dom().paddingTable().padding(ElementType::ARPEGGIO, ElementType::ACCIDENTAL)
-              - mag * chordStyleMM(ctx, Sid::accidentalDistance)
-              - ArpeggioLayout::insetDistance(arp, ctx, mag, item, visibleAccidentals);
-    }
-    const double pad = lll + gap + arp->ldata()->bbox().width();
-    const Note* top = item->upNote();
-    const double minChordX = std::min(chordX, 0.0);
-    arp->mutldata()->setPos(chordFiniteOr0(-(item->ldata()->pos().x() - minChordX + pad)),
-                            chordFiniteOr0(top->y() - top->headHeight() * 0.5));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2092,7 +2120,8 @@ void ChordLayout::layoutLvArticulation(Chord* item, LayoutContext& ctx)
         } else if (item->ldata()->up && up) {
             k = kLvUpStemShift;
         }
-        const double x = chordNoteOpticalCenter(note) + sp * k - a->ldata()->bbox().x();
+        // From the point a tie on that side leaves the head (a slash head's end on that side).
+        const double x = SlurTieLayout::noteOpticalCenterForTie(note, up) + sp * k - a->ldata()->bbox().x();
         const double h = note->ldata()->bbox().height() * 0.5;
         const double y = up ? -(kLvHeadClearance * sp + h) : kLvHeadClearance * sp + h;
         a->mutldata()->setPos(base + PointF(x, y));
@@ -2140,7 +2169,7 @@ double ChordLayout::centerX(const Chord* chord)
     if (!n) {
         return 0.0;
     }
-    return n->x() + n->bboxXShift() + n->headWidth() * 0.5;
+    return n->x() + n->noteheadCenterX();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2393,6 +2422,8 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
 
         Tie* tie = note->tieBack();
         if (tie && tie->visible() && tie->autoplace() && !tie->ldata()->isSkipDraw()) {
+            // The tie is laid out later: its direction from its last layout may be stale.
+            SlurTieLayout::calculateDirection(tie);
             const Note* startNote = tie->startNote();
             const Chord* startChord = startNote ? startNote->chord() : nullptr;
             if (startChord && startChord == prevCR && startChord->measure() == item->measure()) {

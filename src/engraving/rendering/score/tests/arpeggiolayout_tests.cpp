@@ -15,6 +15,7 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/tessivaview.h"
 #include "engraving/editing/undo.h"
@@ -178,6 +179,58 @@ TEST_F(ArpeggioTopTests, arpeggio_moves_left_of_another_voices_accidental_by_the
     other->mutldata()->setShape(Shape(orva::RectF(-14.0, -500.0, 10.0, 30.0), acc));
     ArpeggioLayout::clearAccidentals(arp, ctx);
     EXPECT_DOUBLE_EQ(arp->ldata()->pos().x(), 0.0);
+}
+
+// An arpeggio over the chords of two voices, or of two staves, stands left of every chord it
+// covers: a sharp on the lower chord, further left than anything of the upper one, pushes it.
+TEST_F(ArpeggioTopTests, arpeggio_stands_left_of_the_accidentals_of_every_chord_it_covers)
+{
+    struct Case {
+        track_idx_t lowerTrack;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 1, "second voice of the staff" },
+        { 4, "the staff below" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.titleFrame = false;
+        spec.chords = false;
+        std::unique_ptr<MasterScore> score = makeScore(spec);
+        Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+        for (track_idx_t t : { track_idx_t(0), c.lowerTrack }) {
+            if (EngravingItem* old = seg->element(t)) {
+                seg->remove(old);
+                delete old;
+            }
+        }
+        Chord* upper = PianoScoreBuilder::addChord(seg, 0, { 72 }, Fraction(1, 4));
+        // F sharp, with a sharp of the user's (kept whatever the measure's accidental state says).
+        Chord* lower = PianoScoreBuilder::addChord(seg, c.lowerTrack, { c.lowerTrack == 1 ? 66 : 54 }, Fraction(1, 4));
+        lower->upNote()->setTpcFromPitch(Prefer::Sharps);
+        Accidental* sharp = Factory::createAccidental(lower->upNote());
+        sharp->setAccidentalType(AccidentalType::SHARP);
+        sharp->setRole(AccidentalRole::USER);
+        lower->upNote()->add(sharp);
+        Arpeggio* arp = new Arpeggio(upper);
+        arp->setTrack(0);
+        arp->setSpan(int(c.lowerTrack) + 1);
+        upper->add(arp);
+        layoutScore(score.get());
+        ASSERT_EQ(lower->spanArpeggio(), arp);
+        const Accidental* acc = lower->upNote()->accidental();
+        ASSERT_NE(acc, nullptr);
+        ASSERT_EQ(acc->accidentalType(), AccidentalType::SHARP);
+
+        const double arpRight = arp->pagePos().x() + arp->ldata()->bbox().right();
+        const double accLeft = acc->pagePos().x() + acc->ldata()->bbox().left();
+        EXPECT_LT(arpRight, accLeft);
+        // And it does not stand off further than the sharp asks for.
+        EXPECT_GT(arpRight, accLeft - 2.0 * score->style().spatium());
+    }
 }
 
 namespace {

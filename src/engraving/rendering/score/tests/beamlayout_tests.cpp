@@ -12,6 +12,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/rendering/score/beamlayout.h"
+#include "engraving/rendering/score/beamtremololayout.h"
 #include "engraving/rendering/score/horizontalspacing.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tests/layout_pianoscore.h"
@@ -426,4 +427,105 @@ TEST_F(BeamedRestTests, beamlets_of_a_stem_up_stem_down_pair_face_each_other)
     EXPECT_TRUE(flags.upDown);
     EXPECT_FALSE(flags.opposingBeamlets);
     crs[0]->setBeamlet(nullptr);
+}
+
+namespace {
+class CrossStaffBeamTests : public tes::engraving::layouttests::LayoutTestScore
+{
+};
+}
+
+TEST_F(CrossStaffBeamTests, beam_between_the_staves_follows_a_line_that_falls_on_both_sides)
+{
+    // Four eighths that fall from the upper staff into the lower one: two on the upper staff,
+    // stems down to the beam, two moved to the lower staff, stems up. Both pairs fall, so the
+    // beam between the staves falls with them; it stays flat when the line turns.
+    struct Case {
+        std::vector<int> pitches;
+        bool slants;
+        const char* label;
+    };
+    const Case cases[] = {
+        { { 72, 67, 52, 48 }, true, "falling on both sides" },
+        { { 67, 72, 48, 52 }, false, "rising on both sides against the step down between the staves" },
+        { { 72, 67, 48, 52 }, false, "falling above, rising below" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<MasterScore> score = makeScore({ .measures = 1, .titleFrame = false, .chords = false });
+        std::vector<ChordRest*> crs = fillUpperStaff(score.get(), {});
+        Measure* m = score->firstMeasure();
+        for (size_t i = 0; i < c.pitches.size(); ++i) {
+            Segment* s = m->getSegmentR(SegmentType::ChordRest, E * int(i));
+            Chord* chord = PianoScoreBuilder::addChord(s, 0, { c.pitches[i] }, E);
+            chord->setBeamMode(i == 0 ? BeamMode::BEGIN : BeamMode::MID);
+            if (i >= 2) {
+                chord->setStaffMove(1);
+                chord->notes().front()->updateLine();
+            }
+            crs.push_back(chord);
+        }
+        layoutScore(score.get());
+        Beam* beam = crs[0]->beam();
+        ASSERT_NE(beam, nullptr);
+        ASSERT_EQ(beam->elements().size(), 4u);
+        ASSERT_TRUE(beam->cross());
+        ASSERT_FALSE(crs[0]->ldata()->up);
+        ASSERT_TRUE(crs[3]->ldata()->up);
+        const BeamBase::LayoutData* ld = beam->ldata();
+        if (c.slants) {
+            // Falling: the end lies lower on the page than the start.
+            EXPECT_GT(ld->endAnchor.y() - ld->startAnchor.y(), 0.1 * beam->spatium());
+        } else {
+            EXPECT_NEAR(ld->endAnchor.y(), ld->startAnchor.y(), 1e-9);
+        }
+    }
+}
+
+// A beamlet stacks past the strokes of lower levels on its side of the beam that run the whole
+// way under it; a stroke that only starts at the beamlet's stem, going the other way, leaves
+// the beamlet's room free.
+TEST_F(BeamedRestTests, beamlet_pointing_back_counts_only_strokes_that_run_under_it)
+{
+    struct Case {
+        int from;   // the stroke of level 1 runs from this member to the next
+        bool counted;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0, true, "a stroke from the member before ends at the beamlet's stem" },
+        { 1, false, "a stroke from the beamlet's own stem goes forward" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<ChordRest*> crs;
+        std::unique_ptr<MasterScore> score = laidOut({ { S }, { S }, { S }, { S } }, crs);
+        Beam* beam = crs[0]->beam();
+        ASSERT_NE(beam, nullptr);
+        ASSERT_EQ(beam->elements().size(), 4u);
+        LayoutContext ctx(score.get());
+        const BeamBase::LayoutData* ld = beam->ldata();
+        ChordRest* cr = crs[1];
+        const bool up = cr->ldata()->up;
+
+        beam->clearBeamSegments();
+        BeamLayout::createBeamletSegment(beam, ctx, cr, true, 2);
+        const double alone = cr->beamlet()->line.y1();
+
+        beam->clearBeamSegments();
+        BeamSegment* stroke = new BeamSegment(beam);
+        stroke->level = 1;
+        stroke->above = up;
+        const double x1 = BeamTremoloLayout::chordBeamAnchorX(ld, crs[size_t(c.from)], BeamBase::ChordBeamAnchorType::Start);
+        const double x2 = BeamTremoloLayout::chordBeamAnchorX(ld, crs[size_t(c.from) + 1], BeamBase::ChordBeamAnchorType::End);
+        stroke->line = orva::LineF(x1, 0.0, x2, 0.0);
+        beam->beamSegments().push_back(stroke);
+        BeamLayout::createBeamletSegment(beam, ctx, cr, true, 2);
+        const double withStroke = cr->beamlet()->line.y1();
+
+        // One level nearer the primary beam when the stroke is counted.
+        const double expected = c.counted ? ld->beamDist * (up ? -1.0 : 1.0) : 0.0;
+        EXPECT_NEAR(withStroke - alone, expected, 1e-6);
+        cr->setBeamlet(nullptr);
+    }
 }

@@ -21,6 +21,7 @@
 #include "engraving/rendering/score/chordlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/pagelayout.h"
+#include "engraving/rendering/score/slurtielayout.h"
 
 #include "layout_pianoscore.h"
 #include "layout_testscore.h"
@@ -278,5 +279,36 @@ TEST_F(ArticulationLayoutTests, articulation_of_a_cross_staff_chord_is_placed_ag
         LayoutContext ctx(score.get());
         PageLayout::layoutArticAndFingeringOnCrossStaffBeams(ctx, system);
         EXPECT_NEAR(staccato->ldata()->pos().y(), cross ? placed.y() : stale.y(), 1e-6);
+    }
+}
+
+// A laissez-vibrer mark leaves its note head where a tie from that head would: from the point
+// the ties take on that side of the head (a slash head's near its end), a little to the right.
+TEST_F(ArticulationLayoutTests, laissez_vibrer_mark_leaves_the_head_where_a_tie_would)
+{
+    struct Case {
+        NoteHeadGroup head;
+        ArticulationAnchor anchor;
+        double shift;   // spaces right of the tie's point
+        const char* label;
+    };
+    const Case cases[] = {
+        { NoteHeadGroup::HEAD_NORMAL, ArticulationAnchor::BOTTOM, 0.1, "normal head, below" },
+        { NoteHeadGroup::HEAD_SLASH, ArticulationAnchor::BOTTOM, 0.2, "slash head, below" },
+        { NoteHeadGroup::HEAD_SLASH, ArticulationAnchor::TOP, 0.2, "slash head, above" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Chord* chord = oneChord(71);
+        Note* note = chord->upNote();
+        note->setHeadGroup(c.head);
+        Articulation* lv = addArticulation(chord, SymId::articLaissezVibrerBelow, c.anchor);
+        ASSERT_TRUE(lv->hasCategory(ArticulationCategory::LAISSEZ_VIBRER));
+        layoutScore(score.get());
+        const bool up = c.anchor == ArticulationAnchor::TOP;
+        ASSERT_EQ(lv->ldata()->up, up);
+        const double sp = lv->spatium();
+        const double expected = note->x() + chord->x() + SlurTieLayout::noteOpticalCenterForTie(note, up) + c.shift * sp;
+        EXPECT_NEAR(lv->x() + lv->ldata()->bbox().x(), expected, 1e-6);
     }
 }

@@ -761,3 +761,44 @@ TEST_F(ChordLayoutTests, a_repeated_tablature_duration_is_drawn_only_where_a_sys
     }
     EXPECT_GE(checked, 1u) << "the score has more than one system";
 }
+
+// On tablature the room a chord keeps for a tie from the chord before depends on which way the
+// tie bends; the chord asks the tie for its direction instead of trusting the last one drawn.
+TEST_F(ChordLayoutTests, tablature_room_for_a_back_tie_follows_the_ties_own_direction)
+{
+    StaffType tab = *StaffType::preset(StaffTypes::TAB_6COMMON);
+    score->staff(0)->setStaffType(Fraction(0, 1), tab);
+    Segment* second = segment->next(SegmentType::ChordRest);
+    ASSERT_NE(second, nullptr);
+    for (Segment* s : { segment, second }) {
+        if (EngravingItem* old = s->element(0)) {
+            s->remove(old);
+            delete old;
+        }
+    }
+    Chord* a = PianoScoreBuilder::addChord(segment, 0, { 64 }, Fraction(1, 4));
+    Chord* b = PianoScoreBuilder::addChord(second, 0, { 64 }, Fraction(1, 4));
+    Note* from = a->upNote();
+    Note* to = b->upNote();
+    Tie* tie = Factory::createTie(from);
+    tie->setTrack(from->track());
+    tie->setStartNote(from);
+    tie->setEndNote(to);
+    from->setTieFor(tie);
+    to->setTieBack(tie);
+    layoutScore(score.get());
+    ASSERT_TRUE(b->onTabStaff());
+
+    LayoutContext ctx(score.get());
+    std::vector<double> leftSpaces;
+    for (bool staleUp : { true, false }) {
+        tie->setUp(staleUp);
+        ChordLayout::layout(b, ctx);
+        leftSpaces.push_back(b->ldata()->leftSpace());
+    }
+    EXPECT_DOUBLE_EQ(leftSpaces[0], leftSpaces[1]);
+    from->setTieFor(nullptr);
+    to->setTieBack(nullptr);
+    delete tie;
+}
+
