@@ -1156,7 +1156,9 @@ void BeamLayout::createBeamletSegment(Beam* item, LayoutContext& ctx, ChordRest*
 {
     const BeamBase::LayoutData* ld = item->ldata();
     const double x = BeamTremoloLayout::chordBeamAnchorX(ld, chord, isBefore ? BeamBase::ChordBeamAnchorType::End : BeamBase::ChordBeamAnchorType::Start);
-    const double len = item->style().value(Sid::beamMinLen).value<Spatium>().val() * chord->spatium() * chord->mag();
+    // The chord's magnification already holds its staff's size: the score's space, not the
+    // staff's, is the unit, or a beamlet on a small staff would shrink twice.
+    const double len = item->style().value(Sid::beamMinLen).value<Spatium>().val() * item->style().spatium() * chord->mag();
     const double far = isBefore ? x - len : x + len;
     const bool up = chord->ldata()->up;
 

@@ -10,6 +10,8 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/rendering/score/beamlayout.h"
 #include "engraving/rendering/score/beamtremololayout.h"
@@ -267,6 +269,32 @@ TEST(BeamSegmentTests, levels_and_beamlets_follow_the_durations)
             EXPECT_EQ(segs[i]->isBeamlet, c.expected[i].beamlet) << i;
             EXPECT_EQ(segs[i]->isBefore, c.expected[i].before) << i;
         }
+    }
+}
+
+// A beamlet is the style's least length at its chord's size: on a small or enlarged staff it
+// scales once with the staff, as the heads and stems do.
+TEST(BeamSegmentTests, beamlet_length_follows_the_staff_size_once)
+{
+    const double scales[] = { 1.0, 0.7, 1.5 };
+    for (double userMag : scales) {
+        SCOPED_TRACE(userMag);
+        std::unique_ptr<MasterScore> score = oneMeasure();
+        StaffType* type = score->staff(0)->staffType(Fraction(0, 1));
+        ASSERT_TRUE(type);
+        type->setUserMag(userMag);
+        const Fraction dottedE(3, 16);
+        const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), { { dottedE }, { S } });
+        LayoutContext ctx(score.get());
+        BeamLayout::createBeams(ctx, score->firstMeasure());
+        Beam* beam = crs[0]->beam();
+        ASSERT_TRUE(beam);
+        BeamLayout::createBeamSegments(beam, ctx, beam->elements());
+        const BeamSegment* beamlet = crs[1]->beamlet();
+        ASSERT_TRUE(beamlet);
+        const double expected = score->style().value(Sid::beamMinLen).value<Spatium>().val() * score->style().spatium()
+                                * userMag;
+        EXPECT_NEAR(std::abs(beamlet->line.x2() - beamlet->line.x1()), expected, 1e-6);
     }
 }
 
