@@ -4,6 +4,9 @@
 #include "engraving/dom/hook.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/stem.h"
+#include "engraving/dom/stemslash.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/tabdurationsymbol.h"
 
 #include "tlayout_testsupport.h"
 
@@ -78,4 +81,80 @@ TEST_F(TLayoutNotesTests, note_shape_leaves_out_hidden_parts)
     EXPECT_EQ(note->ldata()->shape().size(), 1u);
     EXPECT_EQ(note->ldata()->cachedNoteheadSym, note->noteHead());
     EXPECT_EQ(head, note->symBbox(note->noteHead()));
+}
+
+// The slash of an acciaccatura runs through the stem at the style's angle: steeper through two
+// or more curved flags in the fonts whose flags are drawn steeper, along the flag otherwise.
+TEST_F(TLayoutNotesTests, stem_slash_slope_follows_the_flags_and_the_music_font)
+{
+    struct Case {
+        DurationType duration;
+        const char16_t* font;
+        bool straightFlags;
+        double factor;  // on the style's angle
+    };
+    const Case cases[] = {
+        { DurationType::V_16TH, u"Bravura", false, 1.2 },
+        { DurationType::V_16TH, u"Gonville", false, 1.2 },
+        { DurationType::V_16TH, u"Leland", false, 1.0 },
+        { DurationType::V_16TH, u"Bravura", true, 1.0 },
+        { DurationType::V_EIGHTH, u"Bravura", false, 1.0 },
+    };
+    chord->mutldata()->up = true;
+    Hook* hook = new Hook(chord);
+    chord->add(hook);
+    StemSlash* slash = Factory::createStemSlash(chord);
+    chord->add(slash);
+    const double angle = score->style().value(Sid::stemSlashAngle).toReal() * M_PI / 180.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(orva::String(c.font).toStdString() + " " + std::to_string(int(c.duration)));
+        chord->setDurationType(c.duration);
+        hook->setHookType(c.duration == DurationType::V_16TH ? 2 : 1);
+        score->style().set(Sid::musicalSymbolFont, orva::String(c.font));
+        score->style().set(Sid::useStraightNoteFlags, c.straightFlags);
+        TLayout::layoutHook(hook, hook->mutldata());
+        TLayout::layoutStem(stem, stem->mutldata(), ctx->conf());
+        TLayout::layoutStemSlash(slash, slash->mutldata(), ctx->conf());
+        const orva::LineF line = slash->ldata()->line;
+        ASSERT_GT(line.x2(), line.x1());
+        // Stem up: the slash climbs to the right.
+        EXPECT_NEAR((line.y2() - line.y1()) / (line.x2() - line.x1()), -std::tan(angle * c.factor), 1e-9);
+        EXPECT_TRUE(slash->ldata()->bbox().isValid());
+    }
+}
+
+// The duration symbol of a tablature staff over a fret mark stands on the staff type's duration
+// line at the chord's size; over a rest it stands two spaces lower, at full size whatever the
+// rest's own size.
+TEST_F(TLayoutNotesTests, tablature_duration_symbol_stands_two_spaces_lower_over_a_rest)
+{
+    const StaffType* tab = StaffType::preset(StaffTypes::TAB_6FULL);
+    ASSERT_TRUE(tab);
+    Segment* s = measures[1]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Rest* rest = Factory::createRest(s);
+    rest->setTrack(0);
+    rest->setDurationType(DurationType::V_QUARTER);
+    s->add(rest);
+
+    struct Case {
+        ChordRest* parent;
+        double yShift;  // in spaces, from the duration line
+    };
+    const Case cases[] = { { chord, 0.0 }, { rest, 2.0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parent->typeName());
+        // A small chord or rest: the chord's symbol follows it, the rest's does not.
+        c.parent->setSmall(true);
+        ASSERT_LT(c.parent->mag(), 1.0);
+        auto* sym = new TabDurationSymbol(c.parent, tab, DurationType::V_QUARTER, 0);
+        sym->setParent(c.parent);
+        c.parent->setTabDur(sym);
+        TLayout::layoutTabDurationSymbol(sym, sym->mutldata());
+        const double mag = c.parent == chord ? chord->mag() : 1.0;
+        EXPECT_DOUBLE_EQ(sym->ldata()->mag(), mag);
+        const double magS = sym->magS();
+        EXPECT_NEAR(sym->ldata()->pos().y(), (tab->durationFontYOffset() + c.yShift * sp()) * magS, 1e-9);
+        EXPECT_NEAR(sym->ldata()->bbox().y(),
+                    (tab->durationBoxY() - tab->durationFontYOffset() + c.yShift * sp()) * magS, 1e-9);
+    }
 }
