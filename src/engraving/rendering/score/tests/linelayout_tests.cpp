@@ -46,6 +46,7 @@
 
 #include "layout_pianoscore.h"
 #include "layout_testscore.h"
+#include "textmetrics_testsupport.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
@@ -320,6 +321,88 @@ TEST_F(LineLayoutTests, text_line_points_follow_style_hooks_and_arrows)
         }
         EXPECT_EQ(excluded, 1);
     }
+    line->setLineVisible(true);
+}
+
+// The texts of a line make room for it: the line starts after a begin text standing in line and
+// stops before the end text, which never stands over the begin text; a begin text wider than the
+// segment leaves the texts alone. A continuation shows its continue text and no hooks.
+TEST_F(LineLayoutTests, text_line_texts_make_room_for_the_line_and_never_overlap)
+{
+    TextMetricsScope metrics;
+    auto score = makeLaidOutScore(4);
+    LineOwner owner { score.get(), {} };
+    TextLine* line = owner.add(Factory::createTextLine(score->firstMeasure()), Fraction(0, 1), Fraction(2, 1), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(line->nsegments(), 1u);
+    auto* seg = static_cast<TextLineSegment*>(line->frontSegment());
+    const double sp = seg->spatium();
+    const orva::String wide = orva::String::fromStdString(std::string(1000, 'W'));
+
+    struct Case {
+        const char* label;
+        SpannerSegmentType type;
+        orva::String begin;
+        orva::String cont;
+        orva::String end;
+        bool diagonal;
+        int points;  // 0: the texts alone
+    };
+    const Case cases[] = {
+        { "begin and end text", SpannerSegmentType::SINGLE, u"rit.", u"", u"a tempo", false, 2 },
+        { "begin text wider than the segment", SpannerSegmentType::SINGLE, wide, u"", u"", false, 0 },
+        { "a diagonal line keeps its line behind a wide text", SpannerSegmentType::SINGLE, wide, u"", u"", true, 2 },
+        { "end text wider than the segment", SpannerSegmentType::SINGLE, u"rit.", u"", wide, false, 2 },
+        { "continuation: continue text, no hooks", SpannerSegmentType::END, u"rit.", u"(rit.)", u"", false, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        line->setBeginText(c.begin);
+        line->setContinueText(c.cont);
+        line->setEndText(c.end);
+        line->setDiagonal(c.diagonal);
+        line->setBeginHookType(c.type == SpannerSegmentType::SINGLE ? HookType::NONE : HookType::HOOK_90);
+        line->setEndHookType(HookType::NONE);
+        seg->setSpannerSegmentType(c.type);
+        LayoutContext ctx(score.get());
+        TLayout::layoutTextLineBaseSegment(seg, ctx);
+        const auto* ld = seg->ldata();
+        ASSERT_EQ(ld->npoints, c.points);
+        const Text* first = seg->text();
+        const Text* end = seg->endText();
+        EXPECT_EQ(first->xmlText(), c.type == SpannerSegmentType::SINGLE ? c.begin : c.cont);
+        const orva::RectF firstBox = first->ldata()->bbox().translated(first->pos());
+        if (!c.end.empty()) {
+            const orva::RectF endBox = end->ldata()->bbox().translated(end->pos());
+            EXPECT_GE(endBox.left(), firstBox.right()) << "the end text stands right of the begin text";
+        }
+        if (c.points == 0) {
+            EXPECT_EQ(ld->shape(LD_ACCESS::MAYBE_NOTINITED).size(), 1u) << "only the text's box";
+            continue;
+        }
+        if (!c.diagonal) {
+            const double gap = sp * line->gapBetweenTextAndLine().val();
+            EXPECT_NEAR(ld->points[0].x(), firstBox.width() + gap, EPS) << "the line starts after the text";
+        }
+        if (!c.end.empty() && c.end != wide) {
+            const orva::RectF endBox = end->ldata()->bbox().translated(end->pos());
+            EXPECT_LT(ld->points[1].x(), endBox.left()) << "the line stops before the end text";
+        }
+    }
+    seg->setSpannerSegmentType(SpannerSegmentType::SINGLE);
+
+    // An invisible line in print keeps its texts' room but draws nothing.
+    line->setBeginText(u"rit.");
+    line->setEndText(u"");
+    line->setLineVisible(false);
+    score->setPrinting(true);
+    {
+        LayoutContext ctx(score.get());
+        TLayout::layoutTextLineBaseSegment(seg, ctx);
+        EXPECT_EQ(seg->ldata()->npoints, 0);
+        EXPECT_EQ(seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).size(), 1u);
+    }
+    score->setPrinting(false);
     line->setLineVisible(true);
 }
 
