@@ -18,6 +18,7 @@
 #include "engraving/dom/gradualtempochange.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
+#include "engraving/dom/harmonicmark.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -404,6 +405,86 @@ TEST_F(LineLayoutTests, text_line_texts_make_room_for_the_line_and_never_overlap
     }
     score->setPrinting(false);
     line->setLineVisible(true);
+}
+
+// A pedal's end text keeps right of its begin text however little room the line leaves, and the
+// line then stops the text gap before it; texts under a volta placed below hang under its line.
+TEST_F(LineLayoutTests, pedal_and_volta_segments_move_their_texts)
+{
+    TextMetricsScope metrics;
+    auto score = makeLaidOutScore(4);
+    LineOwner owner { score.get(), {} };
+    Pedal* pedal = owner.add(Factory::createPedal(score->firstMeasure()), Fraction(0, 1), Fraction(1, 4), 0);
+    Volta* volta = owner.add(Factory::createVolta(score->firstMeasure()), Fraction(0, 1), Fraction(1, 1), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(pedal->nsegments(), 1u);
+    ASSERT_EQ(volta->nsegments(), 1u);
+
+    auto* pseg = static_cast<PedalSegment*>(pedal->frontSegment());
+    pedal->setBeginText(u"Ped.");
+    pedal->setEndText(orva::String::fromStdString(std::string(100, '*')));
+    pedal->setEndHookType(HookType::NONE);
+    pedal->setProperty(Pid::BEGIN_TEXT_POSITION, AlignH::LEFT);
+    pedal->setProperty(Pid::END_TEXT_POSITION, AlignH::LEFT);
+    const double gap = pseg->spatium() * pedal->gapBetweenTextAndLine().val();
+    {
+        LayoutContext ctx(score.get());
+        TLayout::layoutPedalSegment(pseg, ctx);
+    }
+    // Room for a short line between the texts, but not for the end text after it.
+    pseg->setPos2(orva::PointF(pseg->text()->ldata()->bbox().width() + 3.0 * gap, 0.0));
+    ASSERT_GT(pseg->endText()->ldata()->bbox().width(), 3.0 * gap);
+    {
+        LayoutContext ctx(score.get());
+        TLayout::layoutPedalSegment(pseg, ctx);
+    }
+    const Text* first = pseg->text();
+    const Text* end = pseg->endText();
+    const auto* pld = pseg->ldata();
+    ASSERT_GT(pld->npoints, 0);
+    EXPECT_NEAR(end->ldata()->pos().x(), first->ldata()->bbox().width(), EPS) << "the end text starts where the begin text ends";
+    EXPECT_NEAR(pld->points[size_t(pld->npoints - 1)].x(), end->ldata()->pos().x() - gap, EPS);
+
+    auto* vseg = static_cast<VoltaSegment*>(volta->frontSegment());
+    volta->setBeginText(u"1.");
+    volta->setEndText(u"x");
+    volta->setPlacement(PlacementV::BELOW);
+    vseg->setPlacement(PlacementV::BELOW);
+    {
+        LayoutContext ctx(score.get());
+        TLayout::layoutVoltaSegment(vseg, ctx);
+    }
+    for (const Text* t : { vseg->text(), vseg->endText() }) {
+        const orva::PointF styled = (t == vseg->text() ? volta->beginTextOffset() : volta->endTextOffset()) * vseg->mag();
+        EXPECT_NEAR(t->offset().y(), t->ldata()->bbox().height() - styled.y(), EPS);
+    }
+}
+
+// The continuation of an upprall line starts with the zig-zag; a harmonic mark belongs to
+// tablature and is never drawn on a standard staff.
+TEST_F(LineLayoutTests, trill_continuations_and_harmonic_marks_on_a_standard_staff)
+{
+    auto score = makeLaidOutScore(4);
+    LineOwner owner { score.get(), {} };
+    Trill* trill = owner.add(Factory::createTrill(score->firstMeasure()), Fraction(0, 1), Fraction(1, 1), 0);
+    trill->setTrillType(TrillType::UPPRALL_LINE);
+    HarmonicMark* mark = owner.add(Factory::createHarmonicMark(score->firstMeasure()), Fraction(0, 1), Fraction(1, 1), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(trill->nsegments(), 1u);
+    ASSERT_EQ(mark->nsegments(), 1u);
+
+    auto* tseg = static_cast<TrillSegment*>(trill->frontSegment());
+    for (SpannerSegmentType type : { SpannerSegmentType::SINGLE, SpannerSegmentType::END }) {
+        tseg->setSpannerSegmentType(type);
+        LayoutContext ctx(score.get());
+        TLayout::layoutTrillSegment(tseg, ctx);
+        ASSERT_FALSE(tseg->symbols().empty());
+        EXPECT_EQ(tseg->symbols().front(), type == SpannerSegmentType::SINGLE ? SymId::ornamentBottomLeftConcaveStroke
+                  : SymId::ornamentZigZagLineNoRightEnd);
+    }
+    tseg->setSpannerSegmentType(SpannerSegmentType::SINGLE);
+
+    EXPECT_TRUE(mark->frontSegment()->ldata()->isSkipDraw());
 }
 
 // A copied segment (the repeat list copies the voltas it plays, parts copy their lines) is laid
