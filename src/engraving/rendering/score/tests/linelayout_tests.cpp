@@ -28,6 +28,7 @@
 #include "engraving/dom/ottava.h"
 #include "engraving/dom/palmmute.h"
 #include "engraving/dom/pedal.h"
+#include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/stafftext.h"
@@ -910,6 +911,79 @@ TEST_F(LineLayoutTests, a_glissando_registers_its_ends_and_keeps_its_notes_apart
     b->updateEndsNoteAnchoredLine();
     score->removeSpanner(gliss);
     delete gliss;
+}
+
+// A glissando between two notes on one staff position slants a quarter space at each end, up
+// towards a higher end note and down towards a lower one; between notes of one pitch, by the
+// sign of their difference in cents, level when they are tuned alike.
+TEST_F(LineLayoutTests, a_glissando_on_one_staff_position_slants_towards_the_higher_note)
+{
+    struct Case {
+        const char* label;
+        int pitchA;
+        int tpcA;
+        double tuningA;
+        int pitchB;
+        int tpcB;
+        double tuningB;
+        int rise;  // +1 rises towards the end, -1 falls, 0 level
+    };
+    const Case cases[] = {
+        { "C to C sharp", 72, Tpc::TPC_C, 0.0, 73, Tpc::TPC_C + 7, 0.0, 1 },
+        { "C sharp to C", 73, Tpc::TPC_C + 7, 0.0, 72, Tpc::TPC_C, 0.0, -1 },
+        { "C to C tuned higher", 72, Tpc::TPC_C, 0.0, 72, Tpc::TPC_C, 30.0, 1 },
+        { "C to C tuned lower", 72, Tpc::TPC_C, 0.0, 72, Tpc::TPC_C, -30.0, -1 },
+        { "C to C tuned alike", 72, Tpc::TPC_C, 20.0, 72, Tpc::TPC_C, 20.0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto score = makeLaidOutScore(2);
+        Segment* s0 = score->firstMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        Segment* s1 = s0 ? s0->next(SegmentType::ChordRest) : nullptr;
+        ASSERT_TRUE(s0 && s1 && s0->element(0) && s0->element(0)->isChord() && s1->element(0) && s1->element(0)->isChord());
+        Chord* a = static_cast<Chord*>(s0->element(0));
+        Chord* b = static_cast<Chord*>(s1->element(0));
+        Note* na = a->notes().front();
+        Note* nb = b->notes().front();
+        na->setPitch(c.pitchA, c.tpcA, c.tpcA);
+        nb->setPitch(c.pitchB, c.tpcB, c.tpcB);
+        na->setTuning(c.tuningA);
+        nb->setTuning(c.tuningB);
+
+        Glissando* gliss = Factory::createGlissando(na);
+        gliss->setTrack(0);
+        gliss->setTrack2(0);
+        gliss->setStartElement(na);
+        gliss->setEndElement(nb);
+        gliss->setTick(a->tick());
+        gliss->setTick2(b->tick());
+        score->addSpanner(gliss);
+        na->spannerFor().push_back(gliss);
+        nb->spannerBack().push_back(gliss);
+        b->updateEndsNoteAnchoredLine();
+        layoutScore(score.get());
+
+        ASSERT_EQ(na->line(), nb->line());
+        ASSERT_EQ(gliss->nsegments(), 1u);
+        const SpannerSegment* seg = gliss->frontSegment();
+        const double dy = seg->pos2().y();
+        const double sp = seg->spatium();
+        if (c.rise == 0) {
+            EXPECT_NEAR(dy, 0.0, EPS);
+        } else {
+            EXPECT_LT(dy * c.rise, -EPS) << "rises towards a higher end";
+            EXPECT_LE(std::abs(dy), 0.5 * sp + EPS) << "at most a quarter space at each end";
+        }
+
+        for (SpannerSegment* sg : std::vector<SpannerSegment*>(gliss->spannerSegments())) {
+            sg->setSystem(nullptr);
+        }
+        na->spannerFor().clear();
+        nb->spannerBack().clear();
+        b->updateEndsNoteAnchoredLine();
+        score->removeSpanner(gliss);
+        delete gliss;
+    }
 }
 
 // The symbol row of trill and vibrato lines repeats its body only while the body glyph
