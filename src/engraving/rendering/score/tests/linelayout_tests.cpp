@@ -18,6 +18,7 @@
 #include "engraving/dom/gradualtempochange.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
+#include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/harmonicmark.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/masterscore.h"
@@ -983,6 +984,47 @@ TEST_F(LineLayoutTests, a_glissando_on_one_staff_position_slants_towards_the_hig
         b->updateEndsNoteAnchoredLine();
         score->removeSpanner(gliss);
         delete gliss;
+    }
+}
+
+// Each letter of a hammer-on/pull-off stands between its two chords, above: at least a space over
+// the higher of the two top notes and half a space over the staff's outline.
+TEST_F(LineLayoutTests, hammer_on_letters_stand_between_their_chords_clear_of_the_notes)
+{
+    auto score = makeLaidOutScore(2);
+    score->style().set(Sid::hopoShowOnStandardStaves, true);
+    score->style().set(Sid::hopoShowAll, true);
+    std::vector<Chord*> chords;
+    for (Segment* s = score->firstMeasure()->first(SegmentType::ChordRest); s && chords.size() < 3;
+         s = s->next(SegmentType::ChordRest)) {
+        if (s->element(0) && s->element(0)->isChord()) {
+            chords.push_back(static_cast<Chord*>(s->element(0)));
+        }
+    }
+    ASSERT_EQ(chords.size(), 3u);
+    LineOwner owner { score.get(), {} };
+    HammerOnPullOff* hopo = Factory::createHammerOnPullOff(score->rootItem()->dummy());
+    hopo->setStartElement(chords[0]);
+    hopo->setEndElement(chords[2]);
+    owner.add(hopo, chords[0]->tick(), chords[2]->tick() - chords[0]->tick(), 0, false);
+    layoutScore(score.get());
+    ASSERT_EQ(hopo->nsegments(), 1u);
+    auto* seg = static_cast<HammerOnPullOffSegment*>(hopo->frontSegment());
+    const std::vector<HammerOnPullOffText*>& texts = seg->hopoText();
+    ASSERT_EQ(texts.size(), 2u);
+
+    const System* system = seg->system();
+    const double sp = seg->spatium();
+    for (const HammerOnPullOffText* t : texts) {
+        ASSERT_TRUE(t->placeAbove());
+        const Chord* a = t->startChord();
+        const Chord* b = t->endChord();
+        const double x = t->ldata()->pos().x();
+        EXPECT_GT(x, a->pageX() - system->pageX());
+        EXPECT_LT(x, b->pageX() - system->pageX() + b->upNote()->headWidth());
+        const double y = t->ldata()->pos().y();
+        EXPECT_LE(y, std::min(a->upNote()->y(), b->upNote()->y()) - sp + EPS) << "a space over the notes";
+        EXPECT_LE(y, -sp / 2.0 + EPS) << "half a space over the staff";
     }
 }
 
