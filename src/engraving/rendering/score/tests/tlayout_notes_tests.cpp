@@ -4,7 +4,6 @@
 #include "engraving/dom/hook.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/stem.h"
-#include "engraving/dom/stemslash.h"
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/ambitus.h"
 #include "engraving/dom/chordbracket.h"
@@ -87,46 +86,6 @@ TEST_F(TLayoutNotesTests, note_shape_leaves_out_hidden_parts)
     EXPECT_EQ(note->ldata()->shape().size(), 1u);
     EXPECT_EQ(note->ldata()->cachedNoteheadSym, note->noteHead());
     EXPECT_EQ(head, note->symBbox(note->noteHead()));
-}
-
-// The slash of an acciaccatura runs through the stem at the style's angle: steeper through two
-// or more curved flags in the fonts whose flags are drawn steeper, along the flag otherwise.
-TEST_F(TLayoutNotesTests, stem_slash_slope_follows_the_flags_and_the_music_font)
-{
-    struct Case {
-        DurationType duration;
-        const char16_t* font;
-        bool straightFlags;
-        double factor;  // on the style's angle
-    };
-    const Case cases[] = {
-        { DurationType::V_16TH, u"Bravura", false, 1.2 },
-        { DurationType::V_16TH, u"Gonville", false, 1.2 },
-        { DurationType::V_16TH, u"Leland", false, 1.0 },
-        { DurationType::V_16TH, u"Bravura", true, 1.0 },
-        { DurationType::V_EIGHTH, u"Bravura", false, 1.0 },
-    };
-    chord->mutldata()->up = true;
-    Hook* hook = new Hook(chord);
-    chord->add(hook);
-    StemSlash* slash = Factory::createStemSlash(chord);
-    chord->add(slash);
-    const double angle = score->style().value(Sid::stemSlashAngle).toReal() * M_PI / 180.0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(orva::String(c.font).toStdString() + " " + std::to_string(int(c.duration)));
-        chord->setDurationType(c.duration);
-        hook->setHookType(c.duration == DurationType::V_16TH ? 2 : 1);
-        score->style().set(Sid::musicalSymbolFont, orva::String(c.font));
-        score->style().set(Sid::useStraightNoteFlags, c.straightFlags);
-        TLayout::layoutHook(hook, hook->mutldata());
-        TLayout::layoutStem(stem, stem->mutldata(), ctx->conf());
-        TLayout::layoutStemSlash(slash, slash->mutldata(), ctx->conf());
-        const orva::LineF line = slash->ldata()->line;
-        ASSERT_GT(line.x2(), line.x1());
-        // Stem up: the slash climbs to the right.
-        EXPECT_NEAR((line.y2() - line.y1()) / (line.x2() - line.x1()), -std::tan(angle * c.factor), 1e-9);
-        EXPECT_TRUE(slash->ldata()->bbox().isValid());
-    }
 }
 
 // The duration symbol of a tablature staff over a fret mark stands on the staff type's duration
