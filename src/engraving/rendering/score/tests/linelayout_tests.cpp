@@ -781,6 +781,56 @@ TEST_F(LineLayoutTests, a_dynamic_starting_a_system_snaps_to_the_hairpin_that_en
     EXPECT_EQ(visited, 1u);
 }
 
+// A hairpin that ends well short of the dynamic after it is stretched to stop the style's distance
+// before it; one that ends only a little short is left alone, and one that runs into it is cut.
+TEST_F(LineLayoutTests, a_hairpin_end_snaps_to_the_dynamic_after_it_only_from_afar)
+{
+    auto score = makeLaidOutScore(4);
+    Measure* m1 = measureAt(score.get(), 1);
+    Segment* s = m1->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    ASSERT_TRUE(s);
+    Dynamic* f = Factory::createDynamic(s);
+    f->setTrack(0);
+    f->setDynamicType(DynamicType::F);
+    s->add(f);
+    LineOwner owner { score.get(), {} };
+    Hairpin* hp = owner.add(Factory::createHairpin(score->firstMeasure()), Fraction(0, 1), m1->tick(), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(hp->nsegments(), 1u);
+    auto* seg = static_cast<HairpinSegment*>(hp->frontSegment());
+    const System* system = seg->system();
+    ASSERT_EQ(f->findAncestor(ElementType::SYSTEM), system);
+    const double sp = seg->spatium();
+    const double d = score->staff(0)->staffMag(seg->tick()) * score->style().valueMM(Sid::autoplaceHairpinDynamicsDistance);
+    const double target = f->pagePos().x() - system->pagePos().x() + f->ldata()->bbox().left() - d;
+    auto end = [seg]() { return seg->ldata()->pos().x() + seg->offset().x() + seg->pos2().x(); };
+
+    struct Case {
+        double shortBy;  // in spaces, before the snapping
+        bool snapAfter;
+        double expectedShortBy;
+    };
+    const Case cases[] = {
+        { 5.0, true, 0.0 },   // stretched
+        { 2.0, true, 2.0 },   // near enough: left alone
+        { 5.0, false, 5.0 },  // not snapping: left alone
+        { -1.0, false, 0.0 }, // running into the dynamic: cut either way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shortBy) + (c.snapAfter ? " snapping" : ""));
+        hp->setSnapToItemAfter(c.snapAfter);
+        seg->movePos2(orva::PointF(target - c.shortBy * sp - end(), 0.0));
+        ASSERT_NEAR(end(), target - c.shortBy * sp, EPS);
+        seg->mutldata()->disconnectSnappedItems();
+        LayoutContext ctx(score.get());
+        TLayout::manageHairpinSnapping(seg, ctx);
+        EXPECT_NEAR(end(), target - c.expectedShortBy * sp, EPS);
+    }
+    seg->mutldata()->disconnectSnappedItems();
+    s->remove(f);
+    delete f;
+}
+
 TEST_F(LineLayoutTests, a_hairpin_below_the_upper_piano_staff_is_centred_when_switched_on_and_not_when_off)
 {
     double centredY = 0.0;
