@@ -35,6 +35,8 @@
 #include "engraving/rendering/score/tlayout_notes.h"
 #include "engraving/style/style.h"
 
+#include "global/tests/log_testsupport.h"
+
 #include "drawrecord_testsupport.h"
 #include "layout_pianoscore.h"
 #include "layout_testscore.h"
@@ -772,6 +774,36 @@ TEST_F(ChordLayoutTests, stem_slash_of_a_chord_that_joins_a_beam_survives_for_un
     EXPECT_EQ(slash->color(), orva::Color::RED);
     score->undoRedo(true, nullptr);
     EXPECT_NE(slash->color(), orva::Color::RED);
+}
+
+// On a tablature staff that writes durations and rests, a rest shows its duration symbol: the
+// symbol is measured and the rest takes its box, and nothing is reported.
+TEST_F(ChordLayoutTests, a_rest_on_tablature_with_durations_takes_its_measured_duration_symbol)
+{
+    PianoScoreSpec spec;
+    spec.measures = 2;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    StaffType tab = *StaffType::preset(StaffTypes::TAB_6COMMON);
+    tab.setGenDurations(true);
+    tab.setShowRests(true);
+    score->staff(0)->setStaffType(Fraction(0, 1), tab);
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        m->computeTicks();
+    }
+    TextMetricsScope metrics;
+    ivra::logger::testing::LineRecorder log;
+    layoutScore(score.get());
+
+    const EngravingItem* e = score->firstMeasure()->first(SegmentType::ChordRest)->element(0);
+    ASSERT_TRUE(e && e->isRest());
+    const Rest* rest = static_cast<const Rest*>(e);
+    ASSERT_TRUE(rest->tabDur());
+    const orva::RectF box = rest->tabDur()->ldata()->bbox();
+    EXPECT_GT(box.width(), 0.0);
+    EXPECT_EQ(rest->ldata()->bbox(), box);
+    EXPECT_FALSE(log.contains("not found in layout types")) << "the symbol is measured by its own layout";
 }
 
 // On a tablature staff that repeats a duration symbol only per system, a symbol repeating the
