@@ -19,6 +19,7 @@
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/keysig.h"
 #include "engraving/dom/harmonicmark.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/masterscore.h"
@@ -545,6 +546,58 @@ TEST_F(LineLayoutTests, volta_over_two_measures_is_one_segment_above_the_staff_f
     const Measure* m2 = m1->nextMeasure();
     EXPECT_NEAR(seg->ldata()->pos().x() + seg->pos2().x(), m2->x() + m2->width(), seg->spatium() * 1.01);
     EXPECT_LT(systemShape(seg).bottom(), 0.0 + EPS);
+}
+
+// A volta carried over a system break starts its continuation at the first note of the new
+// system; where that system opens with a start repeat, at the repeat's bar line; where it is to
+// start before the key signature, at the signature's first accidental.
+TEST_F(LineLayoutTests, a_volta_continues_at_the_first_note_the_start_repeat_or_the_key_signature)
+{
+    auto score = makeLaidOutScore(24);
+    layoutScore(score.get());
+    const int breakAt = firstMeasureOfSecondSystem(score.get());
+    Measure* last = measureAt(score.get(), breakAt - 1);
+    Measure* first = measureAt(score.get(), breakAt);
+    LineOwner owner { score.get(), {} };
+    Volta* volta = owner.add(Factory::createVolta(score->firstMeasure()), last->tick(), Fraction(2, 1), 0);
+    volta->setEndings({ 1 });
+    volta->setText(u"1.");
+    layoutScore(score.get());
+    System* system = first->system();
+    ASSERT_NE(system, last->system());
+    const std::vector<SpannerSegment*> cont = segmentsIn(volta, system);
+    ASSERT_EQ(cont.size(), 1u);
+    {
+        LayoutContext ctx(score.get());
+        EXPECT_NEAR(TLayout::voltaMidEndSegmentStartX(volta, system, ctx), system->firstNoteRestSegmentX(true), EPS);
+        EXPECT_NEAR(cont.front()->ldata()->pos().x(), system->firstNoteRestSegmentX(true), EPS);
+    }
+
+    score->style().set(Sid::voltaAlignStartBeforeKeySig, true);
+    {
+        LayoutContext ctx(score.get());
+        const Segment* ks = first->first(SegmentType::KeySig);
+        ASSERT_TRUE(ks && ks->element(0) && ks->element(0)->isKeySig());
+        const KeySig* key = static_cast<const KeySig*>(ks->element(0));
+        ASSERT_FALSE(static_cast<const KeySig::LayoutData*>(key->ldata())->keySymbols.empty());
+        // Within the key signature, from its first accidental: before the first note.
+        const double x = TLayout::voltaMidEndSegmentStartX(volta, system, ctx);
+        const double keyLeft = key->pagePos().x() - system->pagePos().x();
+        EXPECT_GE(x, keyLeft - EPS);
+        EXPECT_LT(x, keyLeft + key->ldata()->bbox().right());
+        EXPECT_LT(x, system->firstNoteRestSegmentX(true));
+    }
+    score->style().set(Sid::voltaAlignStartBeforeKeySig, false);
+
+    first->setRepeatStart(true);
+    layoutScore(score.get());
+    system = first->system();
+    ASSERT_TRUE(system && system->firstMeasure() == first) << "the repeat still opens the system";
+    const Segment* repeat = first->first(SegmentType::StartRepeatBarLine);
+    ASSERT_TRUE(repeat);
+    LayoutContext ctx(score.get());
+    EXPECT_NEAR(TLayout::voltaMidEndSegmentStartX(volta, system, ctx), repeat->x() + first->x(), EPS);
+    EXPECT_LT(repeat->x() + first->x(), system->firstNoteRestSegmentX(true));
 }
 
 TEST_F(LineLayoutTests, voltas_meeting_end_to_start_share_one_height_and_a_gap_keeps_them_apart)
