@@ -600,6 +600,30 @@ TEST_F(LineLayoutTests, a_volta_continues_at_the_first_note_the_start_repeat_or_
     EXPECT_LT(repeat->x() + first->x(), system->firstNoteRestSegmentX(true));
 }
 
+// A pedal that ends where its system ends goes on to the next system when its slanted end hook
+// joins the slanted start of the next pedal: its segment there is a beginning, not a whole line.
+TEST_F(LineLayoutTests, a_pedal_joined_to_the_next_by_slanted_hooks_goes_on_past_the_system_end)
+{
+    for (bool joined : { true, false }) {
+        SCOPED_TRACE(joined ? "joined" : "apart");
+        auto score = makeLaidOutScore(24);
+        layoutScore(score.get());
+        const int breakAt = firstMeasureOfSecondSystem(score.get());
+        Measure* last = measureAt(score.get(), breakAt - 1);
+        Measure* first = measureAt(score.get(), breakAt);
+        LineOwner owner { score.get(), {} };
+        Pedal* a = owner.add(Factory::createPedal(score->firstMeasure()), last->tick(), first->tick() - last->tick(), 0);
+        Pedal* b = owner.add(Factory::createPedal(score->firstMeasure()), first->tick(), Fraction(1, 1), 0);
+        a->setEndHookType(HookType::HOOK_45);
+        b->setBeginHookType(joined ? HookType::HOOK_45 : HookType::HOOK_90);
+        layoutScore(score.get());
+        ASSERT_EQ(first->system()->firstMeasure(), first) << "the second pedal starts the next system";
+        const std::vector<SpannerSegment*> segs = segmentsIn(a, last->system());
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs.front()->spannerSegmentType(), joined ? SpannerSegmentType::BEGIN : SpannerSegmentType::SINGLE);
+    }
+}
+
 TEST_F(LineLayoutTests, voltas_meeting_end_to_start_share_one_height_and_a_gap_keeps_them_apart)
 {
     struct Case {
