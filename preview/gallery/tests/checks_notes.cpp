@@ -15,6 +15,8 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/stem.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/tabdurationsymbol.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -346,6 +348,40 @@ int checkCrossStaffBeamsFollowTheLine(Score* score, const Recording& rec)
                                             << where(cr);
             }
         }
+    });
+    return seen;
+}
+}
+
+namespace gallery {
+// On tablature that writes its rhythm, a rest is written by its duration sign alone, on the
+// staff where its notes would stand: the sign is painted, below the staff's top line by at
+// least half a space and above its bottom line, lower than the rhythm signs of the notes.
+int checkTabRestDurations(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        const StaffType* st = cr->staff()->staffType(cr->tick());
+        if (!cr->isRest() || !st || !st->isTabStaff() || !st->genDurations() || !st->showRests()) {
+            return;
+        }
+        ++seen;
+        const size_t page = pageOf(m);
+        const double sp = cr->spatium();
+        const StaffGeometry g = staffGeometry(m, cr->staffIdx());
+        const TabDurationSymbol* sign = cr->tabDur();
+        ASSERT_TRUE(sign) << "a rest on rhythm tablature has a duration sign: " << where(cr);
+        // A painted text keeps its origin, on its baseline.
+        const std::string text = sign->text().toStdString();
+        const PointF at = sign->pagePos();
+        const auto painted = std::find_if(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {
+            return s.page == page && s.text == text && std::fabs(s.box.left() - at.x()) < 0.5 * sp;
+        });
+        ASSERT_NE(painted, rec.shapes.end()) << "a rest on rhythm tablature shows its duration sign: " << where(cr);
+        const double y = painted->box.top();
+        EXPECT_GT(y, g.top + 0.5 * sp) << "a rest's duration sign stands on the staff, not on or above its top line: "
+                                       << where(cr) << " (" << (y - g.top) / sp << " sp below the top line)";
+        EXPECT_LT(y, g.bottom()) << "a rest's duration sign stands on the staff, above its bottom line: " << where(cr);
     });
     return seen;
 }

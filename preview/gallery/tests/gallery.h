@@ -199,6 +199,7 @@ int checkSmallNotes(Score* score, const Recording& rec);
 int checkArpeggios(Score* score, const Recording& rec);
 int checkCrossStaffBeamsFollowTheLine(Score* score, const Recording& rec);
 int checkDrumNotes(Score* score, const Recording& rec);
+int checkTabRestDurations(Score* score, const Recording& rec);
 // Staves: signatures, bar lines, multi-measure rests, staves of few lines, clefs and repeat
 // courtesy clefs, brackets.
 int checkSignatures(Score* score, const Recording& rec);

@@ -59,6 +59,7 @@ enum class Shows {
     UnbrokenStaves,
     LyricHyphensAtRepeats,
     CrossStaffBeams,
+    TabRests,
 };
 
 struct Rule {
@@ -106,6 +107,7 @@ const Rule RULES[] = {
     { Shows::UnbrokenStaves, checkStaffLinesUnbroken, "the score shows its systems of several measures" },
     { Shows::LyricHyphensAtRepeats, checkLyricHyphensAtRepeats, "the score shows its words broken at a repeat" },
     { Shows::CrossStaffBeams, checkCrossStaffBeamsFollowTheLine, "the score shows beams between the staves that follow the line" },
+    { Shows::TabRests, checkTabRestDurations, "the score shows its rests on rhythm tablature" },
 };
 
 struct AtLeast {
@@ -213,6 +215,9 @@ const GalleryScore GALLERY[] = {
     // a verse over first and second endings: a word broken at the repeat, another hyphenated
     // within the first ending
     { "endings.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::LyricHyphens, 3 }, { S::LyricHyphensAtRepeats, 1 } } },
+    // guitar tablature that writes its rhythm: quarter, half, eighth and whole-bar rests among
+    // single notes, beamed eighths and chords
+    { "rhythmtab.tvxs", 1, { { S::FinalBarLines, 1 }, { S::TabRests, 5 } } },
 };
 
 // A case is shown by its score file.

@@ -40,6 +40,7 @@
 #include "chordlayout.h"
 #include "layoutcontext.h"
 #include "tlayout.h"
+#include "tlayout_notes.h"
 #include "tlayout_rests.h"
 
 #include "global/log.h"
@@ -193,7 +194,8 @@ void RestLayout::layoutRest(const Rest* item, Rest::LayoutData* ldata, LayoutCon
                 tds->setParent(rest);
                 rest->setTabDur(tds);
             }
-            TLayout::layoutItem(tds, ctx);
+            // Measured by its own layout: the item dispatch has no entry for duration symbols.
+            TLayout::layoutTabDurationSymbol(tds, tds->mutldata());
             ldata->setBbox(tds->ldata()->bbox());
             ldata->setPos(0.0, 0.0);
             return;

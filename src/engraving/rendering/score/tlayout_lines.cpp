@@ -305,21 +305,19 @@ void TLayout::layoutSystemsDone(Spanner* item)
     if (!item) {
         return;
     }
-    std::vector<SpannerSegment*> kept;
+    // Compacted in place: this runs for every spanner at the end of every run. Pooling a
+    // segment leaves the segment list alone.
     std::vector<SpannerSegment*>& segments = item->spannerSegments();
-    kept.reserve(segments.size());
-    std::vector<SpannerSegment*> unused;
-    for (SpannerSegment* s : segments) {
+    size_t kept = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        SpannerSegment* s = segments[i];
         if (s->system()) {
-            kept.push_back(s);
+            segments[kept++] = s;
         } else {
-            unused.push_back(s);
+            item->pushUnusedSegment(s);
         }
     }
-    segments = std::move(kept);
-    for (SpannerSegment* s : unused) {
-        item->pushUnusedSegment(s);
-    }
+    segments.resize(kept);
 }
 
 // ---------------------------------------------------------------------------

@@ -67,7 +67,8 @@ void TLayout::layoutTabDurationSymbol(const TabDurationSymbol* item, TabDuration
         }
         box = RectF(0.0, y, w, tab->durationBoxH());
         pos = PointF(0.0, py);
-        ldata->setMag(cr ? cr->mag() : 1.0);
+        // Only a chord lends its size: over a rest the symbol stays full size.
+        ldata->setMag(chord ? chord->mag() : 1.0);
     }
     const double s = item->magS();
     ldata->setPos(pos * s);

@@ -35,6 +35,8 @@
 #include "engraving/rendering/score/tlayout_notes.h"
 #include "engraving/style/style.h"
 
+#include "global/tests/log_testsupport.h"
+
 #include "drawrecord_testsupport.h"
 #include "layout_pianoscore.h"
 #include "layout_testscore.h"
@@ -634,8 +636,45 @@ TEST_F(ChordLayoutTests, chord_shape_keeps_invisible_notes_but_drops_invisible_s
     }
 }
 
+// Grace notes before a chord stand left of it, each clear of the next, and the one nearest the
+// chord keeps the style's distance plus half its head from the main note.
+TEST_F(ChordLayoutTests, grace_notes_stand_clear_of_each_other_and_of_the_main_note)
+{
+    Chord* main = chordAt(0, { { 4 } });
+    std::vector<Chord*> graces;
+    for (int line : { 2, 6 }) {
+        Chord* grace = Factory::createChord(segment);
+        grace->setNoteType(NoteType::APPOGGIATURA);
+        grace->setTrack(0);
+        grace->setDurationType(DurationType::V_EIGHTH);
+        Note* gn = Factory::createNote(grace);
+        gn->setPitch(chordTestPitchForTrebleLine(line));
+        grace->add(gn);
+        Stem* stem = Factory::createStem(grace);
+        stem->setParent(grace);
+        grace->add(stem);
+        main->add(grace);
+        gn->updateLine();
+        graces.push_back(grace);
+    }
+    layoutScore(score.get());
+
+    const std::vector<Chord*> before = main->graceNotesBefore();
+    ASSERT_EQ(before.size(), 2u);
+    auto shapeAt = [main](const Chord* c) {
+        return c->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(c->pos() + main->pos());
+    };
+    const Chord* nearest = before.back();
+    const double dist = score->style().valueMM(Sid::graceToMainNoteDist);
+    const double half = nearest->notes().front()->headWidth() / 2.0;
+    EXPECT_LE(nearest->x() + main->x(), -(dist + half) + 1e-9) << "room between the grace notes and the main note";
+    EXPECT_LE(shapeAt(before.front()).bbox().right(), shapeAt(nearest).bbox().left() + 1e-6) << "the first grace note stands left of the second";
+    EXPECT_LE(shapeAt(nearest).bbox().right(), main->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(main->pos()).bbox().left() + 1e-6);
+}
+
 // The steeper slash through a hook of two or more flags is chosen by the music font's
-// registered name; Gonville's family name alone does not select it.
+// registered name; Gonville's family name alone does not select it. A single flag, or straight
+// flags, keep the style's angle in every font.
 TEST_F(ChordLayoutTests, stem_slash_over_a_double_hook_is_steeper_for_the_named_fonts_only)
 {
     Chord* chord = chordAt(0, { { 4 }, DurationType::V_16TH });
@@ -657,6 +696,8 @@ TEST_F(ChordLayoutTests, stem_slash_over_a_double_hook_is_steeper_for_the_named_
     struct Case {
         const char16_t* font;
         double factor;
+        DurationType duration = DurationType::V_16TH;
+        bool straightFlags = false;
     };
     const Case cases[] = {
         { u"Gonville", 1.2 },
@@ -664,9 +705,14 @@ TEST_F(ChordLayoutTests, stem_slash_over_a_double_hook_is_steeper_for_the_named_
         { u"Finale Maestro", 1.2 },
         { u"Gootville", 1.0 },
         { u"Petaluma", 1.0 },
+        { u"Bravura", 1.0, DurationType::V_EIGHTH },
+        { u"Bravura", 1.0, DurationType::V_16TH, true },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(orva::String(c.font).toStdString());
+        SCOPED_TRACE(orva::String(c.font).toStdString() + " " + std::to_string(int(c.duration)) + " "
+                     + std::to_string(c.straightFlags));
+        chord->setDurationType(c.duration);
+        score->style().set(Sid::useStraightNoteFlags, c.straightFlags);
         score->style().set(Sid::musicalSymbolFont, orva::String(c.font));
         TLayout::layoutStemSlash(slash, slash->mutldata(), LayoutContext(score.get()).conf());
         const orva::LineF line = slash->ldata()->line;
@@ -728,6 +774,36 @@ TEST_F(ChordLayoutTests, stem_slash_of_a_chord_that_joins_a_beam_survives_for_un
     EXPECT_EQ(slash->color(), orva::Color::RED);
     score->undoRedo(true, nullptr);
     EXPECT_NE(slash->color(), orva::Color::RED);
+}
+
+// On a tablature staff that writes durations and rests, a rest shows its duration symbol: the
+// symbol is measured and the rest takes its box, and nothing is reported.
+TEST_F(ChordLayoutTests, a_rest_on_tablature_with_durations_takes_its_measured_duration_symbol)
+{
+    PianoScoreSpec spec;
+    spec.measures = 2;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    StaffType tab = *StaffType::preset(StaffTypes::TAB_6COMMON);
+    tab.setGenDurations(true);
+    tab.setShowRests(true);
+    score->staff(0)->setStaffType(Fraction(0, 1), tab);
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        m->computeTicks();
+    }
+    TextMetricsScope metrics;
+    ivra::logger::testing::LineRecorder log;
+    layoutScore(score.get());
+
+    const EngravingItem* e = score->firstMeasure()->first(SegmentType::ChordRest)->element(0);
+    ASSERT_TRUE(e && e->isRest());
+    const Rest* rest = static_cast<const Rest*>(e);
+    ASSERT_TRUE(rest->tabDur());
+    const orva::RectF box = rest->tabDur()->ldata()->bbox();
+    EXPECT_GT(box.width(), 0.0);
+    EXPECT_EQ(rest->ldata()->bbox(), box);
+    EXPECT_FALSE(log.contains("not found in layout types")) << "the symbol is measured by its own layout";
 }
 
 // On a tablature staff that repeats a duration symbol only per system, a symbol repeating the

@@ -10,6 +10,9 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/guitarbendtext.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/stringdata.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -25,6 +28,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/slurtielayout.h"
 #include "engraving/rendering/score/tlayout_lines.h"
+#include "engraving/rendering/score/tlayout_notes.h"
 
 #include "global/tests/log_testsupport.h"
 
@@ -214,6 +218,39 @@ TEST_F(GuitarBendLayoutTests, slight_bend_is_a_one_space_curl_after_its_note)
     EXPECT_NEAR(seg->ldata()->bbox().height(), sp, 1e-9);
     score->removeSpanner(bend);
     gbtUnhook(bend);
+}
+
+// On a fretted instrument the slight bend's curl belongs to its note's outline, a quarter space
+// right of the head and a quarter space up; on an instrument without strings it does not.
+TEST_F(GuitarBendLayoutTests, slight_bend_joins_its_notes_outline_on_a_fretted_instrument)
+{
+    for (bool fretted : { true, false }) {
+        SCOPED_TRACE(fretted ? "fretted" : "no strings");
+        std::unique_ptr<MasterScore> score = makeOneMeasure();
+        Measure* m = score->firstMeasure();
+        Chord* a = gbtReplaceChord(m, 0, { 67 });
+        Chord* b = gbtReplaceChord(m, 1, { 67 });
+        if (fretted) {
+            const int strings[] = { 40, 45, 50, 55, 59, 64 };
+            a->part()->instrument(a->tick())->setStringData(StringData(19, 6, strings));
+        }
+        layoutScore(score.get());
+        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::SLIGHT_BEND);
+        LayoutContext ctx(score.get());
+        TLayout::layoutGuitarBend(bend, ctx, nullptr);
+        ASSERT_EQ(bend->spannerSegments().size(), 1u);
+        const SpannerSegment* seg = bend->spannerSegments().front();
+        Note* n = a->notes().front();
+        TLayout::fillNoteShape(n, n->mutldata());
+        const double sp = n->spatium();
+        const orva::RectF curl = seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).bbox()
+                                 .translated(n->ldata()->bbox().width() + sp / 4.0, -sp / 4.0);
+        const orva::RectF outline = n->ldata()->shape().bbox();
+        EXPECT_EQ(outline.contains(curl), fretted);
+        EXPECT_EQ(n->ldata()->shape().size(), fretted ? 1u + seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).size() : 1u);
+        score->removeSpanner(bend);
+        gbtUnhook(bend);
+    }
 }
 
 TEST_F(GuitarBendLayoutTests, dip_sits_a_space_above_its_note_and_never_below_a_space_above_the_staff)

@@ -18,6 +18,9 @@
 #include "engraving/dom/gradualtempochange.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
+#include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/harmonicmark.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -27,6 +30,7 @@
 #include "engraving/dom/ottava.h"
 #include "engraving/dom/palmmute.h"
 #include "engraving/dom/pedal.h"
+#include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/stafftext.h"
@@ -46,6 +50,7 @@
 
 #include "layout_pianoscore.h"
 #include "layout_testscore.h"
+#include "textmetrics_testsupport.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
@@ -323,6 +328,168 @@ TEST_F(LineLayoutTests, text_line_points_follow_style_hooks_and_arrows)
     line->setLineVisible(true);
 }
 
+// The texts of a line make room for it: the line starts after a begin text standing in line and
+// stops before the end text, which never stands over the begin text; a begin text wider than the
+// segment leaves the texts alone. A continuation shows its continue text and no hooks.
+TEST_F(LineLayoutTests, text_line_texts_make_room_for_the_line_and_never_overlap)
+{
+    TextMetricsScope metrics;
+    auto score = makeLaidOutScore(4);
+    LineOwner owner { score.get(), {} };
+    TextLine* line = owner.add(Factory::createTextLine(score->firstMeasure()), Fraction(0, 1), Fraction(2, 1), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(line->nsegments(), 1u);
+    auto* seg = static_cast<TextLineSegment*>(line->frontSegment());
+    const double sp = seg->spatium();
+    const orva::String wide = orva::String::fromStdString(std::string(1000, 'W'));
+
+    struct Case {
+        const char* label;
+        SpannerSegmentType type;
+        orva::String begin;
+        orva::String cont;
+        orva::String end;
+        bool diagonal;
+        int points;  // 0: the texts alone
+    };
+    const Case cases[] = {
+        { "begin and end text", SpannerSegmentType::SINGLE, u"rit.", u"", u"a tempo", false, 2 },
+        { "begin text wider than the segment", SpannerSegmentType::SINGLE, wide, u"", u"", false, 0 },
+        { "a diagonal line keeps its line behind a wide text", SpannerSegmentType::SINGLE, wide, u"", u"", true, 2 },
+        { "end text wider than the segment", SpannerSegmentType::SINGLE, u"rit.", u"", wide, false, 2 },
+        { "continuation: continue text, no hooks", SpannerSegmentType::END, u"rit.", u"(rit.)", u"", false, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        line->setBeginText(c.begin);
+        line->setContinueText(c.cont);
+        line->setEndText(c.end);
+        line->setDiagonal(c.diagonal);
+        line->setBeginHookType(c.type == SpannerSegmentType::SINGLE ? HookType::NONE : HookType::HOOK_90);
+        line->setEndHookType(HookType::NONE);
+        seg->setSpannerSegmentType(c.type);
+        LayoutContext ctx(score.get());
+        TLayout::layoutTextLineBaseSegment(seg, ctx);
+        const auto* ld = seg->ldata();
+        ASSERT_EQ(ld->npoints, c.points);
+        const Text* first = seg->text();
+        const Text* end = seg->endText();
+        EXPECT_EQ(first->xmlText(), c.type == SpannerSegmentType::SINGLE ? c.begin : c.cont);
+        const orva::RectF firstBox = first->ldata()->bbox().translated(first->pos());
+        if (!c.end.empty()) {
+            const orva::RectF endBox = end->ldata()->bbox().translated(end->pos());
+            EXPECT_GE(endBox.left(), firstBox.right()) << "the end text stands right of the begin text";
+        }
+        if (c.points == 0) {
+            EXPECT_EQ(ld->shape(LD_ACCESS::MAYBE_NOTINITED).size(), 1u) << "only the text's box";
+            continue;
+        }
+        if (!c.diagonal) {
+            const double gap = sp * line->gapBetweenTextAndLine().val();
+            EXPECT_NEAR(ld->points[0].x(), firstBox.width() + gap, EPS) << "the line starts after the text";
+        }
+        if (!c.end.empty() && c.end != wide) {
+            const orva::RectF endBox = end->ldata()->bbox().translated(end->pos());
+            EXPECT_LT(ld->points[1].x(), endBox.left()) << "the line stops before the end text";
+        }
+    }
+    seg->setSpannerSegmentType(SpannerSegmentType::SINGLE);
+
+    // An invisible line in print keeps its texts' room but draws nothing.
+    line->setBeginText(u"rit.");
+    line->setEndText(u"");
+    line->setLineVisible(false);
+    score->setPrinting(true);
+    {
+        LayoutContext ctx(score.get());
+        TLayout::layoutTextLineBaseSegment(seg, ctx);
+        EXPECT_EQ(seg->ldata()->npoints, 0);
+        EXPECT_EQ(seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).size(), 1u);
+    }
+    score->setPrinting(false);
+    line->setLineVisible(true);
+}
+
+// A pedal's end text keeps right of its begin text however little room the line leaves, and the
+// line then stops the text gap before it; texts under a volta placed below hang under its line.
+TEST_F(LineLayoutTests, pedal_and_volta_segments_move_their_texts)
+{
+    TextMetricsScope metrics;
+    auto score = makeLaidOutScore(4);
+    LineOwner owner { score.get(), {} };
+    Pedal* pedal = owner.add(Factory::createPedal(score->firstMeasure()), Fraction(0, 1), Fraction(1, 4), 0);
+    Volta* volta = owner.add(Factory::createVolta(score->firstMeasure()), Fraction(0, 1), Fraction(1, 1), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(pedal->nsegments(), 1u);
+    ASSERT_EQ(volta->nsegments(), 1u);
+
+    auto* pseg = static_cast<PedalSegment*>(pedal->frontSegment());
+    pedal->setBeginText(u"Ped.");
+    pedal->setEndText(orva::String::fromStdString(std::string(100, '*')));
+    pedal->setEndHookType(HookType::NONE);
+    pedal->setProperty(Pid::BEGIN_TEXT_POSITION, AlignH::LEFT);
+    pedal->setProperty(Pid::END_TEXT_POSITION, AlignH::LEFT);
+    const double gap = pseg->spatium() * pedal->gapBetweenTextAndLine().val();
+    {
+        LayoutContext ctx(score.get());
+        TLayout::layoutPedalSegment(pseg, ctx);
+    }
+    // Room for a short line between the texts, but not for the end text after it.
+    pseg->setPos2(orva::PointF(pseg->text()->ldata()->bbox().width() + 3.0 * gap, 0.0));
+    ASSERT_GT(pseg->endText()->ldata()->bbox().width(), 3.0 * gap);
+    {
+        LayoutContext ctx(score.get());
+        TLayout::layoutPedalSegment(pseg, ctx);
+    }
+    const Text* first = pseg->text();
+    const Text* end = pseg->endText();
+    const auto* pld = pseg->ldata();
+    ASSERT_GT(pld->npoints, 0);
+    EXPECT_NEAR(end->ldata()->pos().x(), first->ldata()->bbox().width(), EPS) << "the end text starts where the begin text ends";
+    EXPECT_NEAR(pld->points[size_t(pld->npoints - 1)].x(), end->ldata()->pos().x() - gap, EPS);
+
+    auto* vseg = static_cast<VoltaSegment*>(volta->frontSegment());
+    volta->setBeginText(u"1.");
+    volta->setEndText(u"x");
+    volta->setPlacement(PlacementV::BELOW);
+    vseg->setPlacement(PlacementV::BELOW);
+    {
+        LayoutContext ctx(score.get());
+        TLayout::layoutVoltaSegment(vseg, ctx);
+    }
+    for (const Text* t : { vseg->text(), vseg->endText() }) {
+        const orva::PointF styled = (t == vseg->text() ? volta->beginTextOffset() : volta->endTextOffset()) * vseg->mag();
+        EXPECT_NEAR(t->offset().y(), t->ldata()->bbox().height() - styled.y(), EPS);
+    }
+}
+
+// The continuation of an upprall line starts with the zig-zag; a harmonic mark belongs to
+// tablature and is never drawn on a standard staff.
+TEST_F(LineLayoutTests, trill_continuations_and_harmonic_marks_on_a_standard_staff)
+{
+    auto score = makeLaidOutScore(4);
+    LineOwner owner { score.get(), {} };
+    Trill* trill = owner.add(Factory::createTrill(score->firstMeasure()), Fraction(0, 1), Fraction(1, 1), 0);
+    trill->setTrillType(TrillType::UPPRALL_LINE);
+    HarmonicMark* mark = owner.add(Factory::createHarmonicMark(score->firstMeasure()), Fraction(0, 1), Fraction(1, 1), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(trill->nsegments(), 1u);
+    ASSERT_EQ(mark->nsegments(), 1u);
+
+    auto* tseg = static_cast<TrillSegment*>(trill->frontSegment());
+    for (SpannerSegmentType type : { SpannerSegmentType::SINGLE, SpannerSegmentType::END }) {
+        tseg->setSpannerSegmentType(type);
+        LayoutContext ctx(score.get());
+        TLayout::layoutTrillSegment(tseg, ctx);
+        ASSERT_FALSE(tseg->symbols().empty());
+        EXPECT_EQ(tseg->symbols().front(), type == SpannerSegmentType::SINGLE ? SymId::ornamentBottomLeftConcaveStroke
+                  : SymId::ornamentZigZagLineNoRightEnd);
+    }
+    tseg->setSpannerSegmentType(SpannerSegmentType::SINGLE);
+
+    EXPECT_TRUE(mark->frontSegment()->ldata()->isSkipDraw());
+}
+
 // A copied segment (the repeat list copies the voltas it plays, parts copy their lines) is laid
 // out at once, while its own class is still being built: of every kind, the copy gets its
 // line without an item taken for a type it is not yet.
@@ -379,6 +546,82 @@ TEST_F(LineLayoutTests, volta_over_two_measures_is_one_segment_above_the_staff_f
     const Measure* m2 = m1->nextMeasure();
     EXPECT_NEAR(seg->ldata()->pos().x() + seg->pos2().x(), m2->x() + m2->width(), seg->spatium() * 1.01);
     EXPECT_LT(systemShape(seg).bottom(), 0.0 + EPS);
+}
+
+// A volta carried over a system break starts its continuation at the first note of the new
+// system; where that system opens with a start repeat, at the repeat's bar line; where it is to
+// start before the key signature, at the signature's first accidental.
+TEST_F(LineLayoutTests, a_volta_continues_at_the_first_note_the_start_repeat_or_the_key_signature)
+{
+    auto score = makeLaidOutScore(24);
+    layoutScore(score.get());
+    const int breakAt = firstMeasureOfSecondSystem(score.get());
+    Measure* last = measureAt(score.get(), breakAt - 1);
+    Measure* first = measureAt(score.get(), breakAt);
+    LineOwner owner { score.get(), {} };
+    Volta* volta = owner.add(Factory::createVolta(score->firstMeasure()), last->tick(), Fraction(2, 1), 0);
+    volta->setEndings({ 1 });
+    volta->setText(u"1.");
+    layoutScore(score.get());
+    System* system = first->system();
+    ASSERT_NE(system, last->system());
+    const std::vector<SpannerSegment*> cont = segmentsIn(volta, system);
+    ASSERT_EQ(cont.size(), 1u);
+    {
+        LayoutContext ctx(score.get());
+        EXPECT_NEAR(TLayout::voltaMidEndSegmentStartX(volta, system, ctx), system->firstNoteRestSegmentX(true), EPS);
+        EXPECT_NEAR(cont.front()->ldata()->pos().x(), system->firstNoteRestSegmentX(true), EPS);
+    }
+
+    score->style().set(Sid::voltaAlignStartBeforeKeySig, true);
+    {
+        LayoutContext ctx(score.get());
+        const Segment* ks = first->first(SegmentType::KeySig);
+        ASSERT_TRUE(ks && ks->element(0) && ks->element(0)->isKeySig());
+        const KeySig* key = static_cast<const KeySig*>(ks->element(0));
+        ASSERT_FALSE(static_cast<const KeySig::LayoutData*>(key->ldata())->keySymbols.empty());
+        // Within the key signature, from its first accidental: before the first note.
+        const double x = TLayout::voltaMidEndSegmentStartX(volta, system, ctx);
+        const double keyLeft = key->pagePos().x() - system->pagePos().x();
+        EXPECT_GE(x, keyLeft - EPS);
+        EXPECT_LT(x, keyLeft + key->ldata()->bbox().right());
+        EXPECT_LT(x, system->firstNoteRestSegmentX(true));
+    }
+    score->style().set(Sid::voltaAlignStartBeforeKeySig, false);
+
+    first->setRepeatStart(true);
+    layoutScore(score.get());
+    system = first->system();
+    ASSERT_TRUE(system && system->firstMeasure() == first) << "the repeat still opens the system";
+    const Segment* repeat = first->first(SegmentType::StartRepeatBarLine);
+    ASSERT_TRUE(repeat);
+    LayoutContext ctx(score.get());
+    EXPECT_NEAR(TLayout::voltaMidEndSegmentStartX(volta, system, ctx), repeat->x() + first->x(), EPS);
+    EXPECT_LT(repeat->x() + first->x(), system->firstNoteRestSegmentX(true));
+}
+
+// A pedal that ends where its system ends goes on to the next system when its slanted end hook
+// joins the slanted start of the next pedal: its segment there is a beginning, not a whole line.
+TEST_F(LineLayoutTests, a_pedal_joined_to_the_next_by_slanted_hooks_goes_on_past_the_system_end)
+{
+    for (bool joined : { true, false }) {
+        SCOPED_TRACE(joined ? "joined" : "apart");
+        auto score = makeLaidOutScore(24);
+        layoutScore(score.get());
+        const int breakAt = firstMeasureOfSecondSystem(score.get());
+        Measure* last = measureAt(score.get(), breakAt - 1);
+        Measure* first = measureAt(score.get(), breakAt);
+        LineOwner owner { score.get(), {} };
+        Pedal* a = owner.add(Factory::createPedal(score->firstMeasure()), last->tick(), first->tick() - last->tick(), 0);
+        Pedal* b = owner.add(Factory::createPedal(score->firstMeasure()), first->tick(), Fraction(1, 1), 0);
+        a->setEndHookType(HookType::HOOK_45);
+        b->setBeginHookType(joined ? HookType::HOOK_45 : HookType::HOOK_90);
+        layoutScore(score.get());
+        ASSERT_EQ(first->system()->firstMeasure(), first) << "the second pedal starts the next system";
+        const std::vector<SpannerSegment*> segs = segmentsIn(a, last->system());
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs.front()->spannerSegmentType(), joined ? SpannerSegmentType::BEGIN : SpannerSegmentType::SINGLE);
+    }
 }
 
 TEST_F(LineLayoutTests, voltas_meeting_end_to_start_share_one_height_and_a_gap_keeps_them_apart)
@@ -615,6 +858,56 @@ TEST_F(LineLayoutTests, a_dynamic_starting_a_system_snaps_to_the_hairpin_that_en
     EXPECT_EQ(visited, 1u);
 }
 
+// A hairpin that ends well short of the dynamic after it is stretched to stop the style's distance
+// before it; one that ends only a little short is left alone, and one that runs into it is cut.
+TEST_F(LineLayoutTests, a_hairpin_end_snaps_to_the_dynamic_after_it_only_from_afar)
+{
+    auto score = makeLaidOutScore(4);
+    Measure* m1 = measureAt(score.get(), 1);
+    Segment* s = m1->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    ASSERT_TRUE(s);
+    Dynamic* f = Factory::createDynamic(s);
+    f->setTrack(0);
+    f->setDynamicType(DynamicType::F);
+    s->add(f);
+    LineOwner owner { score.get(), {} };
+    Hairpin* hp = owner.add(Factory::createHairpin(score->firstMeasure()), Fraction(0, 1), m1->tick(), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(hp->nsegments(), 1u);
+    auto* seg = static_cast<HairpinSegment*>(hp->frontSegment());
+    const System* system = seg->system();
+    ASSERT_EQ(f->findAncestor(ElementType::SYSTEM), system);
+    const double sp = seg->spatium();
+    const double d = score->staff(0)->staffMag(seg->tick()) * score->style().valueMM(Sid::autoplaceHairpinDynamicsDistance);
+    const double target = f->pagePos().x() - system->pagePos().x() + f->ldata()->bbox().left() - d;
+    auto end = [seg]() { return seg->ldata()->pos().x() + seg->offset().x() + seg->pos2().x(); };
+
+    struct Case {
+        double shortBy;  // in spaces, before the snapping
+        bool snapAfter;
+        double expectedShortBy;
+    };
+    const Case cases[] = {
+        { 5.0, true, 0.0 },   // stretched
+        { 2.0, true, 2.0 },   // near enough: left alone
+        { 5.0, false, 5.0 },  // not snapping: left alone
+        { -1.0, false, 0.0 }, // running into the dynamic: cut either way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shortBy) + (c.snapAfter ? " snapping" : ""));
+        hp->setSnapToItemAfter(c.snapAfter);
+        seg->movePos2(orva::PointF(target - c.shortBy * sp - end(), 0.0));
+        ASSERT_NEAR(end(), target - c.shortBy * sp, EPS);
+        seg->mutldata()->disconnectSnappedItems();
+        LayoutContext ctx(score.get());
+        TLayout::manageHairpinSnapping(seg, ctx);
+        EXPECT_NEAR(end(), target - c.expectedShortBy * sp, EPS);
+    }
+    seg->mutldata()->disconnectSnappedItems();
+    s->remove(f);
+    delete f;
+}
+
 TEST_F(LineLayoutTests, a_hairpin_below_the_upper_piano_staff_is_centred_when_switched_on_and_not_when_off)
 {
     double centredY = 0.0;
@@ -746,6 +1039,120 @@ TEST_F(LineLayoutTests, a_glissando_registers_its_ends_and_keeps_its_notes_apart
     b->updateEndsNoteAnchoredLine();
     score->removeSpanner(gliss);
     delete gliss;
+}
+
+// A glissando between two notes on one staff position slants a quarter space at each end, up
+// towards a higher end note and down towards a lower one; between notes of one pitch, by the
+// sign of their difference in cents, level when they are tuned alike.
+TEST_F(LineLayoutTests, a_glissando_on_one_staff_position_slants_towards_the_higher_note)
+{
+    struct Case {
+        const char* label;
+        int pitchA;
+        int tpcA;
+        double tuningA;
+        int pitchB;
+        int tpcB;
+        double tuningB;
+        int rise;  // +1 rises towards the end, -1 falls, 0 level
+    };
+    const Case cases[] = {
+        { "C to C sharp", 72, Tpc::TPC_C, 0.0, 73, Tpc::TPC_C + 7, 0.0, 1 },
+        { "C sharp to C", 73, Tpc::TPC_C + 7, 0.0, 72, Tpc::TPC_C, 0.0, -1 },
+        { "C to C tuned higher", 72, Tpc::TPC_C, 0.0, 72, Tpc::TPC_C, 30.0, 1 },
+        { "C to C tuned lower", 72, Tpc::TPC_C, 0.0, 72, Tpc::TPC_C, -30.0, -1 },
+        { "C to C tuned alike", 72, Tpc::TPC_C, 20.0, 72, Tpc::TPC_C, 20.0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto score = makeLaidOutScore(2);
+        Segment* s0 = score->firstMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        Segment* s1 = s0 ? s0->next(SegmentType::ChordRest) : nullptr;
+        ASSERT_TRUE(s0 && s1 && s0->element(0) && s0->element(0)->isChord() && s1->element(0) && s1->element(0)->isChord());
+        Chord* a = static_cast<Chord*>(s0->element(0));
+        Chord* b = static_cast<Chord*>(s1->element(0));
+        Note* na = a->notes().front();
+        Note* nb = b->notes().front();
+        na->setPitch(c.pitchA, c.tpcA, c.tpcA);
+        nb->setPitch(c.pitchB, c.tpcB, c.tpcB);
+        na->setTuning(c.tuningA);
+        nb->setTuning(c.tuningB);
+
+        Glissando* gliss = Factory::createGlissando(na);
+        gliss->setTrack(0);
+        gliss->setTrack2(0);
+        gliss->setStartElement(na);
+        gliss->setEndElement(nb);
+        gliss->setTick(a->tick());
+        gliss->setTick2(b->tick());
+        score->addSpanner(gliss);
+        na->spannerFor().push_back(gliss);
+        nb->spannerBack().push_back(gliss);
+        b->updateEndsNoteAnchoredLine();
+        layoutScore(score.get());
+
+        ASSERT_EQ(na->line(), nb->line());
+        ASSERT_EQ(gliss->nsegments(), 1u);
+        const SpannerSegment* seg = gliss->frontSegment();
+        const double dy = seg->pos2().y();
+        const double sp = seg->spatium();
+        if (c.rise == 0) {
+            EXPECT_NEAR(dy, 0.0, EPS);
+        } else {
+            EXPECT_LT(dy * c.rise, -EPS) << "rises towards a higher end";
+            EXPECT_LE(std::abs(dy), 0.5 * sp + EPS) << "at most a quarter space at each end";
+        }
+
+        for (SpannerSegment* sg : std::vector<SpannerSegment*>(gliss->spannerSegments())) {
+            sg->setSystem(nullptr);
+        }
+        na->spannerFor().clear();
+        nb->spannerBack().clear();
+        b->updateEndsNoteAnchoredLine();
+        score->removeSpanner(gliss);
+        delete gliss;
+    }
+}
+
+// Each letter of a hammer-on/pull-off stands between its two chords, above: at least a space over
+// the higher of the two top notes and half a space over the staff's outline.
+TEST_F(LineLayoutTests, hammer_on_letters_stand_between_their_chords_clear_of_the_notes)
+{
+    auto score = makeLaidOutScore(2);
+    score->style().set(Sid::hopoShowOnStandardStaves, true);
+    score->style().set(Sid::hopoShowAll, true);
+    std::vector<Chord*> chords;
+    for (Segment* s = score->firstMeasure()->first(SegmentType::ChordRest); s && chords.size() < 3;
+         s = s->next(SegmentType::ChordRest)) {
+        if (s->element(0) && s->element(0)->isChord()) {
+            chords.push_back(static_cast<Chord*>(s->element(0)));
+        }
+    }
+    ASSERT_EQ(chords.size(), 3u);
+    LineOwner owner { score.get(), {} };
+    HammerOnPullOff* hopo = Factory::createHammerOnPullOff(score->rootItem()->dummy());
+    hopo->setStartElement(chords[0]);
+    hopo->setEndElement(chords[2]);
+    owner.add(hopo, chords[0]->tick(), chords[2]->tick() - chords[0]->tick(), 0, false);
+    layoutScore(score.get());
+    ASSERT_EQ(hopo->nsegments(), 1u);
+    auto* seg = static_cast<HammerOnPullOffSegment*>(hopo->frontSegment());
+    const std::vector<HammerOnPullOffText*>& texts = seg->hopoText();
+    ASSERT_EQ(texts.size(), 2u);
+
+    const System* system = seg->system();
+    const double sp = seg->spatium();
+    for (const HammerOnPullOffText* t : texts) {
+        ASSERT_TRUE(t->placeAbove());
+        const Chord* a = t->startChord();
+        const Chord* b = t->endChord();
+        const double x = t->ldata()->pos().x();
+        EXPECT_GT(x, a->pageX() - system->pageX());
+        EXPECT_LT(x, b->pageX() - system->pageX() + b->upNote()->headWidth());
+        const double y = t->ldata()->pos().y();
+        EXPECT_LE(y, std::min(a->upNote()->y(), b->upNote()->y()) - sp + EPS) << "a space over the notes";
+        EXPECT_LE(y, -sp / 2.0 + EPS) << "half a space over the staff";
+    }
 }
 
 // The symbol row of trill and vibrato lines repeats its body only while the body glyph
