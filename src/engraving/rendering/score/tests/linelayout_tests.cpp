@@ -985,30 +985,73 @@ TEST_F(LineLayoutTests, wedge_lines_start_after_a_circled_tip_and_close_at_the_r
     }
 }
 
+namespace {
+// A glissando from the first note of the first chord of a laid-out score to the first note of
+// the second, taken off its notes and out of the score again when it goes.
+struct TwoChordGlissando {
+    Score* score = nullptr;
+    Chord* a = nullptr;
+    Chord* b = nullptr;
+    Note* na = nullptr;
+    Note* nb = nullptr;
+    Glissando* gliss = nullptr;
+
+    explicit TwoChordGlissando(Score* sc)
+        : score(sc)
+    {
+        Segment* s0 = sc->firstMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        Segment* s1 = s0 ? s0->next(SegmentType::ChordRest) : nullptr;
+        if (s0 && s1 && s0->element(0) && s0->element(0)->isChord() && s1->element(0) && s1->element(0)->isChord()) {
+            a = static_cast<Chord*>(s0->element(0));
+            b = static_cast<Chord*>(s1->element(0));
+            na = a->notes().front();
+            nb = b->notes().front();
+        }
+    }
+
+    bool found() const { return na && nb; }
+
+    void attach()
+    {
+        gliss = Factory::createGlissando(na);
+        gliss->setTrack(0);
+        gliss->setTrack2(0);
+        gliss->setStartElement(na);
+        gliss->setEndElement(nb);
+        gliss->setTick(a->tick());
+        gliss->setTick2(b->tick());
+        score->addSpanner(gliss);
+        na->spannerFor().push_back(gliss);
+        nb->spannerBack().push_back(gliss);
+        b->updateEndsNoteAnchoredLine();
+    }
+
+    ~TwoChordGlissando()
+    {
+        if (!gliss) {
+            return;
+        }
+        for (SpannerSegment* seg : std::vector<SpannerSegment*>(gliss->spannerSegments())) {
+            seg->setSystem(nullptr);
+        }
+        na->spannerFor().clear();
+        nb->spannerBack().clear();
+        b->updateEndsNoteAnchoredLine();
+        score->removeSpanner(gliss);
+        delete gliss;
+    }
+};
+}
+
 TEST_F(LineLayoutTests, a_glissando_registers_its_ends_and_keeps_its_notes_apart_for_its_least_length)
 {
     auto score = makeLaidOutScore(2);
-    Measure* m = score->firstMeasure();
-    Segment* s0 = m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
-    Segment* s1 = s0 ? s0->next(SegmentType::ChordRest) : nullptr;
-    ASSERT_TRUE(s0 && s1);
-    ASSERT_TRUE(s0->element(0) && s0->element(0)->isChord() && s1->element(0) && s1->element(0)->isChord());
-    Chord* a = static_cast<Chord*>(s0->element(0));
-    Chord* b = static_cast<Chord*>(s1->element(0));
-    Note* na = a->notes().front();
-    Note* nb = b->notes().front();
-
-    Glissando* gliss = Factory::createGlissando(na);
-    gliss->setTrack(0);
-    gliss->setTrack2(0);
-    gliss->setStartElement(na);
-    gliss->setEndElement(nb);
-    gliss->setTick(a->tick());
-    gliss->setTick2(b->tick());
-    score->addSpanner(gliss);
-    na->spannerFor().push_back(gliss);
-    nb->spannerBack().push_back(gliss);
-    b->updateEndsNoteAnchoredLine();
+    TwoChordGlissando g(score.get());
+    ASSERT_TRUE(g.found());
+    g.attach();
+    Note* na = g.na;
+    Note* nb = g.nb;
+    Glissando* gliss = g.gliss;
 
     auto length = [&]() {
         const Note::LineAttachPoint* start = nullptr;
@@ -1030,15 +1073,6 @@ TEST_F(LineLayoutTests, a_glissando_registers_its_ends_and_keeps_its_notes_apart
     score->style().set(Sid::minStraightGlissandoLength, Spatium(wanted / sp));
     layoutScore(score.get());
     EXPECT_GE(length(), wanted - 1e-3);
-
-    for (SpannerSegment* seg : std::vector<SpannerSegment*>(gliss->spannerSegments())) {
-        seg->setSystem(nullptr);
-    }
-    na->spannerFor().clear();
-    nb->spannerBack().clear();
-    b->updateEndsNoteAnchoredLine();
-    score->removeSpanner(gliss);
-    delete gliss;
 }
 
 // A glissando between two notes on one staff position slants a quarter space at each end, up
@@ -1066,29 +1100,17 @@ TEST_F(LineLayoutTests, a_glissando_on_one_staff_position_slants_towards_the_hig
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         auto score = makeLaidOutScore(2);
-        Segment* s0 = score->firstMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
-        Segment* s1 = s0 ? s0->next(SegmentType::ChordRest) : nullptr;
-        ASSERT_TRUE(s0 && s1 && s0->element(0) && s0->element(0)->isChord() && s1->element(0) && s1->element(0)->isChord());
-        Chord* a = static_cast<Chord*>(s0->element(0));
-        Chord* b = static_cast<Chord*>(s1->element(0));
-        Note* na = a->notes().front();
-        Note* nb = b->notes().front();
+        TwoChordGlissando g(score.get());
+        ASSERT_TRUE(g.found());
+        Note* na = g.na;
+        Note* nb = g.nb;
         na->setPitch(c.pitchA, c.tpcA, c.tpcA);
         nb->setPitch(c.pitchB, c.tpcB, c.tpcB);
         na->setTuning(c.tuningA);
         nb->setTuning(c.tuningB);
 
-        Glissando* gliss = Factory::createGlissando(na);
-        gliss->setTrack(0);
-        gliss->setTrack2(0);
-        gliss->setStartElement(na);
-        gliss->setEndElement(nb);
-        gliss->setTick(a->tick());
-        gliss->setTick2(b->tick());
-        score->addSpanner(gliss);
-        na->spannerFor().push_back(gliss);
-        nb->spannerBack().push_back(gliss);
-        b->updateEndsNoteAnchoredLine();
+        g.attach();
+        Glissando* gliss = g.gliss;
         layoutScore(score.get());
 
         ASSERT_EQ(na->line(), nb->line());
@@ -1102,15 +1124,6 @@ TEST_F(LineLayoutTests, a_glissando_on_one_staff_position_slants_towards_the_hig
             EXPECT_LT(dy * c.rise, -EPS) << "rises towards a higher end";
             EXPECT_LE(std::abs(dy), 0.5 * sp + EPS) << "at most a quarter space at each end";
         }
-
-        for (SpannerSegment* sg : std::vector<SpannerSegment*>(gliss->spannerSegments())) {
-            sg->setSystem(nullptr);
-        }
-        na->spannerFor().clear();
-        nb->spannerBack().clear();
-        b->updateEndsNoteAnchoredLine();
-        score->removeSpanner(gliss);
-        delete gliss;
     }
 }
 
