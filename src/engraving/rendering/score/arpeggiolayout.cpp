@@ -36,6 +36,9 @@ constexpr double kStraightArpeggioOverhang = 0.25;
 // wave is not level with the head; more when the bottom note sits in a space too.
 constexpr double kWaveLiftTopInSpace = 0.25;
 constexpr double kWaveLiftBothInSpaces = 0.4;
+// An accidental or a ledger line in the arpeggio's way counts one pad wider on its left and two on
+// its right: its width grows by three pads.
+constexpr double kArpeggioObstacleWidthPads = 3.0;
 
 double arpFinite(double v)
 {
@@ -358,7 +361,7 @@ void ArpeggioLayout::clearAccidentals(Arpeggio* arpeggio, LayoutContext& ctx)
                 continue;
             }
             const double pad = (item->type() == ElementType::ACCIDENTAL) ? padAcc : padLedger;
-            const orva::RectF widened(el.x() - pad, el.y(), el.width() + 3.0 * pad, el.height());
+            const orva::RectF widened(el.x() - pad, el.y(), el.width() + kArpeggioObstacleWidthPads * pad, el.height());
             if (!local.intersects(widened)) {
                 continue;
             }

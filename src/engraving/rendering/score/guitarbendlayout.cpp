@@ -59,6 +59,9 @@ constexpr double kBendVertexMaxHeight = 2.0;
 constexpr double kSlightBendOffset = 0.25;
 // A hold line with no bend after it ends this far before the end of its end note's segment.
 constexpr double kHoldLineEndInset = 1.5;
+// A bend's end moves off a staff line only within the five lines, from the top line this far
+// down.
+constexpr double kBendStaffLinesDepth = 4.0;
 
 PointF gblNoteSystemPos(const Note* n)
 {
@@ -474,7 +477,7 @@ void GuitarBendLayout::avoidBadStaffLineIntersection(const GuitarBendSegment* it
         return;
     }
     const double nearest = lineDist * std::round(point.y() / lineDist);
-    if (nearest < 0.0 || nearest > 4 * sp || !item->autoplace()) {
+    if (nearest < 0.0 || nearest > kBendStaffLinesDepth * sp || !item->autoplace()) {
         return;
     }
     const double t = 0.5 * item->styleP(Sid::staffLineWidth) + kBendStaffLineClearance * sp;

@@ -37,6 +37,9 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// A shadow note's stem is this long (staff spaces), whatever the note.
+constexpr double kShadowNoteStemLength = 3.5;
+
 void h29rsLayoutChildren(const ElementList& children, LayoutContext& ctx)
 {
     for (EngravingItem* e : children) {
@@ -232,7 +235,7 @@ void TLayout::layoutShadowNote(ShadowNote* item, LayoutContext& ctx)
     if (item->hasStem()) {
         const PointF anchor = item->symSmuflAnchor(head, up ? SmuflAnchorId::stemUpSE : SmuflAnchorId::stemDownNW);
         const double stemWidth = mag * style.valueMM(Sid::stemWidth);
-        const double end = (up ? -3.5 : 3.5) * sp;
+        const double end = (up ? -kShadowNoteStemLength : kShadowNoteStemLength) * sp;
         const double stemX = up ? headBox.x() + w - stemWidth : headBox.x();
         box |= RectF(stemX, anchor.y(), stemWidth, end - anchor.y()).normalized();
         if (flag) {

@@ -112,6 +112,19 @@ constexpr double kEmbellishmentNoteStep = 1.6;
 constexpr double kEmbellishmentHeadShift = 1.2;
 constexpr double kEmbellishmentFlagX = 0.1;
 constexpr double kEmbellishmentFlagY = 0.8;
+// The ledger line of an embellishment note above the staff reaches this many head widths left
+// and right of the note, this long in all.
+constexpr double kEmbellishmentLedgerLeft = 1.8;
+constexpr double kEmbellishmentLedgerRight = 0.6;
+constexpr double kEmbellishmentLedgerLength = 2.4;
+// A custom key's accidental drawn as two signs: the second follows the first this far (staff
+// spaces), closer after a flat.
+constexpr double kLoneKeyFlatPairStep = 0.7;
+constexpr double kLoneKeySharpPairStep = 1.0;
+// The staff type change mark is this many staff spaces square.
+constexpr double kStaffTypeChangeIconSize = 2.5;
+// A slanted line hook leans this share of its height forward.
+constexpr double kLoneSlantedHookLean = 0.4;
 // A line bracket is this part of the bracket width thick.
 constexpr double kLineBracketWidthRatio = 0.67;
 // A spacer without a measure is drawn at most this tall.
@@ -594,8 +607,8 @@ void SingleLayout::layout(BagpipeEmbellishment* item, const Context& ctx)
             box |= flagBox.translated(nd.flagXY);
         }
         if (line == -2) {
-            nd.ledgerLine = LineF(x - 1.8 * hw - sw / 2.0, y, x + 0.6 * hw - sw / 2.0, y);
-            box |= RectF(x - 1.8 * hw - sw / 2.0, y - 2.0 * sw, 2.4 * hw, sw);
+            nd.ledgerLine = LineF(x - kEmbellishmentLedgerLeft * hw - sw / 2.0, y, x + kEmbellishmentLedgerRight * hw - sw / 2.0, y);
+            box |= RectF(x - kEmbellishmentLedgerLeft * hw - sw / 2.0, y - 2.0 * sw, kEmbellishmentLedgerLength * hw, sw);
         }
         ldata->notesData.push_back(nd);
         if (i == 0) {
@@ -682,7 +695,7 @@ void SingleLayout::layout(KeySig* item, const Context& ctx)
                 const SymId first = cd.sym == SymId::accidentalTripleSharp ? SymId::accidentalDoubleSharp : basic;
                 sglAddKeySym(syms, first, line, x, sp);
                 sym = cd.sym == SymId::accidentalTripleSharp ? SymId::accidentalDoubleSharp : cd.sym;
-                x += key < 0 ? 0.7 : 1.0;
+                x += key < 0 ? kLoneKeyFlatPairStep : kLoneKeySharpPairStep;
             }
             if (!(sym == SymId::accidentalNatural && cd.sym != SymId::accidentalNatural)) {
                 sglAddKeySym(syms, sym, line, x, sp);
@@ -948,7 +961,7 @@ void SingleLayout::layout(StaffTypeChange* item, const Context& ctx)
 {
     const double s = ctx.style().spatium();
     const double lw = item->lineWidth();
-    item->mutldata()->setBbox(RectF(-lw * 0.5, -lw * 0.5, 2.5 * s + lw, 2.5 * s + lw));
+    item->mutldata()->setBbox(RectF(-lw * 0.5, -lw * 0.5, kStaffTypeChangeIconSize * s + lw, kStaffTypeChangeIconSize * s + lw));
     item->mutldata()->setPos(PointF());
 }
 
@@ -1655,8 +1668,8 @@ void SingleLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, const Co
         h1 = -h1;
         h2 = -h2;
     }
-    const double b45 = bht == HookType::HOOK_45 ? std::abs(0.4 * h1) : 0.0;
-    const double e45 = eht == HookType::HOOK_45 ? std::abs(0.4 * h2) : 0.0;
+    const double b45 = bht == HookType::HOOK_45 ? std::abs(kLoneSlantedHookLean * h1) : 0.0;
+    const double e45 = eht == HookType::HOOK_45 ? std::abs(kLoneSlantedHookLean * h2) : 0.0;
     p1.setX(p1.x() + (b45));
     p2.setX(p2.x() - (e45));
 
