@@ -32,6 +32,8 @@ constexpr double ARPLAYOUT_ENDLESS = 2147483647.0;
 
 // In staff spaces: how far a straight arpeggio line starts above the top note's line.
 constexpr double kStraightArpeggioOverhang = 0.25;
+// And this far below the bottom note's line.
+constexpr double kStraightArpeggioUnderhang = 0.5;
 // How far a wavy arpeggio starts higher when the top note sits in a space, so that its first
 // wave is not level with the head; more when the bottom note sits in a space too.
 constexpr double kWaveLiftTopInSpace = 0.25;
@@ -140,7 +142,7 @@ double ArpeggioLayout::calcBottom(const Arpeggio* arpeggio, double height, const
         return arpeggio->userLen1() + arpeggio->userLen2() + height + arpLineWidth(arpeggio);
     case ArpeggioType::UP_STRAIGHT:
     case ArpeggioType::DOWN_STRAIGHT:
-        return arpeggio->userLen1() + arpeggio->userLen2() + height + 0.5 * arpeggio->spatium();
+        return arpeggio->userLen1() + arpeggio->userLen2() + height + kStraightArpeggioUnderhang * arpeggio->spatium();
     default:
         return arpeggio->userLen2() + height;
     }

@@ -55,6 +55,9 @@ constexpr double kBendArrowHeight = 2.0;
 constexpr double kBendReleaseDrop = 3.0;
 // The air between a bend's arrow and its label.
 constexpr double kBendArrowLabelGap = 0.2;
+// A bend's arrow head is this wide (and as high), and each rise or release curve this wide.
+constexpr double kBendArrowWidth = 0.5;
+constexpr double kBendCurveWidth = 0.5;
 // A tremolo bar sits this far above the staff; each unit of its pitch curve is this high.
 constexpr double kTremoloBarHeight = 3.0;
 constexpr double kTremoloBarPitchUnit = 0.02;
@@ -216,7 +219,7 @@ void TLayout::layoutBend(const Bend* item, Bend::LayoutData* ldata)
 
     const orva::draw::FontMetrics fm(item->font(sp));
     RectF box;
-    const double aw = sp / 2.0;
+    const double aw = kBendArrowWidth * sp;
     const RectF upArrow(-aw / 2.0, 0.0, aw, aw);
     const RectF downArrow(-aw / 2.0, -aw, aw, aw);
 
@@ -245,7 +248,7 @@ void TLayout::layoutBend(const Bend* item, Bend::LayoutData* ldata)
             box |= RectF(PointF(x, y), PointF(x2, y2)).normalized();
         } else {
             const bool up = pitch < nextPitch;
-            x2 = x + sp / 2.0;
+            x2 = x + kBendCurveWidth * sp;
             y2 = up ? -notePos.y() - kBendArrowHeight * sp : y + kBendReleaseDrop * sp;
             const double dx = x2 - x;
             const double dy = y2 - y;
