@@ -46,6 +46,14 @@ constexpr double kTabStemBesideStaffGap = 1.0;
 constexpr double kStemLeastReachIntoStaff = 2.0;
 // A buzz roll on a stem takes twice the room of its drawn height.
 constexpr double kStemBuzzRollRoomFactor = 2.0;
+// A flag beside a single-chord tremolo, in quarter spaces: it counts at most this high, a
+// traditional flag less its curl, and a traditional flag then gives some of it back (more on a
+// down stem, less with two flags or more).
+constexpr int kTremoloFlagMaxQuarters = 11;
+constexpr int kTremoloFlagCurlQuarters = 2;
+constexpr int kTremoloFlagUpTrimQuarters = 5;
+constexpr int kTremoloFlagDownTrimQuarters = 7;
+constexpr int kTremoloMultiFlagTrimReliefQuarters = 2;
 
 // Beam addition for beam counts 0 to 3, in quarter spaces.
 constexpr int STEM_BEAM_ADDITION[4] = { 0, 0, 0, 2 };
@@ -281,14 +289,14 @@ int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
             const bool straight = stemStyleB(item, Sid::useStraightNoteFlags);
             const double a = up ? hook->smuflAnchor().y() : -hook->smuflAnchor().y();
             const double b = hook->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height();
-            const int c = straight ? 0 : 2;
+            const int c = straight ? 0 : kTremoloFlagCurlQuarters;
             int hookHeight = sp > 0.0 ? int(std::floor((a + b / imag) / sp * 4.0)) - c : 0;
-            hookHeight = std::min(hookHeight, 11);
+            hookHeight = std::min(hookHeight, kTremoloFlagMaxQuarters);
             length += hookHeight;
             if (!straight) {
-                int adj = up ? -5 : -7;
+                int adj = up ? -kTremoloFlagUpTrimQuarters : -kTremoloFlagDownTrimQuarters;
                 if (stemDurationType(item).hooks() >= 2) {
-                    adj += 2;
+                    adj += kTremoloMultiFlagTrimReliefQuarters;
                 }
                 length += adj;
             }

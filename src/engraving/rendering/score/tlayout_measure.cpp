@@ -53,6 +53,10 @@ constexpr double kStaffStateWidth = 2.5;
 constexpr double kStaffStateHeight = 4.0;
 constexpr double kStaffStateDotTop = 0.8;
 constexpr double kStaffStateRaise = 6.0;
+// The stroke of the instrument sign runs from this far below the box's top to this far above its
+// bottom.
+constexpr double kStaffStateStrokeTop = 2.0;
+constexpr double kStaffStateStrokeBottomGap = 0.5;
 // A staff type change mark: its box, and its place right of and above the staff's top line.
 constexpr double kStaffTypeChangeSize = 2.5;
 constexpr double kStaffTypeChangeX = 0.8;
@@ -237,8 +241,8 @@ void TLayout::layoutStaffState(const StaffState* item, StaffState::LayoutData* l
         path.lineTo(0.0, h);
         path.lineTo(0.0, 0.0);
         if (type == StaffStateType::INSTRUMENT) {
-            path.moveTo(w / 2, h - sp / 2);
-            path.lineTo(w / 2, 2 * sp);
+            path.moveTo(w / 2, h - kStaffStateStrokeBottomGap * sp);
+            path.lineTo(w / 2, kStaffStateStrokeTop * sp);
             path.moveTo(w / 2, kStaffStateDotTop * sp);
             path.lineTo(w / 2, sp);
         }
