@@ -24,6 +24,11 @@ constexpr double kSingleFretNumberGapShare = 0.4;
 // Dots' outlines and crosses are drawn this many string line widths thick.
 constexpr double kFretDotPenWidth = 1.2;
 constexpr double kFretCrossPenWidth = 1.8;
+// Open and muted string markers are drawn this many string line widths thick (a diagram drawn
+// on its own a little bolder); a slur-style barre's outline this share of one.
+constexpr double kFretMarkerPenWidth = 1.2;
+constexpr double kLoneFretMarkerPenWidth = 1.44;
+constexpr double kBarreSlurPenShare = 0.25;
 // The string tunings mark: drawn this many staff spaces thick; its two corner arcs start at
 // this share of its height and are this share of it across; its stem starts at this share.
 constexpr double kStringTuningsPenWidth = 0.15;
@@ -155,7 +160,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
 
     // Open and muted string markers
     Pen markerPen = dotPen;
-    markerPen.setWidthF((single ? 1.44 : 1.2) * g.stringLineWidth);
+    markerPen.setWidthF((single ? kLoneFretMarkerPenWidth : kFretMarkerPenWidth) * g.stringLineWidth);
     painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     painter->setPen(markerPen);
     const double m = g.markerSize;
@@ -174,7 +179,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
     if (!item->barres().empty()) {
         if (!single && item->style().value(Sid::barreAppearanceSlur).value<bool>()) {
             Pen slurPen = pen;
-            slurPen.setWidthF(g.stringLineWidth * 0.25);
+            slurPen.setWidthF(g.stringLineWidth * kBarreSlurPenShare);
             slurPen.setCapStyle(PenCapStyle::RoundCap);
             slurPen.setJoinStyle(PenJoinStyle::RoundJoin);
             painter->setPen(slurPen);
