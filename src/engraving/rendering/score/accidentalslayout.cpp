@@ -49,6 +49,8 @@ constexpr int ACCLAYOUT_SAFETY_NET = 50;
 constexpr double kSharpLedgerReach = 1.1;
 // Accidentals exactly one padding apart do not collide: the test area stops just short of it.
 constexpr double kPaddingTouchRatio = 0.999;
+// Equal accidentals an octave apart line up in one column only when they stand closer than this.
+constexpr double kOctaveColumnReach = 2.0;
 
 using AccGroups = std::vector<std::vector<Accidental*> >;
 
@@ -498,7 +500,7 @@ void AccidentalsLayout::verticallyAlignAccidentals(AccidentalsLayoutContext& ctx
                 for (size_t j = i + 1; j < subChord.size(); ++j) {
                     Accidental* b = subChord[j];
                     if (b->accidentalType() != a->accidentalType() || std::abs(accLine(b) - accLine(a)) % 7 != 0
-                        || alreadyInSet.count(b) || std::abs(xA - xPosRelativeToSegment(b)) >= 2 * ctx.spatium) {
+                        || alreadyInSet.count(b) || std::abs(xA - xPosRelativeToSegment(b)) >= kOctaveColumnReach * ctx.spatium) {
                         continue;
                     }
                     std::vector<Accidental*>& s = setOf(a);

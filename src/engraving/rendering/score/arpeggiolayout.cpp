@@ -32,10 +32,15 @@ constexpr double ARPLAYOUT_ENDLESS = 2147483647.0;
 
 // In staff spaces: how far a straight arpeggio line starts above the top note's line.
 constexpr double kStraightArpeggioOverhang = 0.25;
+// And this far below the bottom note's line.
+constexpr double kStraightArpeggioUnderhang = 0.5;
 // How far a wavy arpeggio starts higher when the top note sits in a space, so that its first
 // wave is not level with the head; more when the bottom note sits in a space too.
 constexpr double kWaveLiftTopInSpace = 0.25;
 constexpr double kWaveLiftBothInSpaces = 0.4;
+// An accidental or a ledger line in the arpeggio's way counts one pad wider on its left and two on
+// its right: its width grows by three pads.
+constexpr double kArpeggioObstacleWidthPads = 3.0;
 
 double arpFinite(double v)
 {
@@ -137,7 +142,7 @@ double ArpeggioLayout::calcBottom(const Arpeggio* arpeggio, double height, const
         return arpeggio->userLen1() + arpeggio->userLen2() + height + arpLineWidth(arpeggio);
     case ArpeggioType::UP_STRAIGHT:
     case ArpeggioType::DOWN_STRAIGHT:
-        return arpeggio->userLen1() + arpeggio->userLen2() + height + 0.5 * arpeggio->spatium();
+        return arpeggio->userLen1() + arpeggio->userLen2() + height + kStraightArpeggioUnderhang * arpeggio->spatium();
     default:
         return arpeggio->userLen2() + height;
     }
@@ -358,7 +363,7 @@ void ArpeggioLayout::clearAccidentals(Arpeggio* arpeggio, LayoutContext& ctx)
                 continue;
             }
             const double pad = (item->type() == ElementType::ACCIDENTAL) ? padAcc : padLedger;
-            const orva::RectF widened(el.x() - pad, el.y(), el.width() + 3.0 * pad, el.height());
+            const orva::RectF widened(el.x() - pad, el.y(), el.width() + kArpeggioObstacleWidthPads * pad, el.height());
             if (!local.intersects(widened)) {
                 continue;
             }

@@ -125,6 +125,16 @@ constexpr double kTabAnchoredLineEndRoom = 0.5;
 constexpr double kTabChordDotOffset = 0.75;
 // Parentheses around an item reach this much less than its box at top and bottom.
 constexpr double kParenthesisBoxInset = 0.25;
+// A tablature chord's centre stands this far right of its origin.
+constexpr double kTabChordCentre = 0.75;
+// A tie between two tablature duration marks keeps clear of them by these shares of a mark's
+// width: more beside a lone mark it leaves from its open side, less where a stem or another note
+// is in the way, and between the two after a tight start.
+constexpr double kTabTieOpenShare = 0.35;
+constexpr double kTabTieTightShare = 0.125;
+constexpr double kTabTieAfterTightShare = 0.15;
+// The first grace chord after a chord stands further off: its left space counts this many times.
+constexpr double kFirstGraceAfterLeftSpaceFactor = 1.3;
 
 // Laissez vibrer ties, from the optical centre of the note head, in staff spaces.
 constexpr double kLvHeadShift = 0.1;
@@ -2163,7 +2173,7 @@ double ChordLayout::centerX(const Chord* chord)
 {
     const StaffType* type = chord->staff() ? chord->staff()->staffTypeForElement(chord) : nullptr;
     if (type && type->isTabStaff()) {
-        return 0.75 * chord->spatium();
+        return kTabChordCentre * chord->spatium();
     }
     const Note* n = chord->ldata()->up ? chord->downNote() : chord->upNote();
     if (!n) {
@@ -2430,11 +2440,11 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
                 const double startW = startNote->ldata()->bbox().width();
                 const bool longStart = startChord->notes().size() <= 1
                                        && (!startChord->stem() || startChord->ldata()->up != tie->up());
-                double t = longStart ? 0.35 * startW : -0.125 * startW;
+                double t = longStart ? kTabTieOpenShare * startW : -kTabTieTightShare * startW;
                 if (item->notes().size() <= 1 && (!item->stem() || item->ldata()->up || tie->up())) {
-                    t += longStart ? 0.35 * markW : 0.15 * markW;
+                    t += longStart ? kTabTieOpenShare * markW : kTabTieAfterTightShare * markW;
                 } else if (std::abs(x) <= 1e-9) {
-                    t -= 0.125 * markW;
+                    t -= kTabTieTightShare * markW;
                 } else {
                     t += std::abs(x);
                 }
@@ -2605,7 +2615,7 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
         double x = chordGraceAfterFactor(item->durationType().type()) * (g + rightSpace);
         bool first = true;
         for (Chord* gc : after) {
-            const double at = x + (first ? 1.3 : 1.0) * gc->ldata()->leftSpace();
+            const double at = x + (first ? kFirstGraceAfterLeftSpaceFactor : 1.0) * gc->ldata()->leftSpace();
             gc->mutldata()->setPos(chordFiniteOr0(at), 0.0);
             x = at + g * gm + gc->ldata()->rightSpace();
             first = false;
@@ -2638,6 +2648,8 @@ namespace {
 // may leave its place sideways to find it (further away it would read as the next note's).
 constexpr double CHORD_FINGERING_CLEARANCE = 0.1;
 constexpr double CHORD_FINGERING_MAX_SIDEWAYS = 1.0;
+// Only rests and notes within this many spaces to either side of the fingering can be in its way.
+constexpr double CHORD_FINGERING_OBSTACLE_REACH = 3.0;
 
 bool chordFingeringObstacle(const EngravingItem* item)
 {
@@ -2686,7 +2698,8 @@ void chordKeepFingeringClear(Fingering* f, const Note* note, const Chord* chord,
         for (const ShapeElement& e : s->staffShape(staffIdx).elements()) {
             if (count < obstacles.size() && chordFingeringObstacle(e.item())) {
                 const RectF r = RectF(e).translated(at);
-                if (r.right() > box.left() - 3 * sp && r.left() < box.right() + 3 * sp) {
+                if (r.right() > box.left() - CHORD_FINGERING_OBSTACLE_REACH * sp
+                    && r.left() < box.right() + CHORD_FINGERING_OBSTACLE_REACH * sp) {
                     obstacles[count++] = r;
                 }
             }

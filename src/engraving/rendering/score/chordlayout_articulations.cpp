@@ -48,6 +48,8 @@ constexpr double kStaccatoTieRoom = 0.4;
 constexpr double kArticulationTieRoom = 0.6;
 // An accent after a staccato outside the staff keeps this much more clear of it (staff spaces).
 constexpr double kStaccatoAccentGap = 0.2;
+// A chord without a staff places its articulations as on five lines (staff spaces).
+constexpr double kArticulationDefaultStaffHeight = 4.0;
 
 double artFinite(double v)
 {
@@ -331,7 +333,7 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
     const double sp = item->spatium();
     const double w = item->staffOffset().y();
     const Staff* staff = item->staff();
-    const double staffHeight = staff ? staff->staffHeight(item->tick()) : 4.0 * sp;
+    const double staffHeight = staff ? staff->staffHeight(item->tick()) : kArticulationDefaultStaffHeight * sp;
     const bool up = item->ldata()->up;
 
     const Note* topNote = item->upNote();

@@ -30,6 +30,8 @@ using orva::RectF;
 namespace {
 // Between a dynamic and a bar line through its staff, in staff spaces.
 constexpr double kDynamicBarLineClearance = 0.25;
+// A dynamic moved before the notes of its time ends this far left of them.
+constexpr double kDynamicBeforeNotesGap = 0.5;
 
 // The x of the first fragment of the item's text that reads like the reference's first
 // fragment, relative to it; 0 when no fragment matches.
@@ -170,7 +172,7 @@ void DynamicsLayout::layoutDynamicToEndOfPrevious(const Dynamic* item, Dynamic::
         }
     }
     const RectF box = ldata->bbox();
-    const double x = (dylSegmentX(ref) - dylSegmentX(s)) - (box.left() + box.width()) - 0.5 * item->spatium();
+    const double x = (dylSegmentX(ref) - dylSegmentX(s)) - (box.left() + box.width()) - kDynamicBeforeNotesGap * item->spatium();
     ldata->setPosX(x);
 }
 

@@ -59,6 +59,11 @@ constexpr double kBendVertexMaxHeight = 2.0;
 constexpr double kSlightBendOffset = 0.25;
 // A hold line with no bend after it ends this far before the end of its end note's segment.
 constexpr double kHoldLineEndInset = 1.5;
+// A bend going on from the system before starts this far below the top line.
+constexpr double kBendContinuationDrop = 0.5;
+// A bend's end moves off a staff line only within the five lines, from the top line this far
+// down.
+constexpr double kBendStaffLinesDepth = 4.0;
 
 PointF gblNoteSystemPos(const Note* n)
 {
@@ -204,7 +209,7 @@ PointF GuitarBendLayout::computeStartPos(const GuitarBendSegment* item, const No
     if (item->isSingleBeginType()) {
         return gblNoteSystemPos(note) + PointF(q + b.width(), 0.5 * lw - 0.5 * b.height());
     }
-    return PointF(restartX, 0.5 * item->spatium());
+    return PointF(restartX, kBendContinuationDrop * item->spatium());
 }
 
 // Where a tablature bend's arrow ends (system coordinates).
@@ -474,7 +479,7 @@ void GuitarBendLayout::avoidBadStaffLineIntersection(const GuitarBendSegment* it
         return;
     }
     const double nearest = lineDist * std::round(point.y() / lineDist);
-    if (nearest < 0.0 || nearest > 4 * sp || !item->autoplace()) {
+    if (nearest < 0.0 || nearest > kBendStaffLinesDepth * sp || !item->autoplace()) {
         return;
     }
     const double t = 0.5 * item->styleP(Sid::staffLineWidth) + kBendStaffLineClearance * sp;

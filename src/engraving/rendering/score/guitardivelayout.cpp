@@ -44,6 +44,11 @@ constexpr double kScoopSpaceDrop = 0.35;
 constexpr double kScoopChordGap = 0.25;
 // The air between a dip's label and the top of its V.
 constexpr double kDipLabelGap = 0.35;
+// The air between a dive's line and the fret mark it leaves from or leads to.
+constexpr double kDiveFretMarkGap = 0.25;
+// A dip's V: this deep, and this wide from arm to arm.
+constexpr double kDipDepth = 2.0;
+constexpr double kDipWidth = 2.0;
 
 PointF gdlNoteSystemPos(const Note* n)
 {
@@ -285,8 +290,8 @@ PointF GuitarDiveLayout::computeStartPosOnStaff(const GuitarBendSegment* item, L
         const RectF r = getNoteAndParenthesesShape(note);
         const PointF p = gdlNoteSystemPos(note);
         // Below the fret mark for a dive down, above it for a dive up.
-        return up ? p + PointF(0.5 * r.width(), r.y() - 0.25 * sp)
-               : p + PointF(0.5 * r.width(), r.y() + r.height() + 0.25 * sp);
+        return up ? p + PointF(0.5 * r.width(), r.y() - kDiveFretMarkGap * sp)
+               : p + PointF(0.5 * r.width(), r.y() + r.height() + kDiveFretMarkGap * sp);
     }
     if (const LineSegment* prev = findPrevHoldOrBendSegment(item, true)) {
         return prev->pos() + prev->pos2();
@@ -302,7 +307,7 @@ PointF GuitarDiveLayout::computeStartPosOnStaff(const GuitarBendSegment* item, L
     }
     const RectF r = getNoteAndParenthesesShape(start);
     // Right of the fret mark, at its top.
-    return gdlNoteSystemPos(start) + PointF(r.x() + r.width() + 0.25 * sp, 0.5 * item->lineWidth() - 0.5 * r.height());
+    return gdlNoteSystemPos(start) + PointF(r.x() + r.width() + kDiveFretMarkGap * sp, 0.5 * item->lineWidth() - 0.5 * r.height());
 }
 
 PointF GuitarDiveLayout::computeEndPosOnStaff(const GuitarBendSegment* item, LayoutContext&)
@@ -329,7 +334,7 @@ PointF GuitarDiveLayout::computeEndPosOnStaff(const GuitarBendSegment* item, Lay
         }
         const RectF r = getNoteAndParenthesesShape(end);
         const PointF p = gdlNoteSystemPos(end);
-        return PointF(p.x() + r.x() - 0.25 * sp, p.y() + r.y() + 0.5 * lw);
+        return PointF(p.x() + r.x() - kDiveFretMarkGap * sp, p.y() + r.y() + 0.5 * lw);
     } else if (preDive) {
         x = item->ldata()->pos().x();
     } else if (const Note* end = bend->endNote()) {
@@ -484,13 +489,13 @@ void GuitarDiveLayout::layoutDip(GuitarBendSegment* item, LayoutContext&)
     GuitarBendSegment::LayoutData* ldata = item->mutldata();
     PointF middle;
     if (bend->bendAmountInQuarterTones() <= 0) {
-        ldata->setPos(centre - sp, y - 2 * sp);
-        middle = PointF(sp, 2 * sp);
+        ldata->setPos(centre - sp, y - kDipDepth * sp);
+        middle = PointF(sp, kDipDepth * sp);
     } else {
         ldata->setPos(centre - sp, y);
-        middle = PointF(sp, -2 * sp);
+        middle = PointF(sp, -kDipDepth * sp);
     }
-    item->setPos2(PointF(2 * sp, 0.0));
+    item->setPos2(PointF(kDipWidth * sp, 0.0));
     ldata->vertexPoint = middle;
     ldata->arrow.clear();
     const PointF end = item->ipos2();

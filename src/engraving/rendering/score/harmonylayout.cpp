@@ -62,6 +62,13 @@ constexpr double kModifierParenShoulderRatio = 0.2;
 // A text parenthesis stretched taller than the line advances only this part of its width,
 // shrunk by how much taller it is.
 constexpr double kTallParenAdvanceRatio = 0.6;
+// A bass after a six-nine or after stacked modifiers moves this far right (font units) to clear
+// them.
+constexpr double kStackedBassNudge = 0.05;
+// Modifier parentheses bow out a little more at larger scales: by the scale to this power.
+constexpr double kModifierParenMagGrowth = 0.1;
+// Drawn modifier parentheses are this many times as tall as they are thick in the middle.
+constexpr double kModifierParenHeightPerThickness = 20.0;
 
 double hlFinite(double v)
 {
@@ -474,7 +481,7 @@ void HarmonyLayout::doRenderSingleHarmony(const Harmony* item, Harmony::LayoutDa
     if (tpcIsValid(bass)) {
         const ParsedChord* parsed = info->parsedChord();
         if (hlHasSixNine(info->textName()) || (stack && parsed && parsed->modifierList().size() > 1)) {
-            const RenderActionList nudge { std::make_shared<RenderActionMove>(0.05, 0.0) };
+            const RenderActionList nudge { std::make_shared<RenderActionMove>(kStackedBassNudge, 0.0) };
             render(item, ldata, nudge, hctx, ctx, bass, spelling, bassCase, item->bassScale());
         }
         const bool stagger = style.value(Sid::chordBassNoteStagger).value<bool>();
@@ -813,13 +820,13 @@ void HarmonyLayout::layoutModifierParentheses(const Harmony* item, const LayoutC
                     ParenthesisLayout::createSmuflShape(rp, rld);
                 } else {
                     const double lmag = lp->mag();
-                    const double m = std::pow(std::max(0.0, lmag), 0.1);
+                    const double m = std::pow(std::max(0.0, lmag), kModifierParenMagGrowth);
                     const double ratio = cap > 0.0 ? (h - 2 * pad) / cap : 0.0;
                     const double k = ratio > 0.0 ? std::sqrt(ratio) : 1.0;
                     for (Parenthesis::LayoutData* pld : { lld, rld }) {
                         pld->startY = startY;
                         pld->height = h;
-                        pld->midPointThickness = hlFinite((h / 20) * lmag / k);
+                        pld->midPointThickness = hlFinite((h / kModifierParenHeightPerThickness) * lmag / k);
                         pld->endPointThickness = kModifierParenEndThickness;
                         pld->arcShoulder = hlFinite(h * kModifierParenShoulderRatio * m / k);
                     }

@@ -93,6 +93,8 @@ constexpr double HS_HEADER_MIN_GAP = 1.5;
 constexpr double HS_LYRICS_BARLINE_GAP = 0.3;
 // Tablature frets need more room side by side than note heads.
 constexpr double HS_TAB_NOTE_PADDING_RATIO = 1.5;
+// A guitar bend between two notes is never shorter than this, in staff spaces.
+constexpr double HS_GUITAR_BEND_MIN_LENGTH = 2.0;
 
 double hsFinite(double v)
 {
@@ -1719,7 +1721,7 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
         } else if (type == ElementType::NOTELINE) {
             minLength = hsMM(note, Sid::minStraightGlissandoLength);
         } else if (type == ElementType::GUITAR_BEND) {
-            minLength = 2.0 * note->spatium();
+            minLength = HS_GUITAR_BEND_MIN_LENGTH * note->spatium();
         }
         const double width = note->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
         padding = std::max(padding, hsFinite((minLength + point.pos.x() - width - end->pos.x()) * scaling));

@@ -19,9 +19,10 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 
 namespace {
-// A marker of this point size keeps half a space clear of the bar line of the staff above;
-// larger markers keep more, in proportion.
+// A marker of this point size keeps this much (staff spaces) clear of the bar line of the staff
+// above; larger markers keep more, in proportion.
 constexpr double kMarkerPadReferencePointSize = 10.0;
+constexpr double kMarkerBarLinePad = 0.5;
 
 bool mklIsEndMarker(MarkerType t)
 {
@@ -80,7 +81,7 @@ void MarkerLayout::doLayoutMarker(const Marker* marker, Marker::LayoutData* ldat
             const Measure* m = atEnd ? measure : prev;
             bar = m ? m->endBarLine(staffIdx - 1, false) : nullptr;
         }
-        const double pad = bar ? item->size() / kMarkerPadReferencePointSize * sp * 0.5 : 0.0;
+        const double pad = bar ? item->size() / kMarkerPadReferencePointSize * sp * kMarkerBarLinePad : 0.0;
         if (align == AlignH::RIGHT) {
             dx -= pad + (repeatStart ? 0.0 : mklBarWidth(bar));
         } else {

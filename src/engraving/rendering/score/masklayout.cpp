@@ -33,6 +33,12 @@ namespace {
 // (larger text, wider margin).
 constexpr double kTextMaskMargin = 0.2;
 constexpr double kMaskReferenceFontSize = 10.0;
+// Around unframed text the gap in the bar line reaches this much past the glyphs (grown with the
+// font size as the margin is), never less than the least pad and never more than a space.
+constexpr double kTextMaskPad = 0.5;
+constexpr double kTextMaskLeastPad = 0.1;
+// A piece of bar line left between two gaps that is shorter than this is not worth drawing.
+constexpr double kMaskShortestBarFragment = 0.5;
 
 bool mlShownInSystem(const System* system, const EngravingItem* item)
 {
@@ -247,7 +253,7 @@ void MaskLayout::maskBarlineForText(BarLine* barline, const std::vector<TextBase
             continue;
         }
         const bool framed = t->frameType() != 0;
-        const double pad = framed ? 0.0 : std::min(std::max(0.5 * sp * s, 0.1 * sp), sp);
+        const double pad = framed ? 0.0 : std::min(std::max(kTextMaskPad * sp * s, kTextMaskLeastPad * sp), sp);
         const Shape candidate = (framed || t->type() == ElementType::DYNAMIC)
                                 ? t->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(tPos)
                                 : t->ldata()->highResShape.translated(tPos);
@@ -269,7 +275,7 @@ void MaskLayout::maskBarlineForText(BarLine* barline, const std::vector<TextBase
         barline->mutldata()->setMask(Shape());
         return;
     }
-    cleanupMask(barline->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED), mask, 0.5 * sp);
+    cleanupMask(barline->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED), mask, kMaskShortestBarFragment * sp);
     barline->mutldata()->setMask(mask);
 }
 

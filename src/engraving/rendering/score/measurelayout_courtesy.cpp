@@ -35,6 +35,11 @@ constexpr double kCourtesyParenHeightPerThickness = 60.0;
 // Parentheses of a time signature above or across the staves reach this far past what they
 // enclose, in staff spaces.
 constexpr double kTimeSigParenStaffClearance = 1.25;
+// Parentheses spanning a staff start a space above its top line and end a space below its bottom
+// line, so they are this much taller than the staff; a staff of unknown height counts as five
+// lines.
+constexpr double kCourtesyParenStaffOverreach = 2.0;
+constexpr double kCourtesyDefaultStaffHeight = 4.0;
 
 enum class MlcKind : uint8_t {
     TIME,
@@ -354,7 +359,7 @@ void mlcSpanStaff(Parenthesis* p, const Staff* staff, const Fraction& tick)
     const double mag = p->ldata()->mag();
     Parenthesis::LayoutData* ld = p->mutldata();
     ld->startY = -sp;
-    ld->height = (staff ? staff->staffHeight(tick) : 4.0 * sp) + 2.0 * sp * mag;
+    ld->height = (staff ? staff->staffHeight(tick) : kCourtesyDefaultStaffHeight * sp) + kCourtesyParenStaffOverreach * sp * mag;
     ld->midPointThickness = ld->height / kCourtesyParenHeightPerThickness * mag;
 }
 

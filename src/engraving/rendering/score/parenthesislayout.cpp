@@ -64,6 +64,9 @@ constexpr double kParenShoulderHeightGrowth = 0.95;
 constexpr double kParenShoulderMagGrowth = 0.1;
 constexpr double kParenMinShoulder = 0.25;
 constexpr double kParenMaxThickness = 0.2;
+// The curve's control points stand at these shares of its height.
+constexpr double kParenUpperControlShare = 0.2;
+constexpr double kParenLowerControlShare = 0.8;
 
 double parenFinite(double v)
 {
@@ -303,12 +306,13 @@ void ParenthesisLayout::createPathAndShape(const Parenthesis* item, Parenthesis:
     const orva::PointF end(0.0, H);
     orva::draw::PainterPath path;
     path.moveTo(start);
-    path.cubicTo(orva::PointF(d * (b + v), 0.2 * H), orva::PointF(d * (b + v), 0.8 * H), end);
-    path.cubicTo(orva::PointF(d * (b - v), 0.8 * H), orva::PointF(d * (b - v), 0.2 * H), start);
+    path.cubicTo(orva::PointF(d * (b + v), kParenUpperControlShare * H), orva::PointF(d * (b + v), kParenLowerControlShare * H), end);
+    path.cubicTo(orva::PointF(d * (b - v), kParenLowerControlShare * H), orva::PointF(d * (b - v), kParenUpperControlShare * H), start);
     ldata->path = path;
 
     // The shape follows the centre line, with more rectangles near the ends where it turns.
-    const CubicBezier centre(start, orva::PointF(d * b, 0.2 * H), orva::PointF(d * b, 0.8 * H), end);
+    const CubicBezier centre(start, orva::PointF(d * b, kParenUpperControlShare * H), orva::PointF(d * b, kParenLowerControlShare * H),
+                             end);
     const int n = shapeRectCount(H, s);
     Shape shape;
     orva::PointF prev = start;

@@ -64,6 +64,8 @@ constexpr double kRestRestClearance = 0.55;
 // the clearance from it.
 constexpr double kMeasureRestSearchHeight = 4.0;
 constexpr double kMeasureRestClearance = 0.75;
+// A gap rest shown for diagnostics sits this far below the top line, out of the music's way.
+constexpr double kGapRestDiagnosticDrop = 10.0;
 
 double restFinite(double v)
 {
@@ -156,7 +158,7 @@ void RestLayout::layoutRest(const Rest* item, Rest::LayoutData* ldata, LayoutCon
         }
         ldata->sym = item->getSymbol(item->durationType().type(), 16, 5);
         fillShape(item, ldata);
-        ldata->setPos(0.0, 10.0 * item->spatium());
+        ldata->setPos(0.0, kGapRestDiagnosticDrop * item->spatium());
         return;
     }
 

@@ -39,6 +39,21 @@ constexpr double kTabStemThroughLength = 3.5;
 constexpr double kTabStemBesideLength = 3.0;
 constexpr double kTabShortMinimStemLength = 1.5;
 constexpr double kTabWideBeamStemLengthening = 1.25;
+// Tablature stems beside the staff start this far above or below it.
+constexpr double kTabStemBesideStaffGap = 1.0;
+// A stem reaches at least this far into its staff, the middle of five lines (in line distances on
+// a staff with narrow lines); a staff lower than this is crossed whole.
+constexpr double kStemLeastReachIntoStaff = 2.0;
+// A buzz roll on a stem takes twice the room of its drawn height.
+constexpr double kStemBuzzRollRoomFactor = 2.0;
+// A flag beside a single-chord tremolo, in quarter spaces: it counts at most this high, a
+// traditional flag less its curl, and a traditional flag then gives some of it back (more on a
+// down stem, less with two flags or more).
+constexpr int kTremoloFlagMaxQuarters = 11;
+constexpr int kTremoloFlagCurlQuarters = 2;
+constexpr int kTremoloFlagUpTrimQuarters = 5;
+constexpr int kTremoloFlagDownTrimQuarters = 7;
+constexpr int kTremoloMultiFlagTrimReliefQuarters = 2;
 
 // Beam addition for beam counts 0 to 3, in quarter spaces.
 constexpr int STEM_BEAM_ADDITION[4] = { 0, 0, 0, 2 };
@@ -197,18 +212,18 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
     const double h = d * (n - 1);
     double G = 0.0;
     if (lineDistance > 1.0 || orva::RealIsEqual(lineDistance, 1.0)) {
-        if (h < 2.0 * sp) {
+        if (h < kStemLeastReachIntoStaff * sp) {
             G = up ? 0.0 : h;
         } else if (orva::RealIsEqual(lineDistance, 1.0)) {
             G = d * P / kStemQuartersPerSpace;
         } else {
-            G = up ? h - 2.0 * sp : 2.0 * sp;
+            G = up ? h - kStemLeastReachIntoStaff * sp : kStemLeastReachIntoStaff * sp;
         }
     } else {
         if (n <= 2) {
             G = up ? 0.0 : h;
         } else {
-            G = up ? h - 2.0 * d : 2.0 * d;
+            G = up ? h - kStemLeastReachIntoStaff * d : kStemLeastReachIntoStaff * d;
         }
     }
     double growth = 0.0;
@@ -246,7 +261,7 @@ int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
     int length = 0;
 
     if (const TremoloSingleChord* trem = item->tremoloSingleChord()) {
-        const double k = trem->tremoloType() == TremoloType::BUZZ_ROLL ? 2.0 : 1.0;
+        const double k = trem->tremoloType() == TremoloType::BUZZ_ROLL ? kStemBuzzRollRoomFactor : 1.0;
         const int tremHeight = int(std::ceil(k * trem->minHeight() / imag * 4.0));
         const double scoreSp = item->style().spatium();
         const int outsidePadding = sp > 0.0 ? int(stemStyleSp(item, Sid::tremoloOutSidePadding) * scoreSp / sp * 4.0) : 0;
@@ -274,14 +289,14 @@ int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
             const bool straight = stemStyleB(item, Sid::useStraightNoteFlags);
             const double a = up ? hook->smuflAnchor().y() : -hook->smuflAnchor().y();
             const double b = hook->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height();
-            const int c = straight ? 0 : 2;
+            const int c = straight ? 0 : kTremoloFlagCurlQuarters;
             int hookHeight = sp > 0.0 ? int(std::floor((a + b / imag) / sp * 4.0)) - c : 0;
-            hookHeight = std::min(hookHeight, 11);
+            hookHeight = std::min(hookHeight, kTremoloFlagMaxQuarters);
             length += hookHeight;
             if (!straight) {
-                int adj = up ? -5 : -7;
+                int adj = up ? -kTremoloFlagUpTrimQuarters : -kTremoloFlagDownTrimQuarters;
                 if (stemDurationType(item).hooks() >= 2) {
-                    adj += 2;
+                    adj += kTremoloMultiFlagTrimReliefQuarters;
                 }
                 length += adj;
             }
@@ -537,7 +552,7 @@ double StemLayout::tabStemPosY(bool up, bool half, const StaffType* type)
     if (!type->onLines() && up) {
         y -= ld * 0.5;
     }
-    y += up ? -1.0 : (type->lines() - 1) * ld + 1.0;
+    y += up ? -kTabStemBesideStaffGap : (type->lines() - 1) * ld + kTabStemBesideStaffGap;
     return y;
 }
 

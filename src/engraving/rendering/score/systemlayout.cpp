@@ -114,6 +114,9 @@ constexpr double SL_NULL = 1e-9;
 constexpr double kBracketSizingHalfHeight = 3.5;
 // Minimum stem lengths come in quarter spaces.
 constexpr double kQuarterSpace = 0.25;
+// A one-line staff takes the room of five lines, its line in their middle.
+constexpr double kOneLineStaffRoom = 4.0;
+constexpr double kOneLineStaffLineDepth = 2.0;
 
 // Instrument label visibility as the style stores it
 constexpr int SL_LABEL_LONG = 0;
@@ -2229,8 +2232,8 @@ void SystemLayout::layout2(System* system, LayoutContext& ctx)
         double height = a->staffHeight();
         double yOffset = 0.0;
         if (a->lines(Fraction(0, 1)) == 1) {
-            height = 4 * sp;
-            yOffset = 2 * sp;
+            height = kOneLineStaffRoom * sp;
+            yOffset = kOneLineStaffLineDepth * sp;
         }
 
         double dist = 0.0;

@@ -26,6 +26,8 @@ namespace {
 // this margin; its shape keeps the pieces that start right of that box, less this overlap.
 constexpr double kTappingHalfSlurMargin = 0.25;
 constexpr double kTappingHalfSlurOverlap = 0.05;
+// The circle around a circled "T" sits this share of the letter's height higher than the letter.
+constexpr double kTappingCircleLift = 0.02;
 
 // The tapping's "T": kept across layouts, made on first use.
 TextBase* tapEnsureText(Tapping* item)
@@ -125,7 +127,7 @@ void TappingLayout::layoutLeftHandTapping(Tapping* item, Tapping::LayoutData* ld
         TextLayout::layoutBaseTextBase(text, text->mutldata());
         // The circle sits a little higher than the letter it rings.
         TextBase::LayoutData* tld = text->mutldata();
-        tld->frame.translate(0.0, -0.02 * tld->bbox().height());
+        tld->frame.translate(0.0, -kTappingCircleLift * tld->bbox().height());
         return;
     }
     item->setTappingText(nullptr);

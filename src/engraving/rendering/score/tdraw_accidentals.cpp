@@ -30,6 +30,12 @@ using orva::draw::PenCapStyle;
 using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
+namespace {
+// A straight arpeggio's line and arrow are centred this far (staff spaces) right of its origin,
+// as its layout placed them.
+constexpr double kDrawnStraightArpeggioAxis = 0.5;
+}
+
 void TDraw::draw(const Accidental* item, Painter* painter, const PaintOptions& opt)
 {
     const Accidental::LayoutData* ldata = item->ldata();
@@ -121,12 +127,12 @@ void TDraw::draw(const Arpeggio* item, Painter* painter, const PaintOptions& opt
         break;
     }
     case ArpeggioType::UP_STRAIGHT:
-        item->drawSymbol(SymId::arrowheadBlackUp, painter, orva::PointF(sp / 2 - w / 2, top - y));
-        painter->drawLine(orva::LineF(sp / 2, top - y / 2, sp / 2, bottom));
+        item->drawSymbol(SymId::arrowheadBlackUp, painter, orva::PointF(kDrawnStraightArpeggioAxis * sp - w / 2, top - y));
+        painter->drawLine(orva::LineF(kDrawnStraightArpeggioAxis * sp, top - y / 2, kDrawnStraightArpeggioAxis * sp, bottom));
         break;
     case ArpeggioType::DOWN_STRAIGHT:
-        item->drawSymbol(SymId::arrowheadBlackDown, painter, orva::PointF(sp / 2 - w / 2, bottom - (y + h)));
-        painter->drawLine(orva::LineF(sp / 2, top, sp / 2, bottom + y / 2));
+        item->drawSymbol(SymId::arrowheadBlackDown, painter, orva::PointF(kDrawnStraightArpeggioAxis * sp - w / 2, bottom - (y + h)));
+        painter->drawLine(orva::LineF(kDrawnStraightArpeggioAxis * sp, top, kDrawnStraightArpeggioAxis * sp, bottom + y / 2));
         break;
     }
     painter->restore();

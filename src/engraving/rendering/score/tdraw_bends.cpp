@@ -26,6 +26,8 @@ constexpr double kDrawnBendHeadGap = 0.2;
 constexpr double kDrawnBendStartHeight = 0.8;
 constexpr double kDrawnBendArrowHeight = 2.0;
 constexpr double kDrawnBendReleaseDrop = 3.0;
+// Each rise or release curve of the drawn bend is this wide.
+constexpr double kDrawnBendCurveWidth = 0.5;
 
 PointF tdbFinite(double x, double y)
 {
@@ -100,7 +102,7 @@ void TDraw::draw(const Bend* item, Painter* painter, const PaintOptions& opt)
             painter->drawLine(LineF(tdbFinite(x, y), tdbFinite(x + sp, y)));
             x += sp;
         } else if (pitch < next) {
-            const double x2 = x + sp * 0.5;
+            const double x2 = x + sp * kDrawnBendCurveWidth;
             const double y2 = top;
             tdbCurve(painter, x, y, x2, y2);
             tdbArrow(painter, color, aw, x2, y2, true);
@@ -108,7 +110,7 @@ void TDraw::draw(const Bend* item, Painter* painter, const PaintOptions& opt)
             x = x2;
             y = y2;
         } else {
-            const double x2 = x + sp * 0.5;
+            const double x2 = x + sp * kDrawnBendCurveWidth;
             const double y2 = y + kDrawnBendReleaseDrop * sp;
             tdbCurve(painter, x, y, x2, y2);
             tdbArrow(painter, color, aw, x2, y2, false);

@@ -24,6 +24,17 @@ constexpr double kSingleFretNumberGapShare = 0.4;
 // Dots' outlines and crosses are drawn this many string line widths thick.
 constexpr double kFretDotPenWidth = 1.2;
 constexpr double kFretCrossPenWidth = 1.8;
+// Open and muted string markers are drawn this many string line widths thick (a diagram drawn
+// on its own a little bolder); a slur-style barre's outline this share of one.
+constexpr double kFretMarkerPenWidth = 1.2;
+constexpr double kLoneFretMarkerPenWidth = 1.44;
+constexpr double kBarreSlurPenShare = 0.25;
+// The string tunings mark: drawn this many staff spaces thick; its two corner arcs start at
+// this share of its height and are this share of it across; its stem starts at this share.
+constexpr double kStringTuningsPenWidth = 0.15;
+constexpr double kStringTuningsArcTop = 0.46;
+constexpr double kStringTuningsArcSize = 0.2;
+constexpr double kStringTuningsStemTop = 0.66;
 
 // The measures of a diagram's grid, in score units.
 struct TddGrid {
@@ -149,7 +160,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
 
     // Open and muted string markers
     Pen markerPen = dotPen;
-    markerPen.setWidthF((single ? 1.44 : 1.2) * g.stringLineWidth);
+    markerPen.setWidthF((single ? kLoneFretMarkerPenWidth : kFretMarkerPenWidth) * g.stringLineWidth);
     painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     painter->setPen(markerPen);
     const double m = g.markerSize;
@@ -168,7 +179,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
     if (!item->barres().empty()) {
         if (!single && item->style().value(Sid::barreAppearanceSlur).value<bool>()) {
             Pen slurPen = pen;
-            slurPen.setWidthF(g.stringLineWidth * 0.25);
+            slurPen.setWidthF(g.stringLineWidth * kBarreSlurPenShare);
             slurPen.setCapStyle(PenCapStyle::RoundCap);
             slurPen.setJoinStyle(PenJoinStyle::RoundJoin);
             painter->setPen(slurPen);
@@ -252,14 +263,15 @@ void TDraw::draw(const StringTunings* item, Painter* painter, const PaintOptions
     const double y = b.y();
     const double w = b.width();
     const double h = b.height();
-    painter->setPen(Pen(item->curColor(opt), 0.15 * item->spatium(), PenStyle::SolidLine, PenCapStyle::RoundCap,
+    painter->setPen(Pen(item->curColor(opt), kStringTuningsPenWidth * item->spatium(), PenStyle::SolidLine, PenCapStyle::RoundCap,
                         PenJoinStyle::RoundJoin));
     PainterPath path;
     path.moveTo(x, y);
-    path.arcTo(RectF(x, y + 0.46 * h, 0.2 * h, 0.2 * h), 180.0, 90.0);
-    path.arcTo(RectF(x + w - 0.2 * h, y + 0.46 * h, 0.2 * h, 0.2 * h), 270.0, 90.0);
+    path.arcTo(RectF(x, y + kStringTuningsArcTop * h, kStringTuningsArcSize * h, kStringTuningsArcSize * h), 180.0, 90.0);
+    path.arcTo(RectF(x + w - kStringTuningsArcSize * h, y + kStringTuningsArcTop * h, kStringTuningsArcSize * h,
+                     kStringTuningsArcSize * h), 270.0, 90.0);
     path.lineTo(x + w, y);
-    path.moveTo(x + w * 0.5, y + 0.66 * h);
+    path.moveTo(x + w * 0.5, y + kStringTuningsStemTop * h);
     path.lineTo(x + w * 0.5, y + h);
     painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     painter->drawPath(path);

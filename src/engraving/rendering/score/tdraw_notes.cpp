@@ -37,6 +37,9 @@ using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
 namespace {
+// A shadow note's stem is this long (staff spaces), whatever the note.
+constexpr double kShadowNoteDrawnStemLength = 3.5;
+
 bool tdrawIsContinuationChord(const Chord* chord)
 {
     return chord && chord->crossMeasure() == CrossMeasure::SECOND;
@@ -251,7 +254,7 @@ void TDraw::drawShadowNote(const ShadowNote* item, Painter* painter, bool stemAt
         } else {
             x = up ? anchor.x() - stemWidth / 2 : anchor.x() + stemWidth / 2;
         }
-        double yEnd = (up ? -3.5 : 3.5) * sp;
+        double yEnd = (up ? -kShadowNoteDrawnStemLength : kShadowNoteDrawnStemLength) * sp;
         if (item->hasFlag()) {
             const SymId flag = item->flagSym();
             item->drawSymbol(flag, painter, orva::PointF(x - stemWidth / 2, yEnd));

@@ -54,6 +54,8 @@ constexpr double kStaffTypeChangeSquare = 2.5;
 constexpr double kStaffTypeChangeCentre = 1.25;
 constexpr double kStaffTypeChangeLineStep = 0.35;
 constexpr double kStaffTypeChangeHeadShift = 0.33;
+// The lines inside a staff type change mark are this thick, in page units.
+constexpr double kStaffTypeChangeLinePen = 2.5;
 // A spacer's lines and a frame's outline, in staff spaces.
 constexpr double kSpacerPenWidth = 0.3;
 constexpr double kFramePenWidth = 0.1;
@@ -174,7 +176,7 @@ void sharedraw::drawStaffTypeChange(const StaffTypeChange* item, Painter* painte
         return;
     }
     const int n = st ? std::min(st->lines(), 6) : 5;
-    painter->setPen(Pen(color, 2.5, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::MiterJoin));
+    painter->setPen(Pen(color, kStaffTypeChangeLinePen, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::MiterJoin));
     const double f = kStaffTypeChangeCentre - (n - 1) * kStaffTypeChangeLineStep * 0.5;
     for (int k = 0; k < n; ++k) {
         const double y = std::trunc(s * (f + kStaffTypeChangeLineStep * k));

@@ -44,6 +44,12 @@ constexpr double kMinimSlashHalfWidth = 0.6;
 constexpr double kMinimSlashThickness = 0.4;
 constexpr double kMinimSlashFall = 0.8;
 constexpr double kMinimSlashFallBottom = 1.2;
+// On tablature with stems beside the staff, a duration's dots stand this far off the stem's end,
+// towards the staff.
+constexpr double kTabStemDotOffset = 0.6000000000000001;
+// A tremolo drawn alone stands on a stem reaching this far above it (a buzz roll's a full space)
+// and a space below it.
+constexpr double kLoneTremoloStemOverhang = 0.5;
 // The steepest slope at which several beam segments keep their drawn thickness.
 constexpr double STEMS_MAX_BEAM_SLOPE = 0.5235987755982988;
 
@@ -137,7 +143,7 @@ void TDraw::draw(const Stem* item, Painter* painter, const PaintOptions& opt)
 
     if (dots > 0 && !st->stemThrough()) {
         double x = chord->dotPosX();
-        const double y = (item->up() ? -0.6000000000000001 : 0.6000000000000001) * sp;
+        const double y = (item->up() ? -kTabStemDotOffset : kTabStemDotOffset) * sp;
         const double step = sp * item->style().value(Sid::dotDotDistance).toReal();
         // The dots take whichever pen is current, as the stem left it.
         for (int i = 0; i < dots; ++i) {
@@ -203,7 +209,7 @@ void sharedraw::drawTremoloSingleChord(const TremoloSingleChord* item, Painter* 
     if (buzzRoll) {
         painter->drawLine(orva::LineF(0.0, -sp, 0.0, item->ldata()->bbox().bottom() + sp));
     } else {
-        painter->drawLine(orva::LineF(0.0, -sp / 2, 0.0, sp + item->path().boundingRect().height()));
+        painter->drawLine(orva::LineF(0.0, -kLoneTremoloStemOverhang * sp, 0.0, sp + item->path().boundingRect().height()));
     }
 }
 

@@ -33,6 +33,8 @@ namespace {
 constexpr double kChordBracketTopOverhang = 0.25;
 constexpr double kChordBracketBottomOverhang = 0.5;
 constexpr double kChordBracketMinHeight = 2.0;
+// A straight arpeggio's arrow is centred this far right of its origin.
+constexpr double kStraightArpeggioAxis = 0.5;
 
 double h29arFinite(double v)
 {
@@ -119,7 +121,7 @@ void TLayout::layoutArpeggio(const Arpeggio* item, Arpeggio::LayoutData* ldata, 
         const SymId head = item->arpeggioType() == ArpeggioType::UP_STRAIGHT ? SymId::arrowheadBlackUp
                            : SymId::arrowheadBlackDown;
         const double w = font ? font->width(head, ldata->magS) : 0.0;
-        ldata->setBbox(RectF(sp / 2.0 - w / 2.0, ldata->top, w, ldata->bottom));
+        ldata->setBbox(RectF(kStraightArpeggioAxis * sp - w / 2.0, ldata->top, w, ldata->bottom));
         break;
     }
     }

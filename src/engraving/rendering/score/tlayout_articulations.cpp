@@ -37,6 +37,8 @@ namespace {
 // far clear of the ornament (staff spaces).
 constexpr double kOrnamentAccidentalMag = 0.6;
 constexpr double kOrnamentAccidentalGap = 0.35;
+// The point of an accent's wedge starts this many thirds of its height down (a sixth high).
+constexpr double kAccentPointTopThirds = 1.25;
 }
 
 void TLayout::layoutArticulation(Articulation* item, Articulation::LayoutData* ldata)
@@ -78,7 +80,7 @@ void TLayout::fillArticulationShape(const Articulation* item, Articulation::Layo
     Shape shape;
     shape.add(RectF(0.0, 0.0, w / 3.0, h), item);
     shape.add(RectF(w / 3.0, h / 3.0, w / 3.0, h / 3.0), item);
-    shape.add(RectF(2.0 * w / 3.0, 1.25 * h / 3.0, w / 3.0, h / 6.0), item);
+    shape.add(RectF(2.0 * w / 3.0, kAccentPointTopThirds * h / 3.0, w / 3.0, h / 6.0), item);
     if (sym == SymId::articAccentAbove) {
         shape.translateY(-h);
     }

@@ -33,6 +33,8 @@ namespace {
 // (away from the stem) when the chord has a stem.
 constexpr double kFingeringVoicesDrop = 1.5;
 constexpr double kFingeringVoicesStemShift = 0.8;
+// A fingering pushed off the skyline goes this share of its own height further.
+constexpr double kFingeringSkylineAirShare = 0.25;
 
 // Clears the item's own no-autoplace mark on every way out of the layout.
 class H29FingeringAutoplaceOff
@@ -131,7 +133,7 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
                     line.add(ShapeElement(RectF(r.x(), r.bottom(), r.width(), 0.0), item));
                     const double d = line.minDistance(ss->skyline().north());
                     if (d > 0.0 && styledMd) {
-                        yd = -(d + box.height() / 4.0);
+                        yd = -(d + box.height() * kFingeringSkylineAirShare);
                     }
                 }
                 double top = 0.0;
@@ -164,7 +166,7 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
                     line.add(ShapeElement(RectF(r.x(), r.top(), r.width(), 0.0), item));
                     const double d = ss->skyline().south().minDistance(line);
                     if (d > 0.0 && styledMd) {
-                        yd = d + box.height() / 4.0;
+                        yd = d + box.height() * kFingeringSkylineAirShare;
                     }
                 }
                 double bottom = 0.0;

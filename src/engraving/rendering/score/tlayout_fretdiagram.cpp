@@ -46,6 +46,18 @@ constexpr double kFretNumberBarreShare = 0.2;
 constexpr double kFretTopRoom = 1.5;
 // The air between the grid and the fingering numbers.
 constexpr double kFretFingeringGap = 0.2;
+// A slur-style barre: its ends stand this many string line widths inside the outer strings (more
+// over three strings or more); its control points lie this share of its length in from the ends,
+// this many fret distances above the fret (higher the more strings it spans), and it is this
+// thick at the middle (staff spaces, wider barres thicker).
+constexpr double kBarreSlurShortEndInset = 1.25;
+constexpr double kBarreSlurEndInset = 2.0;
+constexpr double kBarreSlurControlShare = 0.2;
+constexpr double kBarreSlurRiseTwoStrings = 0.3;
+constexpr double kBarreSlurRiseThreeStrings = 0.4;
+constexpr double kBarreSlurRise = 0.5;
+constexpr double kBarreSlurShortThickness = 0.08;
+constexpr double kBarreSlurThickness = 0.1;
 // The width of the first note head or rest on the diagram's staff in its segment.
 double h29fdNoteWidth(const FretDiagram* item, const Segment* seg)
 {
@@ -113,14 +125,14 @@ void h29fdLayoutBarres(FretDiagram* item, FretDiagram::LayoutData* ldata)
         }
         const int n = e - a;
         const double k = fret == 1 ? ldata->stringLineWidth + ldata->nutLineWidth : 2 * ldata->stringLineWidth;
-        const double o = (n < 2 ? 1.25 : 2.0) * ldata->stringLineWidth;
+        const double o = (n < 2 ? kBarreSlurShortEndInset : kBarreSlurEndInset) * ldata->stringLineWidth;
         const double startX = a * ldata->stringDist + o;
         const double endX = e * ldata->stringDist - o;
-        const double u = (endX - startX) * 0.2;
+        const double u = (endX - startX) * kBarreSlurControlShare;
         const double baseY = (fret - 1) * ldata->fretDist - k;
-        const double c = n < 2 ? -0.3 : (n == 2 ? -0.4 : -0.5);
+        const double c = n < 2 ? -kBarreSlurRiseTwoStrings : (n == 2 ? -kBarreSlurRiseThreeStrings : -kBarreSlurRise);
         const double q = baseY + c * ldata->fretDist;
-        const double t = (n < 2 ? 0.08 : 0.1) * sp * s;
+        const double t = (n < 2 ? kBarreSlurShortThickness : kBarreSlurThickness) * sp * s;
         orva::draw::PainterPath path;
         path.moveTo(startX, baseY);
         path.cubicTo(startX + u, q - t, endX - u, q - t, endX, baseY);

@@ -44,6 +44,10 @@ namespace {
 // staff spaces unless said.
 // A chant caesura below the staff hangs this far under the bottom line.
 constexpr double kChantCaesuraDrop = 1.5;
+// A breath mark stands this far clear of the staff; the Dadadezavo comma, drawn from a different
+// origin, moves this much the other way.
+constexpr double kBreathMarkGap = 0.5;
+constexpr double kDadadezavoCommaShift = 0.5;
 // A bend's curve starts this far above its note, and its arrow rises to this height above the
 // staff's top note; a release falls this far below the curve's start.
 constexpr double kBendStartHeight = 0.8;
@@ -51,6 +55,9 @@ constexpr double kBendArrowHeight = 2.0;
 constexpr double kBendReleaseDrop = 3.0;
 // The air between a bend's arrow and its label.
 constexpr double kBendArrowLabelGap = 0.2;
+// A bend's arrow head is this wide (and as high), and each rise or release curve this wide.
+constexpr double kBendArrowWidth = 0.5;
+constexpr double kBendCurveWidth = 0.5;
 // A tremolo bar sits this far above the staff; each unit of its pitch curve is this high.
 constexpr double kTremoloBarHeight = 3.0;
 constexpr double kTremoloBarPitchUnit = 0.02;
@@ -58,6 +65,10 @@ constexpr double kTremoloBarPitchUnit = 0.02;
 constexpr double kChordLineAspect = 1.2;
 // The air between a chord line and the chord's heads and dots.
 constexpr double kChordLineChordGap = 0.33;
+// A chord line starts this far off its note's line, towards the side it runs to; a wavy one
+// below the chord comes this much back up.
+constexpr double kChordLineNoteOffset = 0.25;
+constexpr double kWavyChordLineRise = 0.125;
 // A wavy chord line above the chord sits this much lower, to meet the head.
 constexpr double kWavyChordLineDrop = 0.075;
 // A dead-slapped mark is this wide (and this tall without a staff); its strokes are this share
@@ -183,9 +194,9 @@ void TLayout::layoutBreath(const Breath* item, Breath::LayoutData* ldata, const 
     } else {
         const orva::String font = item->style().value(Sid::musicalSymbolFont).value<orva::String>();
         if (font == u"Dadadezavo" && sym == SymId::breathMarkComma) {
-            y += below ? gh - sp / 2.0 : sp / 2.0;
+            y += below ? gh - kDadadezavoCommaShift * sp : kDadadezavoCommaShift * sp;
         } else {
-            y += below ? sp / 2.0 + gh : -sp / 2.0;
+            y += below ? kBreathMarkGap * sp + gh : -kBreathMarkGap * sp;
         }
     }
     const RectF box = item->symBbox(sym);
@@ -208,7 +219,7 @@ void TLayout::layoutBend(const Bend* item, Bend::LayoutData* ldata)
 
     const orva::draw::FontMetrics fm(item->font(sp));
     RectF box;
-    const double aw = sp / 2.0;
+    const double aw = kBendArrowWidth * sp;
     const RectF upArrow(-aw / 2.0, 0.0, aw, aw);
     const RectF downArrow(-aw / 2.0, -aw, aw, aw);
 
@@ -237,7 +248,7 @@ void TLayout::layoutBend(const Bend* item, Bend::LayoutData* ldata)
             box |= RectF(PointF(x, y), PointF(x2, y2)).normalized();
         } else {
             const bool up = pitch < nextPitch;
-            x2 = x + sp / 2.0;
+            x2 = x + kBendCurveWidth * sp;
             y2 = up ? -notePos.y() - kBendArrowHeight * sp : y + kBendReleaseDrop * sp;
             const double dx = x2 - x;
             const double dy = y2 - y;
@@ -327,7 +338,7 @@ void TLayout::layoutChordLine(const ChordLine* item, ChordLine::LayoutData* ldat
         box = ldata->path.boundingRect();
     }
     const double h = box.height();
-    y += below ? sp / 4.0 : -sp / 4.0;
+    y += below ? kChordLineNoteOffset * sp : -kChordLineNoteOffset * sp;
 
     // Nothing beside the line in that band: it starts at the chord's origin.
     auto edgeOrZero = [](double v) { return std::abs(v) < 1e15 ? v : 0.0; };
@@ -346,7 +357,7 @@ void TLayout::layoutChordLine(const ChordLine* item, ChordLine::LayoutData* ldat
         x += kChordLineChordGap * sp;
     }
     if (item->isWavy()) {
-        y += below ? box.height() - sp / 8.0 : kWavyChordLineDrop * sp;
+        y += below ? box.height() - kWavyChordLineRise * sp : kWavyChordLineDrop * sp;
         if (toLeft) {
             x -= box.width();
         }

@@ -53,6 +53,10 @@ constexpr double kStaffStateWidth = 2.5;
 constexpr double kStaffStateHeight = 4.0;
 constexpr double kStaffStateDotTop = 0.8;
 constexpr double kStaffStateRaise = 6.0;
+// The stroke of the instrument sign runs from this far below the box's top to this far above its
+// bottom.
+constexpr double kStaffStateStrokeTop = 2.0;
+constexpr double kStaffStateStrokeBottomGap = 0.5;
 // A staff type change mark: its box, and its place right of and above the staff's top line.
 constexpr double kStaffTypeChangeSize = 2.5;
 constexpr double kStaffTypeChangeX = 0.8;
@@ -60,6 +64,12 @@ constexpr double kStaffTypeChangeRaise = 1.5;
 // On a one-line staff a time tick anchor spans this many line distances, centred on the line,
 // so it can be hit above and below it.
 constexpr double kOneLineTimeTickAnchorHeight = 2.0;
+// Layout break and lock icons keep this far from what stands beside them.
+constexpr double kBreakIconGap = 0.5;
+// A spacer's arrow head is this high.
+constexpr double kSpacerArrowHeadHeight = 0.5;
+// A selected system lock's halo reaches this far above and below its measures.
+constexpr double kLockHaloMargin = 0.5;
 bool h29msCanLayoutIcons(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
@@ -80,9 +90,9 @@ void TLayout::layoutBaseMeasureBase(const MeasureBase* item, MeasureBase::Layout
             const LayoutBreak* lb = static_cast<const LayoutBreak*>(e);
             const RectF box = lb->ldata()->bbox();
             const double r = box.x() + box.width();
-            x -= lb->isNoBreak() ? r / 2.0 : sp / 2.0 + r;
+            x -= lb->isNoBreak() ? r / 2.0 : kBreakIconGap * sp + r;
             e->mutldata()->setPos(x, -kBreakIconHeight * sp);
-            x += box.x() - sp / 2.0;
+            x += box.x() - kBreakIconGap * sp;
         }
     }
 }
@@ -150,7 +160,7 @@ void TLayout::layoutSpacer(Spacer* item, LayoutContext& ctx)
     }
     const double h = gap * sp;
     const double w = sp;
-    const double b = sp / 2.0;
+    const double b = kSpacerArrowHeadHeight * sp;
     orva::draw::PainterPath path;
     switch (item->spacerType()) {
     case SpacerType::UP:
@@ -231,8 +241,8 @@ void TLayout::layoutStaffState(const StaffState* item, StaffState::LayoutData* l
         path.lineTo(0.0, h);
         path.lineTo(0.0, 0.0);
         if (type == StaffStateType::INSTRUMENT) {
-            path.moveTo(w / 2, h - sp / 2);
-            path.lineTo(w / 2, 2 * sp);
+            path.moveTo(w / 2, h - kStaffStateStrokeBottomGap * sp);
+            path.lineTo(w / 2, kStaffStateStrokeTop * sp);
             path.moveTo(w / 2, kStaffStateDotTop * sp);
             path.lineTo(w / 2, sp);
         }
@@ -292,7 +302,7 @@ void TLayout::layoutIndicatorIcon(const IndicatorIcon* item, IndicatorIcon::Layo
         if (lock && ref && item->selected() && lock->endMB()) {
             const MeasureBase* end = lock->endMB();
             // Kept apart from the shape: a selected lock's halo covers its measures, not the icon.
-            ldata->rangeRect = RectF(ref->x() - item->x(), r.y() - sp / 2,
+            ldata->rangeRect = RectF(ref->x() - item->x(), r.y() - kLockHaloMargin * sp,
                                      end->x() + end->ldata()->bbox().width() - ref->x(), r.height() + sp);
             shape.add(ldata->rangeRect, item);
         }
@@ -317,7 +327,7 @@ void TLayout::layoutIndicatorIcon(const IndicatorIcon* item, IndicatorIcon::Layo
         }
     }
     const double right = r.x() + r.width();
-    const double x = std::min(limit - right, ref->x() + ref->ldata()->bbox().width() - (sp / 2 + right));
+    const double x = std::min(limit - right, ref->x() + ref->ldata()->bbox().width() - (kBreakIconGap * sp + right));
     ldata->setPos(x, -kBreakIconHeight * sp);
     const_cast<IndicatorIcon*>(item)->setZ(-100);
 }

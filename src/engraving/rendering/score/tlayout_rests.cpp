@@ -37,6 +37,11 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
+// A shadow note's stem is this long (staff spaces), whatever the note.
+constexpr double kShadowNoteStemLength = 3.5;
+// The extender lines of a multi-measure rest's H-bar stop this far from its symbol.
+constexpr double kMMRestExtenderGap = 0.5;
+
 void h29rsLayoutChildren(const ElementList& children, LayoutContext& ctx)
 {
     for (EngravingItem* e : children) {
@@ -191,8 +196,8 @@ void TLayout::layoutMeasureRepeatExtender(const MeasureRepeat* item, MeasureRepe
                                                           ctx).first;
     const double e = MeasureLayout::getMeasureStartEndPos(m4, m4->first(SegmentType::ChordRest), staffIdx, false, true,
                                                           ctx).second;
-    ldata->extenderLine1 = orva::LineF(s + margin + m1->x() - r, 0.0, -sp / 2.0, 0.0);
-    ldata->extenderLine2 = orva::LineF(item->symWidth(ldata->symId) + sp / 2.0, 0.0, e - margin + m4->x() - r, 0.0);
+    ldata->extenderLine1 = orva::LineF(s + margin + m1->x() - r, 0.0, -kMMRestExtenderGap * sp, 0.0);
+    ldata->extenderLine2 = orva::LineF(item->symWidth(ldata->symId) + kMMRestExtenderGap * sp, 0.0, e - margin + m4->x() - r, 0.0);
 }
 
 // The note-input preview's box covers everything its drawing paints: head, dots, stem and flag,
@@ -232,7 +237,7 @@ void TLayout::layoutShadowNote(ShadowNote* item, LayoutContext& ctx)
     if (item->hasStem()) {
         const PointF anchor = item->symSmuflAnchor(head, up ? SmuflAnchorId::stemUpSE : SmuflAnchorId::stemDownNW);
         const double stemWidth = mag * style.valueMM(Sid::stemWidth);
-        const double end = (up ? -3.5 : 3.5) * sp;
+        const double end = (up ? -kShadowNoteStemLength : kShadowNoteStemLength) * sp;
         const double stemX = up ? headBox.x() + w - stemWidth : headBox.x();
         box |= RectF(stemX, anchor.y(), stemWidth, end - anchor.y()).normalized();
         if (flag) {

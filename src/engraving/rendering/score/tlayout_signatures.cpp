@@ -44,6 +44,8 @@ constexpr double kCustomKeyAfterSharpAdvance = 1.0;
 // A time signature whose denominator is narrower than this (points) has none, and its
 // numerator centres on the middle line.
 constexpr double kTimeSigEmptyDenominatorWidth = 0.01;
+// Large parentheses around a time signature take this much room each.
+constexpr double kTimeSigParenWidth = 0.5;
 
 Segment* h29sigSegment(const EngravingItem* item)
 {
@@ -550,8 +552,8 @@ void TLayout::layoutTimeSig(const TimeSig* item, TimeSig::LayoutData* ldata, Lay
         shape.add(d.translated(ldata->pn), item);
         if (item->largeParentheses()) {
             const double h = n.height() + d.height();
-            shape.add(RectF(ldata->pointLargeLeftParen.x(), centre - d.height(), sp * 0.5, h), item);
-            shape.add(RectF(ldata->pointLargeRightParen.x(), centre - d.height(), sp * 0.5, h), item);
+            shape.add(RectF(ldata->pointLargeLeftParen.x(), centre - d.height(), sp * kTimeSigParenWidth, h), item);
+            shape.add(RectF(ldata->pointLargeRightParen.x(), centre - d.height(), sp * kTimeSigParenWidth, h), item);
         }
     }
     ldata->setShape(shape);

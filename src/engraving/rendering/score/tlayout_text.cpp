@@ -51,11 +51,14 @@ using orva::RectF;
 
 namespace {
 // Text item distances, in staff spaces unless said.
-// A sound flag's icon is a square this big, half a space left of its parent.
+// A sound flag's icon is a square this big.
 constexpr double kSoundFlagIconSize = 3.0;
-// Text of this point size keeps half a space clear of a rehearsal mark or a bar line beside it;
+// Text of this point size keeps this much clear of a rehearsal mark or a bar line beside it;
 // larger text keeps more, in proportion.
 constexpr double kTextPadReferencePointSize = 10.0;
+constexpr double kTextBesidePad = 0.5;
+// The air between a sound flag's icon and its parent.
+constexpr double kSoundFlagIconGap = 0.5;
 // String tunings with no string shown still take a box this tall, to stay selectable.
 constexpr double kStringTuningsHiddenHeight = 2.5;
 // The accidentals of string tunings sit this much below the letters (at symbol scale 1).
@@ -139,7 +142,7 @@ void TLayout::layoutSoundFlag(const SoundFlag* item, SoundFlag::LayoutData* ldat
     const double sp = item->spatium();
     const double s = kSoundFlagIconSize * sp;
     const RectF p = parent->ldata()->bbox();
-    ldata->setBbox(RectF(p.x() - s - sp / 2.0, p.y() + p.height() / 2.0 - s / 2.0, s, s));
+    ldata->setBbox(RectF(p.x() - s - kSoundFlagIconGap * sp, p.y() + p.height() / 2.0 - s / 2.0, s, s));
 }
 
 void TLayout::layoutExpression(const Expression* item, Expression::LayoutData* ldata)
@@ -237,7 +240,7 @@ void TLayout::layoutTempoText(const TempoText* item, TempoText::LayoutData* ldat
                              ? (r.top() <= me.bottom() || orva::RealIsEqual(r.top(), me.bottom()))
                              : (me.top() <= r.bottom() || orva::RealIsEqual(me.top(), r.bottom()));
         if (collide && rm->placement() == item->placement()) {
-            const double x = std::max(item->x(), r.right() + item->size() / kTextPadReferencePointSize * sp / 2.0);
+            const double x = std::max(item->x(), r.right() + item->size() / kTextPadReferencePointSize * sp * kTextBesidePad);
             ldata->setPosX(x - item->offset().x());
         }
     }
@@ -313,7 +316,7 @@ void TLayout::layoutJump(const Jump* item, Jump::LayoutData* ldata)
     const staff_idx_t staffIdx = item->staffIdx();
     if (staffIdx != orva::nidx && staffIdx > 0 && item->position() != AlignH::HCENTER) {
         const double sp = item->spatium();
-        const double pad = (m->repeatStart() || m->repeatEnd()) ? 0.0 : item->size() / kTextPadReferencePointSize * sp / 2.0;
+        const double pad = (m->repeatStart() || m->repeatEnd()) ? 0.0 : item->size() / kTextPadReferencePointSize * sp * kTextBesidePad;
         if (item->position() == AlignH::RIGHT) {
             const BarLine* above = m->endBarLine(staffIdx - 1, false);
             b -= pad + (above ? above->ldata()->bbox().width() : 0.0);

@@ -139,6 +139,9 @@ namespace {
 // The mask behind a fret mark reaches this far (staff spaces) past it on either side, so the
 // string line stops clear of the number.
 constexpr double kFretMaskMargin = 0.1;
+// A glissando's text stands this far (staff spaces) above its line; higher over a wavy line.
+constexpr double kLoneGlissandoTextGap = 0.1;
+constexpr double kLoneWavyGlissandoTextGap = 0.4;
 
 // An item that looks the same on its own as on a page.
 template<typename T>
@@ -656,7 +659,7 @@ void SingleDraw::draw(const GlissandoSegment* item, Painter* painter, const Pain
         f.setStrike(gl->fontStyle() & 8);
         const RectF r = FontMetrics(f).boundingRect(gl->text());
         if (r.width() < L) {
-            const double k = gl->glissandoType() == GlissandoType::WAVY ? 0.4 : 0.1;
+            const double k = gl->glissandoType() == GlissandoType::WAVY ? kLoneWavyGlissandoTextGap : kLoneGlissandoTextGap;
             painter->setFont(f);
             painter->drawText(PointF((L - r.width()) * 0.5, -(r.top() + r.height() + k * sp)), gl->text());
         }

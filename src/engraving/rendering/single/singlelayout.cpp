@@ -112,6 +112,19 @@ constexpr double kEmbellishmentNoteStep = 1.6;
 constexpr double kEmbellishmentHeadShift = 1.2;
 constexpr double kEmbellishmentFlagX = 0.1;
 constexpr double kEmbellishmentFlagY = 0.8;
+// The ledger line of an embellishment note above the staff reaches this many head widths left
+// and right of the note, this long in all.
+constexpr double kEmbellishmentLedgerLeft = 1.8;
+constexpr double kEmbellishmentLedgerRight = 0.6;
+constexpr double kEmbellishmentLedgerLength = 2.4;
+// A custom key's accidental drawn as two signs: the second follows the first this far (staff
+// spaces), closer after a flat.
+constexpr double kLoneCustomKeyAfterFlatAdvance = 0.7;
+constexpr double kLoneCustomKeyAfterSharpAdvance = 1.0;
+// The staff type change mark is this many staff spaces square.
+constexpr double kLoneStaffTypeChangeSize = 2.5;
+// A slanted line hook leans this share of its height forward.
+constexpr double kLoneSlantedHookLean = 0.4;
 // A line bracket is this part of the bracket width thick.
 constexpr double kLineBracketWidthRatio = 0.67;
 // A spacer without a measure is drawn at most this tall.
@@ -144,6 +157,13 @@ constexpr double kBendArrowGap = 0.2;
 // A bend drawn alone rises this high above the note and releases this far down.
 constexpr double kLoneBendArrowHeight = 2.0;
 constexpr double kLoneBendReleaseDrop = 3.0;
+// A bend drawn alone: its arrow head is this wide, each rise or release curve this wide.
+constexpr double kLoneBendArrowWidth = 0.5;
+constexpr double kLoneBendCurveWidth = 0.5;
+// Large parentheses around a time signature take this much room each.
+constexpr double kLoneTimeSigParenWidth = 0.5;
+// A straight arpeggio's arrow is centred this far right of its origin.
+constexpr double kLoneStraightArpeggioAxis = 0.5;
 // Items drawn alone stand on a five-line staff: its middle line lies this far below the top
 // line. Percussion and tablature clefs and the figures of a time signature centre on it.
 constexpr double kLoneStaffMiddleLineY = 2.0;
@@ -594,8 +614,8 @@ void SingleLayout::layout(BagpipeEmbellishment* item, const Context& ctx)
             box |= flagBox.translated(nd.flagXY);
         }
         if (line == -2) {
-            nd.ledgerLine = LineF(x - 1.8 * hw - sw / 2.0, y, x + 0.6 * hw - sw / 2.0, y);
-            box |= RectF(x - 1.8 * hw - sw / 2.0, y - 2.0 * sw, 2.4 * hw, sw);
+            nd.ledgerLine = LineF(x - kEmbellishmentLedgerLeft * hw - sw / 2.0, y, x + kEmbellishmentLedgerRight * hw - sw / 2.0, y);
+            box |= RectF(x - kEmbellishmentLedgerLeft * hw - sw / 2.0, y - 2.0 * sw, kEmbellishmentLedgerLength * hw, sw);
         }
         ldata->notesData.push_back(nd);
         if (i == 0) {
@@ -682,7 +702,7 @@ void SingleLayout::layout(KeySig* item, const Context& ctx)
                 const SymId first = cd.sym == SymId::accidentalTripleSharp ? SymId::accidentalDoubleSharp : basic;
                 sglAddKeySym(syms, first, line, x, sp);
                 sym = cd.sym == SymId::accidentalTripleSharp ? SymId::accidentalDoubleSharp : cd.sym;
-                x += key < 0 ? 0.7 : 1.0;
+                x += key < 0 ? kLoneCustomKeyAfterFlatAdvance : kLoneCustomKeyAfterSharpAdvance;
             }
             if (!(sym == SymId::accidentalNatural && cd.sym != SymId::accidentalNatural)) {
                 sglAddKeySym(syms, sym, line, x, sp);
@@ -770,8 +790,8 @@ void SingleLayout::layout(TimeSig* item, const Context& ctx)
     RectF box = num.translated(ldata->pz) | den.translated(ldata->pn);
     if (item->largeParentheses()) {
         const double h = num.height() + den.height();
-        box |= RectF(ldata->pointLargeLeftParen.x(), ldata->pointLargeLeftParen.y() - den.height(), sp * 0.5, h);
-        box |= RectF(ldata->pointLargeRightParen.x(), ldata->pointLargeRightParen.y() - den.height(), sp * 0.5, h);
+        box |= RectF(ldata->pointLargeLeftParen.x(), ldata->pointLargeLeftParen.y() - den.height(), sp * kLoneTimeSigParenWidth, h);
+        box |= RectF(ldata->pointLargeRightParen.x(), ldata->pointLargeRightParen.y() - den.height(), sp * kLoneTimeSigParenWidth, h);
     }
     ldata->setBbox(box);
 }
@@ -948,7 +968,7 @@ void SingleLayout::layout(StaffTypeChange* item, const Context& ctx)
 {
     const double s = ctx.style().spatium();
     const double lw = item->lineWidth();
-    item->mutldata()->setBbox(RectF(-lw * 0.5, -lw * 0.5, 2.5 * s + lw, 2.5 * s + lw));
+    item->mutldata()->setBbox(RectF(-lw * 0.5, -lw * 0.5, kLoneStaffTypeChangeSize * s + lw, kLoneStaffTypeChangeSize * s + lw));
     item->mutldata()->setPos(PointF());
 }
 
@@ -1073,7 +1093,7 @@ void SingleLayout::layout(Arpeggio* item, const Context& ctx)
                            : SymId::arrowheadBlackDown;
         const RectF box = font ? font->bbox(head, ldata->magS) : RectF();
         ldata->symsBBox = box;
-        ldata->setBbox(RectF(sp * 0.5 - box.width() * 0.5, top, box.width(), bottom));
+        ldata->setBbox(RectF(sp * kLoneStraightArpeggioAxis - box.width() * 0.5, top, box.width(), bottom));
         break;
     }
     }
@@ -1655,8 +1675,8 @@ void SingleLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, const Co
         h1 = -h1;
         h2 = -h2;
     }
-    const double b45 = bht == HookType::HOOK_45 ? std::abs(0.4 * h1) : 0.0;
-    const double e45 = eht == HookType::HOOK_45 ? std::abs(0.4 * h2) : 0.0;
+    const double b45 = bht == HookType::HOOK_45 ? std::abs(kLoneSlantedHookLean * h1) : 0.0;
+    const double e45 = eht == HookType::HOOK_45 ? std::abs(kLoneSlantedHookLean * h2) : 0.0;
     p1.setX(p1.x() + (b45));
     p2.setX(p2.x() - (e45));
 
@@ -2022,7 +2042,7 @@ void SingleLayout::layout(Bend* item, const Context&)
     ldata->notePos = PointF();
     ldata->noteWidth = 0.0;
     const FontMetrics fm(item->font(sp));
-    const double aw = sp * 0.5;
+    const double aw = sp * kLoneBendArrowWidth;
     const std::vector<PointF> up { PointF(0.0, 0.0), PointF(aw * 0.5, aw), PointF(-aw * 0.5, aw) };
     const std::vector<PointF> down { PointF(0.0, 0.0), PointF(aw * 0.5, -aw), PointF(-aw * 0.5, -aw) };
 
@@ -2052,7 +2072,7 @@ void SingleLayout::layout(Bend* item, const Context&)
                 box |= RectF(x, y, sp, 0.0);
             } else {
                 const bool rising = next > pitch;
-                x2 = x + sp * 0.5;
+                x2 = x + sp * kLoneBendCurveWidth;
                 y2 = rising ? -kLoneBendArrowHeight * sp : y + kLoneBendReleaseDrop * sp;
                 PainterPath path;
                 path.moveTo(x, y);
