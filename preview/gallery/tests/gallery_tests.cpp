@@ -60,6 +60,7 @@ enum class Shows {
     LyricHyphensAtRepeats,
     CrossStaffBeams,
     TabRests,
+    LyricsByBarLines,
 };
 
 struct Rule {
@@ -108,6 +109,7 @@ const Rule RULES[] = {
     { Shows::LyricHyphensAtRepeats, checkLyricHyphensAtRepeats, "the score shows its words broken at a repeat" },
     { Shows::CrossStaffBeams, checkCrossStaffBeamsFollowTheLine, "the score shows beams between the staves that follow the line" },
     { Shows::TabRests, checkTabRestDurations, "the score shows its rests on rhythm tablature" },
+    { Shows::LyricsByBarLines, checkLyricsClearOfBarLines, "the score shows its lyrics beside bar lines between staves" },
 };
 
 struct AtLeast {
@@ -194,7 +196,7 @@ const GalleryScore GALLERY[] = {
     { "leadsheet.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ChordSymbols, 24 }, { S::ChordSymbolPairs, 22 } } },
     // a four-part chorale with two verses, its second system of six bars kept together and
     // squeezed
-    { "chorale.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::LyricWordGaps, 30 }, { S::LyricHyphens, 11 } } },
+    { "chorale.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::LyricWordGaps, 30 }, { S::LyricHyphens, 11 }, { S::LyricsByBarLines, 26 } } },
     // a two-part invention in two voices a hand: fingerings of single notes after sixteenth rests
     // on one squeezed system
     { "fingerrests.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Fingerings, 39 }, { S::FingeringsByRests, 39 } } },
