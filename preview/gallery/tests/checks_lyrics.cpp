@@ -147,4 +147,52 @@ int checkLyricHyphensAtRepeats(Score* score, const Recording& rec)
     });
     return seen;
 }
+
+// Lyrics clear of bar lines: a syllable sung between two staves whose bar lines run from one to
+// the other keeps a third of its font's x-height clear of those bar lines, on a squeezed system
+// too (a syllable that may cross bar lines is left alone). Returns how many syllables it found
+// beside such a bar line.
+int checkLyricsClearOfBarLines(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        const System* system = m->system();
+        const staff_idx_t below = system->nextVisibleStaff(cr->staffIdx());
+        if (below == orva::nidx || below >= score->nstaves()) {
+            return;
+        }
+        const size_t page = pageOf(m);
+        for (const Lyrics* l : cr->lyrics()) {
+            if (!l->visible() || !l->avoidBarLines() || !l->autoplace() || l->placeAbove() || l->plainText().empty()) {
+                continue;
+            }
+            const RectF ink = inkOf(l, rec, page);
+            if (ink.isNull()) {
+                continue;
+            }
+            const double sp = l->spatium();
+            const double least = 0.3 * l->fontMetrics().xHeight();
+            for (const PaintedLine& d : rec.lines) {
+                if (d.page != page || std::fabs(d.p1.x() - d.p2.x()) > 0.01 * sp) {
+                    continue;
+                }
+                // a bar line runs down through the syllable's height
+                if (std::min(d.p1.y(), d.p2.y()) > ink.top() || std::max(d.p1.y(), d.p2.y()) < ink.bottom()) {
+                    continue;
+                }
+                const double left = d.p1.x() - d.width / 2;
+                const double right = d.p1.x() + d.width / 2;
+                if (left > ink.right() + 2 * sp || right < ink.left() - 2 * sp) {
+                    continue;
+                }
+                ++seen;
+                const double gap = left >= ink.center().x() ? left - ink.right() : ink.left() - right;
+                EXPECT_GE(gap, 0.95 * least) << "a syllable between two staves keeps clear of their bar line: \""
+                                             << l->plainText().toStdString() << "\", " << where(l) << ", "
+                                             << gap / sp << " sp from it";
+            }
+        }
+    });
+    return seen;
+}
 }

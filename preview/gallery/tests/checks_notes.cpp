@@ -385,4 +385,45 @@ int checkTabRestDurations(Score* score, const Recording& rec)
     });
     return seen;
 }
+
+// Stems an octave long: an unbeamed, unflagged note of a five-line staff on the middle line, or one whose
+// stem runs back across it (an up stem from below the middle, a down stem from above it), has a
+// stem of three and a half spaces from the centre of its far head, however far past the staff
+// the stem reaches. Shortening belongs to stems pointing away from the middle. Returns how many
+// such stems it measured.
+int checkStemsAnOctaveLong(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || cr->beam() || !onStandardStaff(cr)) {
+            return;
+        }
+        const Chord* c = static_cast<const Chord*>(cr);
+        const Staff* staff = c->staff();
+        if (c->isGrace() || c->isSmall() || c->hook() || c->staffMove() != 0 || c->tremoloSingleChord() || !staff
+            || staff->lines(c->tick()) != 5 || !orva::RealIsEqual(staff->lineDistance(c->tick()), 1.0)
+            || !orva::RealIsEqual(c->mag(), 1.0)) {
+            return;
+        }
+        const bool up = c->ldata()->up;
+        const Note* far = up ? c->upNote() : c->downNote();
+        const int line = far->line();
+        const bool across = up ? (line >= 4 && line <= 8) : (line <= 4 && line >= 0);
+        if (!across) {
+            return;
+        }
+        const RectF stem = stemInk(c, rec, pageOf(m));
+        if (stem.isNull()) {
+            return;
+        }
+        ++seen;
+        const double sp = c->spatium();
+        const double headY = far->pagePos().y();
+        const double length = up ? headY - stem.top() : stem.bottom() - headY;
+        // the painted stroke ends half its width short of the stem's end
+        EXPECT_GE(length, 3.4 * sp) << "a stem from the middle of the staff is an octave long: " << where(c)
+                                                << " has " << length / sp << " sp";
+    });
+    return seen;
+}
 }

@@ -200,6 +200,7 @@ int checkArpeggios(Score* score, const Recording& rec);
 int checkCrossStaffBeamsFollowTheLine(Score* score, const Recording& rec);
 int checkDrumNotes(Score* score, const Recording& rec);
 int checkTabRestDurations(Score* score, const Recording& rec);
+int checkStemsAnOctaveLong(Score* score, const Recording& rec);
 // Staves: signatures, bar lines, multi-measure rests, staves of few lines, clefs and repeat
 // courtesy clefs, brackets.
 int checkSignatures(Score* score, const Recording& rec);
@@ -227,6 +228,7 @@ int checkExpressionsBesideDynamics(Score* score, const Recording& rec);
 int checkLyricWordSpaces(Score* score, const Recording& rec);
 int checkLyricHyphensVisible(Score* score, const Recording& rec);
 int checkLyricHyphensAtRepeats(Score* score, const Recording& rec);
+int checkLyricsClearOfBarLines(Score* score, const Recording& rec);
 // Chord symbols.
 int checkChordSymbolGlyphsApart(Score* score, const Recording& rec);
 int checkChordSymbolsApart(Score* score, const Recording& rec);

@@ -60,6 +60,8 @@ enum class Shows {
     LyricHyphensAtRepeats,
     CrossStaffBeams,
     TabRests,
+    LyricsByBarLines,
+    OctaveStems,
 };
 
 struct Rule {
@@ -108,6 +110,8 @@ const Rule RULES[] = {
     { Shows::LyricHyphensAtRepeats, checkLyricHyphensAtRepeats, "the score shows its words broken at a repeat" },
     { Shows::CrossStaffBeams, checkCrossStaffBeamsFollowTheLine, "the score shows beams between the staves that follow the line" },
     { Shows::TabRests, checkTabRestDurations, "the score shows its rests on rhythm tablature" },
+    { Shows::LyricsByBarLines, checkLyricsClearOfBarLines, "the score shows its lyrics beside bar lines between staves" },
+    { Shows::OctaveStems, checkStemsAnOctaveLong, "the score shows its stems from the middle of the staff" },
 };
 
 struct AtLeast {
@@ -131,7 +135,7 @@ const GalleryScore GALLERY[] = {
     // unbeamed eighths to 32nds up and down, chords, grace notes with flags
     { "flags.tvxs", 1, { { S::Dotted, 1 }, { S::Flagged, 18 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 } } },
     // line, section and page breaks: none of them adds a page
-    { "breaks.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 4 }, { S::FinalBarLines, 2 } } },
+    { "breaks.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 4 }, { S::FinalBarLines, 2 }, { S::OctaveStems, 29 } } },
     // key changes to and from C major, mid-line and at a system's end; mid-line time changes
     { "keys.tvxs", 1, { { S::Signatures, 12 }, { S::FinalBarLines, 1 } } },
     // choir over a braced piano; lyrics with hyphens and melismas; bar lines joined per staff
@@ -194,7 +198,7 @@ const GalleryScore GALLERY[] = {
     { "leadsheet.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ChordSymbols, 24 }, { S::ChordSymbolPairs, 22 } } },
     // a four-part chorale with two verses, its second system of six bars kept together and
     // squeezed
-    { "chorale.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::LyricWordGaps, 30 }, { S::LyricHyphens, 11 } } },
+    { "chorale.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::LyricWordGaps, 30 }, { S::LyricHyphens, 11 }, { S::LyricsByBarLines, 26 } } },
     // a two-part invention in two voices a hand: fingerings of single notes after sixteenth rests
     // on one squeezed system
     { "fingerrests.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Fingerings, 39 }, { S::FingeringsByRests, 39 } } },

@@ -173,9 +173,13 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
     const int B = beamCount(item);
     const int P = minStaffOverlap(up, n, B, item->hook() != nullptr, wide ? 4 : 3, wide, stemFullSize(item));
 
+    // Only a stem that points away from the middle of the staff is shortened: a note on the
+    // middle line, or one whose stem runs back across it, keeps its octave-long stem however
+    // far past the staff that stem reaches.
+    const int middle = n - 1;
     if (up) {
         const double E = item->upLine() * y - imag * L;
-        if (E <= -T - 1) {
+        if (E <= -T - 1 && item->upLine() < middle) {
             L = std::max(L - maxReduction(item, ctx, std::abs(int(std::floor(E)) + T + 1)), S);
         } else {
             const int E2 = item->upLine() * y - L;
@@ -186,7 +190,7 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
     } else {
         const double E = item->downLine() * y + imag * L;
         const int D = 2 * y * (n - 1) + T + 1;
-        if (E >= D) {
+        if (E >= D && item->downLine() > middle) {
             L = std::max(L - maxReduction(item, ctx, std::abs(int(std::ceil(E)) - D)), S);
         } else {
             const int E2 = item->downLine() * y + L;

@@ -187,7 +187,7 @@ TEST_F(ChordLayoutTests, grace_chord_stems_up_and_a_second_voice_stems_by_its_tr
     EXPECT_TRUE(grace->ldata()->up);
 }
 
-TEST_F(ChordLayoutTests, default_stem_lengths_shorten_away_from_the_staff_and_reach_the_middle_line)
+TEST_F(ChordLayoutTests, default_stem_lengths_shorten_away_from_the_middle_and_reach_the_middle_line)
 {
     struct Case {
         int line;
@@ -196,8 +196,12 @@ TEST_F(ChordLayoutTests, default_stem_lengths_shorten_away_from_the_staff_and_re
         double spaces;
     };
     const Case cases[] = {
-        { 4, false, false, 3.0 },   // middle-line quarter: 14 quarter spaces less 2
-        { 4, true, false, 3.0 },
+        { 4, false, false, 3.5 },   // middle-line quarter: an octave, though the stem leaves the staff
+        { 4, true, false, 3.5 },
+        { 5, true, false, 3.5 },    // stems that run back across the middle line are not shortened
+        { 3, false, false, 3.5 },
+        { 3, true, false, 2.75 },   // pointing away from the middle and past the staff: 3 quarter spaces less
+        { 5, false, false, 2.75 },
         { 8, true, false, 3.5 },    // on the bottom line, stem up inside the staff
         { 0, false, false, 3.5 },
         { -6, true, false, 2.5 },   // pointing away from the staff: shortened to the shortest stem
