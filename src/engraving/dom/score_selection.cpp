@@ -178,6 +178,9 @@ void Score::doSelect(EngravingItem* e, SelectType type, staff_idx_t staffIdx)
     case SelectType::SINGLE:
         selectSingle(e, staffIdx);
         break;
+    case SelectType::REPLACE:
+        // Resolved into a clear and an add by the notation's controller before it gets here.
+        break;
     }
     setSelectionChanged(true);
 }

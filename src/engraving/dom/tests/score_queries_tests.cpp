@@ -363,7 +363,9 @@ TEST_F(ScoreQueriesTests, inserted_or_removed_time_moves_the_master_scores_autom
     ASSERT_NE(curves, nullptr);
     const AutomationCurveKey key { AutomationType::Dynamics, score->staff(0)->id(), std::nullopt };
     for (int tick : { 0, 1920, 2880, 3840 }) {
-        curves->addPoint(key, tick, AutomationPoint { double(tick), double(tick) });
+        AutomationPoint point;
+        point.inValue = point.outValue = double(tick);
+        curves->addPoint(key, tick, point);
     }
     auto ticks = [&]() {
         std::vector<int> out;

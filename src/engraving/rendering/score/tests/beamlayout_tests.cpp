@@ -151,7 +151,8 @@ AcrossBarLine eighthsAcrossTheBarLine(BeamMode firstMode, size_t nextEighths)
     spec.measures = 2;
     spec.titleFrame = false;
     spec.chords = false;
-    AcrossBarLine a { PianoScoreBuilder::build(spec) };
+    AcrossBarLine a;
+    a.score = PianoScoreBuilder::build(spec);
     Measure* m1 = a.score->firstMeasure();
     Measure* m2 = m1->nextMeasure();
     for (Measure* m : { m1, m2 }) {
