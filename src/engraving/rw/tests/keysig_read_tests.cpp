@@ -9,6 +9,7 @@
 
 #include "global/io/buffer.h"
 
+#include "engraving/dom/excerpt.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -172,6 +173,27 @@ TEST_F(KeySigReadTests, a_key_of_an_instrument_change_follows_the_instrument_tha
         EXPECT_EQ(ksrKey(second->key()), ksrKey(c.after)) << c.version;
         EXPECT_EQ(ksrKey(second->concertKey()), ksrKey(Key::C)) << c.version;
         EXPECT_EQ(ksrKey(score->staff(0)->key(second->tick())), ksrKey(c.after)) << c.version;
+    }
+}
+
+TEST_F(KeySigReadTests, a_part_score_read_inside_the_file_and_its_master_both_get_the_written_key)
+{
+    const std::string staff = std::string("<Staff id=\"1\"><Measure><voice><KeySig><concertKey>-3</concertKey></KeySig>")
+                              + KSR_REST + "</voice></Measure></Staff>";
+    for (const char* version : { "4.10", "4.70" }) {
+        // The part score is read in the middle of the master: each must finish its own signatures.
+        const std::string children = ksrPart(1, KSR_CLARINET) + staff + "<Score>" + ksrPart(1, KSR_CLARINET)
+                                     + "<name>Clarinet</name><Tracklist sTrack=\"0\" dstTrack=\"0\"/>" + staff + "</Score>";
+        const auto score = load(ksrDoc(version, false, children));
+        ASSERT_EQ(score->excerpts().size(), 1u) << version;
+        const Score* part = score->excerpts().front()->excerptScore();
+        ASSERT_NE(part, nullptr) << version;
+        for (const Score* s : { static_cast<const Score*>(score.get()), part }) {
+            const KeySig* ks = keySigOf(s, 0, 0);
+            ASSERT_NE(ks, nullptr) << version;
+            EXPECT_EQ(ksrKey(ks->key()), ksrKey(Key::F)) << version << (s == part ? " part" : " master");
+            EXPECT_EQ(ksrKey(s->staff(0)->key(Fraction(0, 1))), ksrKey(Key::F)) << version;
+        }
     }
 }
 
