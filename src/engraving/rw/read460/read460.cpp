@@ -8,6 +8,7 @@
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/instrument.h"
+#include "engraving/dom/keysig.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
 #include "engraving/dom/masterscore.h"
@@ -16,6 +17,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
+#include "engraving/editing/transpose/transpose.h"
 #include "engraving/engravingerrors.h"
 #include "engraving/infrastructure/eid.h"
 #include "engraving/iengravingfontsprovider.h"
@@ -60,6 +62,47 @@ void r460ReadSystemObjects(Score* score, XmlReader& e, std::vector<size_t>& staf
             }
         }
         e.skipCurrentElement();
+    }
+}
+
+// A key signature saved with its concert key alone shows on a transposing staff the concert key
+// transposed by the instrument in force there, as it would had the key been entered there; a
+// score shown at concert pitch, and a staff that does not transpose, show the concert key.
+void r460WriteKeysOfConcertKeys(Score* score, ReadContext& ctx)
+{
+    if (!ctx.hasKeySigsWithoutWrittenKey()) {
+        return;
+    }
+    const bool concertPitch = score->style().value(Sid::concertPitch).value<bool>();
+    const SegmentType types = SegmentType::KeySig | SegmentType::KeySigCourtesy;
+    for (Segment* s = score->firstSegment(types); s; s = s->next1(types)) {
+        for (EngravingItem* e : s->elist()) {
+            if (!e || !e->isKeySig()) {
+                continue;
+            }
+            KeySig* ks = static_cast<KeySig*>(e);
+            // Taken in every case, so that the part scores read later start from their own.
+            if (!ctx.takeKeySigWithoutWrittenKey(ks) || concertPitch) {
+                continue;
+            }
+            KeySigEvent ev = ks->keySigEvent();
+            Part* part = ks->part();
+            const Instrument* instr = part ? part->instrument(s->tick()) : nullptr;
+            Interval v = instr ? instr->transpose() : Interval();
+            if (ev.isAtonal() || v.isZero()) {
+                continue;
+            }
+            v.flip();
+            ev.setKey(Transpose::transposeKey(ev.concertKey(), v, part->preferSharpFlat()));
+            if (ev.key() == ks->key()) {
+                continue;
+            }
+            ks->setKeySigEvent(ev);
+            // A courtesy signature stands outside the staff's key list.
+            if (s->isType(SegmentType::KeySig) && !ks->generated() && ks->staff()) {
+                ks->staff()->setKey(s->tick(), ev);
+            }
+        }
     }
 }
 
@@ -300,6 +343,7 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
         return false;
     }
 
+    r460WriteKeysOfConcertKeys(score, ctx);
     r460FinishScore(score, systemObjectStaves, ctx);
     return true;
 }

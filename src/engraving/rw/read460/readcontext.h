@@ -20,6 +20,7 @@
 namespace tes::engraving {
 class EngravingObject;
 class IEngravingFontsProvider;
+class KeySig;
 class LinkedObjects;
 class MeasureBase;
 class MStyle;
@@ -165,6 +166,13 @@ public:
     int8_t transposeChromatic() const { return m_transposeChromatic; }
     void setTransposeChromatic(int8_t v) { m_transposeChromatic = v; }
 
+    //! Key signatures whose file gave the concert key alone. Their written key waits for the
+    //! whole score: an instrument change is read after the key signature it brings.
+    void addKeySigWithoutWrittenKey(const KeySig* ks) { m_keySigsWithoutWrittenKey.insert(ks); }
+    //! True, and the key signature forgotten, when it was added.
+    bool takeKeySigWithoutWrittenKey(const KeySig* ks) { return m_keySigsWithoutWrittenKey.erase(ks) != 0; }
+    bool hasKeySigsWithoutWrittenKey() const { return !m_keySigsWithoutWrittenKey.empty(); }
+
     //! The hide modes collected by the staves of the part being read (files before 4.60);
     //! null outside a part.
     rw::compat::StaffHideModes* staffHideModes() const { return m_staffHideModes; }
@@ -228,6 +236,7 @@ private:
     std::multimap<size_t, size_t> m_tracks;
     std::unordered_map<orva::ID, PartAudioSettingsCompat> m_partAudioSettings;
     std::unordered_set<Pid, rw::PidHash> m_propertiesToSkip;
+    std::unordered_set<const KeySig*> m_keySigsWithoutWrittenKey;
     Fraction m_timeSigForNextMeasure = Fraction(0, 1);
     int m_nesting = 0;
 };

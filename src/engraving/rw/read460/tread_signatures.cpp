@@ -294,6 +294,11 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
     }
     sig.setForInstrumentChange(forInstrumentChange);
     ks->setKeySigEvent(sig);
+    if (concertKey != Key::INVALID && actualKey == Key::INVALID && !ctx.pasteMode()) {
+        // Saved without its written key: the same as the concert key where the staff does not
+        // transpose, worked out from the instrument once the score is read (Read460).
+        ctx.addKeySigWithoutWrittenKey(ks);
+    }
 }
 
 void TRead::read(TimeSig* ts, XmlReader& e, ReadContext& ctx)
