@@ -706,7 +706,6 @@ TEST(Read460HtmlParserTests, paragraphs_font_sizes_and_old_music_characters_beco
 // Elements passed over whole, audio references and nesting
 
 #include "engraving/dom/audio.h"
-#include "engraving/dom/chord.h"
 
 namespace {
 TEST_F(Read460ItemsTests, a_beam_mode_property_element_is_passed_over_whole_and_sets_nothing)
