@@ -344,6 +344,15 @@ void Chord::insertNote(Note* note)
     m_notes.insert(it, note);
 }
 
+void Chord::restoreStringOrder()
+{
+    // A score read back adds its notes one by one in this order; any other would change
+    // with every save.
+    std::stable_sort(m_notes.begin(), m_notes.end(), [](const Note* a, const Note* b) {
+        return a->string() > b->string();
+    });
+}
+
 void Chord::add(EngravingItem* e)
 {
     if (!e) {
@@ -1839,8 +1848,10 @@ void Chord::cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx)
         if (const StringData* sd = p ? p->stringData(tick(), st->idx()) : nullptr) {
             for (Chord* g : m_graceNotes) {
                 sd->fretChords(g);
+                g->restoreStringOrder();
             }
             sd->fretChords(this);
+            restoreStringOrder();
         }
         return;
     }

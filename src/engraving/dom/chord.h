@@ -299,6 +299,9 @@ public:
 
 private:
     void insertNote(Note* n);
+    //! On tablature, puts the notes back in the order adding them gives (falling string
+    //! numbers, equal strings as they stand) after fretting moved some to other strings.
+    void restoreStringOrder();
     void releaseTremoloTwoChord();
     //! Takes a note that has just left the chord out of its parenthesis group, undoably.
     void removeParenthesesOfRemovedNote(Note* note);

@@ -174,6 +174,13 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
     // A measure made before this staff's part was read has no record for it yet; the measure
     // keeps the ones made here.
     measure->createStaves(size_t(staffIdx));
+    // Its segments were made with room for the staves then known; without room for this one,
+    // the items read into them here (a signature, the first chord) would be dropped.
+    for (Segment* s = measure->first(); s; s = s->next()) {
+        for (size_t n = s->elist().size() / VOICES; n <= size_t(staffIdx); ++n) {
+            s->insertStaff(n);
+        }
+    }
 
     bool irregular = false;
     if (e.hasAttribute("len")) {

@@ -57,7 +57,14 @@ void MeasureWrite::writeMeasure(const Measure* m, XmlWriter& xml, WriteContext& 
     }
     const Fraction len = m->ticks();
     const Fraction sig = m->timesig();
-    if (int64_t(len.numerator()) * sig.denominator() != int64_t(sig.numerator()) * len.denominator()) {
+    // A reader takes the length of a measure without "len" from the signatures it met on the
+    // first staff; where that staff has none of the signature that made the measure (read
+    // from a later staff), the length must be said.
+    const Fraction inferred = ctx.lengthReadWithoutLen();
+    const bool unsaid = inferred.numerator() != 0
+                        && int64_t(len.numerator()) * inferred.denominator()
+                        != int64_t(inferred.numerator()) * len.denominator();
+    if (unsaid || int64_t(len.numerator()) * sig.denominator() != int64_t(sig.numerator()) * len.denominator()) {
         // Reduced, as the reader keeps it: a second save writes the same text.
         const Fraction text = len.denominator() != 0 ? len.reduced() : len;
         xml.startElement(m, { { "len", String(u"%1/%2").arg(static_cast<long long>(text.numerator()),

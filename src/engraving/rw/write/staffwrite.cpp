@@ -2,7 +2,9 @@
 
 #include "engraving/dom/measure.h"
 #include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/timesig.h"
 #include "engraving/rw/xmlwriter.h"
 #include "engraving/style/style.h"
 
@@ -23,11 +25,41 @@ void StaffWrite::writeStaff(const Staff* staff, XmlWriter& xml, WriteContext& ct
     const bool mmRests = score->style().value(Sid::createMultiMeasureRests).value<bool>();
     const bool writeSystemElements = staffIdx == staffStart;
     bool firstMeasure = true;
+    // The signatures a reader of the whole score meets on the first staff, which makes the
+    // measures: the nominal one in force, and one met inside a measure for the next. Every
+    // staff writes the length where that staff's signatures do not give it.
+    const bool followReader = !ctx.writeRange().has_value() && !ctx.isClipboardMode();
+    Fraction readerSig(4, 4);
+    Fraction readerNext(0, 1);
+    const track_idx_t track = staffStart * VOICES;
     for (MeasureBase* m = measureStart; m && m != measureEnd; m = m->next()) {
         if (m->isMeasure()) {
             const bool forceTimeSig = firstMeasure && ctx.writeRange().has_value();
             const Measure* measure = static_cast<const Measure*>(m);
+            if (followReader) {
+                const Fraction inferred = readerNext.numerator() != 0 ? readerNext : readerSig;
+                readerNext = Fraction(0, 1);
+                readerSig = inferred;
+                bool sigAtStart = false;
+                for (const Segment* s = measure->first(SegmentType::TimeSig); s; s = s->next(SegmentType::TimeSig)) {
+                    const EngravingItem* e = s->element(track);
+                    if (!e || !e->isTimeSig()) {
+                        continue;
+                    }
+                    const TimeSig* ts = static_cast<const TimeSig*>(e);
+                    const Fraction stretch = ts->stretch().reduced();
+                    const Fraction value = stretch.numerator() != 0 ? ts->sig() / stretch : ts->sig();
+                    if (s->rtick() == Fraction(0, 1)) {
+                        sigAtStart = true;
+                        readerSig = measure->timesig();
+                    } else {
+                        readerNext = value;
+                    }
+                }
+                ctx.setLengthReadWithoutLen(sigAtStart ? Fraction(0, 1) : inferred);
+            }
             MeasureWrite::writeMeasure(measure, xml, ctx, staffIdx, writeSystemElements, forceTimeSig);
+            ctx.setLengthReadWithoutLen(Fraction(0, 1));
             if (mmRests && measure->mmRest()) {
                 MeasureWrite::writeMeasure(measure->mmRest(), xml, ctx, staffIdx, writeSystemElements, forceTimeSig);
             }

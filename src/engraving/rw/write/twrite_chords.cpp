@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "global/log.h"
 
@@ -236,14 +238,30 @@ void TWrite::writeProperties(const ChordRest* item, XmlWriter& xml, WriteContext
     if (!score) {
         return;
     }
+    // The map's order follows the order the spanners were added in, which a read gives by
+    // where their ends lie; written in that order, slurs sharing a chord would come back
+    // reordered, and the reader, pairing each end with the first open start at its place,
+    // would give one slur's start to another's end. Shorter slurs first, so each end finds
+    // its own start; slurs alike in both ends keep the map's order, which a read restores.
+    thread_local std::vector<const Spanner*> slurs;
+    slurs.clear();
     for (const auto& interval : score->spannerMap().findOverlapping(tick - 1, tick + 1)) {
         const Spanner* s = interval.value;
         if (!s || s->generated() || !twcIsSlurLike(s->type()) || s->broken() || !ctx.canWrite(s)) {
             continue;
         }
+        if (s->startElement() == item || s->endElement() == item) {
+            slurs.push_back(s);
+        }
+    }
+    std::stable_sort(slurs.begin(), slurs.end(), [](const Spanner* a, const Spanner* b) {
+        return std::make_tuple(a->tick(), a->tick2(), a->track(), a->track2())
+               < std::make_tuple(b->tick(), b->tick2(), b->track(), b->track2());
+    });
+    for (const Spanner* s : slurs) {
         const bool full = s->getProperty(Pid::PARTIAL_SPANNER_DIRECTION).toInt() == 0;
         // A full slur from a chord-rest to itself writes both markers: the reader joins them.
-        if ((s->startElement() == item || s->endElement() == item) && !twcBothEndsWritten(s)) {
+        if (!twcBothEndsWritten(s)) {
             continue;
         }
         if (s->startElement() == item) {

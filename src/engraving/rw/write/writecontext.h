@@ -42,6 +42,10 @@ public:
     //! Tick of the first measure of the current staff pass.
     Fraction tickOffset() const { return m_tickOffset; }
     void setTickOffset(const Fraction& t) { m_tickOffset = t; }
+    //! The length a reader gives the measure being written when it carries no "len": the
+    //! first staff's signatures decide it; 0 when nothing needs checking.
+    Fraction lengthReadWithoutLen() const { return m_lengthReadWithoutLen; }
+    void setLengthReadWithoutLen(const Fraction& t) { m_lengthReadWithoutLen = t; }
     //! Track of the last written position; nidx outside staves.
     track_idx_t curTrack() const { return m_currentTrack; }
     void setCurTrack(track_idx_t t) { m_currentTrack = t; }
@@ -82,6 +86,7 @@ private:
     const Score* m_score = nullptr;
     Fraction m_currentTick = Fraction(0, 1);
     Fraction m_tickOffset = Fraction(0, 1);
+    Fraction m_lengthReadWithoutLen = Fraction(0, 1);
     track_idx_t m_currentTrack = orva::nidx;
     int m_trackOffset = 0;
     bool m_clipboardMode = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/figuredbass.h"
@@ -194,6 +195,39 @@ TEST_F(Read460DocTests, a_part_after_the_music_gives_the_measures_records_for_it
         ASSERT_EQ(m->staffCount(), 2u);
         ASSERT_TRUE(m->mstaff(1));
         EXPECT_TRUE(m->staffLines(1));
+    }
+}
+
+// The same with music: the segments the first staff made have room for its staff's items too,
+// so the signature and the chord at the start of the measure are kept.
+TEST_F(Read460DocTests, a_part_after_the_music_keeps_the_items_of_its_staff_at_the_first_staff_positions)
+{
+    const std::string part2 = "<Part id=\"2\"><Staff id=\"2\"/><trackName>Flute</trackName>"
+                              "<Instrument id=\"flute\"><trackName>Flute</trackName></Instrument></Part>";
+    const std::string music = "<Measure><voice><TimeSig><sigN>3</sigN><sigD>4</sigD></TimeSig>"
+                              "<Chord><durationType>quarter</durationType><Note><pitch>72</pitch><tpc>14</tpc></Note></Chord>"
+                              "<Chord><durationType>half</durationType><Note><pitch>74</pitch><tpc>16</tpc></Note></Chord>"
+                              "</voice></Measure>";
+    ASSERT_TRUE(read(r460Doc("<Part id=\"1\"><Staff id=\"1\"/><trackName>Piano</trackName>"
+                             "<Instrument id=\"piano\"><trackName>Piano</trackName></Instrument></Part>"
+                             "<Staff id=\"1\">" + music + "</Staff>" + part2
+                             + "<Staff id=\"2\">" + music + "</Staff>")).success());
+    ASSERT_EQ(score->nstaves(), 2u);
+    const Measure* m = score->firstMeasure();
+    ASSERT_TRUE(m);
+    for (track_idx_t track : { track_idx_t(0), track_idx_t(VOICES) }) {
+        SCOPED_TRACE(track);
+        const Segment* ts = m->findSegment(SegmentType::TimeSig, m->tick());
+        ASSERT_TRUE(ts);
+        EXPECT_TRUE(ts->element(track) && ts->element(track)->isTimeSig());
+        std::vector<int> pitches;
+        for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            const EngravingItem* e = s->element(track);
+            if (e && e->isChord()) {
+                pitches.push_back(static_cast<const Chord*>(e)->upNote()->pitch());
+            }
+        }
+        EXPECT_EQ(pitches, std::vector<int>({ 72, 74 }));
     }
 }
 
@@ -672,7 +706,6 @@ TEST(Read460HtmlParserTests, paragraphs_font_sizes_and_old_music_characters_beco
 // Elements passed over whole, audio references and nesting
 
 #include "engraving/dom/audio.h"
-#include "engraving/dom/chord.h"
 
 namespace {
 TEST_F(Read460ItemsTests, a_beam_mode_property_element_is_passed_over_whole_and_sets_nothing)
