@@ -81,6 +81,27 @@ Tie* stlTieNotes(Note* a, Note* b)
     return tie;
 }
 
+//! A slur segment on the first system of a laid-out score, owned by the test and attached to
+//! no chord: the curve and collision queries are asked of it directly.
+struct LooseSlurSegment {
+    Slur* slur = nullptr;
+    std::unique_ptr<SlurSegment> seg;
+
+    explicit LooseSlurSegment(Score* score)
+    {
+        slur = Factory::createSlur(score->rootItem()->dummy());
+        slur->setTrack(0);
+        seg.reset(static_cast<SlurSegment*>(slur->newSlurTieSegment(stlMusicSystems(score).front())));
+        seg->setSpanner(slur);
+    }
+
+    ~LooseSlurSegment()
+    {
+        seg.reset();
+        delete slur;
+    }
+};
+
 Slur* stlAddSlur(Score* score, ChordRest* a, ChordRest* b)
 {
     Slur* slur = Factory::createSlur(score->rootItem()->dummy());
@@ -122,11 +143,9 @@ TEST_F(SlurTieLayoutTests, slur_shoulder_width_and_height_follow_the_length_tabl
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     layoutScore(score.get());
-    System* system = stlMusicSystems(score.get()).front();
-    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
-    slur->setTrack(0);
-    std::unique_ptr<SlurSegment> seg(static_cast<SlurSegment*>(slur->newSlurTieSegment(system)));
-    seg->setSpanner(slur);
+    LooseSlurSegment loose(score.get());
+    Slur* slur = loose.slur;
+    std::unique_ptr<SlurSegment>& seg = loose.seg;
     seg->setAutoplace(false);
     const double s = stlSp(seg.get());
 
@@ -160,8 +179,6 @@ TEST_F(SlurTieLayoutTests, slur_shoulder_width_and_height_follow_the_length_tabl
     seg->ups(SlurTieGrip::END).p = PointF(0.0, 40.0);
     SlurTieLayout::computeBezier(seg.get());
     EXPECT_EQ(seg->ups(SlurTieGrip::BEZIER1).p, before);
-    seg.reset();
-    delete slur;
 }
 
 TEST_F(SlurTieLayoutTests, a_slur_is_flattened_over_beamed_stems_only_while_nothing_else_stands_between_them)
@@ -347,12 +364,10 @@ TEST_F(SlurTieLayoutTests, slur_end_points_near_a_staff_line_move_clear_of_it_on
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     layoutScore(score.get());
-    System* system = stlMusicSystems(score.get()).front();
-    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
-    slur->setTrack(0);
+    LooseSlurSegment loose(score.get());
+    Slur* slur = loose.slur;
     slur->setTick(Fraction(0, 1));
-    std::unique_ptr<SlurSegment> seg(static_cast<SlurSegment*>(slur->newSlurTieSegment(system)));
-    seg->setSpanner(slur);
+    std::unique_ptr<SlurSegment>& seg = loose.seg;
     seg->setTrack(0);
     const double s = stlSp(seg.get());
     const double lw = score->style().value(Sid::staffLineWidth).value<Spatium>().val();
@@ -378,18 +393,15 @@ TEST_F(SlurTieLayoutTests, slur_end_points_near_a_staff_line_move_clear_of_it_on
         EXPECT_NEAR(seg->ups(SlurTieGrip::START).p.y(), c.expectSp * s, 1e-6) << c.up << " " << c.ySp;
         EXPECT_NEAR(seg->ups(SlurTieGrip::END).p.y(), c.expectSp * s, 1e-6) << c.up << " " << c.ySp;
     }
-    seg.reset();
-    delete slur;
 }
 
 TEST_F(SlurTieLayoutTests, hanging_end_of_a_slur_segment_lies_a_space_beyond_the_anchored_end)
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     layoutScore(score.get());
-    System* system = stlMusicSystems(score.get()).front();
-    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
-    std::unique_ptr<SlurSegment> seg(static_cast<SlurSegment*>(slur->newSlurTieSegment(system)));
-    seg->setSpanner(slur);
+    LooseSlurSegment loose(score.get());
+    Slur* slur = loose.slur;
+    std::unique_ptr<SlurSegment>& seg = loose.seg;
     const double s = stlSp(seg.get());
 
     slur->setUp(true);
@@ -411,8 +423,6 @@ TEST_F(SlurTieLayoutTests, hanging_end_of_a_slur_segment_lies_a_space_beyond_the
     p1 = PointF(0.0, 10.0);
     SlurTieLayout::adjustSlurFloatingEndPointAngles(seg.get(), p1, p2, false, true);
     EXPECT_DOUBLE_EQ(p1.y(), 10.0);
-    seg.reset();
-    delete slur;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1177,11 +1187,8 @@ TEST_F(SlurTieLayoutTests, articulation_check_without_a_chord_rest_answers_no_an
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     layoutScore(score.get());
-    System* system = stlMusicSystems(score.get()).front();
-    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
-    slur->setTrack(0);
-    std::unique_ptr<SlurSegment> seg(static_cast<SlurSegment*>(slur->newSlurTieSegment(system)));
-    seg->setSpanner(slur);
+    LooseSlurSegment loose(score.get());
+    std::unique_ptr<SlurSegment>& seg = loose.seg;
     {
         ivra::logger::testing::LoggerSandbox log;
         EXPECT_FALSE(SlurTieLayout::hasArticulationAbove(seg.get(), nullptr));
@@ -1189,8 +1196,6 @@ TEST_F(SlurTieLayoutTests, articulation_check_without_a_chord_rest_answers_no_an
         EXPECT_NE(log.recorder.lines.front().find("ASSERT FAILED:    chordRest    "), std::string::npos)
             << log.recorder.lines.front();
     }
-    seg.reset();
-    delete slur;
 }
 
 TEST_F(SlurTieLayoutTests, slur_direction_follows_the_user_then_voices_then_mixed_stems)
