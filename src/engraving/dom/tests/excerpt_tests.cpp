@@ -77,6 +77,16 @@ protected:
         master->setUpTempoMap();
     }
 
+    //! Creates and adds the part score of one part, in a command of its own.
+    Excerpt* addPartScore(Part* part)
+    {
+        Excerpt* ex = Excerpt::createExcerptsFromParts({ part }, master.get()).front();
+        master->startCmd();
+        master->initAndAddExcerpt(ex, false);
+        master->endCmd();
+        return ex;
+    }
+
     std::unique_ptr<MasterScore> master;
     TempoText* tempo = nullptr;
 };
@@ -178,11 +188,7 @@ TEST_F(ExcerptScoreTests, excerpts_from_parts_get_unique_names_and_their_tracks)
 TEST_F(ExcerptScoreTests, measures_appended_in_a_part_score_reach_the_master_and_clear_the_part_selection)
 {
     build({ { 1, u"Flute" }, { 1, u"Oboe" } });
-    std::vector<Excerpt*> exs = Excerpt::createExcerptsFromParts({ master->parts()[1] }, master.get());
-    Excerpt* ex = exs.front();
-    master->startCmd();
-    master->initAndAddExcerpt(ex, false);
-    master->endCmd();
+    Excerpt* ex = addPartScore(master->parts()[1]);
     Score* part = ex->excerptScore();
     ASSERT_NE(part, nullptr);
     const int masterMeasures = master->nmeasures();
@@ -207,11 +213,7 @@ TEST_F(ExcerptScoreTests, measures_appended_in_a_part_score_reach_the_master_and
 TEST_F(ExcerptScoreTests, a_part_score_has_linked_staves_measures_and_items_of_its_part)
 {
     build({ { 1, u"Flute" }, { 2, u"Piano" } });
-    std::vector<Excerpt*> exs = Excerpt::createExcerptsFromParts({ master->parts()[1] }, master.get());
-    Excerpt* ex = exs.front();
-    master->startCmd();
-    master->initAndAddExcerpt(ex, false);
-    master->endCmd();
+    Excerpt* ex = addPartScore(master->parts()[1]);
 
     Score* part = ex->excerptScore();
     ASSERT_NE(part, nullptr);
