@@ -49,23 +49,40 @@ TEST(ArpeggioLayoutTests, wiggle_fill_rounds_halves_to_even)
 }
 
 namespace {
-class ArpeggioTopTests : public LayoutTestScore
+class ArpeggioMeasure : public LayoutTestScore
+{
+protected:
+    //! One piano measure of rests, with the first-beat rests of the given tracks taken out to
+    //! make room for the test's own chords.
+    std::unique_ptr<MasterScore> makeMeasure(std::initializer_list<track_idx_t> cleared) const
+    {
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.titleFrame = false;
+        spec.chords = false;
+        std::unique_ptr<MasterScore> score = makeScore(spec);
+        Segment* seg = firstBeat(score.get());
+        for (track_idx_t t : cleared) {
+            if (EngravingItem* old = seg->element(t)) {
+                seg->remove(old);
+                delete old;
+            }
+        }
+        return score;
+    }
+
+    static Segment* firstBeat(MasterScore* score) { return score->firstMeasure()->first(SegmentType::ChordRest); }
+};
+
+class ArpeggioTopTests : public ArpeggioMeasure
 {
 };
 }
 
 TEST_F(ArpeggioTopTests, wavy_line_rises_above_a_top_note_in_a_space)
 {
-    PianoScoreSpec spec;
-    spec.measures = 1;
-    spec.titleFrame = false;
-    spec.chords = false;
-    std::unique_ptr<MasterScore> score = makeScore(spec);
-    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
-    if (EngravingItem* old = seg->element(0)) {
-        seg->remove(old);
-        delete old;
-    }
+    std::unique_ptr<MasterScore> score = makeMeasure({ 0 });
+    Segment* seg = firstBeat(score.get());
     Chord* chord = PianoScoreBuilder::addChord(seg, 0, { 60, 67 }, Fraction(1, 4));
     Arpeggio* arp = new Arpeggio(chord);
     arp->setTrack(0);
@@ -102,16 +119,8 @@ TEST_F(ArpeggioTopTests, wavy_line_rises_above_a_top_note_in_a_space)
 
 TEST_F(ArpeggioTopTests, item_layout_fills_the_wavy_line_and_ends_with_its_arrow)
 {
-    PianoScoreSpec spec;
-    spec.measures = 1;
-    spec.titleFrame = false;
-    spec.chords = false;
-    std::unique_ptr<MasterScore> score = makeScore(spec);
-    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
-    if (EngravingItem* old = seg->element(0)) {
-        seg->remove(old);
-        delete old;
-    }
+    std::unique_ptr<MasterScore> score = makeMeasure({ 0 });
+    Segment* seg = firstBeat(score.get());
     Chord* chord = PianoScoreBuilder::addChord(seg, 0, { 60, 79 }, Fraction(1, 4));
     const double sp = score->style().spatium();
     // Heads a tenth apart, as the chord pass places them.
@@ -142,18 +151,8 @@ TEST_F(ArpeggioTopTests, item_layout_fills_the_wavy_line_and_ends_with_its_arrow
 
 TEST_F(ArpeggioTopTests, arpeggio_moves_left_of_another_voices_accidental_by_the_padding_only)
 {
-    PianoScoreSpec spec;
-    spec.measures = 1;
-    spec.titleFrame = false;
-    spec.chords = false;
-    std::unique_ptr<MasterScore> score = makeScore(spec);
-    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
-    for (track_idx_t t : { track_idx_t(0), track_idx_t(1) }) {
-        if (EngravingItem* old = seg->element(t)) {
-            seg->remove(old);
-            delete old;
-        }
-    }
+    std::unique_ptr<MasterScore> score = makeMeasure({ 0, 1 });
+    Segment* seg = firstBeat(score.get());
     Chord* chord = PianoScoreBuilder::addChord(seg, 0, { 72 }, Fraction(1, 4));
     Chord* other = PianoScoreBuilder::addChord(seg, 1, { 62 }, Fraction(1, 4));
     Accidental* acc = Factory::createAccidental(other->upNote());
@@ -195,18 +194,8 @@ TEST_F(ArpeggioTopTests, arpeggio_stands_left_of_the_accidentals_of_every_chord_
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        PianoScoreSpec spec;
-        spec.measures = 1;
-        spec.titleFrame = false;
-        spec.chords = false;
-        std::unique_ptr<MasterScore> score = makeScore(spec);
-        Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
-        for (track_idx_t t : { track_idx_t(0), c.lowerTrack }) {
-            if (EngravingItem* old = seg->element(t)) {
-                seg->remove(old);
-                delete old;
-            }
-        }
+        std::unique_ptr<MasterScore> score = makeMeasure({ 0, c.lowerTrack });
+        Segment* seg = firstBeat(score.get());
         Chord* upper = PianoScoreBuilder::addChord(seg, 0, { 72 }, Fraction(1, 4));
         // F sharp, with a sharp of the user's (kept whatever the measure's accidental state says).
         Chord* lower = PianoScoreBuilder::addChord(seg, c.lowerTrack, { c.lowerTrack == 1 ? 66 : 54 }, Fraction(1, 4));
@@ -242,25 +231,15 @@ public:
     double proximity = 0.0;
 };
 
-class ArpeggioGripTests : public LayoutTestScore
+class ArpeggioGripTests : public ArpeggioMeasure
 {
 protected:
     //! A piano measure with a chord on the first beat of each staff and an arpeggio on the upper
     //! one, laid out.
     void SetUp() override
     {
-        PianoScoreSpec spec;
-        spec.measures = 1;
-        spec.titleFrame = false;
-        spec.chords = false;
-        score = makeScore(spec);
-        Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
-        for (track_idx_t track : { track_idx_t(0), track_idx_t(4) }) {
-            if (EngravingItem* old = seg->element(track)) {
-                seg->remove(old);
-                delete old;
-            }
-        }
+        score = makeMeasure({ 0, 4 });
+        Segment* seg = firstBeat(score.get());
         upper = PianoScoreBuilder::addChord(seg, 0, { 65, 72 }, Fraction(1, 4));
         lower = PianoScoreBuilder::addChord(seg, 4, { 45, 52 }, Fraction(1, 4));
         arp = new Arpeggio(upper);
