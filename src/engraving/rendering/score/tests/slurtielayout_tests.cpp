@@ -70,6 +70,16 @@ Chord* stlReplaceChord(Measure* m, const Fraction& rtick, const std::vector<int>
     return PianoScoreBuilder::addChord(s, 0, pitches, len);
 }
 
+//! The second half of the upper staff's measure as four D eighths, which layout beams together.
+std::vector<Chord*> stlBeamedEighths(Measure* m)
+{
+    std::vector<Chord*> eighths;
+    for (int i = 4; i < 8; ++i) {
+        eighths.push_back(stlReplaceChord(m, Fraction(i, 8), { 62 }, Fraction(1, 8)));
+    }
+    return eighths;
+}
+
 Tie* stlTieNotes(Note* a, Note* b)
 {
     Tie* tie = Factory::createTie(a);
@@ -201,10 +211,7 @@ TEST_F(SlurTieLayoutTests, a_slur_is_flattened_over_beamed_stems_only_while_noth
         spec.titleFrame = false;
         std::unique_ptr<MasterScore> score = makeScore(spec);
         Measure* m = score->firstMeasure();
-        std::vector<Chord*> eighths;
-        for (int i = 4; i < 8; ++i) {
-            eighths.push_back(stlReplaceChord(m, Fraction(i, 8), { 62 }, Fraction(1, 8)));
-        }
+        std::vector<Chord*> eighths = stlBeamedEighths(m);
         if (c.breathInside) {
             Segment* bs = m->getSegmentR(SegmentType::Breath, Fraction(6, 8));
             Breath* breath = Factory::createBreath(bs);
@@ -1109,10 +1116,7 @@ TEST_F(SlurTieLayoutTests, slur_over_a_beam_ends_beyond_the_stem_tip_by_the_clea
     spec.titleFrame = false;
     std::unique_ptr<MasterScore> score = makeScore(spec);
     Measure* m = score->firstMeasure();
-    std::vector<Chord*> eighths;
-    for (int i = 4; i < 8; ++i) {
-        eighths.push_back(stlReplaceChord(m, Fraction(i, 8), { 62 }, Fraction(1, 8)));
-    }
+    std::vector<Chord*> eighths = stlBeamedEighths(m);
     Slur* slur = stlAddSlur(score.get(), eighths.front(), eighths.back());
     slur->setSlurDirection(DirectionV::UP);
     layoutScore(score.get());
