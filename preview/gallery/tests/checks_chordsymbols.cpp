@@ -133,35 +133,25 @@ int checkChordSymbolsApart(Score* score, const Recording& rec)
 {
     int seen = 0;
     const double least = score->style().valueMM(Sid::harmonyHarmonyDistance);
-    for (const System* system : score->systems()) {
-        if (!system->page() || !system->firstMeasure()) {
-            continue;
-        }
-        const size_t page = pageOf(system->firstMeasure());
+    forEachPlacedSystem(score, [&](const System* system, size_t page) {
         for (staff_idx_t staffIdx = 0; staffIdx < score->nstaves(); ++staffIdx) {
             struct Placed {
                 RectF ink;
                 const Harmony* harmony;
             };
             std::vector<Placed> placed;
-            for (const MeasureBase* mb : system->measures()) {
-                if (!mb->isMeasure()) {
-                    continue;
-                }
-                const Measure* m = static_cast<const Measure*>(mb);
-                for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-                    for (const EngravingItem* a : s->annotations()) {
-                        if (!a->isHarmony() || a->staffIdx() != staffIdx || !a->visible() || a->ldata()->isSkipDraw()) {
-                            continue;
-                        }
-                        const RectF ink = inkOf(a, rec, page);
-                        EXPECT_FALSE(ink.isNull()) << "every chord symbol is painted: " << where(a);
-                        if (!ink.isNull()) {
-                            placed.push_back({ ink, static_cast<const Harmony*>(a) });
-                        }
+            forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
+                for (const EngravingItem* a : s->annotations()) {
+                    if (!a->isHarmony() || a->staffIdx() != staffIdx || !a->visible() || a->ldata()->isSkipDraw()) {
+                        continue;
+                    }
+                    const RectF ink = inkOf(a, rec, page);
+                    EXPECT_FALSE(ink.isNull()) << "every chord symbol is painted: " << where(a);
+                    if (!ink.isNull()) {
+                        placed.push_back({ ink, static_cast<const Harmony*>(a) });
                     }
                 }
-            }
+            });
             for (size_t i = 0; i + 1 < placed.size(); ++i) {
                 const RectF& a = placed[i].ink;
                 const RectF& b = placed[i + 1].ink;
@@ -177,7 +167,7 @@ int checkChordSymbolsApart(Score* score, const Recording& rec)
                                                   << " stand " << gap / sp << " sp apart";
             }
         }
-    }
+    });
     return seen;
 }
 }

@@ -19,35 +19,25 @@ namespace gallery {
 int checkFiguresClearOfNotes(Score* score, const Recording& rec)
 {
     int seen = 0;
-    for (const System* system : score->systems()) {
-        if (!system->page() || !system->firstMeasure()) {
-            continue;
-        }
-        const size_t page = pageOf(system->firstMeasure());
+    forEachPlacedSystem(score, [&](const System* system, size_t page) {
         for (staff_idx_t staffIdx = 0; staffIdx < score->nstaves(); ++staffIdx) {
             std::vector<RectF> notes;
             std::vector<const FiguredBass*> figures;
-            for (const MeasureBase* mb : system->measures()) {
-                if (!mb->isMeasure()) {
-                    continue;
-                }
-                for (const Segment* s = static_cast<const Measure*>(mb)->first(SegmentType::ChordRest); s;
-                     s = s->next(SegmentType::ChordRest)) {
-                    for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
-                        const EngravingItem* e = s->element(t);
-                        if (e && e->isChord() && e->visible()) {
-                            const Chord* c = static_cast<const Chord*>(e);
-                            notes.push_back(headsInk(c, rec, page));
-                            notes.push_back(stemInk(c, rec, page));
-                        }
-                    }
-                    for (const EngravingItem* a : s->annotations()) {
-                        if (a->type() == ElementType::FIGURED_BASS && a->staffIdx() == staffIdx && a->visible()) {
-                            figures.push_back(static_cast<const FiguredBass*>(a));
-                        }
+            forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
+                for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+                    const EngravingItem* e = s->element(t);
+                    if (e && e->isChord() && e->visible()) {
+                        const Chord* c = static_cast<const Chord*>(e);
+                        notes.push_back(headsInk(c, rec, page));
+                        notes.push_back(stemInk(c, rec, page));
                     }
                 }
-            }
+                for (const EngravingItem* a : s->annotations()) {
+                    if (a->type() == ElementType::FIGURED_BASS && a->staffIdx() == staffIdx && a->visible()) {
+                        figures.push_back(static_cast<const FiguredBass*>(a));
+                    }
+                }
+            });
             const StaffGeometry staff = staffGeometry(system->firstMeasure(), staffIdx);
             for (const FiguredBass* fb : figures) {
                 const RectF ink = inkOf(fb, rec, page);
@@ -65,7 +55,7 @@ int checkFiguresClearOfNotes(Score* score, const Recording& rec)
                 }
             }
         }
-    }
+    });
     return seen;
 }
 
@@ -77,31 +67,21 @@ int checkFiguresOnOneLine(Score* score, const Recording& rec)
 {
     const bool upwards = score->style().value(Sid::figuredBassAlignment).toInt() != 0;
     int seen = 0;
-    for (const System* system : score->systems()) {
-        if (!system->page() || !system->firstMeasure()) {
-            continue;
-        }
-        const size_t page = pageOf(system->firstMeasure());
+    forEachPlacedSystem(score, [&](const System* system, size_t page) {
         for (staff_idx_t staffIdx = 0; staffIdx < score->nstaves(); ++staffIdx) {
             std::vector<std::pair<const FiguredBass*, double> > edges;
-            for (const MeasureBase* mb : system->measures()) {
-                if (!mb->isMeasure()) {
-                    continue;
-                }
-                for (const Segment* s = static_cast<const Measure*>(mb)->first(SegmentType::ChordRest); s;
-                     s = s->next(SegmentType::ChordRest)) {
-                    for (const EngravingItem* a : s->annotations()) {
-                        if (a->type() != ElementType::FIGURED_BASS || a->staffIdx() != staffIdx || !a->visible()
-                            || !a->autoplace()) {
-                            continue;
-                        }
-                        const RectF ink = inkOf(a, rec, page);
-                        if (!ink.isNull()) {
-                            edges.emplace_back(static_cast<const FiguredBass*>(a), upwards ? ink.bottom() : ink.top());
-                        }
+            forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
+                for (const EngravingItem* a : s->annotations()) {
+                    if (a->type() != ElementType::FIGURED_BASS || a->staffIdx() != staffIdx || !a->visible()
+                        || !a->autoplace()) {
+                        continue;
+                    }
+                    const RectF ink = inkOf(a, rec, page);
+                    if (!ink.isNull()) {
+                        edges.emplace_back(static_cast<const FiguredBass*>(a), upwards ? ink.bottom() : ink.top());
                     }
                 }
-            }
+            });
             if (edges.size() < 2) {
                 continue;
             }
@@ -112,7 +92,7 @@ int checkFiguresOnOneLine(Score* score, const Recording& rec)
                     << "the figures of one staff on a system stand on one line: " << where(fb);
             }
         }
-    }
+    });
     return seen;
 }
 }

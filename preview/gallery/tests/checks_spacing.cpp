@@ -52,62 +52,49 @@ RectF barLineInk(const BarLine* bl, const Recording& rec, size_t page)
 int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec)
 {
     int seen = 0;
-    for (const System* system : score->systems()) {
-        if (!system->page() || system->measures().empty() || !system->firstMeasure()) {
-            continue;
-        }
-        const size_t page = pageOf(system->firstMeasure());
+    forEachPlacedSystem(score, [&](const System* system, size_t page) {
         for (staff_idx_t staffIdx = 0; staffIdx < score->nstaves(); ++staffIdx) {
             if (!score->staff(staffIdx)->show() || !system->staff(staffIdx) || !system->staff(staffIdx)->show()) {
                 continue;
             }
             std::vector<ColumnInk> inks;
-            for (const MeasureBase* mb : system->measures()) {
-                if (!mb->isMeasure()) {
-                    continue;
+            forEachSegmentIn(system, SegmentType::BarLineType | SegmentType::ChordRest, [&](const Segment* s) {
+                if (!s->enabled()) {
+                    return;
                 }
-                const Measure* m = static_cast<const Measure*>(mb);
-                for (const Segment* s = m->first(); s; s = s->next()) {
-                    if (!s->enabled()) {
+                if (s->isType(SegmentType::BarLineType)) {
+                    const EngravingItem* e = s->element(staffIdx * VOICES);
+                    if (e && e->isBarLine() && e->visible()) {
+                        const RectF ink = barLineInk(static_cast<const BarLine*>(e), rec, page);
+                        if (!ink.isNull()) {
+                            inks.push_back({ ink, s, "the bar line of " + where(e) });
+                        }
+                    }
+                    return;
+                }
+                for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+                    const EngravingItem* e = s->element(t);
+                    if (!e || !e->isChord() || !e->visible() || !onStandardStaff(static_cast<const ChordRest*>(e))) {
                         continue;
                     }
-                    if (s->isType(SegmentType::BarLineType)) {
-                        const EngravingItem* e = s->element(staffIdx * VOICES);
-                        if (e && e->isBarLine() && e->visible()) {
-                            const RectF ink = barLineInk(static_cast<const BarLine*>(e), rec, page);
-                            if (!ink.isNull()) {
-                                inks.push_back({ ink, s, "the bar line of " + where(e) });
-                            }
-                        }
+                    const Chord* c = static_cast<const Chord*>(e);
+                    if (c->staffMove() != 0) {
                         continue;
                     }
-                    if (!s->isChordRestType()) {
-                        continue;
+                    for (const Note* n : c->notes()) {
+                        if (const PaintedGlyph* head = glyphAt(rec, page, n->pagePos(), "notehead")) {
+                            inks.push_back({ head->box, s, "the head of " + where(n) });
+                        }
                     }
-                    for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
-                        const EngravingItem* e = s->element(t);
-                        if (!e || !e->isChord() || !e->visible() || !onStandardStaff(static_cast<const ChordRest*>(e))) {
-                            continue;
-                        }
-                        const Chord* c = static_cast<const Chord*>(e);
-                        if (c->staffMove() != 0) {
-                            continue;
-                        }
-                        for (const Note* n : c->notes()) {
-                            if (const PaintedGlyph* head = glyphAt(rec, page, n->pagePos(), "notehead")) {
-                                inks.push_back({ head->box, s, "the head of " + where(n) });
-                            }
-                        }
-                        if (c->hook() && c->stem()) {
-                            const PointF end = c->stem()->pagePos() + c->stem()->ldata()->line.p2();
-                            const double sp = c->spatium();
-                            for (const PaintedGlyph* g : glyphsIn(rec, page, RectF(end.x() - sp, end.y() - 4 * sp, 3 * sp, 8 * sp), "flag")) {
-                                inks.push_back({ g->box, s, "the flag of " + where(c) });
-                            }
+                    if (c->hook() && c->stem()) {
+                        const PointF end = c->stem()->pagePos() + c->stem()->ldata()->line.p2();
+                        const double sp = c->spatium();
+                        for (const PaintedGlyph* g : glyphsIn(rec, page, RectF(end.x() - sp, end.y() - 4 * sp, 3 * sp, 8 * sp), "flag")) {
+                            inks.push_back({ g->box, s, "the flag of " + where(c) });
                         }
                     }
                 }
-            }
+            });
             if (inks.empty()) {
                 continue;
             }
@@ -125,7 +112,7 @@ int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec)
                 }
             }
         }
-    }
+    });
     return seen;
 }
 }

@@ -147,6 +147,32 @@ void forEachChordRest(Score* score, F f)
     });
 }
 
+// Calls f(system, page) for every system placed on a page that holds a measure.
+template<typename F>
+void forEachPlacedSystem(Score* score, F f)
+{
+    for (const tes::engraving::System* system : score->systems()) {
+        if (system->page() && system->firstMeasure()) {
+            f(system, pageOf(system->firstMeasure()));
+        }
+    }
+}
+
+// Calls f(segment) for every segment of the types in the measures of a system, in order.
+template<typename F>
+void forEachSegmentIn(const tes::engraving::System* system, tes::engraving::SegmentType types, F f)
+{
+    using namespace tes::engraving;
+    for (const MeasureBase* mb : system->measures()) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        for (const Segment* s = static_cast<const Measure*>(mb)->first(types); s; s = s->next(types)) {
+            f(s);
+        }
+    }
+}
+
 bool onStandardStaff(const tes::engraving::ChordRest* cr);
 std::vector<const PaintedGlyph*> glyphsIn(const Recording& rec, size_t page, const RectF& area, const char* symPrefix);
 const PaintedGlyph* glyphAt(const Recording& rec, size_t page, const PointF& pos, const char* symPrefix);
