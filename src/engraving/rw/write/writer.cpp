@@ -209,9 +209,10 @@ void Writer::write(Score* score, XmlWriter& xml, WriteContext& ctx, WriteScoreHo
         xml.tag("metaTag", { { "name", name } }, value);
     }
 
-    if (score->scoreOrder().isValid()) {
+    // Asked once: the order is a copy that checks the parts against it.
+    ScoreOrder order = score->scoreOrder();
+    if (order.isValid()) {
         // Instruments added since the order was chosen are written in their places.
-        ScoreOrder order = score->scoreOrder();
         order.updateInstruments(score);
         order.write(xml);
     }
