@@ -1012,15 +1012,20 @@ Lyrics* searchNextLyrics(Segment* s, staff_idx_t staffIdx, int verse, PlacementV
     if (!s || staffIdx == orva::nidx) {
         return nullptr;
     }
-    for (Segment* seg = s->next1(SegmentType::ChordRest); seg && segmentsAreAdjacent(s, seg);
-         seg = seg->next1(SegmentType::ChordRest)) {
+    // Each measure is checked against the one before it, not against the start: a word split by
+    // a bar of rests keeps its dash, but is not joined across a repeat or jump to another ending.
+    Segment* prev = s;
+    for (Segment* seg = s->next1(SegmentType::ChordRest); seg; prev = seg, seg = seg->next1(SegmentType::ChordRest)) {
+        if (seg->measure() != prev->measure() && !segmentsAreAdjacent(prev, seg)) {
+            break;
+        }
         for (track_idx_t t = staffIdx * VOICES; t < staffIdx * VOICES + VOICES; ++t) {
             EngravingItem* e = seg->element(t);
             if (!e || !e->isChordRest()) {
                 continue;
             }
             for (Lyrics* l : static_cast<ChordRest*>(e)->lyrics()) {
-                if (l->verse() == verse && l->placement() == placement) {
+                if (l && l->verse() == verse && l->placement() == placement) {
                     return l;
                 }
             }

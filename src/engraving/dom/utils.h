@@ -167,8 +167,9 @@ std::vector<EngravingItem*> collectSystemObjects(const Score* score, const std::
 //! The selected items that receive a dropped or pasted item; unique tells whether the caller
 //! drops the item itself once.
 std::vector<EngravingItem*> filterTargetElements(const Selection& sel, EngravingItem* dropped, bool& unique);
-//! The next lyric of the verse and placement on the staff in the segments that follow s in
-//! playback; null when there is none.
+//! The next lyric of the verse and placement on the staff, on chords or rests, in the segments
+//! that follow s in playback: the walk goes on while each measure follows the one before it in
+//! playback and stops at a repeat or jump; null when there is none.
 Lyrics* searchNextLyrics(Segment* s, staff_idx_t staffIdx, int verse, PlacementV placement);
 //! Where a tick falls: bar and beat, with the score's last bar and the bar's last beat.
 struct BeatsPosition {

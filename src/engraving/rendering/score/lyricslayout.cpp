@@ -131,36 +131,6 @@ double lyrlBaseLineShift(const LyricsLineSegment* seg, const LyricsLayout::Lyric
     return -ratio * l->fontMetrics().xHeight();
 }
 
-//! The next syllable of the verse and placement after the segment, on any of the staff's tracks
-//! and on chords or rests alike. The walk stops where playback does not go on to the next
-//! measure (a repeat or a jump), so a word is not joined across to another ending; it does go on
-//! over measures that follow in playback, so a word split by a bar of rests keeps its dash.
-Lyrics* lyrlSearchNextLyrics(Segment* s, staff_idx_t staffIdx, int verse, PlacementV placement)
-{
-    if (!s || staffIdx == orva::nidx) {
-        return nullptr;
-    }
-    const track_idx_t strack = staffIdx * VOICES;
-    Segment* prev = s;
-    for (Segment* seg = s->next1(SegmentType::ChordRest); seg; prev = seg, seg = seg->next1(SegmentType::ChordRest)) {
-        if (seg->measure() != prev->measure() && !segmentsAreAdjacent(prev, seg)) {
-            break;
-        }
-        for (track_idx_t t = strack; t < strack + VOICES; ++t) {
-            const ChordRest* cr = lyrlChordRest(seg->element(t));
-            if (!cr) {
-                continue;
-            }
-            for (Lyrics* l : cr->lyrics()) {
-                if (l && l->verse() == verse && l->placement() == placement) {
-                    return l;
-                }
-            }
-        }
-    }
-    return nullptr;
-}
-
 bool lyrlTakesPart(const Lyrics* l)
 {
     return l->visible() && l->autoplace() && !l->ldata()->isSkipDraw();
@@ -375,8 +345,7 @@ void LyricsLayout::layout(LyricsLine* item, LayoutContext&)
         return;
     }
     const ChordRest* lyricCR = lyric->chordRest();
-    Lyrics* next = lyrlSearchNextLyrics(lyricCR ? lyricCR->segment() : nullptr, item->staffIdx(), lyric->verse(),
-                                        lyric->placement());
+    Lyrics* next = searchNextLyrics(lyricCR ? lyricCR->segment() : nullptr, item->staffIdx(), lyric->verse(), lyric->placement());
     item->setNextLyrics(next);
     item->setTrack2(next ? next->track() : item->track());
 

@@ -108,8 +108,10 @@ constexpr double kSlurLongLength = 16.0;
 constexpr double kSlurMaxStep = 1.5;
 // The least air between a slur's end and a staff line, besides half the line's thickness.
 constexpr double kSlurEndStaffLineClearance = 0.175;
-// A tapping half slur's shoulder height on the staff (on tablature it is one line distance).
+// A tapping half slur's shoulder height on the staff (on tablature it is one line distance), and
+// how far it reaches back from its end note.
 constexpr double kTappingHalfSlurHeight = 0.6;
+constexpr double kTappingHalfSlurLength = 2.5;
 // A slur over beams is flatter by this share, so that it does not tower above the beam.
 constexpr double kSlurOverBeamsFlattening = 0.75;
 // The share of a slur's length its shoulders span: a little wider for very short and very long
@@ -586,7 +588,7 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
         p1.setY(p2.y() + (up ? -kSlurHangingStep * sp : kSlurHangingStep * sp));
     }
     if (item->type() == ElementType::TAPPING_HALF_SLUR) {
-        p1 = PointF(p2.x() - kSlurHangingMaxRise * sp, p2.y());
+        p1 = PointF(p2.x() - kTappingHalfSlurLength * sp, p2.y());
     }
     if ((sst == SpannerSegmentType::BEGIN || sst == SpannerSegmentType::END || incoming || outgoing)
         && item->style().value(Sid::angleHangingSlursAwayFromStaff).value<bool>()) {
