@@ -62,6 +62,12 @@ enum class Shows {
     TabRests,
     LyricsByBarLines,
     OctaveStems,
+    OrnamentAccidentals,
+    TrillAccidentals,
+    TiesByOtherVoices,
+    SlursFromFlags,
+    TupletNumbersBySlurs,
+    ArcsByStems,
 };
 
 struct Rule {
@@ -112,6 +118,12 @@ const Rule RULES[] = {
     { Shows::TabRests, checkTabRestDurations, "the score shows its rests on rhythm tablature" },
     { Shows::LyricsByBarLines, checkLyricsClearOfBarLines, "the score shows its lyrics beside bar lines between staves" },
     { Shows::OctaveStems, checkStemsAnOctaveLong, "the score shows its stems from the middle of the staff" },
+    { Shows::OrnamentAccidentals, checkOrnamentAccidentals, "the score shows its ornaments' upper and lower notes" },
+    { Shows::TrillAccidentals, checkTrillAccidentals, "the score shows its trill lines' auxiliary notes" },
+    { Shows::TiesByOtherVoices, checkTiesClearOfOtherVoices, "the score shows its ties by another voice's heads" },
+    { Shows::SlursFromFlags, checkSlursClearOfFlags, "the score shows its slurs from and to flagged notes" },
+    { Shows::TupletNumbersBySlurs, checkTupletNumbersClearOfSlurs, "the score shows its tuplet numbers by slurs" },
+    { Shows::ArcsByStems, checkArcsClearOfStems, "the score shows its hammer-on and tablature arcs by stems" },
 };
 
 struct AtLeast {
@@ -222,6 +234,22 @@ const GalleryScore GALLERY[] = {
     // guitar tablature that writes its rhythm: quarter, half, eighth and whole-bar rests among
     // single notes, beamed eighths and chords
     { "rhythmtab.tvxs", 1, { { S::FinalBarLines, 1 }, { S::TabRests, 5 } } },
+    // a flute in B flat major: turns, trills and mordents whose upper or lower notes leave the
+    // key, a trill with its upper note as a cue note, trill lines below the staff and a downward
+    // mordent line, each with its accidental
+    { "ornaments.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::OrnamentAccidentals, 1 }, { S::TrillAccidentals, 1 } } },
+    // a guitar melody in two voices on a staff and a tablature with stems beside it: hammer-ons
+    // and pull-offs on beamed eighths and sixteenths, by the bass's notes
+    { "hopotab.tvxs", 1, { { S::FinalBarLines, 2 }, { S::ArcsByStems, 1 } } },
+    // a song's triplets and sextuplets under slurs: a slur from a high note into a low triplet,
+    // triplets slurred in the upper of two voices, a bracketed quarter triplet under a slur
+    { "tupletslurs.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::TupletNumbersBySlurs, 1 } } },
+    // an oboe's siciliano: flagged eighths slurred to quarters on the stem's side and the head's,
+    // in one voice and in two
+    { "slurflags.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursFromFlags, 1 } } },
+    // an organ's two voices: ties over the bar under and over the other voice's notes, unisons of
+    // a half and quarters with ties beside the other voice's head
+    { "voiceties.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::TiesByOtherVoices, 1 } } },
 };
 
 // A case is shown by its score file.

@@ -398,7 +398,9 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
         }
 
         if (!a->layoutCloseToNote()) {
-            TLayout::layoutArticulation(a, a->mutldata());
+            // Through the item dispatch: an ornament lays out the accidentals of its upper and
+            // lower notes too, and its shape takes them in.
+            TLayout::layoutItem(a, ctx);
             const double h = a->ldata()->bbox().height();
             double x = 0.0;
             double y = 0.0;

@@ -805,7 +805,7 @@ constexpr double kSlurStemTipInset = 0.5;
 // How far beyond the stem's tip a slur ends at a stem under a beam it does not start, or at the
 // second chord of a two-chord tremolo: past the beam's thickness.
 constexpr double kSlurBeyondBeamedStemTip = 0.75;
-// Air between a straight flag and a slur moved below (or above) it.
+// Air between a flag and a slur moved beyond its end (above an up flag, below a down one).
 constexpr double kSlurStraightFlagClearance = 0.245;
 // Fonts whose flags stand out wider than their boxes say: the slur keeps clear of the flag's
 // width divided by this.
@@ -995,6 +995,10 @@ void stlSlurStartAtStem(const StlSlurEnds& ends)
             } else {
                 p.setX(StemLayout::stemPosX(c1)
                        + std::max(hook->ldata()->bbox().width() / ends.fontFactor - kSlurStemTipInset * mag1 * spStaff, 0.0));
+                // Moved along the flag the start still lies on it: it starts beyond the flag's
+                // end at the stem's tip, as it does over a straight flag.
+                const double clear = kSlurStraightFlagClearance * spStaff;
+                p.setY(ends.up ? std::min(p.y(), hr.top() - clear) : std::max(p.y(), hr.bottom() + clear));
             }
         }
     }
