@@ -235,4 +235,53 @@ int checkTrillAccidentals(Score* score, const Recording& rec)
     });
     return seen;
 }
+
+// An ornament's cue note stands in parentheses: the small note that shows a trill's or turn's
+// upper note is painted smaller than its main note, to its right, between a left and a right
+// parenthesis. Returns how many cue notes it checked.
+int checkOrnamentCueNotes(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !onStandardStaff(cr)) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        const size_t page = pageOf(m);
+        const double sp = chord->spatium();
+        for (const Articulation* a : chord->articulations()) {
+            const Ornament* o = a->type() == ElementType::ORNAMENT ? static_cast<const Ornament*>(a) : nullptr;
+            const Chord* cue = o && o->visible() ? o->cueNoteChord() : nullptr;
+            const Note* note = cue && !cue->notes().empty() ? cue->notes().front() : nullptr;
+            if (!note) {
+                continue;
+            }
+            ++seen;
+            double mainMag = 1.0;
+            double cueMag = 1.0;
+            const RectF mainHeads = headsInk(chord, rec, page, nullptr, &mainMag);
+            const PaintedGlyph* head = glyphAt(rec, page, note->pagePos(), "notehead");
+            if (!head || mainHeads.isNull()) {
+                ADD_FAILURE() << "an ornament's cue note is painted: " << where(chord);
+                continue;
+            }
+            cueMag = head->mag;
+            EXPECT_LT(cueMag, mainMag) << "an ornament's cue note is smaller than its main note: " << where(chord);
+            EXPECT_GE(head->box.left(), mainHeads.right()) << "an ornament's cue note stands after its main note: " << where(chord);
+            const NoteParenthesisInfo* info = cue->findNoteParenthesisInfo(note);
+            if (!info || !info->leftParen || !info->rightParen) {
+                ADD_FAILURE() << "an ornament's cue note stands in parentheses: " << where(chord);
+                continue;
+            }
+            const RectF left = inkOf(info->leftParen, rec, page);
+            const RectF right = inkOf(info->rightParen, rec, page);
+            EXPECT_FALSE(left.isNull() || right.isNull()) << "both parentheses of a cue note are painted: " << where(chord);
+            if (!left.isNull() && !right.isNull()) {
+                EXPECT_LE(left.right(), head->box.left() + 0.1 * sp) << "a cue note's left parenthesis stands before it: " << where(chord);
+                EXPECT_GE(right.left(), head->box.right() - 0.1 * sp) << "a cue note's right parenthesis stands after it: " << where(chord);
+            }
+        }
+    });
+    return seen;
+}
 }

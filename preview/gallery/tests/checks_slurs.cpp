@@ -40,6 +40,16 @@ RectF paintedCurve(const SlurSegment* seg, const Recording& rec, size_t page)
     return RectF();
 }
 
+// The painted curve of an arc alone: a hammer-on's outline also holds its letters.
+Shape paintedCurveOutline(const SpannerSegment* ss, const Recording& rec, size_t page)
+{
+    Shape outline = paintedArcOutline(ss, rec, page);
+    std::vector<ShapeElement>& els = outline.elements();
+    els.erase(std::remove_if(els.begin(), els.end(), [&](const ShapeElement& e) { return e.item() != ss; }), els.end());
+    outline.invalidateBBox();
+    return outline;
+}
+
 bool isArcSegment(const SpannerSegment* ss)
 {
     return ss->type() == ElementType::SLUR_SEGMENT || ss->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT;
@@ -125,7 +135,7 @@ int checkSlursClearOfFlags(Score* score, const Recording& rec)
                 for (const PaintedGlyph* g : glyphsIn(rec, page, at.adjusted(-sp, -sp, sp, sp), "flag")) {
                     flag = g;
                 }
-                const Shape outline = paintedArcOutline(seg, rec, page);
+                const Shape outline = paintedCurveOutline(seg, rec, page);
                 if (!flag || outline.empty()) {
                     continue;
                 }
@@ -168,7 +178,7 @@ int checkTupletNumbersClearOfSlurs(Score* score, const Recording& rec)
                     continue;
                 }
                 const SlurSegment* seg = static_cast<const SlurSegment*>(ss);
-                const Shape outline = paintedArcOutline(seg, rec, page);
+                const Shape outline = paintedCurveOutline(seg, rec, page);
                 const RectF laid = outline.bbox();
                 if (outline.empty() || seg->slur()->up() != t->isUp() || laid.right() < box.left() || laid.left() > box.right()) {
                     continue;
@@ -198,7 +208,7 @@ int checkArcsClearOfStems(Score* score, const Recording& rec)
                 continue;
             }
             const SlurSegment* seg = static_cast<const SlurSegment*>(ss);
-            const Shape outline = paintedArcOutline(seg, rec, page);
+            const Shape outline = paintedCurveOutline(seg, rec, page);
             if (outline.empty()) {
                 continue;
             }

@@ -282,6 +282,7 @@ int checkHeadersFooters(Score* score, const Recording& rec);
 // Ornaments: the accidentals of their auxiliary notes, by a sign and by a trill line's first sign.
 int checkOrnamentAccidentals(Score* score, const Recording& rec);
 int checkTrillAccidentals(Score* score, const Recording& rec);
+int checkOrnamentCueNotes(Score* score, const Recording& rec);
 // Ties and slurs by other items: other voices' heads, flags, tuplet numbers, stems and beams.
 int checkTiesClearOfOtherVoices(Score* score, const Recording& rec);
 int checkSlursClearOfFlags(Score* score, const Recording& rec);

@@ -68,6 +68,7 @@ enum class Shows {
     SlursFromFlags,
     TupletNumbersBySlurs,
     ArcsByStems,
+    OrnamentCueNotes,
 };
 
 struct Rule {
@@ -124,6 +125,7 @@ const Rule RULES[] = {
     { Shows::SlursFromFlags, checkSlursClearOfFlags, "the score shows its slurs from and to flagged notes" },
     { Shows::TupletNumbersBySlurs, checkTupletNumbersClearOfSlurs, "the score shows its tuplet numbers by slurs" },
     { Shows::ArcsByStems, checkArcsClearOfStems, "the score shows its hammer-on and tablature arcs by stems" },
+    { Shows::OrnamentCueNotes, checkOrnamentCueNotes, "the score shows its ornaments' cue notes" },
 };
 
 struct AtLeast {

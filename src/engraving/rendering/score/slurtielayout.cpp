@@ -963,6 +963,14 @@ void stlSlurChooseStemEnds(StlSlurEnds& ends)
     ends.hw2 = ends.n2 ? ends.n2->tabHeadWidth(tabType) : ecr->ldata()->bbox().width() * ecr->mag();
 }
 
+//! True when the chord's stem stands beside a tablature staff on the slur's side: its foot
+//! lies at the fret mark's column, just beyond the staff, where the slur's end would touch it.
+bool stlTabStemBesideOnSlurSide(const StlSlurEnds& ends, const Chord* c)
+{
+    const Stem* stem = c ? c->stem() : nullptr;
+    return ends.tab && !ends.stemsThrough && stem && stem->visible() && stlCrUp(c) == ends.up;
+}
+
 PointF stlStemTip(const Chord* c, const Stem* s)
 {
     return StemLayout::stemPos(c) - c->pagePos() + s->ldata()->line.p2();
@@ -1048,6 +1056,10 @@ bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, doubl
     bool placedAtStem = false;
     bool done = false;
     if (!c1 || (!s1 && !c1->tremoloTwoChord())) {
+        if (stlTabStemBesideOnSlurSide(ends, c1)) {
+            // Off the stem's foot, as beside a stem through the staff.
+            p.setX(p.x() + kSlurStemClearance * mag1 * spStaff);
+        }
         if (c1) {
             SlurTieLayout::fixArticulations(slur, p, c1, sign, stlCrUp(c1) == up);
         }
@@ -1134,6 +1146,9 @@ void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double 
              n2 ? n2->pos().y() : (up ? ecr->ldata()->bbox().top() : ecr->ldata()->bbox().bottom()));
     q.setY(q.y() + (sign * headClearance * spStaff * ecr->intrinsicMag()));
     if (!c2 || (!s2 && !c2->tremoloTwoChord())) {
+        if (stlTabStemBesideOnSlurSide(ends, c2)) {
+            q.setX(q.x() - kSlurStemClearance * mag2 * spStaff);
+        }
         if (c2) {
             SlurTieLayout::fixArticulations(slur, q, c2, sign, stlCrUp(c2) == up);
         }
