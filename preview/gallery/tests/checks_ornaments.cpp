@@ -217,6 +217,10 @@ int checkTrillAccidentals(Score* score, const Recording& rec)
                 continue;
             }
             const bool down = trill->trillType() == TrillType::DOWNPRALL_LINE;
+            if (down ? !o->noteBelow() : !o->noteAbove()) {
+                ADD_FAILURE() << "a trill line knows the note it alternates with: " << where(trill);
+                continue;
+            }
             const Note* aux = down ? o->noteBelow() : (o->showCueNote() ? nullptr : o->noteAbove());
             if (!aux) {
                 continue;

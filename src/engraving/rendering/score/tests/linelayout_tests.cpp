@@ -518,6 +518,8 @@ TEST_F(LineLayoutTests, a_trill_lines_accidental_stands_by_its_first_sign_above_
         trill->ornament()->setIntervalAbove(augmented);
         trill->ornament()->setIntervalBelow(augmented);
         trill->ornament()->setAnchor(c.anchor);
+        // Laid out again, as after any edit: the line then starts out on the side it took.
+        layoutScore(score.get());
         layoutScore(score.get());
 
         ASSERT_GE(trill->nsegments(), 1u);
