@@ -128,6 +128,23 @@ std::array<const Note*, 2> signedNotes(const Ornament* o)
              o->hasIntervalBelow() ? o->noteBelow() : nullptr };
 }
 
+// Calls f(chord, ornament, page) for every visible ornament sign of a chord on a standard staff.
+template<typename F>
+void forEachChordOrnament(Score* score, F f)
+{
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !onStandardStaff(cr)) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        for (const Articulation* a : chord->articulations()) {
+            if (a->type() == ElementType::ORNAMENT && a->visible() && !a->isTextArticulation()) {
+                f(chord, static_cast<const Ornament*>(a), pageOf(m));
+            }
+        }
+    });
+}
+
 // Checks the accidentals by one sign; returns how many auxiliary notes it checked.
 int checkSignAccidentals(const Ornament* o, const Chord* main, const RectF& sign, const Recording& rec, size_t page,
                          const std::string& what)
@@ -165,26 +182,15 @@ int checkSignAccidentals(const Ornament* o, const Chord* main, const RectF& sign
 int checkOrnamentAccidentals(Score* score, const Recording& rec)
 {
     int seen = 0;
-    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
-        if (!cr->isChord() || !onStandardStaff(cr)) {
+    forEachChordOrnament(score, [&](const Chord* chord, const Ornament* o, size_t page) {
+        const double sp = chord->spatium();
+        const RectF at = o->ldata()->bbox().translated(o->pagePos()).adjusted(-0.2 * sp, -0.2 * sp, 0.2 * sp, 0.2 * sp);
+        const PaintedGlyph* g = paintedSym(rec, page, at, o->symId());
+        if (!g) {
+            ADD_FAILURE() << "every ornament paints its sign: " << where(chord);
             return;
         }
-        const Chord* chord = static_cast<const Chord*>(cr);
-        const size_t page = pageOf(m);
-        const double sp = chord->spatium();
-        for (const Articulation* a : chord->articulations()) {
-            if (a->type() != ElementType::ORNAMENT || !a->visible() || a->isTextArticulation()) {
-                continue;
-            }
-            const Ornament* o = static_cast<const Ornament*>(a);
-            const RectF at = o->ldata()->bbox().translated(o->pagePos()).adjusted(-0.2 * sp, -0.2 * sp, 0.2 * sp, 0.2 * sp);
-            const PaintedGlyph* g = paintedSym(rec, page, at, o->symId());
-            if (!g) {
-                ADD_FAILURE() << "every ornament paints its sign: " << where(chord);
-                continue;
-            }
-            seen += checkSignAccidentals(o, chord, g->box, rec, page, where(chord));
-        }
+        seen += checkSignAccidentals(o, chord, g->box, rec, page, where(chord));
     });
     return seen;
 }
@@ -246,44 +252,34 @@ int checkTrillAccidentals(Score* score, const Recording& rec)
 int checkOrnamentCueNotes(Score* score, const Recording& rec)
 {
     int seen = 0;
-    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
-        if (!cr->isChord() || !onStandardStaff(cr)) {
+    forEachChordOrnament(score, [&](const Chord* chord, const Ornament* o, size_t page) {
+        const Chord* cue = o->cueNoteChord();
+        const Note* note = cue && !cue->notes().empty() ? cue->notes().front() : nullptr;
+        if (!note) {
             return;
         }
-        const Chord* chord = static_cast<const Chord*>(cr);
-        const size_t page = pageOf(m);
+        ++seen;
         const double sp = chord->spatium();
-        for (const Articulation* a : chord->articulations()) {
-            const Ornament* o = a->type() == ElementType::ORNAMENT ? static_cast<const Ornament*>(a) : nullptr;
-            const Chord* cue = o && o->visible() ? o->cueNoteChord() : nullptr;
-            const Note* note = cue && !cue->notes().empty() ? cue->notes().front() : nullptr;
-            if (!note) {
-                continue;
-            }
-            ++seen;
-            double mainMag = 1.0;
-            double cueMag = 1.0;
-            const RectF mainHeads = headsInk(chord, rec, page, nullptr, &mainMag);
-            const PaintedGlyph* head = glyphAt(rec, page, note->pagePos(), "notehead");
-            if (!head || mainHeads.isNull()) {
-                ADD_FAILURE() << "an ornament's cue note is painted: " << where(chord);
-                continue;
-            }
-            cueMag = head->mag;
-            EXPECT_LT(cueMag, mainMag) << "an ornament's cue note is smaller than its main note: " << where(chord);
-            EXPECT_GE(head->box.left(), mainHeads.right()) << "an ornament's cue note stands after its main note: " << where(chord);
-            const NoteParenthesisInfo* info = cue->findNoteParenthesisInfo(note);
-            if (!info || !info->leftParen || !info->rightParen) {
-                ADD_FAILURE() << "an ornament's cue note stands in parentheses: " << where(chord);
-                continue;
-            }
-            const RectF left = inkOf(info->leftParen, rec, page);
-            const RectF right = inkOf(info->rightParen, rec, page);
-            EXPECT_FALSE(left.isNull() || right.isNull()) << "both parentheses of a cue note are painted: " << where(chord);
-            if (!left.isNull() && !right.isNull()) {
-                EXPECT_LE(left.right(), head->box.left() + 0.1 * sp) << "a cue note's left parenthesis stands before it: " << where(chord);
-                EXPECT_GE(right.left(), head->box.right() - 0.1 * sp) << "a cue note's right parenthesis stands after it: " << where(chord);
-            }
+        double mainMag = 1.0;
+        const RectF mainHeads = headsInk(chord, rec, page, nullptr, &mainMag);
+        const PaintedGlyph* head = glyphAt(rec, page, note->pagePos(), "notehead");
+        if (!head || mainHeads.isNull()) {
+            ADD_FAILURE() << "an ornament's cue note is painted: " << where(chord);
+            return;
+        }
+        EXPECT_LT(head->mag, mainMag) << "an ornament's cue note is smaller than its main note: " << where(chord);
+        EXPECT_GE(head->box.left(), mainHeads.right()) << "an ornament's cue note stands after its main note: " << where(chord);
+        const NoteParenthesisInfo* info = cue->findNoteParenthesisInfo(note);
+        if (!info || !info->leftParen || !info->rightParen) {
+            ADD_FAILURE() << "an ornament's cue note stands in parentheses: " << where(chord);
+            return;
+        }
+        const RectF left = inkOf(info->leftParen, rec, page);
+        const RectF right = inkOf(info->rightParen, rec, page);
+        EXPECT_FALSE(left.isNull() || right.isNull()) << "both parentheses of a cue note are painted: " << where(chord);
+        if (!left.isNull() && !right.isNull()) {
+            EXPECT_LE(left.right(), head->box.left() + 0.1 * sp) << "a cue note's left parenthesis stands before it: " << where(chord);
+            EXPECT_GE(right.left(), head->box.right() - 0.1 * sp) << "a cue note's right parenthesis stands after it: " << where(chord);
         }
     });
     return seen;

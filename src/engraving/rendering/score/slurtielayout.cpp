@@ -963,12 +963,17 @@ void stlSlurChooseStemEnds(StlSlurEnds& ends)
     ends.hw2 = ends.n2 ? ends.n2->tabHeadWidth(tabType) : ecr->ldata()->bbox().width() * ecr->mag();
 }
 
-//! True when the chord's stem stands beside a tablature staff on the slur's side: its foot
-//! lies at the fret mark's column, just beyond the staff, where the slur's end would touch it.
-bool stlTabStemBesideOnSlurSide(const StlSlurEnds& ends, const Chord* c)
+//! True when the chord's stem stands beside a tablature staff on the slur's side and reaches
+//! down (or up) to the height of the end point p (chord coordinates): its foot lies at the fret
+//! mark's column, just beyond the staff, where an end over an outer string would touch it.
+bool stlTabStemBesideAtEnd(const StlSlurEnds& ends, const Chord* c, const PointF& p, double clearance)
 {
     const Stem* stem = c ? c->stem() : nullptr;
-    return ends.tab && !ends.stemsThrough && stem && stem->visible() && stlCrUp(c) == ends.up;
+    if (!ends.tab || ends.stemsThrough || !stem || !stem->visible() || stlCrUp(c) != ends.up) {
+        return false;
+    }
+    const RectF box = stem->ldata()->bbox().translated(stem->pos());
+    return ends.up ? p.y() < box.bottom() + clearance : p.y() > box.top() - clearance;
 }
 
 PointF stlStemTip(const Chord* c, const Stem* s)
@@ -1056,7 +1061,7 @@ bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, doubl
     bool placedAtStem = false;
     bool done = false;
     if (!c1 || (!s1 && !c1->tremoloTwoChord())) {
-        if (stlTabStemBesideOnSlurSide(ends, c1)) {
+        if (stlTabStemBesideAtEnd(ends, c1, p, ends.clear(mag1))) {
             // Off the stem's foot, as beside a stem through the staff.
             p.setX(p.x() + kSlurStemClearance * mag1 * spStaff);
         }
@@ -1146,7 +1151,7 @@ void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double 
              n2 ? n2->pos().y() : (up ? ecr->ldata()->bbox().top() : ecr->ldata()->bbox().bottom()));
     q.setY(q.y() + (sign * headClearance * spStaff * ecr->intrinsicMag()));
     if (!c2 || (!s2 && !c2->tremoloTwoChord())) {
-        if (stlTabStemBesideOnSlurSide(ends, c2)) {
+        if (stlTabStemBesideAtEnd(ends, c2, q, ends.clear(mag2))) {
             q.setX(q.x() - kSlurStemClearance * mag2 * spStaff);
         }
         if (c2) {

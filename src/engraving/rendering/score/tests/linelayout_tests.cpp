@@ -529,8 +529,8 @@ TEST_F(LineLayoutTests, a_trill_lines_accidental_stands_by_its_first_sign_above_
         ASSERT_TRUE(acc) << "the auxiliary note's accidental goes to the line";
         ASSERT_FALSE(seg->symbols().empty());
         const double sp = seg->spatium();
-        const RectF sign = score->engravingFont()->bbox(seg->symbols().front(), seg->magS()).translated(seg->pagePos());
-        const RectF box = acc->ldata()->bbox().translated(acc->pagePos());
+        const orva::RectF sign = score->engravingFont()->bbox(seg->symbols().front(), seg->magS()).translated(seg->pagePos());
+        const orva::RectF box = acc->ldata()->bbox().translated(acc->pagePos());
         if (c.type == TrillType::DOWNPRALL_LINE) {
             EXPECT_GE(box.top(), sign.bottom()) << "under the sign";
             EXPECT_LT(box.top() - sign.bottom(), sp) << "next to the sign";
