@@ -556,7 +556,7 @@ TEST_F(PreviewHostTests, a_run_ended_by_a_signal_or_a_limit_leaves_no_file_but_t
             EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
         }
         // The old output, or the new one where the signal came after it was written; nothing else.
-        EXPECT_EQ(filesIn(m_outDir.path()), QStringList { QStringLiteral("out.pdf") });
+        EXPECT_EQ(filesIn(m_outDir.path()).join(u' ').toStdString(), "out.pdf");
         const std::vector<uint8_t> left = readBytes(output);
         EXPECT_TRUE(left == std::vector<uint8_t>({ 'o', 'l', 'd' }) || left == readBytes(big));
         if (c.signal != SIGKILL) {
