@@ -130,6 +130,25 @@ public:
     std::string errors;
 };
 
+// A PNG picture of the size, in one colour.
+QByteArray npstPng(int size, Qt::GlobalColor colour)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A picture's name as the image store gives it: the digest of its bytes.
+QByteArray npstPictureName(const QByteArray& bytes)
+{
+    const ByteArray digest = tes::engraving::ImageStore::digest(ByteArray(bytes.constData(), size_t(bytes.size())));
+    return QByteArray(digest.constChar(), qsizetype(digest.size())).toHex() + ".png";
+}
+
 struct NpstSaves : public ivra::async::Asyncable {
     std::vector<std::pair<io::path_t, SaveMode> > received;
 };
@@ -591,18 +610,8 @@ TEST_F(NotationProjectSaveTests, a_folder_score_reads_only_its_own_regular_files
         tes::engraving::Sid::spatium).value<double>();
 
     // Pictures named as the store names them: by the digest of their bytes.
-    const auto pictureName = [](const QByteArray& bytes) {
-        const ByteArray digest = tes::engraving::ImageStore::digest(ByteArray(bytes.constData(), size_t(bytes.size())));
-        return QByteArray(digest.constChar(), qsizetype(digest.size())).toHex() + ".png";
-    };
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage image(2, 2, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        image.save(&buffer, "PNG");
-    }
+    const auto pictureName = npstPictureName;
+    const QByteArray png = npstPng(2, Qt::red);
     const QByteArray shown = pictureName(png);
     const QByteArray tooLarge(100 * 1024, 'b');
     const QByteArray tooLargeName = pictureName(tooLarge);
@@ -1867,20 +1876,6 @@ std::vector<std::string> npstNamesIn(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// A picture of 64 x 64 pixels, as a title frame would show it: its bytes and the name the image
-// store gives it (the digest of its bytes).
-std::pair<QByteArray, QByteArray> npstPicture()
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    image.save(&buffer, "PNG");
-    const ByteArray digest = tes::engraving::ImageStore::digest(ByteArray(png.constData(), size_t(png.size())));
-    return { png, QByteArray(digest.constChar(), qsizetype(digest.size())).toHex() + ".png" };
-}
 }
 
 // The single-file form holds text entries only. A score with a picture or with audio is not
@@ -1900,7 +1895,9 @@ TEST_F(NotationProjectSaveTests, a_single_file_save_keeps_what_the_score_needs_o
         { Holds::Audio, "audio.ogg", "audio" },
         { Holds::ChordList, nullptr, "a custom chord list" },
     };
-    const auto [png, pictureName] = npstPicture();
+    // A picture of 64 x 64 pixels, as a title frame would show it.
+    const QByteArray png = npstPng(64, Qt::darkCyan);
+    const QByteArray pictureName = npstPictureName(png);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString parent = m_dir.filePath(QString("single-%1").arg(int(c.holds)));
