@@ -275,7 +275,8 @@ std::string tes::preview::writeOutputFile(const std::string& outPath, const std:
 
     // Written first as a file without a name, where the file system makes one: a run ended by
     // any signal while it writes, even one that cannot be caught, leaves nothing. The file gets
-    // a name only when it is whole, and at once the output's, with the signals held meanwhile.
+    // a name only when it is whole and is renamed to the output's at once; a signal handled in
+    // between removes that name.
     const int unnamed = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (unnamed >= 0) {
         if (const int error = hostWriteAll(unnamed, bytes)) {

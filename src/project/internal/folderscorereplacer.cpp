@@ -65,14 +65,20 @@ int fsrNamesIn(const std::string& folder, std::vector<std::string>& names)
         LOGE() << "failed to read the folder " << folder << ": " << std::strerror(error);
         return error;
     }
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
+    int error = 0;
+    while (true) {
+        // The end of the listing leaves errno as it was; a failure sets it.
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            error = errno;
+            break;
+        }
         const std::string name = e->d_name;
         if (name != "." && name != "..") {
             names.push_back(name);
         }
     }
-    const int error = errno;
     ::closedir(dir);
     if (error != 0) {
         LOGE() << "failed to read the folder " << folder << ": " << std::strerror(error);
