@@ -35,6 +35,7 @@
 
 #include "layoutcontext.h"
 #include "slurtielayout.h"
+#include "tlayout.h"
 #include "tlayout_chords.h"
 #include "tlayout_lines.h"
 
