@@ -239,19 +239,20 @@ const GalleryScore GALLERY[] = {
     // a flute in B flat major: turns, trills and mordents whose upper or lower notes leave the
     // key, a trill with its upper note as a cue note, trill lines below the staff and a downward
     // mordent line, each with its accidental
-    { "ornaments.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::OrnamentAccidentals, 1 }, { S::TrillAccidentals, 1 } } },
+    { "ornaments.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Marks, 6 }, { S::Lines, 2 }, { S::OrnamentAccidentals, 8 }, { S::TrillAccidentals, 2 }, { S::OrnamentCueNotes, 1 } } },
     // a guitar melody in two voices on a staff and a tablature with stems beside it: hammer-ons
     // and pull-offs on beamed eighths and sixteenths, by the bass's notes
-    { "hopotab.tvxs", 1, { { S::FinalBarLines, 2 }, { S::ArcsByStems, 1 } } },
+    { "hopotab.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::ArcsByStems, 21 } } },
     // a song's triplets and sextuplets under slurs: a slur from a high note into a low triplet,
     // triplets slurred in the upper of two voices, a bracketed quarter triplet under a slur
-    { "tupletslurs.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::TupletNumbersBySlurs, 1 } } },
+    { "tupletslurs.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 7 }, { S::TupletNumbersBySlurs, 6 } } },
     // an oboe's siciliano: flagged eighths slurred to quarters on the stem's side and the head's,
     // in one voice and in two
-    { "slurflags.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursFromFlags, 1 } } },
-    // an organ's two voices: ties over the bar under and over the other voice's notes, unisons of
-    // a half and quarters with ties beside the other voice's head
-    { "voiceties.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::TiesByOtherVoices, 1 } } },
+    { "slurflags.tvxs", 1, { { S::Flagged, 13 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 11 }, { S::SlursFromFlags, 11 } } },
+    // an organ's two voices crossing: the alto held over the bar while the soprano dips a third
+    // below it, the soprano held while the alto rises a third above, eighths running down
+    // through a held note, a tied unison
+    { "voiceties.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::TiesByOtherVoices, 4 } } },
 };
 
 // A case is shown by its score file.
