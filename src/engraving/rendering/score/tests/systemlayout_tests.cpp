@@ -49,6 +49,7 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using namespace tes::engraving::layouttests;
 using ivra::logger::testing::LoggerSandbox;
+using orva::RectF;
 
 namespace {
 size_t slCount(const LoggerSandbox& log, const std::string& text)
