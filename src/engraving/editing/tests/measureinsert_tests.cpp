@@ -438,9 +438,10 @@ TEST_F(MeasureInsertTests, the_first_measure_gets_the_initial_key_and_time_signa
     }
 }
 
-// The first measure of a score with part scores: each score gets its own signatures, and each
-// part's key and time signatures are linked copies of the master's, so that a later change to
-// one (a key change, the signature's look) reaches the others.
+// The first measure of a score with part scores: each part's measure is a linked copy of the
+// master's, each score gets its own signatures, and each part's key and time signatures are
+// linked copies of the master's, so that a later change to one (a key change, the signature's
+// look) reaches the others.
 TEST_F(MeasureInsertTests, the_first_measure_of_a_score_with_parts_links_their_signatures)
 {
     buildScore({ 1, 1 }, 0);
@@ -450,6 +451,11 @@ TEST_F(MeasureInsertTests, the_first_measure_of_a_score_with_parts_links_their_s
     ASSERT_NE(pitched, nullptr);
     ASSERT_NE(drums, nullptr);
     ASSERT_NE(insert(nullptr), nullptr);
+    // The measure itself: one list of linked copies, the master's and each part's.
+    EXPECT_EQ(score->firstMeasure()->linkList().size(), 3);
+    for (Score* part : { pitched, drums }) {
+        EXPECT_TRUE(part->firstMeasure()->isLinked(score->firstMeasure()));
+    }
 
     struct Case {
         const char* name;
