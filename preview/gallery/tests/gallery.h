@@ -69,6 +69,7 @@ struct PaintedShape {
     RectF box;
     std::string text;
     std::vector<PointF> points; // the corners of a stroked polyline, in order
+    std::vector<PointF> outline; // the corners of a filled polygon, in order
 };
 
 struct Recording {
@@ -270,6 +271,13 @@ int checkLines(Score* score, const Recording& rec);
 int checkPedalReleases(Score* score, const Recording& rec);
 // The page: headers and footers.
 int checkHeadersFooters(Score* score, const Recording& rec);
+
+// Stems, flags and beams.
+int checkFlagsClearOfHeads(Score* score, const Recording& rec);
+int checkBeamsApart(Score* score, const Recording& rec);
+int checkBeamsClearOfOtherInk(Score* score, const Recording& rec);
+int checkStemSidesOnTabAndDrumStaves(Score* score, const Recording& rec);
+int checkCrossStaffBeamsThereAndBack(Score* score, const Recording& rec);
 
 // What the engine logs: no bad cast while the score is loaded, laid out and painted.
 void checkNoBadCastLogged(const std::vector<std::string>& logLines);
