@@ -175,6 +175,23 @@ void forEachSegmentIn(const tes::engraving::System* system, tes::engraving::Segm
 }
 
 bool onStandardStaff(const tes::engraving::ChordRest* cr);
+
+// Calls f(measure, chord) for every unbeamed chord of a standard staff whose value has flags and
+// whose stem is drawn.
+template<typename F>
+void forEachFlaggedChord(Score* score, F f)
+{
+    using namespace tes::engraving;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !onStandardStaff(cr) || cr->beam() || cr->actualDurationType().hooks() <= 0) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        if (chord->stem() && !chord->noStem()) {
+            f(m, chord);
+        }
+    });
+}
 std::vector<const PaintedGlyph*> glyphsIn(const Recording& rec, size_t page, const RectF& area, const char* symPrefix);
 const PaintedGlyph* glyphAt(const Recording& rec, size_t page, const PointF& pos, const char* symPrefix);
 std::string where(const tes::engraving::EngravingItem* e);
