@@ -94,7 +94,7 @@ private:
                     g.font = font;
                     rec.glyphs.push_back(g);
                 } else {
-                    rec.shapes.push_back({ page, t.map(text.rect), text.text.toStdString(), {} });
+                    rec.shapes.push_back({ page, t.map(text.rect), text.text.toStdString(), {}, {} });
                 }
             }
             for (const orva::draw::DrawPolygon& p : d.polygons) {
@@ -106,16 +106,16 @@ private:
                     for (const PointF& q : p.polygon) {
                         box = box.united(RectF(q, q));
                     }
-                    rec.shapes.push_back({ page, t.map(box), std::string(), {} });
-                    if (p.mode == orva::draw::PolygonMode::PolylineMode) {
-                        for (const PointF& q : p.polygon) {
-                            rec.shapes.back().points.push_back(t.map(q));
-                        }
+                    rec.shapes.push_back({ page, t.map(box), std::string(), {}, {} });
+                    std::vector<PointF>& corners = p.mode == orva::draw::PolygonMode::PolylineMode ? rec.shapes.back().points
+                                                                                                  : rec.shapes.back().outline;
+                    for (const PointF& q : p.polygon) {
+                        corners.push_back(t.map(q));
                     }
                 }
             }
             for (const orva::draw::DrawPath& p : d.paths) {
-                rec.shapes.push_back({ page, t.map(p.path.boundingRect()), std::string(), {} });
+                rec.shapes.push_back({ page, t.map(p.path.boundingRect()), std::string(), {}, {} });
             }
         }
         for (const orva::draw::DrawData::Item& child : item.children) {

@@ -70,6 +70,7 @@ struct PaintedShape {
     RectF box;
     std::string text;
     std::vector<PointF> points; // the corners of a stroked polyline, in order
+    std::vector<PointF> outline; // the corners of a filled polygon, in order
 };
 
 struct Recording {
@@ -175,6 +176,23 @@ void forEachSegmentIn(const tes::engraving::System* system, tes::engraving::Segm
 }
 
 bool onStandardStaff(const tes::engraving::ChordRest* cr);
+
+// Calls f(measure, chord) for every unbeamed chord of a standard staff whose value has flags and
+// whose stem is drawn.
+template<typename F>
+void forEachFlaggedChord(Score* score, F f)
+{
+    using namespace tes::engraving;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !onStandardStaff(cr) || cr->beam() || cr->actualDurationType().hooks() <= 0) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        if (chord->stem() && !chord->noStem()) {
+            f(m, chord);
+        }
+    });
+}
 std::vector<const PaintedGlyph*> glyphsIn(const Recording& rec, size_t page, const RectF& area, const char* symPrefix);
 const PaintedGlyph* glyphAt(const Recording& rec, size_t page, const PointF& pos, const char* symPrefix);
 std::string where(const tes::engraving::EngravingItem* e);
@@ -279,6 +297,12 @@ int checkPedalReleases(Score* score, const Recording& rec);
 // The page: headers and footers.
 int checkHeadersFooters(Score* score, const Recording& rec);
 
+// Stems, flags and beams.
+int checkFlagsClearOfHeads(Score* score, const Recording& rec);
+int checkBeamsApart(Score* score, const Recording& rec);
+int checkBeamsClearOfOtherInk(Score* score, const Recording& rec);
+int checkStemSidesOnTabAndDrumStaves(Score* score, const Recording& rec);
+int checkCrossStaffBeamsThereAndBack(Score* score, const Recording& rec);
 // Ornaments: the accidentals of their auxiliary notes, by a sign and by a trill line's first sign.
 int checkOrnamentAccidentals(Score* score, const Recording& rec);
 int checkTrillAccidentals(Score* score, const Recording& rec);
