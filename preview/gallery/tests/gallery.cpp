@@ -261,9 +261,11 @@ Shape paintedArcOutline(const SpannerSegment* ss, const Recording& rec, size_t p
 {
     const Shape outline = ss->ldata()->shape().translated(ss->pagePos());
     const RectF laid = outline.bbox();
+    // A control point may stand a little beyond an end.
+    const double tol = 0.05 * ss->spatium();
     const bool painted = std::any_of(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {
-        return s.page == page && s.text.empty() && std::fabs(s.box.left() - laid.left()) < 1.0
-               && std::fabs(s.box.right() - laid.right()) < 1.0 && s.box.intersects(laid);
+        return s.page == page && s.text.empty() && std::fabs(s.box.left() - laid.left()) < tol
+               && std::fabs(s.box.right() - laid.right()) < tol && s.box.intersects(laid);
     });
     return painted ? outline : Shape();
 }
