@@ -101,11 +101,18 @@ private:
                     rec.lines.push_back({ page, t.map(p.polygon[0]), t.map(p.polygon[1]), st->second.pen.width() * scale });
                     rec.lines.back().dashed = !st->second.pen.dashPattern().empty();
                 } else if (!p.polygon.empty()) {
-                    RectF box(p.polygon.front(), p.polygon.front());
+                    // The corners' extent: a box of no size is no box to unite with.
+                    double l = p.polygon.front().x();
+                    double r = l;
+                    double top = p.polygon.front().y();
+                    double b = top;
                     for (const PointF& q : p.polygon) {
-                        box = box.united(RectF(q, q));
+                        l = std::min(l, q.x());
+                        r = std::max(r, q.x());
+                        top = std::min(top, q.y());
+                        b = std::max(b, q.y());
                     }
-                    rec.shapes.push_back({ page, t.map(box), std::string(), {} });
+                    rec.shapes.push_back({ page, t.map(RectF(l, top, r - l, b - top)), std::string(), {} });
                     if (p.mode == orva::draw::PolygonMode::PolylineMode) {
                         for (const PointF& q : p.polygon) {
                             rec.shapes.back().points.push_back(t.map(q));

@@ -260,6 +260,8 @@ int checkChordSymbolGlyphsApart(Score* score, const Recording& rec);
 int checkChordSymbolsApart(Score* score, const Recording& rec);
 // Spacing.
 int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec);
+// Rests.
+int checkRestsClearOfBeams(Score* score, const Recording& rec);
 // Slurs.
 int checkSlursAtOuterNotes(Score* score, const Recording& rec);
 // Figured bass.
@@ -273,6 +275,8 @@ int checkHeadersFooters(Score* score, const Recording& rec);
 
 // What the engine logs: no bad cast while the score is loaded, laid out and painted.
 void checkNoBadCastLogged(const std::vector<std::string>& logLines);
+// What the engine logs: no assertion fails while the score is loaded, laid out and painted.
+void checkNoAssertionLogged(const std::vector<std::string>& logLines);
 
 // The SVG writer paints what the page painting paints.
 void checkSvgPaintsAsPdf(const Recording& pdf, const Recording& svg);

@@ -62,6 +62,7 @@ enum class Shows {
     TabRests,
     LyricsByBarLines,
     OctaveStems,
+    RestsByBeams,
 };
 
 struct Rule {
@@ -112,6 +113,7 @@ const Rule RULES[] = {
     { Shows::TabRests, checkTabRestDurations, "the score shows its rests on rhythm tablature" },
     { Shows::LyricsByBarLines, checkLyricsClearOfBarLines, "the score shows its lyrics beside bar lines between staves" },
     { Shows::OctaveStems, checkStemsAnOctaveLong, "the score shows its stems from the middle of the staff" },
+    { Shows::RestsByBeams, checkRestsClearOfBeams, "the score shows its rests beside beams" },
 };
 
 struct AtLeast {
@@ -222,6 +224,12 @@ const GalleryScore GALLERY[] = {
     // guitar tablature that writes its rhythm: quarter, half, eighth and whole-bar rests among
     // single notes, beamed eighths and chords
     { "rhythmtab.tvxs", 1, { { S::FinalBarLines, 1 }, { S::TabRests, 5 } } },
+    // a toccata of sixteenths and sixteenth rests in four-note beams, six bars joined on a line:
+    // squeezed as tight as it goes, its rests beside the ends of the beams
+    { "restbeams.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::RestsByBeams, 1 } } },
+    // a trombone part: multi-measure rests around rehearsal marks, a key change and a metre change
+    // inside the rests, a repeat
+    { "tbnpart.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::MMRests, 1 } } },
 };
 
 // A case is shown by its score file.
@@ -279,6 +287,7 @@ TEST_P(Score, checks)
 
     checkSvgPaintsAsPdf(pdf, galleryPaintSvg(score));
     checkNoBadCastLogged(log.lines);
+    checkNoAssertionLogged(log.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(GalleryTests, Score, ::testing::ValuesIn(GALLERY), caseName);

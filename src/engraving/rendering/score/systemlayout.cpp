@@ -582,7 +582,8 @@ void slFinishSystem(SlCollect& c, LayoutContext& ctx)
     if (c.curSysWidth > c.targetSystemWidth) {
         HorizontalSpacing::squeezeSystemToFit(system, c.curSysWidth, c.targetSystemWidth);
     }
-    if (SystemLayout::shouldBeJustified(system, c.curSysWidth, c.targetSystemWidth, ctx)) {
+    // A line that squeezing could not fit has no width to give out.
+    if (c.curSysWidth < c.targetSystemWidth && SystemLayout::shouldBeJustified(system, c.curSysWidth, c.targetSystemWidth, ctx)) {
         HorizontalSpacing::justifySystem(system, c.curSysWidth, c.targetSystemWidth);
     }
     SystemLayout::clearBigTimeSigNotShown(system, ctx);
