@@ -255,6 +255,7 @@ int checkLyricWordSpaces(Score* score, const Recording& rec);
 int checkLyricHyphensVisible(Score* score, const Recording& rec);
 int checkLyricHyphensAtRepeats(Score* score, const Recording& rec);
 int checkLyricsClearOfBarLines(Score* score, const Recording& rec);
+int checkLyricsNotStruckThrough(Score* score, const Recording& rec);
 // Chord symbols.
 int checkChordSymbolGlyphsApart(Score* score, const Recording& rec);
 int checkChordSymbolsApart(Score* score, const Recording& rec);

@@ -63,6 +63,7 @@ enum class Shows {
     LyricsByBarLines,
     OctaveStems,
     RestsByBeams,
+    Syllables,
 };
 
 struct Rule {
@@ -114,6 +115,7 @@ const Rule RULES[] = {
     { Shows::LyricsByBarLines, checkLyricsClearOfBarLines, "the score shows its lyrics beside bar lines between staves" },
     { Shows::OctaveStems, checkStemsAnOctaveLong, "the score shows its stems from the middle of the staff" },
     { Shows::RestsByBeams, checkRestsClearOfBeams, "the score shows its rests beside beams" },
+    { Shows::Syllables, checkLyricsNotStruckThrough, "the score shows its syllables" },
 };
 
 struct AtLeast {
@@ -230,6 +232,9 @@ const GalleryScore GALLERY[] = {
     // a trombone part: multi-measure rests around rehearsal marks, a key change and a metre change
     // inside the rests, a repeat
     { "tbnpart.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::MMRests, 1 } } },
+    // a motet for eight voices and organ, ten staves a system: eighths a syllable each, the
+    // words hyphenated, three bars joined on the squeezed system of page 2
+    { "motet.tvxs", 2, { { S::Signatures, 10 }, { S::FinalBarLines, 10 }, { S::LyricWordGaps, 100 }, { S::LyricHyphens, 100 }, { S::Syllables, 300 } } },
 };
 
 // A case is shown by its score file.

@@ -52,6 +52,7 @@
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
 
+#include "lyricslayout.h"
 #include "parenthesislayout.h"
 
 #include "engraving/dom/clef.h"
@@ -1757,7 +1758,9 @@ void HorizontalSpacing::computeLyricsPadding(const Lyrics* lyrics1, const Engrav
     const bool dash = lyrics1->syllabic() == LyricsSyllabic::BEGIN || lyrics1->syllabic() == LyricsSyllabic::MIDDLE;
     if (dash) {
         if (hsBool(lyrics1, Sid::lyricsDashForce)) {
-            padding = std::max(padding, hsMM(lyrics1, Sid::lyricsDashMinLength) + 2 * hsMM(lyrics1, Sid::lyricsDashPad));
+            // Room for the shortest dash and its white on both sides.
+            padding = std::max(padding, hsMM(lyrics1, Sid::lyricsDashMinLength)
+                               + 2 * LyricsLayout::dashClearance(hsStyle(lyrics1)));
         }
     } else if (static_cast<const Lyrics*>(item2)->verse() == lyrics1->verse()) {
         // A word ends here: the next word keeps at least a word space of this lyric's font, or

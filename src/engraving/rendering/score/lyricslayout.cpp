@@ -567,6 +567,11 @@ void LyricsLayout::layoutMelismaLine(LyricsLineSegment* item)
     item->mutldata()->lines.emplace_back(PointF(), item->pos2());
 }
 
+double LyricsLayout::dashClearance(const MStyle& style)
+{
+    return std::max(style.valueMM(Sid::lyricsDashPad), style.valueMM(Sid::lyricsMinDistance));
+}
+
 void LyricsLayout::layoutDashes(LyricsLineSegment* item)
 {
     LyricsLine* line = item->lyricsLine();
@@ -576,6 +581,11 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
     const ChordRest* startCR = lyrlChordRest(line->startElement());
     const bool open = !endCR;
     const Lyrics* next = endCR ? lyrlLyricOfVerse(endCR, item->verse()) : nullptr;
+    // A line with no syllable after it ends on its own chord-rest: its own syllable is no next
+    // one, or the dash would be drawn back across it.
+    if (next && next == line->lyrics()) {
+        next = nullptr;
+    }
     const ChordRest* jumpCR = open ? startCR : endCR;
     const bool jump = jumpCR && jumpCR->hasFollowingJumpItem();
     if ((!next && !partial && !jump) || !system) {
@@ -637,7 +647,10 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
         d = minLength;
     }
 
-    const double g = std::min(style.valueMM(Sid::lyricsDashMaxLength), d);
+    // The dash keeps its white from both syllables; only a room too small for that and the
+    // shortest dash gives the dash the room itself.
+    const double inset = std::max(0.0, dashClearance(style) - style.valueMM(Sid::lyricsDashPad));
+    const double g = std::min(style.valueMM(Sid::lyricsDashMaxLength), std::max(d - 2 * inset, minLength));
     ld->lines.reserve(static_cast<size_t>(n));
     const auto dashStart = static_cast<LyricsDashSystemStart>(style.value(Sid::lyricsDashPosAtStartOfSystem).toInt());
     if ((item->isMiddleType() || item->isEndType()) && dashStart != LyricsDashSystemStart::STANDARD) {
