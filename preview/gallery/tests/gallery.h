@@ -263,6 +263,8 @@ int checkChordSymbolsApart(Score* score, const Recording& rec);
 int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec);
 // Rests.
 int checkRestsClearOfBeams(Score* score, const Recording& rec);
+// Line breaks.
+int checkNoLoneLastBar(Score* score, const Recording& rec);
 // Slurs.
 int checkSlursAtOuterNotes(Score* score, const Recording& rec);
 // Figured bass.

@@ -64,6 +64,7 @@ enum class Shows {
     OctaveStems,
     RestsByBeams,
     Syllables,
+    LastLines,
 };
 
 struct Rule {
@@ -116,6 +117,7 @@ const Rule RULES[] = {
     { Shows::OctaveStems, checkStemsAnOctaveLong, "the score shows its stems from the middle of the staff" },
     { Shows::RestsByBeams, checkRestsClearOfBeams, "the score shows its rests beside beams" },
     { Shows::Syllables, checkLyricsNotStruckThrough, "the score shows its syllables" },
+    { Shows::LastLines, checkNoLoneLastBar, "the score shows the last line of a section after a line it shares a page with" },
 };
 
 struct AtLeast {
@@ -235,6 +237,9 @@ const GalleryScore GALLERY[] = {
     // a motet for eight voices and organ, ten staves a system: eighths a syllable each, the
     // words hyphenated, three bars joined on the squeezed system of page 2
     { "motet.tvxs", 2, { { S::Signatures, 10 }, { S::FinalBarLines, 10 }, { S::LyricWordGaps, 100 }, { S::LyricHyphens, 100 }, { S::Syllables, 300 } } },
+    // an air for violin in thirty bars, whose lines of seven and eight bars would leave the last
+    // bar alone on the last line
+    { "lastbar.tvxs", 1, { { S::Dotted, 4 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::LastLines, 1 } } },
 };
 
 // A case is shown by its score file.
