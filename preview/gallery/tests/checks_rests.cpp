@@ -12,6 +12,7 @@
 
 #include "engraving/dom/beam.h"
 #include "engraving/dom/rest.h"
+#include "engraving/dom/textbase.h"
 
 using namespace tes::engraving;
 
@@ -173,6 +174,50 @@ int checkRestsClearOfBeams(Score* score, const Recording& rec)
                 seen += near ? 1 : 0;
             }
         }
+    });
+    return seen;
+}
+}
+
+namespace gallery {
+// A multi-measure rest's number stands clear of the texts over its bars (a tempo, a staff text,
+// a rehearsal mark): the number is read as the count of bars, and a text on it hides it.
+// Returns how many numbers it found under a text.
+int checkMMRestNumbersClearOfTexts(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isMMRest() || !cr->visible()) {
+            return;
+        }
+        const size_t page = pageOf(m);
+        const double sp = cr->spatium();
+        const StaffGeometry staff = staffGeometry(m, cr->staffIdx());
+        const RectF above(m->pagePos().x(), staff.top - 8 * sp, m->width(), 8 * sp);
+        RectF number;
+        for (const PaintedGlyph* d : glyphsIn(rec, page, above, "timeSig")) {
+            number = number.isNull() ? d->box : number.united(d->box);
+        }
+        if (number.isNull()) {
+            return;
+        }
+        bool under = false;
+        for (const Segment* s = m->first(); s; s = s->next()) {
+            for (const EngravingItem* a : s->annotations()) {
+                if (!a || !a->isTextBase() || !a->visible() || a->staffIdx() != cr->staffIdx() || a->placeBelow()) {
+                    continue;
+                }
+                const RectF ink = inkOf(a, rec, page);
+                if (ink.isNull() || ink.right() < number.left() - 2 * sp || ink.left() > number.right() + 2 * sp) {
+                    continue;
+                }
+                under = true;
+                EXPECT_FALSE(overlaps(ink, number, 0.05 * sp))
+                    << "a multi-measure rest's number stands clear of the text over it: \""
+                    << static_cast<const TextBase*>(a)->plainText().toStdString() << "\" on " << where(cr);
+            }
+        }
+        seen += under ? 1 : 0;
     });
     return seen;
 }

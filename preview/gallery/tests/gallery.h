@@ -263,6 +263,7 @@ int checkChordSymbolsApart(Score* score, const Recording& rec);
 int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec);
 // Rests.
 int checkRestsClearOfBeams(Score* score, const Recording& rec);
+int checkMMRestNumbersClearOfTexts(Score* score, const Recording& rec);
 // Line breaks.
 int checkNoLoneLastBar(Score* score, const Recording& rec);
 // Slurs.

@@ -65,6 +65,7 @@ enum class Shows {
     RestsByBeams,
     Syllables,
     LastLines,
+    MMRestNumbersUnderTexts,
 };
 
 struct Rule {
@@ -118,6 +119,7 @@ const Rule RULES[] = {
     { Shows::RestsByBeams, checkRestsClearOfBeams, "the score shows its rests beside beams" },
     { Shows::Syllables, checkLyricsNotStruckThrough, "the score shows its syllables" },
     { Shows::LastLines, checkNoLoneLastBar, "the score shows the last line of a section after a line it shares a page with" },
+    { Shows::MMRestNumbersUnderTexts, checkMMRestNumbersClearOfTexts, "the score shows texts over its multi-measure rests" },
 };
 
 struct AtLeast {
@@ -233,7 +235,7 @@ const GalleryScore GALLERY[] = {
     { "restbeams.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::RestsByBeams, 1 } } },
     // a trombone part: multi-measure rests around rehearsal marks, a key change and a metre change
     // inside the rests, a repeat
-    { "tbnpart.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::MMRests, 1 } } },
+    { "tbnpart.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::MMRests, 1 }, { S::MMRestNumbersUnderTexts, 1 } } },
     // a motet for eight voices and organ, ten staves a system: eighths a syllable each, the
     // words hyphenated, three bars joined on the squeezed system of page 2
     { "motet.tvxs", 2, { { S::Signatures, 10 }, { S::FinalBarLines, 10 }, { S::LyricWordGaps, 100 }, { S::LyricHyphens, 100 }, { S::Syllables, 300 } } },
