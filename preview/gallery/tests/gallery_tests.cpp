@@ -232,16 +232,28 @@ const GalleryScore GALLERY[] = {
     { "rhythmtab.tvxs", 1, { { S::FinalBarLines, 1 }, { S::TabRests, 5 } } },
     // a toccata of sixteenths and sixteenth rests in four-note beams, six bars joined on a line:
     // squeezed as tight as it goes, its rests beside the ends of the beams
-    { "restbeams.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::RestsByBeams, 1 } } },
+    { "restbeams.tvxs", 1, { { S::Flagged, 4 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SpacedStaves, 4 }, { S::RestsByBeams, 44 } } },
     // a trombone part: multi-measure rests around rehearsal marks, a key change and a metre change
     // inside the rests, a repeat
-    { "tbnpart.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::MMRests, 1 }, { S::MMRestNumbersUnderTexts, 1 } } },
+    { "tbnpart.tvxs", 1, { { S::Dotted, 3 }, { S::Signatures, 6 }, { S::FinalBarLines, 1 }, { S::MMRests, 6 }, { S::MMRestNumbersUnderTexts, 1 } } },
     // a motet for eight voices and organ, ten staves a system: eighths a syllable each, the
     // words hyphenated, three bars joined on the squeezed system of page 2
     { "motet.tvxs", 2, { { S::Signatures, 10 }, { S::FinalBarLines, 10 }, { S::LyricWordGaps, 100 }, { S::LyricHyphens, 100 }, { S::Syllables, 300 } } },
     // an air for violin in thirty bars, whose lines of seven and eight bars would leave the last
     // bar alone on the last line
-    { "lastbar.tvxs", 1, { { S::Dotted, 4 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::LastLines, 1 } } },
+    { "lastbar.tvxs", 1, { { S::Dotted, 9 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::LastLines, 1 } } },
+    // a sonata movement in F: turns (one with a raised lower note), mordents, trills with
+    // after-notes, an appoggiatura and an acciaccatura, sixteenth runs and sixteenth rests beside
+    // beams, an Alberti bass
+    { "sonata.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Marks, 8 }, { S::SmallNotes, 6 },
+                          { S::SlursBetweenChords, 3 }, { S::RestsByBeams, 3 }, { S::LastLines, 1 } } },
+    // a guitar study on a staff and a six-line tablature: hammer-ons and pull-offs, also under
+    // beams and inside triplets, a slide, open-string bass notes
+    { "estudio.tvxs", 1, { { S::Signatures, 4 }, { S::FinalBarLines, 2 }, { S::Lines, 2 }, { S::LastLines, 1 } } },
+    // an art song for voice and piano: grace notes inside the voice's triplets and the piano's
+    // sextuplets, a melisma, hyphenated words
+    { "nachtlied.tvxs", 2, { { S::Dotted, 2 }, { S::Signatures, 3 }, { S::FinalBarLines, 3 }, { S::SmallNotes, 9 },
+                             { S::LyricWordGaps, 14 }, { S::LyricHyphens, 4 }, { S::Syllables, 23 } } },
 };
 
 // A case is shown by its score file.
