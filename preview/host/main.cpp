@@ -65,12 +65,14 @@ public:
         if (::mkdtemp(path.data())) {
             m_path = std::move(path);
             ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+            setRuntimeFolderForCleanup(m_path);
         }
     }
 
     ~PrivateRuntimeFolder()
     {
         if (!m_path.empty()) {
+            setRuntimeFolderForCleanup(std::string());
             std::error_code ec;
             std::filesystem::remove_all(m_path, ec);
         }
@@ -140,6 +142,8 @@ int main(int argc, char** argv)
         return HostExitUsage;
     }
     const HostOptions& opts = *parsed.options;
+    // Before any other thread starts: they share the handlers and the signal mask.
+    installSignalCleanup();
 
     // From here on every line on stderr is one of the logger's, so that the log level decides
     // what is printed, "none" nothing at all.
