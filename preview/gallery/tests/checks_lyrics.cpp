@@ -71,7 +71,35 @@ int checkLyricHyphensVisible(Score* score, const Recording& rec)
             const LyricsLine* line = l->separator();
             const Lyrics* next = line && !line->isEndMelisma() ? line->nextLyrics() : nullptr;
             const Measure* nextMeasure = next ? static_cast<const Measure*>(next->findAncestor(ElementType::MEASURE)) : nullptr;
-            if (!next || !next->visible() || !nextMeasure || nextMeasure->system() != m->system()) {
+            if (!next || !next->visible() || !nextMeasure) {
+                continue;
+            }
+            if (nextMeasure->system() != m->system()) {
+                // A word broken over the line: the hyphen before its next syllable, at the start
+                // of the next line, keeps its white from that syllable too.
+                const size_t page = pageOf(nextMeasure);
+                const RectF right = inkOf(next, rec, page);
+                if (right.isNull() || nextMeasure->system()->firstMeasure() != nextMeasure) {
+                    continue;
+                }
+                const double sp = l->spatium();
+                const double start = nextMeasure->system()->pagePos().x();
+                const PaintedLine* before = nullptr;
+                for (const PaintedLine& d : rec.lines) {
+                    const double x2 = std::max(d.p1.x(), d.p2.x());
+                    if (d.page == page && std::fabs(d.p1.y() - d.p2.y()) < 0.01 * sp && d.p1.y() > right.top()
+                        && d.p1.y() < right.bottom() && x2 < right.center().x() && std::min(d.p1.x(), d.p2.x()) > start
+                        && (!before || x2 > std::max(before->p1.x(), before->p2.x()))) {
+                        before = &d;
+                    }
+                }
+                if (before) {
+                    ++seen;
+                    const double gap = right.left() - std::max(before->p1.x(), before->p2.x());
+                    EXPECT_GE(gap, 0.2 * sp) << "a hyphen at the start of a line stands clear of the syllable after it: \""
+                                             << next->plainText().toStdString() << "\", " << where(next) << ", " << gap / sp
+                                             << " sp from it";
+                }
                 continue;
             }
             const size_t page = pageOf(m);

@@ -637,19 +637,21 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
         return;
     }
 
-    if (d < minLength) {
-        // Too close for a dash: the line grows to the minimum, centred between the syllables
-        // unless the next syllable starts the system.
-        const double c = minLength - d;
-        const double moveStart = onFirstNote ? c : c / 2;
-        ld->setPosX(lyrlFinite(ld->pos().x() - moveStart));
-        item->setPos2(PointF(lyrlFinite(item->ipos2().x() + c), 0.0));
-        d = minLength;
-    }
-
     // The dash keeps its white from both syllables; only a room too small for that and the
     // shortest dash gives the dash the room itself.
     const double inset = std::max(0.0, dashClearance(style) - style.valueMM(Sid::lyricsDashPad));
+    // Where the next syllable starts the system, the room before it can grow to the left: it
+    // takes the dash's white as well.
+    const double least = onFirstNote ? minLength + 2 * inset : minLength;
+    if (d < least) {
+        // Too close for a dash: the line grows to the minimum, centred between the syllables
+        // unless the next syllable starts the system.
+        const double c = least - d;
+        const double moveStart = onFirstNote ? c : c / 2;
+        ld->setPosX(lyrlFinite(ld->pos().x() - moveStart));
+        item->setPos2(PointF(lyrlFinite(item->ipos2().x() + c), 0.0));
+        d = least;
+    }
     const double g = std::min(style.valueMM(Sid::lyricsDashMaxLength), std::max(d - 2 * inset, minLength));
     ld->lines.reserve(static_cast<size_t>(n));
     const auto dashStart = static_cast<LyricsDashSystemStart>(style.value(Sid::lyricsDashPosAtStartOfSystem).toInt());
