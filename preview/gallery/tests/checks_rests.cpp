@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engraving/dom/beam.h"
 #include "engraving/dom/rest.h"
@@ -182,7 +183,7 @@ int checkRestsClearOfBeams(Score* score, const Recording& rec)
 namespace gallery {
 // A multi-measure rest's number stands clear of the texts over its bars (a tempo, a staff text,
 // a rehearsal mark): the number is read as the count of bars, and a text on it hides it.
-// Returns how many numbers it found under a text.
+// Returns how many texts it found over a number.
 int checkMMRestNumbersClearOfTexts(Score* score, const Recording& rec)
 {
     int seen = 0;
@@ -201,23 +202,24 @@ int checkMMRestNumbersClearOfTexts(Score* score, const Recording& rec)
         if (number.isNull()) {
             return;
         }
-        bool under = false;
+        // The texts of its bars' segments, and those of the bars themselves (markers, jumps).
+        std::vector<const EngravingItem*> texts(m->el().begin(), m->el().end());
         for (const Segment* s = m->first(); s; s = s->next()) {
-            for (const EngravingItem* a : s->annotations()) {
-                if (!a || !a->isTextBase() || !a->visible() || a->staffIdx() != cr->staffIdx() || a->placeBelow()) {
-                    continue;
-                }
-                const RectF ink = inkOf(a, rec, page);
-                if (ink.isNull() || ink.right() < number.left() - 2 * sp || ink.left() > number.right() + 2 * sp) {
-                    continue;
-                }
-                under = true;
-                EXPECT_FALSE(overlaps(ink, number, 0.05 * sp))
-                    << "a multi-measure rest's number stands clear of the text over it: \""
-                    << static_cast<const TextBase*>(a)->plainText().toStdString() << "\" on " << where(cr);
-            }
+            texts.insert(texts.end(), s->annotations().begin(), s->annotations().end());
         }
-        seen += under ? 1 : 0;
+        for (const EngravingItem* a : texts) {
+            if (!a || !a->isTextBase() || !a->visible() || a->staffIdx() != cr->staffIdx() || a->placeBelow()) {
+                continue;
+            }
+            const RectF ink = inkOf(a, rec, page);
+            if (ink.isNull() || ink.right() < number.left() - 2 * sp || ink.left() > number.right() + 2 * sp) {
+                continue;
+            }
+            ++seen;
+            EXPECT_FALSE(overlaps(ink, number, 0.05 * sp))
+                << "a multi-measure rest's number stands clear of the text over it: \""
+                << static_cast<const TextBase*>(a)->plainText().toStdString() << "\" on " << where(cr);
+        }
     });
     return seen;
 }

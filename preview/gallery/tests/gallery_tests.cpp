@@ -234,8 +234,8 @@ const GalleryScore GALLERY[] = {
     // squeezed as tight as it goes, its rests beside the ends of the beams
     { "restbeams.tvxs", 1, { { S::Flagged, 4 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SpacedStaves, 4 }, { S::RestsByBeams, 44 } } },
     // a trombone part: multi-measure rests around rehearsal marks, a key change and a metre change
-    // inside the rests, a repeat
-    { "tbnpart.tvxs", 1, { { S::Dotted, 3 }, { S::Signatures, 6 }, { S::FinalBarLines, 1 }, { S::MMRests, 6 }, { S::MMRestNumbersUnderTexts, 1 } } },
+    // inside the rests, a tempo, a segno and a "D.S. al Fine" over rests, a repeat
+    { "tbnpart.tvxs", 1, { { S::Dotted, 3 }, { S::Signatures, 6 }, { S::FinalBarLines, 1 }, { S::MMRests, 6 }, { S::MMRestNumbersUnderTexts, 2 } } },
     // a motet for eight voices and organ, ten staves a system: eighths a syllable each, the
     // words hyphenated, three bars joined on the squeezed system of page 2
     { "motet.tvxs", 2, { { S::Signatures, 10 }, { S::FinalBarLines, 10 }, { S::LyricWordGaps, 100 }, { S::LyricHyphens, 100 }, { S::Syllables, 300 } } },
