@@ -29,15 +29,8 @@ int checkFlags(Score* score, const Recording& rec)
 {
     int seen = 0;
     const bool straight = score->style().value(Sid::useStraightNoteFlags).value<bool>();
-    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
-        if (!cr->isChord() || !onStandardStaff(cr) || cr->beam() || cr->actualDurationType().hooks() <= 0) {
-            return;
-        }
-        const Chord* chord = static_cast<const Chord*>(cr);
+    forEachFlaggedChord(score, [&](Measure* m, const Chord* chord) {
         const Stem* stem = chord->stem();
-        if (!stem || chord->noStem()) {
-            return;
-        }
         ++seen;
         const size_t page = pageOf(m);
         const double sp = chord->spatium();

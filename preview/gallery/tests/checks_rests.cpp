@@ -82,6 +82,11 @@ Quad quadOf(const RectF& r)
     return { r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft() };
 }
 
+Quad quadOf(const BeamStroke& k)
+{
+    return { k.tl, k.tr, k.br, k.bl };
+}
+
 RectF boxOf(const Quad& q)
 {
     double l = q[0].x();
@@ -95,32 +100,6 @@ RectF boxOf(const Quad& q)
         b = std::max(b, p.y());
     }
     return RectF(l, t, r - l, b - t);
-}
-
-// The stripes of a beam as they are painted, on the page; a stripe counts only when a filled
-// shape of its box was painted there.
-std::vector<Quad> paintedBeamStripes(const Beam* beam, const Recording& rec, size_t page)
-{
-    std::vector<Quad> stripes;
-    const double h = beam->beamWidth() / 2.0;
-    const PointF at = beam->pagePos();
-    for (const BeamSegment* seg : beam->beamSegments()) {
-        const PointF p1 = seg->line.p1() + at;
-        const PointF p2 = seg->line.p2() + at;
-        const Quad q = { PointF(p1.x(), p1.y() - h), PointF(p2.x(), p2.y() - h), PointF(p2.x(), p2.y() + h),
-                         PointF(p1.x(), p1.y() + h) };
-        const RectF box = boxOf(q);
-        const double tol = 0.1 * beam->spatium();
-        const bool painted = std::any_of(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {
-            return s.page == page && s.text.empty() && std::fabs(s.box.left() - box.left()) < tol
-                   && std::fabs(s.box.right() - box.right()) < tol && std::fabs(s.box.top() - box.top()) < 2 * tol
-                   && std::fabs(s.box.bottom() - box.bottom()) < 2 * tol;
-        });
-        if (painted) {
-            stripes.push_back(q);
-        }
-    }
-    return stripes;
 }
 }
 
@@ -159,7 +138,8 @@ int checkRestsClearOfBeams(Score* score, const Recording& rec)
                             if (!beam || beam->elements().front() != be || !beam->visible()) {
                                 continue;
                             }
-                            for (const Quad& stripe : paintedBeamStripes(beam, rec, page)) {
+                            for (const BeamStroke& k : paintedBeamStrokes(beam, rec, page)) {
+                                const Quad stripe = quadOf(k);
                                 const RectF box = boxOf(stripe);
                                 if (!reach.intersects(box.adjusted(0, -beam->beamWidth(), 0, beam->beamWidth()))) {
                                     continue;

@@ -13,6 +13,7 @@
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/barline.h"
+#include "engraving/dom/beam.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/stem.h"
 #include "engraving/dom/textbase.h"
@@ -93,7 +94,7 @@ private:
                     g.font = font;
                     rec.glyphs.push_back(g);
                 } else {
-                    rec.shapes.push_back({ page, t.map(text.rect), text.text.toStdString(), {} });
+                    rec.shapes.push_back({ page, t.map(text.rect), text.text.toStdString(), {}, {} });
                 }
             }
             for (const orva::draw::DrawPolygon& p : d.polygons) {
@@ -112,16 +113,16 @@ private:
                         top = std::min(top, q.y());
                         b = std::max(b, q.y());
                     }
-                    rec.shapes.push_back({ page, t.map(RectF(l, top, r - l, b - top)), std::string(), {} });
-                    if (p.mode == orva::draw::PolygonMode::PolylineMode) {
-                        for (const PointF& q : p.polygon) {
-                            rec.shapes.back().points.push_back(t.map(q));
-                        }
+                    rec.shapes.push_back({ page, t.map(RectF(l, top, r - l, b - top)), std::string(), {}, {} });
+                    std::vector<PointF>& corners = p.mode == orva::draw::PolygonMode::PolylineMode ? rec.shapes.back().points
+                                                                                                  : rec.shapes.back().outline;
+                    for (const PointF& q : p.polygon) {
+                        corners.push_back(t.map(q));
                     }
                 }
             }
             for (const orva::draw::DrawPath& p : d.paths) {
-                rec.shapes.push_back({ page, t.map(p.path.boundingRect()), std::string(), {} });
+                rec.shapes.push_back({ page, t.map(p.path.boundingRect()), std::string(), {}, {} });
             }
         }
         for (const orva::draw::DrawData::Item& child : item.children) {
@@ -378,6 +379,38 @@ RectF headsAndAccidentalsInk(const Chord* chord, const Recording& rec, size_t pa
         }
     }
     return ink;
+}
+
+
+// The painted strokes of a beam: the filled quadrilaterals whose middle line is a segment's line.
+std::vector<BeamStroke> paintedBeamStrokes(const Beam* beam, const Recording& rec, size_t page)
+{
+    std::vector<BeamStroke> strokes;
+    const double tol = 0.05 * beam->spatium();
+    const PointF origin = beam->pagePos();
+    for (const BeamSegment* seg : beam->beamSegments()) {
+        const PointF a = origin + seg->line.p1();
+        const PointF b = origin + seg->line.p2();
+        for (const PaintedShape& s : rec.shapes) {
+            if (s.page != page || s.outline.size() != 4) {
+                continue;
+            }
+            const PointF start = (s.outline[0] + s.outline[3]) / 2;
+            const PointF end = (s.outline[1] + s.outline[2]) / 2;
+            const auto near = [tol](const PointF& p, const PointF& q) {
+                return std::fabs(p.x() - q.x()) < tol && std::fabs(p.y() - q.y()) < tol;
+            };
+            if ((near(start, a) && near(end, b)) || (near(start, b) && near(end, a))) {
+                BeamStroke k { s.outline[0], s.outline[1], s.outline[2], s.outline[3] };
+                if (k.tl.x() > k.tr.x()) {
+                    k = { s.outline[1], s.outline[0], s.outline[3], s.outline[2] };
+                }
+                strokes.push_back(k);
+                break;
+            }
+        }
+    }
+    return strokes;
 }
 
 // The painted stem of a chord as a box, empty when it has none.

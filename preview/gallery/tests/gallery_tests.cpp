@@ -62,6 +62,11 @@ enum class Shows {
     TabRests,
     LyricsByBarLines,
     OctaveStems,
+    FlagsBesideHeads,
+    BeamPairs,
+    BeamsOverOtherInk,
+    StemSides,
+    CrossStaffBeamsThereAndBack,
     RestsByBeams,
     Syllables,
     LastLines,
@@ -116,6 +121,11 @@ const Rule RULES[] = {
     { Shows::TabRests, checkTabRestDurations, "the score shows its rests on rhythm tablature" },
     { Shows::LyricsByBarLines, checkLyricsClearOfBarLines, "the score shows its lyrics beside bar lines between staves" },
     { Shows::OctaveStems, checkStemsAnOctaveLong, "the score shows its stems from the middle of the staff" },
+    { Shows::FlagsBesideHeads, checkFlagsClearOfHeads, "the score shows its flags beside their heads" },
+    { Shows::BeamPairs, checkBeamsApart, "the score shows its beams of two strokes or more" },
+    { Shows::BeamsOverOtherInk, checkBeamsClearOfOtherInk, "the score shows its beams over other voices and grace notes" },
+    { Shows::StemSides, checkStemSidesOnTabAndDrumStaves, "the score shows its stems on tablature and drum staves" },
+    { Shows::CrossStaffBeamsThereAndBack, checkCrossStaffBeamsThereAndBack, "the score shows beams between the staves and back" },
     { Shows::RestsByBeams, checkRestsClearOfBeams, "the score shows its rests beside beams" },
     { Shows::Syllables, checkLyricsNotStruckThrough, "the score shows its syllables" },
     { Shows::LastLines, checkNoLoneLastBar, "the score shows the last line of a section after a line it shares a page with" },
@@ -230,6 +240,19 @@ const GalleryScore GALLERY[] = {
     // guitar tablature that writes its rhythm: quarter, half, eighth and whole-bar rests among
     // single notes, beamed eighths and chords
     { "rhythmtab.tvxs", 1, { { S::FinalBarLines, 1 }, { S::TabRests, 5 } } },
+    // flagged notes stemmed down: single and dotted notes above the middle line, chords with a
+    // second at the bottom, up-stem chords with their top head beside the stem, and a lower voice
+    // of shortened stems below the staff
+    { "downflags.tvxs", 1, { { S::Dotted, 8 }, { S::Flagged, 43 }, { S::Signatures, 6 }, { S::FinalBarLines, 2 }, { S::FlagsBesideHeads, 41 } } },
+    // an art song's grace sixteenths, beamed, alone and inside beamed sextuplets and sixteenths
+    { "gracebeams.tvxs", 1, { { S::Signatures, 3 }, { S::FinalBarLines, 1 }, { S::SmallNotes, 21 }, { S::BeamPairs, 12 }, { S::BeamsOverOtherInk, 4 } } },
+    // two voices crossing on one staff: beams of each voice over and through the other's heads
+    { "voicebeams.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::BeamPairs, 2 }, { S::BeamsOverOtherInk, 5 } } },
+    // a guitar on staff and tablature, stems through and beside the tablature, whose pick-up puts
+    // the melody over a hidden rest; a snare on one line of beamed eighths and quarters
+    { "tabstems.tvxs", 1, { { S::Signatures, 5 }, { S::FinalBarLines, 4 }, { S::DrumNotes, 11 }, { S::StemSides, 41 } } },
+    // a left hand that climbs from a rest in the bass into the treble and back, both hands rising
+    { "crossrest.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::BeamPairs, 6 }, { S::CrossStaffBeamsThereAndBack, 6 } } },
     // a toccata of sixteenths and sixteenth rests in four-note beams, six bars joined on a line:
     // squeezed as tight as it goes, its rests beside the ends of the beams
     { "restbeams.tvxs", 1, { { S::Flagged, 4 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SpacedStaves, 4 }, { S::RestsByBeams, 44 } } },

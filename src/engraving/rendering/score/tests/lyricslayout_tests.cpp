@@ -16,6 +16,7 @@
 #include "engraving/style/style.h"
 
 #include "drawrecord_testsupport.h"
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 #include "textmetrics_testsupport.h"
 
@@ -402,5 +403,61 @@ TEST_F(LyricsLayoutTests, syllable_opening_a_word_at_the_end_draws_no_dash_acros
         const double x1 = seg->pos().x() + std::min(dash.p1().x(), dash.p2().x());
         const double x2 = seg->pos().x() + std::max(dash.p1().x(), dash.p2().x());
         EXPECT_TRUE(x2 <= left || x1 >= right) << "a dash from " << x1 << " to " << x2 << " across the syllable";
+    }
+}
+
+// A note far under the staff pushes the first verse down until it clears the note by the
+// minimum top distance; the verses beyond it move with it, so the rows keep their spacing;
+// above the staff a high note pushes the verses there up the same way.
+TEST_F(LyricsLayoutTests, a_note_in_the_way_pushes_its_verse_and_the_outer_ones_together)
+{
+    struct Case {
+        const char* name;
+        int pitch;
+        bool above;
+    };
+    const Case cases[] = { { "a low note, verses below", 50, false }, { "a high note, verses above", 93, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chords.clear();
+        SetUp();
+        Segment* seg = chords[0]->segment();
+        seg->remove(chords[0]);
+        delete chords[0];
+        chords[0] = PianoScoreBuilder::addChord(seg, 0, { c.pitch }, Fraction(1, 4));
+        std::vector<Lyrics*> verses;
+        for (int v = 0; v < 3; ++v) {
+            Lyrics* l = addLyric(0, v, u"la");
+            if (c.above) {
+                l->setPlacement(PlacementV::ABOVE);
+                l->setPropertyFlags(Pid::PLACEMENT, PropertyFlags::UNSTYLED);
+            }
+            verses.push_back(l);
+        }
+        layoutScore(score.get());
+
+        const double sp = score->style().spatium();
+        const double k = score->style().value(Sid::lyricsLineHeight).value<double>();
+        const double step = k * verses[0]->lineSpacing();
+        const double h = score->staff(0)->staffHeight();
+        // The rows keep their distance, the first verse on top; the verse nearest the staff is
+        // the first below it, the last above it.
+        const double dir = c.above ? -1.0 : 1.0;
+        EXPECT_NEAR(verses[1]->yRelativeToStaff() - verses[0]->yRelativeToStaff(), step, 1e-6);
+        EXPECT_NEAR(verses[2]->yRelativeToStaff() - verses[1]->yRelativeToStaff(), step, 1e-6);
+        // Pushed off its default row, clear of the note by the minimum top distance.
+        const Lyrics* nearest = c.above ? verses[2] : verses[0];
+        const double defaultRow = c.above ? 0.0 : h;
+        EXPECT_GT((nearest->yRelativeToStaff() - defaultRow) * dir, sp);
+        const Note* note = chords[0]->upNote();
+        const double staffY = system()->staff(0)->y() + system()->pagePos().y();
+        const orva::RectF head = note->ldata()->bbox().translated(note->pagePos() - orva::PointF(0.0, staffY));
+        const orva::RectF text = nearest->ldata()->highResShape.bbox().translated(0.0, nearest->yRelativeToStaff());
+        const double t = score->style().valueMM(Sid::lyricsMinTopDistance);
+        if (c.above) {
+            EXPECT_LE(text.bottom(), head.top() - t + 1e-6);
+        } else {
+            EXPECT_GE(text.top(), head.bottom() + t - 1e-6);
+        }
     }
 }
