@@ -299,10 +299,16 @@ TEST_F(PreviewHostTests, the_engine_says_on_stderr_why_a_score_was_refused_and_w
     EXPECT_EQ(folderPng.err.find("Engine"), std::string::npos) << folderPng.err;
     EXPECT_EQ(folderPng.err.find("Failed"), std::string::npos) << folderPng.err;
 
-    // A score without faults gives no engine line at all.
-    const HostRun clean = run({ fixture("piano_a4.tvxs"), out("clean.pdf") });
-    ASSERT_EQ(clean.exitCode, 0) << clean.err;
-    EXPECT_EQ(clean.err.find("Engine "), std::string::npos) << clean.err;
+    // A score without faults gives no engine line at all: neither the sounds the playback data
+    // falls back to (drums of ids no sound table lists) nor an assertion of the layout (a key
+    // signature after a multi-measure rest).
+    const char* const cleanScores[] = { "piano_a4.tvxs", "gallery/percussion.tvxs", "gallery/tbnpart.tvxs" };
+    for (const char* score : cleanScores) {
+        SCOPED_TRACE(score);
+        const HostRun clean = run({ fixture(score), out("clean.pdf") });
+        ASSERT_EQ(clean.exitCode, 0) << clean.err;
+        EXPECT_EQ(clean.err.find("Engine "), std::string::npos) << clean.err;
+    }
 }
 
 // A pipe would keep the host waiting for a writer forever: a score path that is no regular file
