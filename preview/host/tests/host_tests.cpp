@@ -536,12 +536,18 @@ TEST_F(PreviewHostTests, a_run_ended_by_a_signal_or_a_limit_leaves_no_file_but_t
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.insert(QStringLiteral("TMPDIR"), tmp);
         p.setProcessEnvironment(env);
-        if (c.signal == 0) {
-            p.setChildProcessModifier([] {
+        const bool sizeLimit = c.signal == 0;
+        p.setChildProcessModifier([sizeLimit] {
+            // A run started in the background inherits an ignored interrupt, which the host keeps
+            // ignored; the case is about a signal that would end it.
+            for (const int sig : { SIGINT, SIGTERM, SIGQUIT, SIGHUP }) {
+                ::signal(sig, SIG_DFL);
+            }
+            if (sizeLimit) {
                 const rlimit limit { 1 << 20, 1 << 20 };
                 ::setrlimit(RLIMIT_FSIZE, &limit);
-            });
-        }
+            }
+        });
         p.start(QStringLiteral(TESSIVA_PREVIEW_BIN), { QStringLiteral("--engine-bytes"), big, fixture("piano_a4.tvxs"), output });
         ASSERT_TRUE(p.waitForStarted());
         QByteArray err;
