@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,15 +184,47 @@ HostCleanupPath s_runtimeFolder;
 
 const int HOST_CLEANUP_SIGNALS[] = { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGUSR1, SIGUSR2, SIGABRT };
 
+// Removes what a folder holds, two levels deep, and the folder, by system calls alone, so that a
+// signal handler may call it (readdir and the file-system library may not be called there).
+void removeFolderTree(int parent, const char* name, int depth)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        alignas(8) char entries[4096];
+        for (long n; (n = ::syscall(SYS_getdents64, fd, entries, sizeof(entries))) > 0;) {
+            for (long at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+                at += entry->d_reclen;
+                const char* child = entry->d_name;
+                if (std::strcmp(child, ".") == 0 || std::strcmp(child, "..") == 0) {
+                    continue;
+                }
+                if (entry->d_type == DT_DIR && depth > 0) {
+                    removeFolderTree(fd, child, depth - 1);
+                } else {
+                    ::unlinkat(fd, child, 0);
+                }
+            }
+        }
+        ::close(fd);
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+void removeRuntimeFolder()
+{
+    if (const char* folder = s_runtimeFolder.get()) {
+        removeFolderTree(AT_FDCWD, folder, 2);
+    }
+}
+
 extern "C" void hostCleanUpAndEnd(int sig)
 {
     const int savedErrno = errno;
     if (const char* output = s_pendingOutput.get()) {
         ::unlink(output);
     }
-    if (const char* folder = s_runtimeFolder.get()) {
-        ::rmdir(folder);
-    }
+    removeRuntimeFolder();
     errno = savedErrno;
     // The handler was reset as it was called: the signal, raised again, ends the process as it
     // would have, once the handler returns.
@@ -249,6 +283,11 @@ void tes::preview::installSignalCleanup()
 void tes::preview::setRuntimeFolderForCleanup(const std::string& path)
 {
     s_runtimeFolder.set(path);
+}
+
+void tes::preview::removeRuntimeFolderForCleanup()
+{
+    removeRuntimeFolder();
 }
 
 std::string tes::preview::writeOutputFile(const std::string& outPath, const std::string& scorePath,

@@ -65,10 +65,14 @@ std::string writeOutputFile(const std::string& outPath, const std::string& score
 
 // A run ended by a signal it can catch (timeout's SIGTERM, an interrupt, a hang-up, a CPU limit,
 // an abort) removes what it made and then ends by that signal: the temporary output and the
-// private runtime folder (when empty). A file-size limit does not end the run: the write past
+// private runtime folder. A file-size limit does not end the run: the write past
 // it fails with the system's reason. Call once, early in main; signals ignored already stay so.
 void installSignalCleanup();
 
 // The private runtime folder of the run, for the signal handlers to remove; empty: none.
 void setRuntimeFolderForCleanup(const std::string& path);
+
+// Removes the private runtime folder with what it holds, now; the handlers still remove it should
+// it be made again (Qt makes the runtime folder it is asked for).
+void removeRuntimeFolderForCleanup();
 }

@@ -128,8 +128,9 @@ public:
             return;
         }
         // The playback data built beside the score speaks of the sounds this build lacks
-        // (no articulation profiles), not of the file: its lines stay in the log.
-        if (msg.tag.starts_with("Playback")) {
+        // (no articulation profiles, an instrument id no sound table lists, which falls back
+        // to a piano or a drum set), not of what the preview shows: its lines stay in the log.
+        if (msg.tag.starts_with("Playback") || msg.tag.find("SetupDataResolver::") != std::string_view::npos) {
             return;
         }
         std::lock_guard lock(previewSinkMutex());

@@ -66,15 +66,19 @@ public:
             m_path = std::move(path);
             ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
             setRuntimeFolderForCleanup(m_path);
+            // The engine is torn down after main returns and may ask Qt for the runtime folder
+            // again, which makes it anew: it is removed once more when the process ends. Registered
+            // before the engine's own teardown, this runs after it.
+            std::atexit(removeRuntimeFolderForCleanup);
         }
     }
 
+    // The folder stays published for the signal handlers until the process ends: a signal
+    // between its removal here and the end finds nothing or removes what was made again.
     ~PrivateRuntimeFolder()
     {
         if (!m_path.empty()) {
-            setRuntimeFolderForCleanup(std::string());
-            std::error_code ec;
-            std::filesystem::remove_all(m_path, ec);
+            removeRuntimeFolderForCleanup();
         }
     }
 

@@ -17,56 +17,6 @@ using namespace tes::engraving;
 
 namespace gallery {
 namespace {
-// A painted stroke of a beam: a filled quadrilateral around the segment's line, its top edge from
-// the first corner to the second, its bottom edge from the fourth to the third.
-struct Stroke {
-    PointF tl;
-    PointF tr;
-    PointF br;
-    PointF bl;
-
-    static double at(const PointF& a, const PointF& b, double x)
-    {
-        return std::fabs(b.x() - a.x()) < 1e-9 ? a.y() : a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
-    }
-
-    double left() const { return std::min(tl.x(), bl.x()); }
-    double right() const { return std::max(tr.x(), br.x()); }
-    double top(double x) const { return at(tl, tr, x); }
-    double bottom(double x) const { return at(bl, br, x); }
-};
-
-// The painted strokes of a beam: one for each of its segments, found by the segment's line.
-std::vector<Stroke> beamStrokes(const Beam* beam, const Recording& rec, size_t page)
-{
-    std::vector<Stroke> strokes;
-    const double tol = 0.05 * beam->spatium();
-    const PointF origin = beam->pagePos();
-    for (const BeamSegment* seg : beam->beamSegments()) {
-        const PointF a = origin + seg->line.p1();
-        const PointF b = origin + seg->line.p2();
-        for (const PaintedShape& s : rec.shapes) {
-            if (s.page != page || s.outline.size() != 4) {
-                continue;
-            }
-            const PointF start = (s.outline[0] + s.outline[3]) / 2;
-            const PointF end = (s.outline[1] + s.outline[2]) / 2;
-            const auto near = [tol](const PointF& p, const PointF& q) {
-                return std::fabs(p.x() - q.x()) < tol && std::fabs(p.y() - q.y()) < tol;
-            };
-            if ((near(start, a) && near(end, b)) || (near(start, b) && near(end, a))) {
-                Stroke k { s.outline[0], s.outline[1], s.outline[2], s.outline[3] };
-                if (k.tl.x() > k.tr.x()) {
-                    k = { s.outline[1], s.outline[0], s.outline[3], s.outline[2] };
-                }
-                strokes.push_back(k);
-                break;
-            }
-        }
-    }
-    return strokes;
-}
-
 // Calls f(beam, page) for every beam the pages show, grace beams too.
 template<typename F>
 void forEachBeam(Score* score, F f)
@@ -87,7 +37,7 @@ int checkBeamsApart(Score* score, const Recording& rec)
 {
     int seen = 0;
     forEachBeam(score, [&](const Beam* beam, size_t page) {
-        const std::vector<Stroke> strokes = beamStrokes(beam, rec, page);
+        const std::vector<BeamStroke> strokes = paintedBeamStrokes(beam, rec, page);
         const double sp = beam->spatium();
         bool pair = false;
         for (size_t i = 0; i < strokes.size(); ++i) {
@@ -100,8 +50,8 @@ int checkBeamsApart(Score* score, const Recording& rec)
                 pair = true;
                 const double x = (x1 + x2) / 2;
                 const bool iAbove = strokes[i].top(x) < strokes[j].top(x);
-                const Stroke& upper = iAbove ? strokes[i] : strokes[j];
-                const Stroke& lower = iAbove ? strokes[j] : strokes[i];
+                const BeamStroke& upper = iAbove ? strokes[i] : strokes[j];
+                const BeamStroke& lower = iAbove ? strokes[j] : strokes[i];
                 const double thickness = upper.bottom(x) - upper.top(x);
                 const double white = lower.top(x) - upper.bottom(x);
                 EXPECT_GE(white, thickness / 3) << "two beams keep white between them: " << where(beam->elements().front())
@@ -170,7 +120,7 @@ std::vector<RectF> foreignInk(const Beam* beam, const Recording& rec, size_t pag
                 }
             }
             if (const Beam* gb = g->beam(); gb && gb->elements().front() == g) {
-                for (const Stroke& k : beamStrokes(gb, rec, page)) {
+                for (const BeamStroke& k : paintedBeamStrokes(gb, rec, page)) {
                     ink.push_back(RectF(PointF(k.left(), std::min(k.tl.y(), k.tr.y())), PointF(k.right(), std::max(k.bl.y(), k.br.y()))));
                 }
             }
@@ -191,14 +141,14 @@ int checkBeamsClearOfOtherInk(Score* score, const Recording& rec)
         if (beam->cross() || beam->isGrace()) {
             return;
         }
-        const std::vector<Stroke> strokes = beamStrokes(beam, rec, page);
+        const std::vector<BeamStroke> strokes = paintedBeamStrokes(beam, rec, page);
         if (strokes.empty()) {
             return;
         }
         const double sp = beam->spatium();
         double left = strokes.front().left();
         double right = strokes.front().right();
-        for (const Stroke& k : strokes) {
+        for (const BeamStroke& k : strokes) {
             left = std::min(left, k.left());
             right = std::max(right, k.right());
         }
@@ -208,7 +158,7 @@ int checkBeamsClearOfOtherInk(Score* score, const Recording& rec)
                 continue;
             }
             any = true;
-            for (const Stroke& k : strokes) {
+            for (const BeamStroke& k : strokes) {
                 const double x1 = std::max(box.left(), k.left());
                 const double x2 = std::min(box.right(), k.right());
                 if (x2 - x1 < 0.05 * sp) {

@@ -293,7 +293,10 @@ int checkLines(Score* score, const Recording& rec)
                 } else if (type == ElementType::GLISSANDO_SEGMENT) {
                     const EngravingItem* from = spanner->startElement();
                     const EngravingItem* to = spanner->endElement();
-                    if (!from || !to || !from->isNote() || !to->isNote()) {
+                    // On tablature the notes are fret numbers: the slide between them is its
+                    // staff's business.
+                    if (!from || !to || !from->isNote() || !to->isNote()
+                        || !onStandardStaff(static_cast<const Note*>(from)->chord())) {
                         return;
                     }
                     const PaintedGlyph* h1 = glyphAt(rec, page, from->pagePos(), "notehead");

@@ -13,6 +13,7 @@
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/barline.h"
+#include "engraving/dom/beam.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/spannersegment.h"
 #include "engraving/dom/stem.h"
@@ -102,11 +103,18 @@ private:
                     rec.lines.push_back({ page, t.map(p.polygon[0]), t.map(p.polygon[1]), st->second.pen.width() * scale });
                     rec.lines.back().dashed = !st->second.pen.dashPattern().empty();
                 } else if (!p.polygon.empty()) {
-                    RectF box(p.polygon.front(), p.polygon.front());
+                    // The corners' extent: a box of no size is no box to unite with.
+                    double l = p.polygon.front().x();
+                    double r = l;
+                    double top = p.polygon.front().y();
+                    double b = top;
                     for (const PointF& q : p.polygon) {
-                        box = box.united(RectF(q, q));
+                        l = std::min(l, q.x());
+                        r = std::max(r, q.x());
+                        top = std::min(top, q.y());
+                        b = std::max(b, q.y());
                     }
-                    rec.shapes.push_back({ page, t.map(box), std::string(), {}, {} });
+                    rec.shapes.push_back({ page, t.map(RectF(l, top, r - l, b - top)), std::string(), {}, {} });
                     std::vector<PointF>& corners = p.mode == orva::draw::PolygonMode::PolylineMode ? rec.shapes.back().points
                                                                                                   : rec.shapes.back().outline;
                     for (const PointF& q : p.polygon) {
@@ -393,6 +401,38 @@ RectF headsAndAccidentalsInk(const Chord* chord, const Recording& rec, size_t pa
         }
     }
     return ink;
+}
+
+
+// The painted strokes of a beam: the filled quadrilaterals whose middle line is a segment's line.
+std::vector<BeamStroke> paintedBeamStrokes(const Beam* beam, const Recording& rec, size_t page)
+{
+    std::vector<BeamStroke> strokes;
+    const double tol = 0.05 * beam->spatium();
+    const PointF origin = beam->pagePos();
+    for (const BeamSegment* seg : beam->beamSegments()) {
+        const PointF a = origin + seg->line.p1();
+        const PointF b = origin + seg->line.p2();
+        for (const PaintedShape& s : rec.shapes) {
+            if (s.page != page || s.outline.size() != 4) {
+                continue;
+            }
+            const PointF start = (s.outline[0] + s.outline[3]) / 2;
+            const PointF end = (s.outline[1] + s.outline[2]) / 2;
+            const auto near = [tol](const PointF& p, const PointF& q) {
+                return std::fabs(p.x() - q.x()) < tol && std::fabs(p.y() - q.y()) < tol;
+            };
+            if ((near(start, a) && near(end, b)) || (near(start, b) && near(end, a))) {
+                BeamStroke k { s.outline[0], s.outline[1], s.outline[2], s.outline[3] };
+                if (k.tl.x() > k.tr.x()) {
+                    k = { s.outline[1], s.outline[0], s.outline[3], s.outline[2] };
+                }
+                strokes.push_back(k);
+                break;
+            }
+        }
+    }
+    return strokes;
 }
 
 // The painted stem of a chord as a box, empty when it has none.

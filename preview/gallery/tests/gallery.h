@@ -8,6 +8,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -31,6 +32,7 @@
 
 namespace tes::engraving {
 class BarLine;
+class Beam;
 class SpannerSegment;
 class TextBase;
 class TimeSig;
@@ -231,6 +233,27 @@ RectF headsInk(const tes::engraving::Chord* chord, const Recording& rec, size_t 
 RectF headsAndAccidentalsInk(const tes::engraving::Chord* chord, const Recording& rec, size_t page);
 // The painted stem of a chord as a box, empty when it has none.
 RectF stemInk(const tes::engraving::Chord* chord, const Recording& rec, size_t page);
+// A painted stroke of a beam: a filled quadrilateral around the segment's line, its top edge from
+// the first corner to the second, its bottom edge from the fourth to the third.
+struct BeamStroke {
+    PointF tl;
+    PointF tr;
+    PointF br;
+    PointF bl;
+
+    static double at(const PointF& a, const PointF& b, double x)
+    {
+        return std::fabs(b.x() - a.x()) < 1e-9 ? a.y() : a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+    }
+
+    double left() const { return std::min(tl.x(), bl.x()); }
+    double right() const { return std::max(tr.x(), br.x()); }
+    double top(double x) const { return at(tl, tr, x); }
+    double bottom(double x) const { return at(bl, br, x); }
+};
+
+// The painted strokes of a beam: one for each of its segments, found by the segment's line.
+std::vector<BeamStroke> paintedBeamStrokes(const tes::engraving::Beam* beam, const Recording& rec, size_t page);
 // The painted digits of a time signature, united; empty when none were painted.
 RectF timeSigInk(const tes::engraving::TimeSig* ts, const Recording& rec, size_t page);
 // The vertical extent of a bar line as painted: the strokes within its box.
@@ -281,11 +304,17 @@ int checkLyricWordSpaces(Score* score, const Recording& rec);
 int checkLyricHyphensVisible(Score* score, const Recording& rec);
 int checkLyricHyphensAtRepeats(Score* score, const Recording& rec);
 int checkLyricsClearOfBarLines(Score* score, const Recording& rec);
+int checkLyricsNotStruckThrough(Score* score, const Recording& rec);
 // Chord symbols.
 int checkChordSymbolGlyphsApart(Score* score, const Recording& rec);
 int checkChordSymbolsApart(Score* score, const Recording& rec);
 // Spacing.
 int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec);
+// Rests.
+int checkRestsClearOfBeams(Score* score, const Recording& rec);
+int checkMMRestNumbersClearOfTexts(Score* score, const Recording& rec);
+// Line breaks.
+int checkNoLoneLastBar(Score* score, const Recording& rec);
 // Slurs.
 int checkSlursAtOuterNotes(Score* score, const Recording& rec);
 // Figured bass.
@@ -315,6 +344,8 @@ int checkArcsClearOfStems(Score* score, const Recording& rec);
 
 // What the engine logs: no bad cast while the score is loaded, laid out and painted.
 void checkNoBadCastLogged(const std::vector<std::string>& logLines);
+// What the engine logs: no assertion fails while the score is loaded, laid out and painted.
+void checkNoAssertionLogged(const std::vector<std::string>& logLines);
 
 // The SVG writer paints what the page painting paints.
 void checkSvgPaintsAsPdf(const Recording& pdf, const Recording& svg);

@@ -67,6 +67,10 @@ enum class Shows {
     BeamsOverOtherInk,
     StemSides,
     CrossStaffBeamsThereAndBack,
+    RestsByBeams,
+    Syllables,
+    LastLines,
+    MMRestNumbersUnderTexts,
     OrnamentAccidentals,
     TrillAccidentals,
     TiesByOtherVoices,
@@ -129,6 +133,10 @@ const Rule RULES[] = {
     { Shows::BeamsOverOtherInk, checkBeamsClearOfOtherInk, "the score shows its beams over other voices and grace notes" },
     { Shows::StemSides, checkStemSidesOnTabAndDrumStaves, "the score shows its stems on tablature and drum staves" },
     { Shows::CrossStaffBeamsThereAndBack, checkCrossStaffBeamsThereAndBack, "the score shows beams between the staves and back" },
+    { Shows::RestsByBeams, checkRestsClearOfBeams, "the score shows its rests beside beams" },
+    { Shows::Syllables, checkLyricsNotStruckThrough, "the score shows its syllables" },
+    { Shows::LastLines, checkNoLoneLastBar, "the score shows the last line of a section after a line it shares a page with" },
+    { Shows::MMRestNumbersUnderTexts, checkMMRestNumbersClearOfTexts, "the score shows texts over its multi-measure rests" },
     { Shows::OrnamentAccidentals, checkOrnamentAccidentals, "the score shows its ornaments' upper and lower notes" },
     { Shows::TrillAccidentals, checkTrillAccidentals, "the score shows its trill lines' auxiliary notes" },
     { Shows::TiesByOtherVoices, checkTiesClearOfOtherVoices, "the score shows its ties by another voice's heads" },
@@ -259,6 +267,30 @@ const GalleryScore GALLERY[] = {
     { "tabstems.tvxs", 1, { { S::Signatures, 5 }, { S::FinalBarLines, 4 }, { S::DrumNotes, 11 }, { S::StemSides, 41 } } },
     // a left hand that climbs from a rest in the bass into the treble and back, both hands rising
     { "crossrest.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::BeamPairs, 6 }, { S::CrossStaffBeamsThereAndBack, 6 } } },
+    // a toccata of sixteenths and sixteenth rests in four-note beams, six bars joined on a line:
+    // squeezed as tight as it goes, its rests beside the ends of the beams
+    { "restbeams.tvxs", 1, { { S::Flagged, 4 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SpacedStaves, 4 }, { S::RestsByBeams, 44 } } },
+    // a trombone part: multi-measure rests around rehearsal marks, a key change and a metre change
+    // inside the rests, a tempo, a segno and a "D.S. al Fine" over rests, a repeat
+    { "tbnpart.tvxs", 1, { { S::Dotted, 3 }, { S::Signatures, 6 }, { S::FinalBarLines, 1 }, { S::MMRests, 6 }, { S::MMRestNumbersUnderTexts, 2 } } },
+    // a motet for eight voices and organ, ten staves a system: eighths a syllable each, the
+    // words hyphenated, three bars joined on the squeezed system of page 2
+    { "motet.tvxs", 2, { { S::Signatures, 10 }, { S::FinalBarLines, 10 }, { S::LyricWordGaps, 100 }, { S::LyricHyphens, 100 }, { S::Syllables, 300 } } },
+    // an air for violin in thirty bars, whose lines of seven and eight bars would leave the last
+    // bar alone on the last line
+    { "lastbar.tvxs", 1, { { S::Dotted, 9 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::LastLines, 1 } } },
+    // a sonata movement in F: turns (one with a raised lower note), mordents, trills with
+    // after-notes, an appoggiatura and an acciaccatura, sixteenth runs and sixteenth rests beside
+    // beams, an Alberti bass
+    { "sonata.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Marks, 8 }, { S::SmallNotes, 6 },
+                          { S::SlursBetweenChords, 3 }, { S::RestsByBeams, 3 }, { S::LastLines, 1 } } },
+    // a guitar study on a staff and a six-line tablature: hammer-ons and pull-offs, also under
+    // beams and inside triplets, a slide, open-string bass notes
+    { "estudio.tvxs", 1, { { S::Signatures, 4 }, { S::FinalBarLines, 2 }, { S::Lines, 2 }, { S::LastLines, 1 } } },
+    // an art song for voice and piano: grace notes inside the voice's triplets and the piano's
+    // sextuplets, a melisma, hyphenated words
+    { "nachtlied.tvxs", 2, { { S::Dotted, 2 }, { S::Signatures, 3 }, { S::FinalBarLines, 3 }, { S::SmallNotes, 9 },
+                             { S::LyricWordGaps, 14 }, { S::LyricHyphens, 4 }, { S::Syllables, 23 } } },
     // a flute in B flat major: turns, trills and mordents whose upper or lower notes leave the
     // key, a trill with its upper note as a cue note, trill lines below the staff and a downward
     // mordent line, each with its accidental
@@ -333,6 +365,7 @@ TEST_P(Score, checks)
 
     checkSvgPaintsAsPdf(pdf, galleryPaintSvg(score));
     checkNoBadCastLogged(log.lines);
+    checkNoAssertionLogged(log.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(GalleryTests, Score, ::testing::ValuesIn(GALLERY), caseName);

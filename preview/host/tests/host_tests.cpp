@@ -299,10 +299,16 @@ TEST_F(PreviewHostTests, the_engine_says_on_stderr_why_a_score_was_refused_and_w
     EXPECT_EQ(folderPng.err.find("Engine"), std::string::npos) << folderPng.err;
     EXPECT_EQ(folderPng.err.find("Failed"), std::string::npos) << folderPng.err;
 
-    // A score without faults gives no engine line at all.
-    const HostRun clean = run({ fixture("piano_a4.tvxs"), out("clean.pdf") });
-    ASSERT_EQ(clean.exitCode, 0) << clean.err;
-    EXPECT_EQ(clean.err.find("Engine "), std::string::npos) << clean.err;
+    // A score without faults gives no engine line at all: neither the sounds the playback data
+    // falls back to (drums of ids no sound table lists) nor an assertion of the layout (a key
+    // signature after a multi-measure rest).
+    const char* const cleanScores[] = { "piano_a4.tvxs", "gallery/percussion.tvxs", "gallery/tbnpart.tvxs" };
+    for (const char* score : cleanScores) {
+        SCOPED_TRACE(score);
+        const HostRun clean = run({ fixture(score), out("clean.pdf") });
+        ASSERT_EQ(clean.exitCode, 0) << clean.err;
+        EXPECT_EQ(clean.err.find("Engine "), std::string::npos) << clean.err;
+    }
 }
 
 // A pipe would keep the host waiting for a writer forever: a score path that is no regular file
@@ -530,12 +536,18 @@ TEST_F(PreviewHostTests, a_run_ended_by_a_signal_or_a_limit_leaves_no_file_but_t
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.insert(QStringLiteral("TMPDIR"), tmp);
         p.setProcessEnvironment(env);
-        if (c.signal == 0) {
-            p.setChildProcessModifier([] {
+        const bool sizeLimit = c.signal == 0;
+        p.setChildProcessModifier([sizeLimit] {
+            // A run started in the background inherits an ignored interrupt, which the host keeps
+            // ignored; the case is about a signal that would end it.
+            for (const int sig : { SIGINT, SIGTERM, SIGQUIT, SIGHUP }) {
+                ::signal(sig, SIG_DFL);
+            }
+            if (sizeLimit) {
                 const rlimit limit { 1 << 20, 1 << 20 };
                 ::setrlimit(RLIMIT_FSIZE, &limit);
-            });
-        }
+            }
+        });
         p.start(QStringLiteral(TESSIVA_PREVIEW_BIN), { QStringLiteral("--engine-bytes"), big, fixture("piano_a4.tvxs"), output });
         ASSERT_TRUE(p.waitForStarted());
         QByteArray err;
