@@ -15,6 +15,7 @@
 #include "engraving/dom/barline.h"
 #include "engraving/dom/beam.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/spannersegment.h"
 #include "engraving/dom/stem.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/dom/timesig.h"
@@ -262,6 +263,27 @@ bool overlap(const RectF& a, const RectF& b, double tol)
 {
     const RectF both = a.intersected(b);
     return both.width() > tol && both.height() > tol;
+}
+
+Shape paintedArcOutline(const SpannerSegment* ss, const Recording& rec, size_t page)
+{
+    const Shape outline = ss->ldata()->shape().translated(ss->pagePos());
+    const RectF laid = outline.bbox();
+    // A control point may stand a little beyond an end.
+    const double tol = 0.05 * ss->spatium();
+    const bool painted = std::any_of(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {
+        return s.page == page && s.text.empty() && std::fabs(s.box.left() - laid.left()) < tol
+               && std::fabs(s.box.right() - laid.right()) < tol && s.box.intersects(laid);
+    });
+    return painted ? outline : Shape();
+}
+
+bool outlineMeets(const Shape& outline, const RectF& box, double tolX, double tolY)
+{
+    return std::any_of(outline.elements().begin(), outline.elements().end(), [&](const ShapeElement& e) {
+        const RectF both = box.intersected(e);
+        return both.width() > tolX && both.height() > tolY;
+    });
 }
 
 // The painted box of a text: its laid-out box on the page, counted only when the text was

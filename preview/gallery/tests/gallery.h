@@ -33,6 +33,7 @@
 namespace tes::engraving {
 class BarLine;
 class Beam;
+class SpannerSegment;
 class TextBase;
 class TimeSig;
 }
@@ -209,6 +210,13 @@ bool overlaps(const RectF& a, const RectF& b, double tol);
 // The same for boxes known to be painted.
 bool overlap(const RectF& a, const RectF& b, double tol);
 
+// The laid-out outline of a slur or tie segment on its page, when the recording shows it painted
+// there (the recording keeps only a path's bounds, which take in its control points; they find
+// the painted curve). Empty when the segment was not painted.
+tes::engraving::Shape paintedArcOutline(const tes::engraving::SpannerSegment* ss, const Recording& rec, size_t page);
+// True when some element of an outline shares more than tolX across and tolY down with a box.
+bool outlineMeets(const tes::engraving::Shape& outline, const RectF& box, double tolX, double tolY);
+
 // The painted box of a text: its laid-out box on the page, counted only when the text was
 // painted at it. Empty when not painted.
 RectF paintedTextBox(const tes::engraving::TextBase* text, const Recording& rec, size_t page);
@@ -324,6 +332,15 @@ int checkBeamsApart(Score* score, const Recording& rec);
 int checkBeamsClearOfOtherInk(Score* score, const Recording& rec);
 int checkStemSidesOnTabAndDrumStaves(Score* score, const Recording& rec);
 int checkCrossStaffBeamsThereAndBack(Score* score, const Recording& rec);
+// Ornaments: the accidentals of their auxiliary notes, by a sign and by a trill line's first sign.
+int checkOrnamentAccidentals(Score* score, const Recording& rec);
+int checkTrillAccidentals(Score* score, const Recording& rec);
+int checkOrnamentCueNotes(Score* score, const Recording& rec);
+// Ties and slurs by other items: other voices' heads, flags, tuplet numbers, stems and beams.
+int checkTiesClearOfOtherVoices(Score* score, const Recording& rec);
+int checkSlursClearOfFlags(Score* score, const Recording& rec);
+int checkTupletNumbersClearOfSlurs(Score* score, const Recording& rec);
+int checkArcsClearOfStems(Score* score, const Recording& rec);
 
 // What the engine logs: no bad cast while the score is loaded, laid out and painted.
 void checkNoBadCastLogged(const std::vector<std::string>& logLines);

@@ -71,6 +71,13 @@ enum class Shows {
     Syllables,
     LastLines,
     MMRestNumbersUnderTexts,
+    OrnamentAccidentals,
+    TrillAccidentals,
+    TiesByOtherVoices,
+    SlursFromFlags,
+    TupletNumbersBySlurs,
+    ArcsByStems,
+    OrnamentCueNotes,
 };
 
 struct Rule {
@@ -130,6 +137,13 @@ const Rule RULES[] = {
     { Shows::Syllables, checkLyricsNotStruckThrough, "the score shows its syllables" },
     { Shows::LastLines, checkNoLoneLastBar, "the score shows the last line of a section after a line it shares a page with" },
     { Shows::MMRestNumbersUnderTexts, checkMMRestNumbersClearOfTexts, "the score shows texts over its multi-measure rests" },
+    { Shows::OrnamentAccidentals, checkOrnamentAccidentals, "the score shows its ornaments' upper and lower notes" },
+    { Shows::TrillAccidentals, checkTrillAccidentals, "the score shows its trill lines' auxiliary notes" },
+    { Shows::TiesByOtherVoices, checkTiesClearOfOtherVoices, "the score shows its ties by another voice's heads" },
+    { Shows::SlursFromFlags, checkSlursClearOfFlags, "the score shows its slurs from and to flagged notes" },
+    { Shows::TupletNumbersBySlurs, checkTupletNumbersClearOfSlurs, "the score shows its tuplet numbers by slurs" },
+    { Shows::ArcsByStems, checkArcsClearOfStems, "the score shows its hammer-on and tablature arcs by stems" },
+    { Shows::OrnamentCueNotes, checkOrnamentCueNotes, "the score shows its ornaments' cue notes" },
 };
 
 struct AtLeast {
@@ -277,6 +291,23 @@ const GalleryScore GALLERY[] = {
     // sextuplets, a melisma, hyphenated words
     { "nachtlied.tvxs", 2, { { S::Dotted, 2 }, { S::Signatures, 3 }, { S::FinalBarLines, 3 }, { S::SmallNotes, 9 },
                              { S::LyricWordGaps, 14 }, { S::LyricHyphens, 4 }, { S::Syllables, 23 } } },
+    // a flute in B flat major: turns, trills and mordents whose upper or lower notes leave the
+    // key, a trill with its upper note as a cue note, trill lines below the staff and a downward
+    // mordent line, each with its accidental
+    { "ornaments.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Marks, 6 }, { S::Lines, 2 }, { S::OrnamentAccidentals, 8 }, { S::TrillAccidentals, 2 }, { S::OrnamentCueNotes, 1 } } },
+    // a guitar melody in two voices on a staff and a tablature with stems beside it: hammer-ons
+    // and pull-offs on beamed eighths and sixteenths, by the bass's notes
+    { "hopotab.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::ArcsByStems, 21 } } },
+    // a song's triplets and sextuplets under slurs: a slur from a high note into a low triplet,
+    // triplets slurred in the upper of two voices, a bracketed quarter triplet under a slur
+    { "tupletslurs.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 7 }, { S::TupletNumbersBySlurs, 6 } } },
+    // an oboe's siciliano: flagged eighths slurred to quarters on the stem's side and the head's,
+    // in one voice and in two
+    { "slurflags.tvxs", 1, { { S::Flagged, 13 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 11 }, { S::SlursFromFlags, 11 } } },
+    // an organ's two voices crossing: the alto held over the bar while the soprano dips a third
+    // below it, the soprano held while the alto rises a third above, eighths running down
+    // through a held note, a tied unison
+    { "voiceties.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::TiesByOtherVoices, 4 } } },
 };
 
 // A case is shown by its score file.

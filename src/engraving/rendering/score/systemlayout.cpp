@@ -1857,13 +1857,10 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         ChordLayout::layoutChordBaseFingering(c, system, ctx);
     }
 
-    // 9. Tuplet brackets and numbers.
-    layoutTuplets(elements.chordRests, ctx);
-
-    // 10. The system's spanners sorted by kind, in the order of the passes below.
+    // 9. The system's spanners sorted by kind, in the order of the passes below.
     collectSpannersToLayout(elements, ctx);
 
-    // 11. Slurs and hammer-ons, then the articulations that move outside a slur end.
+    // 10. Slurs and hammer-ons, then the articulations that move outside a slur end.
     processLines(system, ctx, elements.slurs);
     for (Spanner* sp : elements.slurs) {
         if (sp->startElement() && sp->startElement()->isChord()) {
@@ -1885,6 +1882,10 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
             }
         }
     }
+
+    // 11. Tuplet brackets and numbers, outside the slurs over their notes: the slurs are in the
+    // skylines the tuplets are placed against.
+    layoutTuplets(elements.chordRests, ctx);
 
     // 12. Trills and sticking.
     processLines(system, ctx, elements.trills);

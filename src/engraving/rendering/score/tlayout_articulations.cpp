@@ -24,6 +24,7 @@
 
 #include "accidentalslayout.h"
 #include "chordlayout.h"
+#include "parenthesislayout.h"
 #include "horizontalspacing.h"
 #include "textlayout.h"
 
@@ -139,6 +140,12 @@ void TLayout::layoutOrnamentCueNote(Ornament* item, LayoutContext& ctx)
     ChordLayout::layoutLedgerLines(chords, ctx);
     AccidentalsLayout::layoutAccidentals(chords, ctx);
     ChordLayout::layout(cue, ctx);
+    if (!cue->noteParenthesisInfos().empty()) {
+        // The chord layout places the parentheses against the chord's shape of before, which a
+        // cue chord new to this layout does not have yet: placed again against the whole one.
+        ParenthesisLayout::layoutChordParentheses(cue, ctx);
+        ChordLayout::fillShape(cue, cue->mutldata());
+    }
 
     const Shape cueShape = cue->ldata()->shape();
     const Chord* mainChord = parent->isChord() ? static_cast<const Chord*>(parent) : nullptr;
