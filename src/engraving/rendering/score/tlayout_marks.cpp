@@ -7,6 +7,7 @@
 
 #include "tlayout_marks.h"
 #include "bendgeometry.h"
+#include "chordmarkgeometry.h"
 #include "layoutcontext.h"
 
 #include "global/log.h"
@@ -51,8 +52,6 @@ constexpr double kBreathMarkGap = 0.5;
 constexpr double kDadadezavoCommaShift = 0.5;
 // A tremolo bar sits this far above the staff (a bend's measures are in bendgeometry.h).
 constexpr double kTremoloBarHeight = 3.0;
-// A chord line's length against its height (a fall or a doit runs wider than it drops).
-constexpr double kChordLineAspect = 1.2;
 // The air between a chord line and the chord's heads and dots.
 constexpr double kChordLineChordGap = 0.33;
 // A chord line starts this far off its note's line, towards the side it runs to; a wavy one

@@ -74,6 +74,7 @@
 #include "engraving/dom/volta.h"
 #include "engraving/dom/whammybar.h"
 #include "engraving/rendering/layoutground.h"
+#include "engraving/rendering/score/diagramgeometry.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/textlayout.h"
 #include "engraving/rendering/score/tlayout.h"
@@ -88,8 +89,6 @@ using namespace tes::engraving::rendering::single;
 namespace singlelayout_detail {
 // Room a staff text gives its sound flag before the text, in text heights.
 constexpr double kSoundFlagRoom = 1.5;
-// How far the text of a string tuning is raised to sit level with its music symbols.
-constexpr double kTuningTextLift = 0.35;
 // A bagpipe embellishment: small notes at this scale of a normal head, their stem and beam
 // widths, the beam's height above the staff's top line, the step from note to note and the head
 // shift left of its stem (both in head widths), and where the lone note's flag sits on its stem.
@@ -396,7 +395,7 @@ void SingleLayout::layout(StaffText* item, const Context& ctx)
 void SingleLayout::layout(StringTunings* item, const Context& ctx)
 {
     layoutTextItem(item, ctx);
-    const double lift = singlelayout_detail::kTuningTextLift * item->spatium() * item->musicalSymbolsScale();
+    const double lift = score::kStringTuningsSymbolDrop * item->spatium() * item->musicalSymbolsScale();
     for (TextBlock& block : item->mutldata()->blocks) {
         for (TextFragment& f : block.fragments()) {
             if (f.font(item).type() != Font::Type::MusicSymbolText) {

@@ -38,6 +38,8 @@
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/rendering/layoutground.h"
 #include "engraving/rendering/score/chordlayout.h"
+#include "engraving/rendering/score/chordmarkgeometry.h"
+#include "engraving/rendering/score/diagramgeometry.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tlayout.h"
 #include "engraving/style/style.h"
@@ -51,18 +53,8 @@ using namespace tes::engraving::rendering::single;
 namespace singlelayout_chordmarks_detail {
 // An arpeggio drawn alone spans the staff: four spaces.
 constexpr double kPaletteArpeggioHeight = 4.0;
-// The ambitus line stays this far clear of the top and bottom heads.
-constexpr double kAmbitusLineGap = 0.8;
-// How far a chord line (fall, doit, plop, scoop) reaches sideways.
-constexpr double kChordLineLength = 1.2;
-// Fret diagram: dot size in string distances, line widths of strings and nut, and the gap
-// between the fret number and the grid in string distances.
-constexpr double kFretMarkerRatio = 0.8;
-constexpr double kDiagramStringLineWidth = 0.08;
+// The nut of a fret diagram drawn alone is this thick.
 constexpr double kFretNutLineWidth = 0.2;
-constexpr double kFretNumberGap = 0.4;
-// A straight arpeggio's arrow is centred this far right of its origin.
-constexpr double kLoneStraightArpeggioAxis = 0.5;
 // A chord bracket drawn alone is this tall; an ambitus drawn alone spans this much.
 constexpr double kLoneChordBracketHeight = 2.0;
 constexpr double kLoneAmbitusSpan = 2.0;
@@ -153,7 +145,7 @@ void SingleLayout::layout(Arpeggio* item, const Context& ctx)
                            : SymId::arrowheadBlackDown;
         const RectF box = font ? font->bbox(head, ldata->magS) : RectF();
         ldata->symsBBox = box;
-        ldata->setBbox(RectF(sp * singlelayout_chordmarks_detail::kLoneStraightArpeggioAxis - box.width() * 0.5, top, box.width(), bottom));
+        ldata->setBbox(RectF(sp * score::kStraightArpeggioAxis - box.width() * 0.5, top, box.width(), bottom));
         break;
     }
     }
@@ -264,7 +256,7 @@ void SingleLayout::layout(Ambitus* item, const Context& ctx)
     if (rendering::isNearlyZero(b.y() - t.y())) {
         ldata->line = LineF(t, b);
     } else {
-        const double f = singlelayout_chordmarks_detail::kAmbitusLineGap * sp / (b.y() - t.y());
+        const double f = score::kAmbitusHeadLineGap * sp / (b.y() - t.y());
         ldata->line = LineF(t + (b - t) * f, t + (b - t) * (1.0 - f));
     }
 
@@ -287,7 +279,7 @@ void SingleLayout::layout(ChordLine* item, const Context& ctx)
         const double sp = item->spatium();
         const bool toLeft = type == ChordLineType::PLOP || type == ChordLineType::SCOOP;
         const bool below = type == ChordLineType::FALL || type == ChordLineType::SCOOP;
-        const double x2 = toLeft ? -singlelayout_chordmarks_detail::kChordLineLength * sp : singlelayout_chordmarks_detail::kChordLineLength * sp;
+        const double x2 = toLeft ? -score::kChordLineAspect * sp : score::kChordLineAspect * sp;
         const double y2 = below ? sp : -sp;
         PainterPath path;
         path.moveTo(0.0, 0.0);
@@ -349,11 +341,11 @@ void SingleLayout::layout(FretDiagram* item, const Context& ctx)
     const double sp = item->spatium();
     const double d = style.valueMM(Sid::fretStringSpacing);
     const double f = style.valueMM(Sid::fretFretSpacing);
-    const double m = singlelayout_chordmarks_detail::kFretMarkerRatio * d;
+    const double m = score::kFretMarkerShare * d;
     // The grid the drawing uses, at the diagram's natural size.
     FretDiagram::LayoutData* ldata = static_cast<FretDiagram::LayoutData*>(item->mutldata());
-    ldata->stringLineWidth = singlelayout_chordmarks_detail::kDiagramStringLineWidth * sp;
-    ldata->nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? singlelayout_chordmarks_detail::kFretNutLineWidth * sp : singlelayout_chordmarks_detail::kDiagramStringLineWidth * sp;
+    ldata->stringLineWidth = score::kFretStringLineWidth * sp;
+    ldata->nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? singlelayout_chordmarks_detail::kFretNutLineWidth * sp : score::kFretStringLineWidth * sp;
     ldata->stringDist = d;
     ldata->fretDist = f;
     ldata->markerSize = m;
@@ -363,7 +355,7 @@ void SingleLayout::layout(FretDiagram* item, const Context& ctx)
         Font font = item->fretNumFont();
         font.setPointSizeF(font.pointSizeF() * item->userMag());
         const double fw = FontMetrics(font).width(String::number(item->fretOffset() + 1));
-        const double a = fw + singlelayout_chordmarks_detail::kFretNumberGap * d;
+        const double a = fw + score::kFretNumberGapShare * d;
         w += a;
         const bool vertical = item->orientation() == Orientation::VERTICAL;
         if ((vertical && item->numPos() == 0) || (!vertical && item->numPos() != 0)) {

@@ -29,6 +29,7 @@
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/rendering/score/bracketgeometry.h"
 #include "engraving/rendering/score/signaturegeometry.h"
+#include "engraving/rendering/score/staffmarkgeometry.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symnames.h"
 #include "engraving/types/typesconv.h"
@@ -39,12 +40,6 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::single;
 
 namespace singlelayout_signatures_detail {
-// A spacer without a measure is drawn at most this tall.
-constexpr double kPaletteSpacerMaxHeight = 4.0;
-// Room around a spacer's drawing that still picks it, in spacer widths.
-constexpr double kSpacerMargin = 0.4;
-// The staff type change mark is this many staff spaces square.
-constexpr double kLoneStaffTypeChangeSize = 2.5;
 // Point size of the layout break icons at scale 1.
 constexpr double kLayoutBreakIconPointSize = 12.0;
 // A normal bracket drawn alone reaches this far past its ends with its tips: the reach of the
@@ -358,7 +353,7 @@ void SingleLayout::layout(Spacer* item, const Context&)
     const double sp = item->spatium();
     const double w = sp;
     const double b = w * 0.5;
-    const double h = item->explicitParent() ? item->gap().val() * sp : sp * std::min(item->gap().val(), singlelayout_signatures_detail::kPaletteSpacerMaxHeight);
+    const double h = item->explicitParent() ? item->gap().val() * sp : sp * std::min(item->gap().val(), score::kDetachedSpacerMaxHeight);
     PainterPath path;
     switch (item->spacerType()) {
     case SpacerType::UP:
@@ -388,7 +383,7 @@ void SingleLayout::layout(Spacer* item, const Context&)
         break;
     }
     ldata->path = path;
-    const double margin = singlelayout_signatures_detail::kSpacerMargin * w;
+    const double margin = score::kSpacerGrabMargin * w;
     ldata->setBbox(RectF(-margin, -margin, w + 2 * margin, h + 2 * margin));
     item->setZ(0);
 }
@@ -397,8 +392,8 @@ void SingleLayout::layout(StaffTypeChange* item, const Context& ctx)
 {
     const double s = ctx.style().spatium();
     const double lw = item->lineWidth();
-    item->mutldata()->setBbox(RectF(-lw * 0.5, -lw * 0.5, singlelayout_signatures_detail::kLoneStaffTypeChangeSize * s + lw,
-                                        singlelayout_signatures_detail::kLoneStaffTypeChangeSize * s + lw));
+    item->mutldata()->setBbox(RectF(-lw * 0.5, -lw * 0.5, score::kStaffTypeChangeSize * s + lw,
+                                        score::kStaffTypeChangeSize * s + lw));
     item->mutldata()->setPos(PointF());
 }
 
