@@ -223,6 +223,16 @@ void Image::init()
             if (const auto& p = provider.get()) {
                 m_rasterImage = p->createPixmap(m_storeItem->buffer());
             }
+            // Past the score's allowance the picture is drawn as its placeholder; the file
+            // keeps it.
+            MasterScore* ms = masterScore();
+            if (m_rasterImage && ms
+                && !ms->takePicturePixels(int64_t(m_rasterImage->width()) * int64_t(m_rasterImage->height()))) {
+                LOGW() << "picture of " << m_rasterImage->width() << " x " << m_rasterImage->height()
+                       << " pixels: the score's pictures would draw more than " << MasterScore::MAX_PICTURE_PIXELS
+                       << " pixels, it is drawn as a frame";
+                m_rasterImage = std::make_shared<draw::Pixmap>();
+            }
             m_dirty = !m_storeItem->buffer().empty();
         }
     } else if (m_imageType == ImageType::SVG) {

@@ -681,10 +681,30 @@ void RepeatList::measureCosts()
     starts.reserve(m_measureCost.capacity());
     for (const Measure* m = m_score->firstMeasure(); m; m = m->nextMeasure()) {
         int64_t positions = 0;
-        for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-            ++positions;
+        // Each pass also walks the marks that playback reads (a part walks its own): dynamics,
+        // staff texts, playing technique marks and stickings.
+        int64_t marks = 0;
+        for (const Segment* s = m->first(); s; s = s->next()) {
+            if (s->isChordRestType()) {
+                ++positions;
+            }
+            for (const EngravingItem* a : s->annotations()) {
+                if (!a) {
+                    continue;
+                }
+                switch (a->type()) {
+                case ElementType::DYNAMIC:
+                case ElementType::STAFF_TEXT:
+                case ElementType::PLAYTECH_ANNOTATION:
+                case ElementType::STICKING:
+                    ++marks;
+                    break;
+                default:
+                    break;
+                }
+            }
         }
-        m_measureCost.emplace_back(m, staves * std::max<int64_t>(1, positions));
+        m_measureCost.emplace_back(m, staves * std::max<int64_t>(1, positions) + marks);
         starts.push_back(m->tick().ticks());
     }
 

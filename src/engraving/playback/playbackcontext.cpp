@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "global/log.h"
 
@@ -478,6 +479,10 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
 
     const RepeatList* repeatList = score->repeatList(expandRepeats, true);
     if (repeatList) {
+        // What of the score's annotations and lines this part plays, gathered once: each pass
+        // of a repeat walks these, not every annotation and line of every part again (a score
+        // of many parts and texts repeated thousands of times took minutes).
+        const PartItems items = partItems(part, score, *repeatList);
         std::vector<const MeasureRepeat*> measureRepeats;
         uint32_t voicesInUse = 0;
         for (const RepeatSegment* repeatSegment : *repeatList) {
@@ -491,11 +496,14 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
                         handleSegmentElements(repeatSegment, segment, tickOffset, measureRepeats, voicesInUse);
                     }
                     if (!segment->annotations().empty()) {
-                        handleSegmentAnnotations(partId, segment, fractionToTicks(segment->tick()) + tickOffset);
+                        const auto it = items.annotations.find(segment);
+                        if (it != items.annotations.end()) {
+                            handleSegmentAnnotations(segment, it->second, fractionToTicks(segment->tick()) + tickOffset);
+                        }
                     }
                 }
             }
-            handleSpanners(partId, score, repeatSegment->tick, repeatSegment->endTick(), tickOffset);
+            handleSpanners(items.hairpins, repeatSegment->tick, repeatSegment->endTick(), tickOffset);
             handleMeasureRepeats(measureRepeats, tickOffset);
         }
         for (size_t voice = 0; voice < VOICES; ++voice) {
@@ -511,6 +519,57 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
             map.emplace(0, DynamicLevelInfo { NATURAL_DYNAMIC_LEVEL, 0 });
         }
     }
+}
+
+PlaybackContext::PartItems PlaybackContext::partItems(const Part* part, const Score* score, const RepeatList& repeatList)
+{
+    PartItems items;
+    // The measures the passes play, each once.
+    std::unordered_set<const Measure*> measures;
+    for (const RepeatSegment* repeatSegment : repeatList) {
+        for (const Measure* measure : repeatSegment->measureList()) {
+            if (!measures.insert(measure).second) {
+                continue;
+            }
+            for (const Segment* segment = measure->first(); segment; segment = segment->next()) {
+                std::vector<const EngravingItem*> own;
+                for (const EngravingItem* annotation : segment->annotations()) {
+                    if (!annotation || annotation->part() != part) {
+                        continue;
+                    }
+                    switch (annotation->type()) {
+                    case ElementType::DYNAMIC:
+                    case ElementType::STAFF_TEXT:
+                    case ElementType::PLAYTECH_ANNOTATION:
+                    case ElementType::STICKING:
+                        own.push_back(annotation);
+                        break;
+                    default:
+                        break;
+                    }
+                }
+                if (!own.empty()) {
+                    items.annotations.emplace(segment, std::move(own));
+                }
+            }
+        }
+    }
+    for (const auto& entry : const_cast<Score*>(score)->spannerMap().map()) {
+        const Spanner* spanner = entry.second;
+        if (!playbackcast::is(spanner, ElementType::HAIRPIN) || !spanner->playSpanner() || spanner->part() != part) {
+            continue;
+        }
+        const Staff* staff = spanner->staff();
+        if (staff && !staff->isPrimaryStaff()) {
+            continue;
+        }
+        items.hairpins.push_back(static_cast<const Hairpin*>(spanner));
+    }
+    // By the earlier end: a line read with its end before its start spans both ways.
+    std::stable_sort(items.hairpins.begin(), items.hairpins.end(), [](const Hairpin* a, const Hairpin* b) {
+        return std::min(a->tick(), a->tick2()) < std::min(b->tick(), b->tick2());
+    });
+    return items;
 }
 
 void PlaybackContext::clear()
@@ -575,17 +634,11 @@ bool PlaybackContext::hasOnlyOneLyricsVerse(const RepeatSegment* repeatSegment, 
     return first == it->second.end() || *first >= repeatSegment->endTick();
 }
 
-void PlaybackContext::handleSegmentAnnotations(const orva::ID& partId, const Segment* segment, int tick)
+void PlaybackContext::handleSegmentAnnotations(const Segment* segment, const std::vector<const EngravingItem*>& annotations,
+                                               int tick)
 {
     std::unordered_map<size_t, const SoundFlag*> flagsByStaff;
-    for (const EngravingItem* annotation : segment->annotations()) {
-        if (!annotation) {
-            continue;
-        }
-        const Part* part = annotation->part();
-        if (!part || part->id() != partId) {
-            continue;
-        }
+    for (const EngravingItem* annotation : annotations) {
         switch (annotation->type()) {
         case ElementType::DYNAMIC:
             updateDynamicMap(static_cast<const Dynamic*>(annotation), segment, tick);
@@ -612,28 +665,19 @@ void PlaybackContext::handleSegmentAnnotations(const orva::ID& partId, const Seg
     }
 }
 
-void PlaybackContext::handleSpanners(const orva::ID& partId, const Score* score, int fromTick, int toTick,
-                                     int tickOffset)
+void PlaybackContext::handleSpanners(const std::vector<const Hairpin*>& hairpins, int fromTick, int toTick, int tickOffset)
 {
-    SpannerMap& spanners = const_cast<Score*>(score)->spannerMap();
-    if (spanners.empty()) {
-        return;
-    }
-    const std::vector<interval_tree::Interval> intervals = spanners.findOverlapping(fromTick + 1, toTick - 1, false);
-    for (const interval_tree::Interval& interval : intervals) {
-        const Spanner* spanner = interval.value;
-        if (!playbackcast::is(spanner, ElementType::HAIRPIN) || !spanner->playSpanner()) {
-            continue;
+    // The hairpins that overlap the pass from one tick after its start to one tick before its
+    // end, in the order of their start.
+    for (const Hairpin* hairpin : hairpins) {
+        const int a = hairpin->tick().ticks();
+        const int b = hairpin->tick2().ticks();
+        if (std::min(a, b) > toTick - 1) {
+            break;
         }
-        const Part* part = spanner->part();
-        if (!part || part->id() != partId) {
-            continue;
+        if (std::max(a, b) >= fromTick + 1) {
+            handleHairpin(hairpin, tickOffset);
         }
-        const Staff* staff = spanner->staff();
-        if (staff && !staff->isPrimaryStaff()) {
-            continue;
-        }
-        handleHairpin(static_cast<const Hairpin*>(spanner), tickOffset);
     }
 }
 
