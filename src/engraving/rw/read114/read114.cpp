@@ -1461,9 +1461,11 @@ void Read114::readHarmony114(XmlReader& e, ReadContext& ctx, Harmony* h)
         } else if (tag == "degree") {
             TRead::readHarmonyDegree(h, e);
         } else if (tag == "baseCase") {
-            h->setBassCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO, "bass note case"));
+            h->setBassCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "bass note case"));
         } else if (tag == "rootCase") {
-            h->setRootCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO, "root note case"));
+            h->setRootCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "root note case"));
         } else if (tag == "extension") {
             info->setId(e.readInt());
         } else if (tag == "leftParen" || tag == "rightParen") {

@@ -54,9 +54,11 @@ void tharmReadOneChord(Harmony* h, XmlReader& e, ReadContext& ctx)
         } else if (tag == "degree") {
             TRead::readHarmonyDegree(h, e);
         } else if (tag == "baseCase") {
-            h->setBassCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO, "bass note case"));
+            h->setBassCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "bass note case"));
         } else if (tag == "rootCase") {
-            h->setRootCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO, "root note case"));
+            h->setRootCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "root note case"));
         } else if (tag == "function") {
             compat::CompatUtils::setHarmonyRootTpcFromFunction(info, h, e.readText());
         } else if (tag == "leftParen" || tag == "rightParen") {
@@ -142,9 +144,11 @@ void TRead::read(Harmony* h, XmlReader& e, ReadContext& ctx)
             }
             h->appendChord(info);
         } else if (tag == "rootCase") {
-            h->setRootCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO, "root note case"));
+            h->setRootCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "root note case"));
         } else if (tag == "bassCase") {
-            h->setBassCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO, "bass note case"));
+            h->setBassCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "bass note case"));
         } else if (tag == "degree") {
             TRead::readHarmonyDegree(h, e);
         } else if (readProperty(h, tag, e, ctx, Pid::POS_ABOVE)
