@@ -171,10 +171,11 @@ public:
     const orva::io::path_t& filePath() const { return m_filePath; }
     void setFilePath(const orva::io::path_t& p) { m_filePath = p; }
 
-    //! The most pixels the raster pictures of a score draw in all: each is decoded for every
-    //! page it is drawn on, about a second for 16 million pixels.
+    //! The most pixels the raster pictures of a score file draw in all: each is decoded for
+    //! every page it is drawn on, about a second for 16 million pixels.
     static constexpr int64_t MAX_PICTURE_PIXELS = int64_t(1) << 26;
-    //! Takes a picture's pixels from the score's allowance; false (nothing taken) when they pass it.
+    //! Takes a picture's pixels from the allowance of the file this score was read from (each
+    //! picture of the file once, when first decoded); false (nothing taken) when they pass it.
     bool takePicturePixels(int64_t pixels);
 
 private:

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "global/log.h"
 
@@ -20,6 +22,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/soundflag.h"
 #include "engraving/dom/spanner.h"
+#include "engraving/dom/spannermap.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/types/typesconv.h"
@@ -464,6 +467,16 @@ bool PlaybackContext::shouldSkipTrack(track_t track) const
 // ---------------------------------------------------------------------------------------
 // The walk over the score
 
+struct PlaybackContext::PartItems {
+    std::unordered_map<const Segment*, std::vector<const EngravingItem*> > annotations;
+    //! Searched for each pass: a walk over all of them made each pass cost every hairpin of
+    //! the part.
+    interval_tree::IntervalTree hairpins;
+    //! Each hairpin's place in the order of their start, in which they are played: a hairpin
+    //! that starts from the level in force reads what the one before it wrote.
+    std::unordered_map<const Spanner*, size_t> hairpinOrder;
+};
+
 void PlaybackContext::update(const orva::ID& partId, const Score* score, bool expandRepeats)
 {
     const Part* part = score ? score->partById(partId) : nullptr;
@@ -503,7 +516,7 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
                     }
                 }
             }
-            handleSpanners(items.hairpins, repeatSegment->tick, repeatSegment->endTick(), tickOffset);
+            handleSpanners(items, repeatSegment->tick, repeatSegment->endTick(), tickOffset);
             handleMeasureRepeats(measureRepeats, tickOffset);
         }
         for (size_t voice = 0; voice < VOICES; ++voice) {
@@ -554,8 +567,10 @@ PlaybackContext::PartItems PlaybackContext::partItems(const Part* part, const Sc
             }
         }
     }
+    // A line read with its end before its start spans both ways, from the earlier end.
+    std::vector<interval_tree::Interval> hairpins;
     for (const auto& entry : const_cast<Score*>(score)->spannerMap().map()) {
-        const Spanner* spanner = entry.second;
+        Spanner* spanner = entry.second;
         if (!playbackcast::is(spanner, ElementType::HAIRPIN) || !spanner->playSpanner() || spanner->part() != part) {
             continue;
         }
@@ -563,12 +578,19 @@ PlaybackContext::PartItems PlaybackContext::partItems(const Part* part, const Sc
         if (staff && !staff->isPrimaryStaff()) {
             continue;
         }
-        items.hairpins.push_back(static_cast<const Hairpin*>(spanner));
+        const int a = spanner->tick().ticks();
+        const int b = spanner->tick2().ticks();
+        hairpins.push_back(interval_tree::Interval { std::min(a, b), std::max(a, b), spanner });
     }
-    // By the earlier end: a line read with its end before its start spans both ways.
-    std::stable_sort(items.hairpins.begin(), items.hairpins.end(), [](const Hairpin* a, const Hairpin* b) {
-        return std::min(a->tick(), a->tick2()) < std::min(b->tick(), b->tick2());
+    // In the map's order where they start together, as the score's own search gives them.
+    std::stable_sort(hairpins.begin(), hairpins.end(), [](const interval_tree::Interval& a, const interval_tree::Interval& b) {
+        return a.start < b.start;
     });
+    items.hairpinOrder.reserve(hairpins.size());
+    for (size_t i = 0; i < hairpins.size(); ++i) {
+        items.hairpinOrder.emplace(hairpins[i].value, i);
+    }
+    items.hairpins = interval_tree::IntervalTree(std::move(hairpins));
     return items;
 }
 
@@ -665,19 +687,20 @@ void PlaybackContext::handleSegmentAnnotations(const Segment* segment, const std
     }
 }
 
-void PlaybackContext::handleSpanners(const std::vector<const Hairpin*>& hairpins, int fromTick, int toTick, int tickOffset)
+void PlaybackContext::handleSpanners(const PartItems& items, int fromTick, int toTick, int tickOffset)
 {
+    if (items.hairpinOrder.empty()) {
+        return;
+    }
     // The hairpins that overlap the pass from one tick after its start to one tick before its
     // end, in the order of their start.
-    for (const Hairpin* hairpin : hairpins) {
-        const int a = hairpin->tick().ticks();
-        const int b = hairpin->tick2().ticks();
-        if (std::min(a, b) > toTick - 1) {
-            break;
-        }
-        if (std::max(a, b) >= fromTick + 1) {
-            handleHairpin(hairpin, tickOffset);
-        }
+    std::vector<interval_tree::Interval> found;
+    items.hairpins.findOverlapping(fromTick + 1, toTick - 1, found);
+    std::sort(found.begin(), found.end(), [&items](const interval_tree::Interval& a, const interval_tree::Interval& b) {
+        return items.hairpinOrder.at(a.value) < items.hairpinOrder.at(b.value);
+    });
+    for (const interval_tree::Interval& interval : found) {
+        handleHairpin(static_cast<const Hairpin*>(interval.value), tickOffset);
     }
 }
 

@@ -90,16 +90,12 @@ private:
     void handleSegmentElements(const RepeatSegment* repeatSegment, const Segment* segment, int tickOffset,
                                std::vector<const MeasureRepeat*>& measureRepeats, uint32_t& voicesInUse);
     //! What of the score's annotations and lines a part plays: its dynamics, staff texts,
-    //! playing technique marks and stickings by segment, and its playing hairpins in the
-    //! order of their start.
-    struct PartItems {
-        std::unordered_map<const Segment*, std::vector<const EngravingItem*> > annotations;
-        std::vector<const Hairpin*> hairpins;
-    };
+    //! playing technique marks and stickings by segment, and its playing hairpins.
+    struct PartItems;
     static PartItems partItems(const Part* part, const Score* score, const RepeatList& repeatList);
 
     void handleSegmentAnnotations(const Segment* segment, const std::vector<const EngravingItem*>& annotations, int tick);
-    void handleSpanners(const std::vector<const Hairpin*>& hairpins, int fromTick, int toTick, int tickOffset);
+    void handleSpanners(const PartItems& items, int fromTick, int toTick, int tickOffset);
     void handleMeasureRepeats(const std::vector<const MeasureRepeat*>& measureRepeats, int tickOffset);
     bool hasOnlyOneLyricsVerse(const RepeatSegment* repeatSegment, track_t track) const;
 

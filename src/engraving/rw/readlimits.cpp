@@ -114,16 +114,28 @@ bool isNestedTupletRatioInRange(const Tuplet* outer, const Fraction& ratio)
 {
     int64_t num = std::abs(int64_t(ratio.numerator()));
     int64_t den = std::abs(int64_t(ratio.denominator()));
+    if (num == 0 || den == 0) {
+        // Dropped when it is closed, whatever it stands in.
+        return true;
+    }
     // Tuplet chains come from files: a cycle must not hang the walk.
     constexpr int MAX_DEPTH = 64;
     int depth = 0;
-    for (const Tuplet* t = outer; t && num != 0 && den != 0; t = t->tuplet()) {
+    for (const Tuplet* t = outer; t; t = t->tuplet()) {
         if (++depth > MAX_DEPTH) {
             break;
         }
+        const int64_t n = std::abs(int64_t(t->ratio().numerator()));
+        const int64_t d = std::abs(int64_t(t->ratio().denominator()));
+        if (n == 0 || d == 0) {
+            // One without a ratio (refused here before) is dropped when it is closed, its
+            // members kept in the one around it: it multiplies nothing, and what it holds must
+            // still fit the ones around it.
+            continue;
+        }
         // Each factor is within the bound, so each product fits before it is reduced.
-        num *= std::abs(int64_t(t->ratio().numerator()));
-        den *= std::abs(int64_t(t->ratio().denominator()));
+        num *= n;
+        den *= d;
         const int64_t g = std::gcd(num, den);
         if (g > 1) {
             num /= g;

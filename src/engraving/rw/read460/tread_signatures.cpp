@@ -869,6 +869,7 @@ void TRead::read(Image* img, XmlReader& e, ReadContext& ctx)
     if (ctx.isFormat400() && ctx.tvxVersion() <= 114) {
         img->setSizeIsSpatium(false);
     }
+    img->setFromScoreFile(!ctx.pasteMode());
     bool loaded = false;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
