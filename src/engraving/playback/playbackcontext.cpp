@@ -547,18 +547,8 @@ PlaybackContext::PartItems PlaybackContext::partItems(const Part* part, const Sc
             for (const Segment* segment = measure->first(); segment; segment = segment->next()) {
                 std::vector<const EngravingItem*> own;
                 for (const EngravingItem* annotation : segment->annotations()) {
-                    if (!annotation || annotation->part() != part) {
-                        continue;
-                    }
-                    switch (annotation->type()) {
-                    case ElementType::DYNAMIC:
-                    case ElementType::STAFF_TEXT:
-                    case ElementType::PLAYTECH_ANNOTATION:
-                    case ElementType::STICKING:
+                    if (RepeatList::isPlaybackMark(annotation) && annotation->part() == part) {
                         own.push_back(annotation);
-                        break;
-                    default:
-                        break;
                     }
                 }
                 if (!own.empty()) {
