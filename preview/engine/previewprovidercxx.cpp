@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include <QtGlobal>
 
 #include "global/io/buffer.h"
@@ -53,7 +55,18 @@ tes::project::INotationProjectPtr previewLoadProject(const std::string& utf8Path
     params.ignoreStoredLayoutMode = true;
     params.unrollRepeats = false;
 
-    const orva::Ret ret = project->load(orva::io::path_t(utf8Path), params, std::string());
+    // A folder is the folder form of a score, whatever its name (the load goes by the suffix);
+    // its name, not an empty last component, names the score file in it.
+    std::string path = utf8Path;
+    std::string format;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        format = "tvxx";
+        while (path.size() > 1 && path.back() == '/') {
+            path.pop_back();
+        }
+    }
+    const orva::Ret ret = project->load(orva::io::path_t(path), params, format);
     if (!ret.success()) {
         LOGE() << "failed to load " << utf8Path << ": " << ret.toString();
         return nullptr;
@@ -115,8 +128,9 @@ public:
             return;
         }
         // The playback data built beside the score speaks of the sounds this build lacks
-        // (no articulation profiles), not of the file: its lines stay in the log.
-        if (msg.tag.starts_with("Playback")) {
+        // (no articulation profiles, an instrument id no sound table lists, which falls back
+        // to a piano or a drum set), not of what the preview shows: its lines stay in the log.
+        if (msg.tag.starts_with("Playback") || msg.tag.find("SetupDataResolver::") != std::string_view::npos) {
             return;
         }
         std::lock_guard lock(previewSinkMutex());

@@ -66,14 +66,20 @@ public:
         if (::mkdtemp(path.data())) {
             m_path = std::move(path);
             ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+            setRuntimeFolderForCleanup(m_path);
+            // The engine is torn down after main returns and may ask Qt for the runtime folder
+            // again, which makes it anew: it is removed once more when the process ends. Registered
+            // before the engine's own teardown, this runs after it.
+            std::atexit(removeRuntimeFolderForCleanup);
         }
     }
 
+    // The folder stays published for the signal handlers until the process ends: a signal
+    // between its removal here and the end finds nothing or removes what was made again.
     ~PrivateRuntimeFolder()
     {
         if (!m_path.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_path, ec);
+            removeRuntimeFolderForCleanup();
         }
     }
 
@@ -141,6 +147,8 @@ int main(int argc, char** argv)
         return HostExitUsage;
     }
     const HostOptions& opts = *parsed.options;
+    // Before any other thread starts: they share the handlers and the signal mask.
+    installSignalCleanup();
 
     // From here on every line on stderr is one of the logger's, so that the log level decides
     // what is printed, "none" nothing at all.

@@ -199,11 +199,17 @@ int checkLines(Score* score, const Recording& rec)
 
                 if (type == ElementType::TRILL_SEGMENT) {
                     const Trill* trill = static_cast<const Trill*>(spanner);
-                    EXPECT_LE(ink.box.bottom(), std::min(staffTop, notesTop) + 0.05 * sp)
-                        << "a trill line stands above the staff and its notes: " << lineName(ss);
+                    if (trill->placeBelow()) {
+                        EXPECT_GE(ink.box.top(), std::max(staffBottom, notesBottom) - 0.05 * sp)
+                            << "a trill line placed below stands below the staff and its notes: " << lineName(ss);
+                    } else {
+                        EXPECT_LE(ink.box.bottom(), std::min(staffTop, notesTop) + 0.05 * sp)
+                            << "a trill line stands above the staff and its notes: " << lineName(ss);
+                    }
+                    // The wavy line of a trill, the zig-zag of a mordent line.
                     std::vector<const PaintedGlyph*> wiggles;
                     for (const PaintedGlyph* g : ink.glyphs) {
-                        if (g->sym == SymId::wiggleTrill) {
+                        if (g->sym == SymId::wiggleTrill || symStarts(g->sym, "ornamentZigZagLine")) {
                             wiggles.push_back(g);
                         }
                     }
@@ -287,7 +293,10 @@ int checkLines(Score* score, const Recording& rec)
                 } else if (type == ElementType::GLISSANDO_SEGMENT) {
                     const EngravingItem* from = spanner->startElement();
                     const EngravingItem* to = spanner->endElement();
-                    if (!from || !to || !from->isNote() || !to->isNote()) {
+                    // On tablature the notes are fret numbers: the slide between them is its
+                    // staff's business.
+                    if (!from || !to || !from->isNote() || !to->isNote()
+                        || !onStandardStaff(static_cast<const Note*>(from)->chord())) {
                         return;
                     }
                     const PaintedGlyph* h1 = glyphAt(rec, page, from->pagePos(), "notehead");

@@ -57,8 +57,9 @@ int checkLyricWordSpaces(Score* score, const Recording& rec)
 }
 
 // Hyphens visible: between two syllables of a word on one system a hyphen is painted, at least a
-// third of a space long and clear of both syllables, on a squeezed system too. Returns how many
-// hyphens it checked.
+// third of a space long, with a fifth of a space of white between it and each syllable, on a
+// squeezed system too: a hyphen closer than that reads as a stroke of the letters beside it.
+// Returns how many hyphens it checked.
 int checkLyricHyphensVisible(Score* score, const Recording& rec)
 {
     int seen = 0;
@@ -70,7 +71,35 @@ int checkLyricHyphensVisible(Score* score, const Recording& rec)
             const LyricsLine* line = l->separator();
             const Lyrics* next = line && !line->isEndMelisma() ? line->nextLyrics() : nullptr;
             const Measure* nextMeasure = next ? static_cast<const Measure*>(next->findAncestor(ElementType::MEASURE)) : nullptr;
-            if (!next || !next->visible() || !nextMeasure || nextMeasure->system() != m->system()) {
+            if (!next || !next->visible() || !nextMeasure) {
+                continue;
+            }
+            if (nextMeasure->system() != m->system()) {
+                // A word broken over the line: the hyphen before its next syllable, at the start
+                // of the next line, keeps its white from that syllable too.
+                const size_t page = pageOf(nextMeasure);
+                const RectF right = inkOf(next, rec, page);
+                if (right.isNull() || nextMeasure->system()->firstMeasure() != nextMeasure) {
+                    continue;
+                }
+                const double sp = l->spatium();
+                const double start = nextMeasure->system()->pagePos().x();
+                const PaintedLine* before = nullptr;
+                for (const PaintedLine& d : rec.lines) {
+                    const double x2 = std::max(d.p1.x(), d.p2.x());
+                    if (d.page == page && std::fabs(d.p1.y() - d.p2.y()) < 0.01 * sp && d.p1.y() > right.top()
+                        && d.p1.y() < right.bottom() && x2 < right.center().x() && std::min(d.p1.x(), d.p2.x()) > start
+                        && (!before || x2 > std::max(before->p1.x(), before->p2.x()))) {
+                        before = &d;
+                    }
+                }
+                if (before) {
+                    ++seen;
+                    const double gap = right.left() - std::max(before->p1.x(), before->p2.x());
+                    EXPECT_GE(gap, 0.2 * sp) << "a hyphen at the start of a line stands clear of the syllable after it: \""
+                                             << next->plainText().toStdString() << "\", " << where(next) << ", " << gap / sp
+                                             << " sp from it";
+                }
                 continue;
             }
             const size_t page = pageOf(m);
@@ -98,8 +127,10 @@ int checkLyricHyphensVisible(Score* score, const Recording& rec)
             EXPECT_FALSE(dashes.empty()) << "a hyphen stands between the syllables of a word: " << pair;
             for (const auto& [x1, x2] : dashes) {
                 EXPECT_GE(x2 - x1, sp / 3) << "a hyphen is long enough to be seen: " << pair;
-                EXPECT_GE(x1 - left.right(), 0.03 * sp) << "a hyphen stands clear of the syllable before it: " << pair;
-                EXPECT_GE(right.left() - x2, 0.03 * sp) << "a hyphen stands clear of the syllable after it: " << pair;
+                EXPECT_GE(x1 - left.right(), 0.2 * sp) << "a hyphen stands clear of the syllable before it: " << pair << ", "
+                                                       << (x1 - left.right()) / sp << " sp from it";
+                EXPECT_GE(right.left() - x2, 0.2 * sp) << "a hyphen stands clear of the syllable after it: " << pair << ", "
+                                                        << (right.left() - x2) / sp << " sp from it";
             }
         }
     });
@@ -190,6 +221,42 @@ int checkLyricsClearOfBarLines(Score* score, const Recording& rec)
                 EXPECT_GE(gap, 0.95 * least) << "a syllable between two staves keeps clear of their bar line: \""
                                              << l->plainText().toStdString() << "\", " << where(l) << ", "
                                              << gap / sp << " sp from it";
+            }
+        }
+    });
+    return seen;
+}
+}
+
+namespace gallery {
+// No syllable struck through: no hyphen or extender is painted across the letters of a syllable,
+// the last syllable of a word left open at the end of the music included. Returns how many
+// syllables it checked.
+int checkLyricsNotStruckThrough(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        const size_t page = pageOf(m);
+        for (const Lyrics* l : cr->lyrics()) {
+            if (!l->visible() || l->plainText().empty()) {
+                continue;
+            }
+            const RectF ink = inkOf(l, rec, page);
+            if (ink.isNull()) {
+                continue;
+            }
+            ++seen;
+            const double sp = l->spatium();
+            // the middle of the letters, between their own left and right edges
+            const RectF letters = ink.adjusted(0.1 * sp, 0.0, -0.1 * sp, 0.0);
+            for (const PaintedLine& d : rec.lines) {
+                const double x1 = std::min(d.p1.x(), d.p2.x());
+                const double x2 = std::max(d.p1.x(), d.p2.x());
+                if (d.page == page && std::fabs(d.p1.y() - d.p2.y()) < 0.01 * sp && d.p1.y() > ink.top()
+                    && d.p1.y() < ink.bottom() && x2 > letters.left() && x1 < letters.right()) {
+                    ADD_FAILURE() << "no line is painted across a syllable: \"" << l->plainText().toStdString() << "\", "
+                                  << where(l);
+                }
             }
         }
     });

@@ -17,6 +17,7 @@
 #include "engraving/dom/stem.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/tabdurationsymbol.h"
+#include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -28,15 +29,8 @@ int checkFlags(Score* score, const Recording& rec)
 {
     int seen = 0;
     const bool straight = score->style().value(Sid::useStraightNoteFlags).value<bool>();
-    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
-        if (!cr->isChord() || !onStandardStaff(cr) || cr->beam() || cr->actualDurationType().hooks() <= 0) {
-            return;
-        }
-        const Chord* chord = static_cast<const Chord*>(cr);
+    forEachFlaggedChord(score, [&](Measure* m, const Chord* chord) {
         const Stem* stem = chord->stem();
-        if (!stem || chord->noStem()) {
-            return;
-        }
         ++seen;
         const size_t page = pageOf(m);
         const double sp = chord->spatium();
@@ -147,7 +141,9 @@ int checkSmallNotes(Score* score, const Recording& rec)
         const Chord* chord = static_cast<const Chord*>(cr);
         const size_t page = pageOf(m);
         const double sp = chord->spatium();
-        const double staffMag = chord->staff()->staffMag(chord->tick());
+        // A score of another staff size draws all its notes at that size.
+        const double staffMag = chord->staff()->staffMag(chord->tick()) * score->style().spatium()
+                                / DefaultStyle::baseStyle().spatium();
         double mag = 0.0;
         const RectF heads = headsInk(chord, rec, page, nullptr, &mag);
         if (heads.isNull()) {

@@ -1,15 +1,24 @@
-// The gallery's rule for slurs between chords: a slur starts and ends at the outer note on its
-// side, and so never runs in among the heads of the double stops and chords it joins.
+// The gallery's rules for slurs: a slur starts and ends at the outer note on its side, and so
+// never runs in among the heads of the double stops and chords it joins; it keeps clear of the
+// flags of its end notes, of tuplet numbers, and, as a hammer-on or pull-off arc, of stems and
+// beams.
 
 #include "gallery.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
+#include "engraving/dom/beam.h"
+#include "engraving/dom/hook.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/spannermap.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/tuplet.h"
 
 using namespace tes::engraving;
 
@@ -29,6 +38,32 @@ RectF paintedCurve(const SlurSegment* seg, const Recording& rec, size_t page)
         }
     }
     return RectF();
+}
+
+// The painted curve of an arc alone: a hammer-on's outline also holds its letters.
+Shape paintedCurveOutline(const SpannerSegment* ss, const Recording& rec, size_t page)
+{
+    Shape outline = paintedArcOutline(ss, rec, page);
+    std::vector<ShapeElement>& els = outline.elements();
+    els.erase(std::remove_if(els.begin(), els.end(), [&](const ShapeElement& e) { return e.item() != ss; }), els.end());
+    outline.invalidateBBox();
+    return outline;
+}
+
+bool isArcSegment(const SpannerSegment* ss)
+{
+    return ss->type() == ElementType::SLUR_SEGMENT || ss->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT;
+}
+
+// The chords a slur segment starts and ends at on its system: none where it runs on from the
+// system before or to the system after.
+std::array<const Chord*, 2> arcEnds(const SlurSegment* seg)
+{
+    const Slur* slur = seg->slur();
+    const EngravingItem* a = slur->startElement();
+    const EngravingItem* b = slur->endElement();
+    return { seg->isSingleBeginType() && a && a->isChord() ? static_cast<const Chord*>(a) : nullptr,
+             seg->isSingleEndType() && b && b->isChord() ? static_cast<const Chord*>(b) : nullptr };
 }
 }
 
@@ -74,6 +109,144 @@ int checkSlursAtOuterNotes(Score* score, const Recording& rec)
                 << "a slur below starts and ends below the bottom heads: " << where(slur);
         }
     }
+    return seen;
+}
+
+// No slur through a flag: a slur that starts or ends at a flagged note keeps its ink off the
+// flag (it starts beyond the flag's end when it leaves from the stem's side). Returns how many
+// slur ends at flagged notes it checked.
+int checkSlursClearOfFlags(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachPlacedSystem(score, [&](const System* system, size_t page) {
+        for (const SpannerSegment* ss : system->spannerSegments()) {
+            if (!isArcSegment(ss) || !ss->visible()) {
+                continue;
+            }
+            const SlurSegment* seg = static_cast<const SlurSegment*>(ss);
+            const double sp = seg->spatium();
+            for (const Chord* c : arcEnds(seg)) {
+                const Hook* hook = c ? c->hook() : nullptr;
+                if (!hook || !hook->visible() || !onStandardStaff(c)) {
+                    continue;
+                }
+                const RectF at = hook->ldata()->bbox().translated(hook->pagePos());
+                const PaintedGlyph* flag = nullptr;
+                for (const PaintedGlyph* g : glyphsIn(rec, page, at.adjusted(-sp, -sp, sp, sp), "flag")) {
+                    flag = g;
+                }
+                const Shape outline = paintedCurveOutline(seg, rec, page);
+                if (!flag || outline.empty()) {
+                    continue;
+                }
+                ++seen;
+                EXPECT_FALSE(outlineMeets(outline, flag->box, 0.02 * sp, 0.02 * sp))
+                    << "a slur's ink stays clear of the flag of its end note: " << where(seg->slur()) << " at " << where(c);
+            }
+        }
+    });
+    return seen;
+}
+
+// No tuplet number on a slur: a tuplet number on the same side of the notes as a slur that
+// passes over it stands clear of the slur's ink (outside it). Returns how many tuplet numbers
+// under or over a slur it checked.
+int checkTupletNumbersClearOfSlurs(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachPlacedSystem(score, [&](const System* system, size_t page) {
+        std::vector<const Tuplet*> tuplets;
+        forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
+            for (const EngravingItem* e : s->elist()) {
+                for (const Tuplet* t = e && e->isChordRest() ? static_cast<const ChordRest*>(e)->tuplet() : nullptr; t;
+                     t = t->tuplet()) {
+                    if (std::find(tuplets.begin(), tuplets.end(), t) == tuplets.end()) {
+                        tuplets.push_back(t);
+                    }
+                }
+            }
+        });
+        for (const Tuplet* t : tuplets) {
+            const Text* number = t->number();
+            const RectF box = number && number->visible() ? paintedTextBox(number, rec, page) : RectF();
+            if (box.isNull()) {
+                continue;
+            }
+            bool under = false;
+            for (const SpannerSegment* ss : system->spannerSegments()) {
+                if (!isArcSegment(ss) || !ss->visible() || ss->vStaffIdx() != t->staffIdx()) {
+                    continue;
+                }
+                const SlurSegment* seg = static_cast<const SlurSegment*>(ss);
+                const Shape outline = paintedCurveOutline(seg, rec, page);
+                const RectF laid = outline.bbox();
+                if (outline.empty() || seg->slur()->up() != t->isUp() || laid.right() < box.left() || laid.left() > box.right()) {
+                    continue;
+                }
+                under = true;
+                EXPECT_FALSE(outlineMeets(outline, box, 0.0, 0.0))
+                    << "a tuplet number stands clear of the slur over its notes: " << where(t) << " meets " << where(seg->slur());
+            }
+            seen += under ? 1 : 0;
+        }
+    });
+    return seen;
+}
+
+// No arc on a stem or beam: a hammer-on or pull-off arc, and any slur of a tablature staff,
+// keeps its ink off the stems and beams of the chords it passes, on tablature as on the
+// standard staff. Returns how many arcs with stems under their span it checked.
+int checkArcsClearOfStems(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachPlacedSystem(score, [&](const System* system, size_t page) {
+        for (const SpannerSegment* ss : system->spannerSegments()) {
+            const bool hopo = ss->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT;
+            const Staff* staff = ss->staff();
+            const bool tab = staff && staff->isTabStaff(ss->tick());
+            if (!isArcSegment(ss) || !ss->visible() || !(hopo || tab)) {
+                continue;
+            }
+            const SlurSegment* seg = static_cast<const SlurSegment*>(ss);
+            const Shape outline = paintedCurveOutline(seg, rec, page);
+            if (outline.empty()) {
+                continue;
+            }
+            const RectF laid = outline.bbox();
+            const double sp = seg->spatium();
+            bool stems = false;
+            std::vector<const Beam*> beams;
+            forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
+                for (track_idx_t t = seg->vStaffIdx() * VOICES; t < (seg->vStaffIdx() + 1) * VOICES; ++t) {
+                    const EngravingItem* e = s->element(t);
+                    if (!e || !e->isChord()) {
+                        continue;
+                    }
+                    const Chord* c = static_cast<const Chord*>(e);
+                    const RectF stem = stemInk(c, rec, page);
+                    if (stem.isNull() || stem.right() < laid.left() || stem.left() > laid.right()) {
+                        continue;
+                    }
+                    stems = true;
+                    EXPECT_FALSE(outlineMeets(outline, stem, 0.0, 0.02 * sp))
+                        << "an arc's ink stays off the stems it passes: " << where(seg->slur()) << " meets the stem of " << where(c);
+                    if (c->beam() && std::find(beams.begin(), beams.end(), c->beam()) == beams.end()) {
+                        beams.push_back(c->beam());
+                    }
+                }
+            });
+            for (const Beam* b : beams) {
+                for (const BeamSegment* bs : b->beamSegments()) {
+                    const Shape stripe = bs->shape().translated(b->pagePos());
+                    for (const ShapeElement& e : stripe.elements()) {
+                        EXPECT_FALSE(outlineMeets(outline, e, 0.02 * sp, 0.02 * sp))
+                            << "an arc's ink stays off the beams it passes: " << where(seg->slur());
+                    }
+                }
+            }
+            seen += stems ? 1 : 0;
+        }
+    });
     return seen;
 }
 }

@@ -17,22 +17,6 @@
 using namespace tes::engraving;
 
 namespace gallery {
-namespace {
-// The laid-out outline of a tie segment on its page, when the recording shows the tie painted
-// there (the recording keeps only a path's bounds, which take in its control points; they find
-// the painted tie). Empty when the tie was not painted.
-Shape paintedTieOutline(const SpannerSegment* ss, const Recording& rec, size_t page)
-{
-    const Shape outline = ss->ldata()->shape().translated(ss->pagePos());
-    const RectF laid = outline.bbox();
-    const bool painted = std::any_of(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {
-        return s.page == page && s.text.empty() && std::fabs(s.box.left() - laid.left()) < 1.0
-               && std::fabs(s.box.right() - laid.right()) < 1.0 && s.box.intersects(laid);
-    });
-    return painted ? outline : Shape();
-}
-}
-
 // Calls visit(page, system, segment, tie, ends) for every laid-out tie segment, with the
 // chords its tie starts and ends at (either may be missing).
 template<typename Visit>
@@ -68,7 +52,7 @@ int checkTiesClearOfFlags(Score* score, const Recording& rec)
         if (!flagged) {
             return;
         }
-        const Shape outline = paintedTieOutline(ss, rec, page);
+        const Shape outline = paintedArcOutline(ss, rec, page);
         const RectF laid = outline.bbox();
         if (outline.empty()) {
             ADD_FAILURE() << "every tie is painted: " << where(tie);
@@ -80,12 +64,8 @@ int checkTiesClearOfFlags(Score* score, const Recording& rec)
             if (g.page != page || !symStarts(g.sym, "flag") || !g.box.intersects(laid)) {
                 continue;
             }
-            const bool meets = std::any_of(outline.elements().begin(), outline.elements().end(), [&](const ShapeElement& e) {
-                const RectF both = g.box.intersected(e);
-                return both.width() > 0.05 * sp && both.height() > 0.02 * sp;
-            });
-            EXPECT_FALSE(meets) << "a tie's ink stays clear of every flag: " << where(tie) << " meets a "
-                                << symName(g.sym);
+            EXPECT_FALSE(outlineMeets(outline, g.box, 0.05 * sp, 0.02 * sp))
+                << "a tie's ink stays clear of every flag: " << where(tie) << " meets a " << symName(g.sym);
         }
     });
     return seen;
@@ -116,7 +96,7 @@ int checkTiesClearOfDots(Score* score, const Recording& rec)
         if (dots.empty()) {
             return;
         }
-        const Shape outline = paintedTieOutline(ss, rec, page);
+        const Shape outline = paintedArcOutline(ss, rec, page);
         if (outline.empty()) {
             ADD_FAILURE() << "every tie is painted: " << where(tie);
             return;
@@ -130,6 +110,45 @@ int checkTiesClearOfDots(Score* score, const Recording& rec)
             EXPECT_GE(nearest, 0.15 * sp) << "no tie's ink within reach of a dot: " << where(tie) << " comes within "
                                           << nearest / sp << " sp of a dot";
         }
+    });
+    return seen;
+}
+
+// No tie's ink on another voice's head: a tie of one voice passes over or under the heads of the
+// other voices on its staff (a unison partner beside its note, a voice that crosses it) without
+// touching them, or the head reads as tied. Returns how many ties it checked that pass within a
+// space of another voice's head.
+int checkTiesClearOfOtherVoices(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachTieSegment(score, [&](size_t page, const System* system, const SpannerSegment* ss, const Tie* tie,
+                                 const std::array<const Chord*, 2>&) {
+        const Shape outline = paintedArcOutline(ss, rec, page);
+        if (outline.empty()) {
+            return;
+        }
+        const double sp = tie->spatium();
+        const RectF reach = outline.bbox().adjusted(0.0, -sp, 0.0, sp);
+        const staff_idx_t staff = ss->vStaffIdx();
+        bool near = false;
+        forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
+            for (track_idx_t t = staff * VOICES; t < (staff + 1) * VOICES; ++t) {
+                const EngravingItem* e = s->element(t);
+                if (!e || !e->isChord() || t == tie->track() || !e->visible()) {
+                    continue;
+                }
+                for (const Note* n : static_cast<const Chord*>(e)->notes()) {
+                    const PaintedGlyph* head = n->visible() ? glyphAt(rec, page, n->pagePos(), "notehead") : nullptr;
+                    if (!head || !head->box.intersects(reach)) {
+                        continue;
+                    }
+                    near = true;
+                    EXPECT_FALSE(outlineMeets(outline, head->box, 0.05 * sp, 0.05 * sp))
+                        << "a tie's ink stays clear of another voice's head: " << where(tie) << " meets " << where(n);
+                }
+            }
+        });
+        seen += near ? 1 : 0;
     });
     return seen;
 }

@@ -13,7 +13,9 @@
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/barline.h"
+#include "engraving/dom/beam.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/spannersegment.h"
 #include "engraving/dom/stem.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/dom/timesig.h"
@@ -93,7 +95,7 @@ private:
                     g.font = font;
                     rec.glyphs.push_back(g);
                 } else {
-                    rec.shapes.push_back({ page, t.map(text.rect), text.text.toStdString(), {} });
+                    rec.shapes.push_back({ page, t.map(text.rect), text.text.toStdString(), {}, {} });
                 }
             }
             for (const orva::draw::DrawPolygon& p : d.polygons) {
@@ -101,20 +103,27 @@ private:
                     rec.lines.push_back({ page, t.map(p.polygon[0]), t.map(p.polygon[1]), st->second.pen.width() * scale });
                     rec.lines.back().dashed = !st->second.pen.dashPattern().empty();
                 } else if (!p.polygon.empty()) {
-                    RectF box(p.polygon.front(), p.polygon.front());
+                    // The corners' extent: a box of no size is no box to unite with.
+                    double l = p.polygon.front().x();
+                    double r = l;
+                    double top = p.polygon.front().y();
+                    double b = top;
                     for (const PointF& q : p.polygon) {
-                        box = box.united(RectF(q, q));
+                        l = std::min(l, q.x());
+                        r = std::max(r, q.x());
+                        top = std::min(top, q.y());
+                        b = std::max(b, q.y());
                     }
-                    rec.shapes.push_back({ page, t.map(box), std::string(), {} });
-                    if (p.mode == orva::draw::PolygonMode::PolylineMode) {
-                        for (const PointF& q : p.polygon) {
-                            rec.shapes.back().points.push_back(t.map(q));
-                        }
+                    rec.shapes.push_back({ page, t.map(RectF(l, top, r - l, b - top)), std::string(), {}, {} });
+                    std::vector<PointF>& corners = p.mode == orva::draw::PolygonMode::PolylineMode ? rec.shapes.back().points
+                                                                                                  : rec.shapes.back().outline;
+                    for (const PointF& q : p.polygon) {
+                        corners.push_back(t.map(q));
                     }
                 }
             }
             for (const orva::draw::DrawPath& p : d.paths) {
-                rec.shapes.push_back({ page, t.map(p.path.boundingRect()), std::string(), {} });
+                rec.shapes.push_back({ page, t.map(p.path.boundingRect()), std::string(), {}, {} });
             }
         }
         for (const orva::draw::DrawData::Item& child : item.children) {
@@ -256,6 +265,27 @@ bool overlap(const RectF& a, const RectF& b, double tol)
     return both.width() > tol && both.height() > tol;
 }
 
+Shape paintedArcOutline(const SpannerSegment* ss, const Recording& rec, size_t page)
+{
+    const Shape outline = ss->ldata()->shape().translated(ss->pagePos());
+    const RectF laid = outline.bbox();
+    // A control point may stand a little beyond an end.
+    const double tol = 0.05 * ss->spatium();
+    const bool painted = std::any_of(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {
+        return s.page == page && s.text.empty() && std::fabs(s.box.left() - laid.left()) < tol
+               && std::fabs(s.box.right() - laid.right()) < tol && s.box.intersects(laid);
+    });
+    return painted ? outline : Shape();
+}
+
+bool outlineMeets(const Shape& outline, const RectF& box, double tolX, double tolY)
+{
+    return std::any_of(outline.elements().begin(), outline.elements().end(), [&](const ShapeElement& e) {
+        const RectF both = box.intersected(e);
+        return both.width() > tolX && both.height() > tolY;
+    });
+}
+
 // The painted box of a text: its laid-out box on the page, counted only when the text was
 // painted at it (a painted text keeps only its origin; a one-character text in a font that
 // is also a music font is recorded as a glyph of that font). Empty when not painted.
@@ -371,6 +401,38 @@ RectF headsAndAccidentalsInk(const Chord* chord, const Recording& rec, size_t pa
         }
     }
     return ink;
+}
+
+
+// The painted strokes of a beam: the filled quadrilaterals whose middle line is a segment's line.
+std::vector<BeamStroke> paintedBeamStrokes(const Beam* beam, const Recording& rec, size_t page)
+{
+    std::vector<BeamStroke> strokes;
+    const double tol = 0.05 * beam->spatium();
+    const PointF origin = beam->pagePos();
+    for (const BeamSegment* seg : beam->beamSegments()) {
+        const PointF a = origin + seg->line.p1();
+        const PointF b = origin + seg->line.p2();
+        for (const PaintedShape& s : rec.shapes) {
+            if (s.page != page || s.outline.size() != 4) {
+                continue;
+            }
+            const PointF start = (s.outline[0] + s.outline[3]) / 2;
+            const PointF end = (s.outline[1] + s.outline[2]) / 2;
+            const auto near = [tol](const PointF& p, const PointF& q) {
+                return std::fabs(p.x() - q.x()) < tol && std::fabs(p.y() - q.y()) < tol;
+            };
+            if ((near(start, a) && near(end, b)) || (near(start, b) && near(end, a))) {
+                BeamStroke k { s.outline[0], s.outline[1], s.outline[2], s.outline[3] };
+                if (k.tl.x() > k.tr.x()) {
+                    k = { s.outline[1], s.outline[0], s.outline[3], s.outline[2] };
+                }
+                strokes.push_back(k);
+                break;
+            }
+        }
+    }
+    return strokes;
 }
 
 // The painted stem of a chord as a box, empty when it has none.

@@ -8,6 +8,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -31,6 +32,8 @@
 
 namespace tes::engraving {
 class BarLine;
+class Beam;
+class SpannerSegment;
 class TextBase;
 class TimeSig;
 }
@@ -69,6 +72,7 @@ struct PaintedShape {
     RectF box;
     std::string text;
     std::vector<PointF> points; // the corners of a stroked polyline, in order
+    std::vector<PointF> outline; // the corners of a filled polygon, in order
 };
 
 struct Recording {
@@ -174,6 +178,23 @@ void forEachSegmentIn(const tes::engraving::System* system, tes::engraving::Segm
 }
 
 bool onStandardStaff(const tes::engraving::ChordRest* cr);
+
+// Calls f(measure, chord) for every unbeamed chord of a standard staff whose value has flags and
+// whose stem is drawn.
+template<typename F>
+void forEachFlaggedChord(Score* score, F f)
+{
+    using namespace tes::engraving;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !onStandardStaff(cr) || cr->beam() || cr->actualDurationType().hooks() <= 0) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        if (chord->stem() && !chord->noStem()) {
+            f(m, chord);
+        }
+    });
+}
 std::vector<const PaintedGlyph*> glyphsIn(const Recording& rec, size_t page, const RectF& area, const char* symPrefix);
 const PaintedGlyph* glyphAt(const Recording& rec, size_t page, const PointF& pos, const char* symPrefix);
 std::string where(const tes::engraving::EngravingItem* e);
@@ -188,6 +209,13 @@ double boxDistance(const RectF& a, const RectF& b);
 bool overlaps(const RectF& a, const RectF& b, double tol);
 // The same for boxes known to be painted.
 bool overlap(const RectF& a, const RectF& b, double tol);
+
+// The laid-out outline of a slur or tie segment on its page, when the recording shows it painted
+// there (the recording keeps only a path's bounds, which take in its control points; they find
+// the painted curve). Empty when the segment was not painted.
+tes::engraving::Shape paintedArcOutline(const tes::engraving::SpannerSegment* ss, const Recording& rec, size_t page);
+// True when some element of an outline shares more than tolX across and tolY down with a box.
+bool outlineMeets(const tes::engraving::Shape& outline, const RectF& box, double tolX, double tolY);
 
 // The painted box of a text: its laid-out box on the page, counted only when the text was
 // painted at it. Empty when not painted.
@@ -205,6 +233,27 @@ RectF headsInk(const tes::engraving::Chord* chord, const Recording& rec, size_t 
 RectF headsAndAccidentalsInk(const tes::engraving::Chord* chord, const Recording& rec, size_t page);
 // The painted stem of a chord as a box, empty when it has none.
 RectF stemInk(const tes::engraving::Chord* chord, const Recording& rec, size_t page);
+// A painted stroke of a beam: a filled quadrilateral around the segment's line, its top edge from
+// the first corner to the second, its bottom edge from the fourth to the third.
+struct BeamStroke {
+    PointF tl;
+    PointF tr;
+    PointF br;
+    PointF bl;
+
+    static double at(const PointF& a, const PointF& b, double x)
+    {
+        return std::fabs(b.x() - a.x()) < 1e-9 ? a.y() : a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+    }
+
+    double left() const { return std::min(tl.x(), bl.x()); }
+    double right() const { return std::max(tr.x(), br.x()); }
+    double top(double x) const { return at(tl, tr, x); }
+    double bottom(double x) const { return at(bl, br, x); }
+};
+
+// The painted strokes of a beam: one for each of its segments, found by the segment's line.
+std::vector<BeamStroke> paintedBeamStrokes(const tes::engraving::Beam* beam, const Recording& rec, size_t page);
 // The painted digits of a time signature, united; empty when none were painted.
 RectF timeSigInk(const tes::engraving::TimeSig* ts, const Recording& rec, size_t page);
 // The vertical extent of a bar line as painted: the strokes within its box.
@@ -255,11 +304,17 @@ int checkLyricWordSpaces(Score* score, const Recording& rec);
 int checkLyricHyphensVisible(Score* score, const Recording& rec);
 int checkLyricHyphensAtRepeats(Score* score, const Recording& rec);
 int checkLyricsClearOfBarLines(Score* score, const Recording& rec);
+int checkLyricsNotStruckThrough(Score* score, const Recording& rec);
 // Chord symbols.
 int checkChordSymbolGlyphsApart(Score* score, const Recording& rec);
 int checkChordSymbolsApart(Score* score, const Recording& rec);
 // Spacing.
 int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec);
+// Rests.
+int checkRestsClearOfBeams(Score* score, const Recording& rec);
+int checkMMRestNumbersClearOfTexts(Score* score, const Recording& rec);
+// Line breaks.
+int checkNoLoneLastBar(Score* score, const Recording& rec);
 // Slurs.
 int checkSlursAtOuterNotes(Score* score, const Recording& rec);
 // Figured bass.
@@ -271,8 +326,26 @@ int checkPedalReleases(Score* score, const Recording& rec);
 // The page: headers and footers.
 int checkHeadersFooters(Score* score, const Recording& rec);
 
+// Stems, flags and beams.
+int checkFlagsClearOfHeads(Score* score, const Recording& rec);
+int checkBeamsApart(Score* score, const Recording& rec);
+int checkBeamsClearOfOtherInk(Score* score, const Recording& rec);
+int checkStemSidesOnTabAndDrumStaves(Score* score, const Recording& rec);
+int checkCrossStaffBeamsThereAndBack(Score* score, const Recording& rec);
+// Ornaments: the accidentals of their auxiliary notes, by a sign and by a trill line's first sign.
+int checkOrnamentAccidentals(Score* score, const Recording& rec);
+int checkTrillAccidentals(Score* score, const Recording& rec);
+int checkOrnamentCueNotes(Score* score, const Recording& rec);
+// Ties and slurs by other items: other voices' heads, flags, tuplet numbers, stems and beams.
+int checkTiesClearOfOtherVoices(Score* score, const Recording& rec);
+int checkSlursClearOfFlags(Score* score, const Recording& rec);
+int checkTupletNumbersClearOfSlurs(Score* score, const Recording& rec);
+int checkArcsClearOfStems(Score* score, const Recording& rec);
+
 // What the engine logs: no bad cast while the score is loaded, laid out and painted.
 void checkNoBadCastLogged(const std::vector<std::string>& logLines);
+// What the engine logs: no assertion fails while the score is loaded, laid out and painted.
+void checkNoAssertionLogged(const std::vector<std::string>& logLines);
 
 // The SVG writer paints what the page painting paints.
 void checkSvgPaintsAsPdf(const Recording& pdf, const Recording& svg);

@@ -62,6 +62,22 @@ enum class Shows {
     TabRests,
     LyricsByBarLines,
     OctaveStems,
+    FlagsBesideHeads,
+    BeamPairs,
+    BeamsOverOtherInk,
+    StemSides,
+    CrossStaffBeamsThereAndBack,
+    RestsByBeams,
+    Syllables,
+    LastLines,
+    MMRestNumbersUnderTexts,
+    OrnamentAccidentals,
+    TrillAccidentals,
+    TiesByOtherVoices,
+    SlursFromFlags,
+    TupletNumbersBySlurs,
+    ArcsByStems,
+    OrnamentCueNotes,
 };
 
 struct Rule {
@@ -112,6 +128,22 @@ const Rule RULES[] = {
     { Shows::TabRests, checkTabRestDurations, "the score shows its rests on rhythm tablature" },
     { Shows::LyricsByBarLines, checkLyricsClearOfBarLines, "the score shows its lyrics beside bar lines between staves" },
     { Shows::OctaveStems, checkStemsAnOctaveLong, "the score shows its stems from the middle of the staff" },
+    { Shows::FlagsBesideHeads, checkFlagsClearOfHeads, "the score shows its flags beside their heads" },
+    { Shows::BeamPairs, checkBeamsApart, "the score shows its beams of two strokes or more" },
+    { Shows::BeamsOverOtherInk, checkBeamsClearOfOtherInk, "the score shows its beams over other voices and grace notes" },
+    { Shows::StemSides, checkStemSidesOnTabAndDrumStaves, "the score shows its stems on tablature and drum staves" },
+    { Shows::CrossStaffBeamsThereAndBack, checkCrossStaffBeamsThereAndBack, "the score shows beams between the staves and back" },
+    { Shows::RestsByBeams, checkRestsClearOfBeams, "the score shows its rests beside beams" },
+    { Shows::Syllables, checkLyricsNotStruckThrough, "the score shows its syllables" },
+    { Shows::LastLines, checkNoLoneLastBar, "the score shows the last line of a section after a line it shares a page with" },
+    { Shows::MMRestNumbersUnderTexts, checkMMRestNumbersClearOfTexts, "the score shows texts over its multi-measure rests" },
+    { Shows::OrnamentAccidentals, checkOrnamentAccidentals, "the score shows its ornaments' upper and lower notes" },
+    { Shows::TrillAccidentals, checkTrillAccidentals, "the score shows its trill lines' auxiliary notes" },
+    { Shows::TiesByOtherVoices, checkTiesClearOfOtherVoices, "the score shows its ties by another voice's heads" },
+    { Shows::SlursFromFlags, checkSlursClearOfFlags, "the score shows its slurs from and to flagged notes" },
+    { Shows::TupletNumbersBySlurs, checkTupletNumbersClearOfSlurs, "the score shows its tuplet numbers by slurs" },
+    { Shows::ArcsByStems, checkArcsClearOfStems, "the score shows its hammer-on and tablature arcs by stems" },
+    { Shows::OrnamentCueNotes, checkOrnamentCueNotes, "the score shows its ornaments' cue notes" },
 };
 
 struct AtLeast {
@@ -222,6 +254,60 @@ const GalleryScore GALLERY[] = {
     // guitar tablature that writes its rhythm: quarter, half, eighth and whole-bar rests among
     // single notes, beamed eighths and chords
     { "rhythmtab.tvxs", 1, { { S::FinalBarLines, 1 }, { S::TabRests, 5 } } },
+    // flagged notes stemmed down: single and dotted notes above the middle line, chords with a
+    // second at the bottom, up-stem chords with their top head beside the stem, and a lower voice
+    // of shortened stems below the staff
+    { "downflags.tvxs", 1, { { S::Dotted, 8 }, { S::Flagged, 43 }, { S::Signatures, 6 }, { S::FinalBarLines, 2 }, { S::FlagsBesideHeads, 41 } } },
+    // an art song's grace sixteenths, beamed, alone and inside beamed sextuplets and sixteenths
+    { "gracebeams.tvxs", 1, { { S::Signatures, 3 }, { S::FinalBarLines, 1 }, { S::SmallNotes, 21 }, { S::BeamPairs, 12 }, { S::BeamsOverOtherInk, 4 } } },
+    // two voices crossing on one staff: beams of each voice over and through the other's heads
+    { "voicebeams.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::BeamPairs, 2 }, { S::BeamsOverOtherInk, 5 } } },
+    // a guitar on staff and tablature, stems through and beside the tablature, whose pick-up puts
+    // the melody over a hidden rest; a snare on one line of beamed eighths and quarters
+    { "tabstems.tvxs", 1, { { S::Signatures, 5 }, { S::FinalBarLines, 4 }, { S::DrumNotes, 11 }, { S::StemSides, 41 } } },
+    // a left hand that climbs from a rest in the bass into the treble and back, both hands rising
+    { "crossrest.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::BeamPairs, 6 }, { S::CrossStaffBeamsThereAndBack, 6 } } },
+    // a toccata of sixteenths and sixteenth rests in four-note beams, six bars joined on a line:
+    // squeezed as tight as it goes, its rests beside the ends of the beams
+    { "restbeams.tvxs", 1, { { S::Flagged, 4 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SpacedStaves, 4 }, { S::RestsByBeams, 44 } } },
+    // a trombone part: multi-measure rests around rehearsal marks, a key change and a metre change
+    // inside the rests, a tempo, a segno and a "D.S. al Fine" over rests, a repeat
+    { "tbnpart.tvxs", 1, { { S::Dotted, 3 }, { S::Signatures, 6 }, { S::FinalBarLines, 1 }, { S::MMRests, 6 }, { S::MMRestNumbersUnderTexts, 2 } } },
+    // a motet for eight voices and organ, ten staves a system: eighths a syllable each, the
+    // words hyphenated, three bars joined on the squeezed system of page 2
+    { "motet.tvxs", 2, { { S::Signatures, 10 }, { S::FinalBarLines, 10 }, { S::LyricWordGaps, 100 }, { S::LyricHyphens, 100 }, { S::Syllables, 300 } } },
+    // an air for violin in thirty bars, whose lines of seven and eight bars would leave the last
+    // bar alone on the last line
+    { "lastbar.tvxs", 1, { { S::Dotted, 9 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::LastLines, 1 } } },
+    // a sonata movement in F: turns (one with a raised lower note), mordents, trills with
+    // after-notes, an appoggiatura and an acciaccatura, sixteenth runs and sixteenth rests beside
+    // beams, an Alberti bass
+    { "sonata.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Marks, 8 }, { S::SmallNotes, 6 },
+                          { S::SlursBetweenChords, 3 }, { S::RestsByBeams, 3 }, { S::LastLines, 1 } } },
+    // a guitar study on a staff and a six-line tablature: hammer-ons and pull-offs, also under
+    // beams and inside triplets, a slide, open-string bass notes
+    { "estudio.tvxs", 1, { { S::Signatures, 4 }, { S::FinalBarLines, 2 }, { S::Lines, 2 }, { S::LastLines, 1 } } },
+    // an art song for voice and piano: grace notes inside the voice's triplets and the piano's
+    // sextuplets, a melisma, hyphenated words
+    { "nachtlied.tvxs", 2, { { S::Dotted, 2 }, { S::Signatures, 3 }, { S::FinalBarLines, 3 }, { S::SmallNotes, 9 },
+                             { S::LyricWordGaps, 14 }, { S::LyricHyphens, 4 }, { S::Syllables, 23 } } },
+    // a flute in B flat major: turns, trills and mordents whose upper or lower notes leave the
+    // key, a trill with its upper note as a cue note, trill lines below the staff and a downward
+    // mordent line, each with its accidental
+    { "ornaments.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Marks, 6 }, { S::Lines, 2 }, { S::OrnamentAccidentals, 8 }, { S::TrillAccidentals, 2 }, { S::OrnamentCueNotes, 1 } } },
+    // a guitar melody in two voices on a staff and a tablature with stems beside it: hammer-ons
+    // and pull-offs on beamed eighths and sixteenths, by the bass's notes
+    { "hopotab.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::ArcsByStems, 21 } } },
+    // a song's triplets and sextuplets under slurs: a slur from a high note into a low triplet,
+    // triplets slurred in the upper of two voices, a bracketed quarter triplet under a slur
+    { "tupletslurs.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 7 }, { S::TupletNumbersBySlurs, 6 } } },
+    // an oboe's siciliano: flagged eighths slurred to quarters on the stem's side and the head's,
+    // in one voice and in two
+    { "slurflags.tvxs", 1, { { S::Flagged, 13 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 11 }, { S::SlursFromFlags, 11 } } },
+    // an organ's two voices crossing: the alto held over the bar while the soprano dips a third
+    // below it, the soprano held while the alto rises a third above, eighths running down
+    // through a held note, a tied unison
+    { "voiceties.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::TiesByOtherVoices, 4 } } },
 };
 
 // A case is shown by its score file.
@@ -279,6 +365,7 @@ TEST_P(Score, checks)
 
     checkSvgPaintsAsPdf(pdf, galleryPaintSvg(score));
     checkNoBadCastLogged(log.lines);
+    checkNoAssertionLogged(log.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(GalleryTests, Score, ::testing::ValuesIn(GALLERY), caseName);

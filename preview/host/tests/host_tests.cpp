@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <zlib.h>
@@ -356,10 +358,16 @@ TEST_F(PreviewHostTests, the_engine_says_on_stderr_why_a_score_was_refused_and_w
     EXPECT_EQ(folderPng.err.find("Engine"), std::string::npos) << folderPng.err;
     EXPECT_EQ(folderPng.err.find("Failed"), std::string::npos) << folderPng.err;
 
-    // A score without faults gives no engine line at all.
-    const HostRun clean = run({ fixture("piano_a4.tvxs"), out("clean.pdf") });
-    ASSERT_EQ(clean.exitCode, 0) << clean.err;
-    EXPECT_EQ(clean.err.find("Engine "), std::string::npos) << clean.err;
+    // A score without faults gives no engine line at all: neither the sounds the playback data
+    // falls back to (drums of ids no sound table lists) nor an assertion of the layout (a key
+    // signature after a multi-measure rest).
+    const char* const cleanScores[] = { "piano_a4.tvxs", "gallery/percussion.tvxs", "gallery/tbnpart.tvxs" };
+    for (const char* score : cleanScores) {
+        SCOPED_TRACE(score);
+        const HostRun clean = run({ fixture(score), out("clean.pdf") });
+        ASSERT_EQ(clean.exitCode, 0) << clean.err;
+        EXPECT_EQ(clean.err.find("Engine "), std::string::npos) << clean.err;
+    }
 }
 
 // A pipe would keep the host waiting for a writer forever: a score path that is no regular file
@@ -471,6 +479,10 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
         }
         return QDir().mkpath(path);
     }));
+    // A folder score given as its folder, whose name need not be its score file's.
+    const QString renamed = made.filePath(QStringLiteral("Song.v2"));
+    ASSERT_TRUE(folderScoreWith(made.filePath(QStringLiteral("Song")), [](const QString&) { return true; }));
+    ASSERT_TRUE(QDir().rename(made.filePath(QStringLiteral("Song")), renamed));
     const QString wide = made.filePath(QStringLiteral("Wide"));
     ASSERT_TRUE(folderScoreWith(wide, [](const QString& folder) {
         const QByteArray base = QFile::encodeName(folder) + '/';
@@ -546,6 +558,10 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
         { bytesDir + QStringLiteral("/caf\\351.tvxs"), "out.pdf", "OK 595.", "Preview generated successfully", true },
         { bytesDir + QStringLiteral("/caf\\351/caf\\351.tvxx"), "out.pdf", "OK 595.", "Preview generated successfully",
           true },
+        // A folder given as the score: answered "Unknown filetype" as if it were a file.
+        { fixture("folder_score"), "out.pdf", "OK ", "Preview generated successfully" },
+        { fixture("folder_score") + QStringLiteral("/"), "out.png", "OK ", "Preview generated successfully" },
+        { renamed + QStringLiteral("/"), "out.pdf", "OK ", "Preview generated successfully" },
         // Each nested level was reached again from the top: seconds for a thousand.
         { deep + QStringLiteral("/Deep.tvxx"), "out.pdf", "OK 595.",
           "Engine warning: folders nested more than 16 deep in the score folder are not listed: " },
@@ -573,6 +589,110 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
         EXPECT_LT(bytesBelow(logs), 1 << 20);
         EXPECT_LT(r.err.size(), size_t(1) << 20);
         QDir(logs).removeRecursively();
+    }
+}
+
+namespace {
+// A PDF of one US-letter page, padded with a stream nothing draws to some size in all.
+QByteArray paddedPdf(qsizetype padding)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<qsizetype> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets.push_back(pdf.size());
+        pdf += QByteArray::number(qsizetype(offsets.size())) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
+    object("<< /Type /Page /Parent 2 0 R >>");
+    object("<< /Length " + QByteArray::number(padding) + " >>\nstream\n" + QByteArray(padding, 'x') + "\nendstream");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(qsizetype(offsets.size() + 1)) + "\n0000000000 65535 f \n";
+    for (const qsizetype at : offsets) {
+        pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + QByteArray::number(qsizetype(offsets.size() + 1)) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+}
+
+// A run ended by a signal or a limit while it writes its output leaves no file but the old
+// output (it left its temporary file beside it, and its private runtime folder): a file-size
+// limit fails the write with the system's reason; a signal ends the run after the handler has
+// removed what the run made; a signal that cannot be caught finds no named temporary file.
+TEST_F(PreviewHostTests, a_run_ended_by_a_signal_or_a_limit_leaves_no_file_but_the_old_output)
+{
+    QTemporaryDir made;
+    ASSERT_TRUE(made.isValid());
+    // Large enough that the signal, sent once the preview is made, finds the output being written.
+    const QString big = made.filePath(QStringLiteral("big.pdf"));
+    ASSERT_TRUE(writeText(big, paddedPdf(qsizetype(96) << 20)));
+    const QString tmp = m_user.path() + QStringLiteral("/tmp");
+
+    struct Case {
+        int signal;          // 0: a file-size limit instead
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0, "a file-size limit" },
+        { SIGTERM, "timeout's SIGTERM" },
+        { SIGINT, "an interrupt" },
+        { SIGKILL, "SIGKILL" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString output = out("out.pdf");
+        ASSERT_TRUE(writeText(output, "old"));
+        ASSERT_TRUE(QDir(tmp).removeRecursively() && QDir().mkpath(tmp));
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_user.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_user.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("HOME"), m_user.path());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), tmp);
+        p.setProcessEnvironment(env);
+        const bool sizeLimit = c.signal == 0;
+        p.setChildProcessModifier([sizeLimit] {
+            // A run started in the background inherits an ignored interrupt, which the host keeps
+            // ignored; the case is about a signal that would end it.
+            for (const int sig : { SIGINT, SIGTERM, SIGQUIT, SIGHUP }) {
+                ::signal(sig, SIG_DFL);
+            }
+            if (sizeLimit) {
+                const rlimit limit { 1 << 20, 1 << 20 };
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+        });
+        p.start(QStringLiteral(TESSIVA_PREVIEW_BIN), { QStringLiteral("--engine-bytes"), big, fixture("piano_a4.tvxs"), output });
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray err;
+        if (c.signal != 0) {
+            while (!err.contains("Preview generated successfully") && p.waitForReadyRead(600000)) {
+                err += p.readAllStandardError();
+            }
+            ASSERT_TRUE(err.contains("Preview generated successfully")) << err.toStdString();
+            ::kill(pid_t(p.processId()), c.signal);
+        }
+        ASSERT_TRUE(p.waitForFinished(600000));
+        err += p.readAllStandardError();
+        if (c.signal == 0) {
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 1);
+            EXPECT_NE(err.indexOf("tessiva-preview: cannot write " + output.toUtf8() + ": File too large"), -1)
+                << err.toStdString();
+            EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
+        }
+        // The old output, or the new one where the signal came after it was written; nothing else.
+        EXPECT_EQ(filesIn(m_outDir.path()).join(u' ').toStdString(), "out.pdf");
+        const std::vector<uint8_t> left = readBytes(output);
+        EXPECT_TRUE(left == std::vector<uint8_t>({ 'o', 'l', 'd' }) || left == readBytes(big));
+        if (c.signal != SIGKILL) {
+            EXPECT_TRUE(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                << QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
+        }
     }
 }
 

@@ -416,7 +416,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
             masterMeasure = m;
         } else if (masterMeasure) {
             // A part score's measure is a linked copy of the master's.
-            score->undo(new Link(masterMeasure, m));
+            score->undo(new Link(m, masterMeasure));
         }
         Measure* pm = m->prevMeasure();
         Measure* refMeasure = ref && ref->isMeasure() ? static_cast<Measure*>(ref) : nullptr;

@@ -354,7 +354,11 @@ void Ornament::updateCueNote()
         upper->setHeadType(NoteHeadType::HEAD_QUARTER);
         upper->setParent(m_cueNoteChord);
         m_cueNoteChord->notes().push_back(upper);
-        upper->setProperty(Pid::PARENTHESES, PropertyValue::fromValue(ParenthesesMode::BOTH));
+        // The group of parentheses is what layout places and painting draws; the note's own
+        // flag alone leaves the cue note bare.
+        if (Score* sc = score()) {
+            sc->cmdAddParenthesesToNotes({ upper });
+        }
     }
     m_cueNoteChord->setTrack(track());
     m_cueNoteChord->setParent(seg);

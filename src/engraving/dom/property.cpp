@@ -536,18 +536,23 @@ orva::String tes::engraving::propertyToString(Pid id, const PropertyValue& value
         break;
     }
 
+    // Reported with the bare text, which names the type no text stands for.
+    const char* unknown = nullptr;
     switch (propertyType(id)) {
     case P_TYPE::TDURATION:
-        ON_ASSERT_FAILED(!"unknown: TDURATION") {}
+        unknown = "unknown: TDURATION";
         break;
     case P_TYPE::TEMPO:
-        ON_ASSERT_FAILED(!"unknown: TEMPO") {}
+        unknown = "unknown: TEMPO";
         break;
     case P_TYPE::GROUPS:
-        ON_ASSERT_FAILED(!"unknown: GROUPS") {}
+        unknown = "unknown: GROUPS";
         break;
     default:
         break;
+    }
+    if (unknown) {
+        ivra::logger::reportAssertFailed(__PRETTY_FUNCTION__, unknown, __FILE__, __LINE__);
     }
 
     if (subtypeNamesOnly) {

@@ -1,5 +1,7 @@
 // Key changes of a staff and its linked staves.
 
+#include <vector>
+
 #include "global/log.h"
 
 #include "engraving/editing/changeproperty.h"
@@ -23,7 +25,10 @@ void Score::undoChangeKeySig(Staff* ostaff, const Fraction& tick, KeySigEvent ke
     if (!ostaff) {
         return;
     }
-    KeySig* firstCreated = nullptr;
+    // New signatures join the copies the linked staves have already (the first measure of a
+    // score with parts gets its signatures one score after another), or the first one made.
+    KeySig* linkTo = nullptr;
+    std::vector<KeySig*> created;
     bool transpositionMoves = false;
     for (Staff* staff : ostaff->staffList()) {
         Score* score = staff ? staff->score() : nullptr;
@@ -59,20 +64,27 @@ void Score::undoChangeKeySig(Staff* ostaff, const Fraction& tick, KeySigEvent ke
             KeySig* ks = static_cast<KeySig*>(existing);
             ks->undoChangeProperty(Pid::GENERATED, false);
             undo(new ChangeKeySig(ks, nkey, ks->showCourtesy(), true));
+            if (!linkTo) {
+                linkTo = ks;
+            }
         } else {
             KeySig* ks = Factory::createKeySig(segment);
             ks->setParent(segment);
             ks->setTrack(track);
             ks->setKeySigEvent(nkey);
             score->doUndoAddElement(ks);
-            if (!firstCreated) {
-                firstCreated = ks;
-            } else {
-                undo(new Link(ks, firstCreated));
-            }
+            created.push_back(ks);
         }
         if (interval != before || interval != staff->transpose(tick)) {
             transpositionMoves = true;
+        }
+    }
+    if (!linkTo && !created.empty()) {
+        linkTo = created.front();
+    }
+    for (KeySig* ks : created) {
+        if (ks != linkTo && !ks->isLinked(linkTo)) {
+            undo(new Link(ks, linkTo));
         }
     }
     if (transpositionMoves) {

@@ -127,8 +127,9 @@ Chord* voicesNewChord(Segment* seg, track_idx_t track, const Chord* like, Tuplet
 }
 
 // Whether the destination track has room for the chord without a gap being made: a chord
-// there must neither overlap its start nor begin before its end, and no tuplet may straddle
-// either end.
+// there must neither overlap its start nor begin before its end, and no tuplet may share its
+// time (across either end, or within it: the gap made for the chord would cut the tuplet).
+// A tuplet elsewhere in the measure leaves the room free.
 bool voicesDestinationIsFree(const Chord* chord, const Segment* segment, track_idx_t dstTrack)
 {
     const Measure* measure = segment->measure();
@@ -143,7 +144,7 @@ bool voicesDestinationIsFree(const Chord* chord, const Segment* segment, track_i
         const ChordRest* cr = static_cast<const ChordRest*>(e);
         if (const Tuplet* t = cr->topTuplet()) {
             const Fraction tEnd = t->tick() + t->actualTicks();
-            if ((t->tick() < s->tick() && tEnd > s->tick()) || (t->tick() < chordEnd && tEnd > chordEnd)) {
+            if (t->tick() < chordEnd && tEnd > segment->tick()) {
                 return false;
             }
         }

@@ -153,12 +153,9 @@ void ScoreOrder::readSection(XmlReader& e)
         } else if (tag == "unsorted") {
             const String group = e.attribute("group", String());
             if (hasGroup(UNSORTED_ID, group)) {
-                // A repeated catch-all ends the section; the groups read so far stay.
+                // One catch-all per instrument group: a repeat adds nothing, the section goes on.
                 e.skipCurrentElement();
-                while (e.readNextStartElement()) {
-                    e.skipCurrentElement();
-                }
-                return;
+                continue;
             }
             ScoreGroup sg;
             sg.family = UNSORTED_ID;

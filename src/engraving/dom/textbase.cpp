@@ -921,8 +921,10 @@ void XmlNesting::popToken(const String& t)
         }
         reopen.push_back(s);
     }
-    for (auto it = reopen.rbegin(); it != reopen.rend(); ++it) {
-        pushToken(*it);
+    // Reopened in the order they were closed: the form the format has always had, so saved
+    // markup keeps its bytes.
+    for (const String& s : reopen) {
+        pushToken(s);
     }
 }
 

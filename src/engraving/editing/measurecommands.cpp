@@ -552,6 +552,36 @@ void AttachMeasureEnd::undo(EditData*)
 #include "engraving/style/style.h"
 
 namespace tes::engraving {
+namespace {
+//! The signature of the given segment type at the very start of a staff linked to this one
+//! (in another score, or a linked staff of the same one), when that one has it already.
+EngravingItem* initialSignatureOfLinkedStaff(const Staff* staff, SegmentType type)
+{
+    for (Staff* linked : staff->staffList()) {
+        Score* sc = linked ? linked->score() : nullptr;
+        if (linked == staff || !sc || !sc->firstMeasure()) {
+            continue;
+        }
+        const Segment* seg = sc->firstMeasure()->findSegment(type, Fraction(0, 1));
+        if (EngravingItem* e = seg ? seg->element(linked->idx() * VOICES) : nullptr) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+//! A signature just added at the start of the staff joins its counterpart on a linked staff,
+//! so that a later change of either reaches the other.
+void linkInitialSignature(Score* score, EngravingItem* added, const Staff* staff, SegmentType type)
+{
+    if (EngravingItem* other = initialSignatureOfLinkedStaff(staff, type)) {
+        if (other->type() == added->type() && !added->isLinked(other)) {
+            score->undo(new Link(added, other));
+        }
+    }
+}
+}
+
 void Score::undoAddCR(ChordRest* cr, Measure* measure, const Fraction& tick)
 {
     ON_ASSERT_FAILED(cr && measure) {
@@ -657,6 +687,7 @@ void Score::restoreInitialKeySigAndTimeSig()
                 k->setTrack(track);
                 k->setKeySigEvent(ev);
                 undoAddElement(k);
+                linkInitialSignature(this, k, staff, SegmentType::KeySig);
             }
             staff->setKey(Fraction(0, 1), ev);
         } else {
@@ -673,6 +704,7 @@ void Score::restoreInitialKeySigAndTimeSig()
         ts->setTrack(si * VOICES);
         ts->setSig(Fraction(4, 4));
         undo(new AddElement(ts));
+        linkInitialSignature(this, ts, staff(si), SegmentType::TimeSig);
     }
     // The first measure of a score that had none is a 4/4 measure, whatever it held.
     m->setTimesig(Fraction(4, 4));

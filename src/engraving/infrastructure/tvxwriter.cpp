@@ -1,19 +1,26 @@
 #include "tvxwriter.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "global/io/buffer.h"
-#include "global/io/dir.h"
+#include "global/io/ioretcodes.h"
 #include "global/io/file.h"
 #include "global/io/fileinfo.h"
 #include "global/log.h"
+#include "global/translation.h"
 #include "global/serialization/textstream.h"
 #include "global/serialization/xmlstreamreader.h"
 #include "global/serialization/xmlstreamwriter.h"
 #include "global/serialization/zipwriter.h"
+
+#include "tvxsystem.h"
 
 using namespace orva;
 using namespace orva::io;
@@ -93,41 +100,39 @@ public:
             m_hasError = true;
             return ret;
         }
-        ret = Dir::mkpath(m_rootPath);
-        if (!ret.success()) {
-            LOGE() << "failed make path: " << m_rootPath;
-            m_hasError = true;
-            return ret;
+        if (!TvxSystem::run("make container folder", [&] { return makeFolders(m_rootPath.toStdString()); })) {
+            const int error = errno;
+            LOGE() << "failed make path: " << m_rootPath << ": " << std::strerror(error);
+            fail(error, io::Err::MakingPathError);
+            return m_error;
         }
         return Ret(Ret::Ok);
     }
 
     void close() override {}
-    bool isOpened() const override { return FileInfo::exists(m_rootPath); }
+    bool isOpened() const override
+    {
+        struct stat st {};
+        return !m_rootPath.empty() && ::stat(m_rootPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
     bool hasError() const override { return m_hasError; }
     Ret error() const override { return m_hasError ? m_error : Ret(Ret::Ok); }
 
     bool addFileData(const String& fileName, const ByteArray& data) override
     {
-        const path_t filePath = m_rootPath.toStdString() + "/" + fileName.toStdString();
-        const path_t dirPath = io::dirpath(filePath);
-        if (!Dir(dirPath).exists()) {
-            Ret ret = Dir::mkpath(dirPath);
-            if (!ret.success()) {
-                LOGE() << "failed make path: " << dirPath;
-                fail(ret);
-                return false;
-            }
-        }
-        File file(filePath);
-        if (!file.open(IODevice::WriteOnly)) {
-            LOGE() << "failed open file: " << filePath << ": " << file.errorString();
-            fail(Ret(file.error(), file.errorString()));
+        // The paths are the system's bytes: a score folder's name need not be UTF-8.
+        const std::string filePath = m_rootPath.toStdString() + "/" + fileName.toStdString();
+        const std::string dirPath = io::dirpath(path_t(filePath)).toStdString();
+        if (!TvxSystem::run("make entry folder", [&] { return makeFolders(dirPath); })) {
+            const int error = errno;
+            LOGE() << "failed make path: " << dirPath << ": " << std::strerror(error);
+            fail(error, io::Err::MakingPathError);
             return false;
         }
-        if (file.write(data) != data.size()) {
-            LOGE() << "failed write file: " << filePath << ": " << file.errorString();
-            fail(Ret(file.error(), file.errorString()));
+        if (const int error = TvxSystem::writeFile("write entry", filePath, data.constData(), data.size())) {
+            LOGE() << "failed write file: " << filePath << ": " << std::strerror(error);
+            fail(error, io::Err::FileWriteError);
             return false;
         }
         return true;
@@ -214,11 +219,23 @@ private:
         return Ret(Ret::Ok);
     }
 
-    //! The first failure is the one to report: what follows from it says less.
-    void fail(const Ret& ret)
+    //! The folder and its missing parents; errno holds the system's reason when that fails.
+    static bool makeFolders(const std::string& path)
+    {
+        std::error_code ec;
+        fs::create_directories(path, ec);
+        if (ec) {
+            errno = ec.value();
+        }
+        return !ec;
+    }
+
+    //! The first failure is the one to report, with the system's reason: what follows from it
+    //! says less.
+    void fail(int error, io::Err code)
     {
         if (!m_hasError) {
-            m_error = ret;
+            m_error = Ret(int(code), std::strerror(error));
         }
         m_hasError = true;
     }
@@ -262,10 +279,15 @@ public:
     bool isOpened() const override { return m_device && m_device->isOpen(); }
     bool hasError() const override
     {
-        return (m_device && m_device->hasError()) || m_hasStreamError || (m_stream && m_stream->hasError());
+        return !m_refused.success() || (m_device && m_device->hasError()) || m_hasStreamError
+               || (m_stream && m_stream->hasError());
     }
 
     StringList skippedFiles() const override { return m_skipped; }
+    Ret error() const override
+    {
+        return m_refused.success() ? (hasError() ? Ret(Ret::UnknownError) : Ret(Ret::Ok)) : m_refused;
+    }
 
     bool addFileData(const String& fileName, const ByteArray& data) override
     {
@@ -273,10 +295,24 @@ public:
             return false;
         }
         const String suffix = tvxwriterSuffix(fileName);
-        if (suffix != u"tvxx" && suffix != u"json" && suffix != u"ksy") {
+        // Text entries are held as text; the chord list is XML text as well. The manifest and the
+        // thumbnail are not needed here: the score is the whole of this form, and its first page
+        // is drawn anew.
+        if (fileName == u"META-INF/container.xml" || fileName == u"Thumbnails/thumbnail.png") {
             LOGW() << "Not supported!!" << fileName;
             m_skipped.push_back(fileName);
             return true;
+        }
+        if (suffix != u"tvxx" && suffix != u"json" && suffix != u"ksy" && fileName != u"chordlist.xml") {
+            // A picture or the audio would be lost: the save is refused rather than reported done.
+            LOGE() << "the single-file form cannot hold " << fileName;
+            if (m_refused.success()) {
+                m_refused = Ret(int(Ret::UnknownError),
+                                mtrc("engraving", "the single-file form (.tvxs) holds no pictures or audio, and "
+                                                  "“%1” would be lost: save the score as .tvxz or as a folder")
+                                .arg(fileName).toStdString());
+            }
+            return false;
         }
 
         // The name as attribute text, and "]]>" in the data split over two sections,
@@ -313,6 +349,7 @@ private:
     std::unique_ptr<TextStream> m_stream;
     bool m_hasStreamError = false;
     StringList m_skipped;
+    Ret m_refused = Ret(Ret::Ok);
 };
 }
 

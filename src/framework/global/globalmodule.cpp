@@ -1,7 +1,11 @@
 #include "globalmodule.h"
 
+#include <cerrno>
 #include <iostream>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QMetaEnum>
 
@@ -84,6 +88,31 @@ std::string GlobalModule::logFilePattern(const IApplication::RunMode& mode)
     return BaseApplication::appName().toStdString() + "_yyMMdd_HHmmss.log";
 }
 
+io::path_t GlobalModule::makeLogFile(const io::path_t& logsDir, const IApplication::RunMode& mode, const QDateTime& dateTime)
+{
+    const std::string name = logFileName(mode, dateTime);
+    if (mode == IApplication::RunMode::AudioPluginRegistration) {
+        return logsDir + "/" + name;
+    }
+    // Made exclusively: two runs started in the same second each get a file of their own, so
+    // that each file keeps to its bound.
+    constexpr int MAX_RUNS_IN_A_SECOND = 1000;
+    const std::string stem = name.substr(0, name.size() - 4);   // without ".log"
+    for (int n = 1; n <= MAX_RUNS_IN_A_SECOND; ++n) {
+        const io::path_t path = logsDir + "/" + (n == 1 ? name : stem + "-" + std::to_string(n) + ".log");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) {
+            // The folder takes no file: the logger says so when it cannot open it either.
+            return path;
+        }
+    }
+    return logsDir + "/" + name;
+}
+
 void GlobalModule::registerExports()
 {
     if (!m_application) {
@@ -161,10 +190,10 @@ void GlobalModule::onPreInit(const IApplication::RunMode& mode)
         }
 
         const QDateTime now = QDateTime::currentDateTime();
-        logPath = logsDir + "/" + logFileName(mode, now);
 
-        // Old files go before the new one is opened.
+        // Old files go before the new one is made.
         LogRemover::removeLogs(logsDir, LOG_KEEP_DAYS, String::fromStdString(logFilePattern(mode)));
+        logPath = makeLogFile(logsDir, mode, now);
 
         logger->addDest(new logger::FileLogDest(logPath.toStdString(), logger::LogLayout(FILE_LAYOUT)));
         if (logger->level() > logger::Level::Off) {

@@ -43,6 +43,12 @@ public:
     static std::string logFileName(const IApplication::RunMode& mode, const QDateTime& dateTime);
     // The name pattern that dates the log files of the run mode, for their removal.
     static std::string logFilePattern(const IApplication::RunMode& mode);
+    // Makes this run's log file in the folder and gives its path: logFileName, or, where a run
+    // that started in the same second made that one, the name with "-2", "-3", ... before
+    // ".log", so that no two runs write one file. The audio plug-in registration runs of a day
+    // share theirs.
+    static io::path_t makeLogFile(const io::path_t& logsDir, const IApplication::RunMode& mode,
+                                  const QDateTime& dateTime);
 
     // Log files dated this many days back or more are removed at start-up.
     static constexpr int LOG_KEEP_DAYS = 7;

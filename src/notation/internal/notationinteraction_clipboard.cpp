@@ -83,21 +83,32 @@ QString extractSyllable(const QString& text)
     return t.mid(start, end - start);
 }
 
-//! The text that stays on the clipboard after the syllable was pasted: the normalised text
-//! with everything up to the end of the pasted syllable cut off.
+//! The text that stays on the clipboard after the syllable was pasted: the clipboard's own text
+//! after the pasted syllable, line breaks and all, ready for the next paste elsewhere.
 QString clipboardRemainder(const QString& text, const QString& syllable)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("(\r|\n)+"));
-    QString t = text;
-    t.replace(lineBreaks, QStringLiteral("\n"));
-    if (t.startsWith(QLatin1Char('\n'))) {
-        t.remove(0, 1);
+    const qsizetype at = text.indexOf(syllable);
+    if (at >= 0) {
+        return text.mid(at + syllable.size());
     }
-    const qsizetype at = t.indexOf(syllable);
-    if (at < 0) {
-        return t;
+    // The syllable ends in a line feed where the text has a carriage return: its line feed
+    // stands for the one line break there (a pair of both, or a carriage return alone), as a
+    // line feed found in the text would.
+    if (!syllable.endsWith(QLatin1Char('\n'))) {
+        return text;
     }
-    return t.mid(at + syllable.size());
+    const QString word = syllable.chopped(1);
+    const qsizetype wordAt = text.indexOf(word);
+    if (wordAt < 0) {
+        return text;
+    }
+    qsizetype end = wordAt + word.size();
+    if (text.mid(end, 2) == QLatin1String("\r\n")) {
+        end += 2;
+    } else if (end < text.size()) {
+        ++end;
+    }
+    return text.mid(end);
 }
 }
 
@@ -380,8 +391,6 @@ void NotationInteraction::pasteIntoTextEdit()
     } else {
         navigateToLyrics(false, false, false);
     }
-    // Cut on the normalised text, so that the rest starts right after the pasted syllable
-    // even where line breaks were folded.
     if (QClipboard* cb = appClipboard()) {
         cb->setText(isMarkup ? QString() : clipboardRemainder(fullText, toPaste), QClipboard::Clipboard);
     }

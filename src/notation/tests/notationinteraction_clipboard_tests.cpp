@@ -131,6 +131,11 @@ TEST(NotationClipboardSyllableTests, the_first_syllable_runs_from_the_first_visi
         { "\n\nla\nlo", "la\n", "lo" },
         { "la\r\nlo", "la\n", "lo" },
         { "  la\r\nlo", "la\n", "lo" },
+        // What stays is the clipboard's own text: blank lines between stanzas are kept.
+        { "la lo\n\nstanza two\r\nend", "la ", "lo\n\nstanza two\r\nend" },
+        { "la\r\n\r\nlo\n\n\nli", "la\n", "\r\nlo\n\n\nli" },
+        { "la\n\nlo", "la\n", "\nlo" },
+        { "la\r\rlo", "la\n", "\rlo" },
         { "last", "last", "" },
         { "  \r\n ", "", "" },
         { "", "", "" },
@@ -363,6 +368,7 @@ TEST_F(NotationClipboardTests, pasting_into_a_lyric_takes_one_syllable_and_leave
         { "  word rest", "word ", "rest", false },
         { "ah_", "ah_", "", true },
         { "  la\r\nlo", "la\n", "lo", false },
+        { "la\r\n\r\nlo\n\nli", "la\n", "\r\nlo\n\nli", false },
     };
     Lyrics* lyric = addLyric(0, u"");
     for (const Case& c : cases) {

@@ -864,3 +864,41 @@ TEST_F(NotationCommandsTests, moving_on_from_a_new_empty_text_leaves_nothing_of_
         EXPECT_EQ(ended.back(), nullptr);
     }
 }
+
+// Moving a figured bass to the next or previous measure: it goes to the first beat of that
+// measure, made there when there is none; from the first or last measure there is nowhere to go.
+TEST_F(NotationCommandsTests, figured_bass_moves_to_the_first_beat_of_the_next_or_previous_measure)
+{
+    struct Case {
+        const char* name;
+        int fromMeasure;
+        MoveDirection direction;
+        int toMeasure; // -1: it stays
+    };
+    const Case cases[] = {
+        { "next measure", 1, MoveDirection::Right, 2 },
+        { "previous measure", 1, MoveDirection::Left, 0 },
+        { "past the last measure", 2, MoveDirection::Right, -1 },
+        { "before the first measure", 0, MoveDirection::Left, -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(3);
+        interaction->select({ chordAt(c.fromMeasure, Fraction(1, 4))->upNote() }, SelectType::SINGLE, 0);
+        interaction->addFiguredBass();
+        type("6");
+        const TextBase* first = interaction->editedText();
+        ASSERT_TRUE(first && first->isType(ElementType::FIGURED_BASS));
+
+        interaction->navigateToFiguredBassInNearMeasure(c.direction);
+        const TextBase* edited = interaction->editedText();
+        if (c.toMeasure < 0) {
+            EXPECT_EQ(edited, first);
+            continue;
+        }
+        ASSERT_TRUE(edited && edited->isType(ElementType::FIGURED_BASS));
+        EXPECT_NE(edited, first);
+        EXPECT_EQ(edited->tick(), measure(c.toMeasure)->tick());
+        EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Navigate to next figured bass"));
+    }
+}

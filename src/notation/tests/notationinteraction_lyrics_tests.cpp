@@ -12,6 +12,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/lyrics.h"
+#include "engraving/dom/partiallyricsline.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
@@ -264,4 +265,52 @@ TEST_F(NotationLyricsRepeatTests, a_hyphen_reaches_over_an_end_repeat_to_the_nex
     ASSERT_TRUE(edited());
     EXPECT_EQ(edited()->chordRest()->tick(), Fraction(1, 1));
     EXPECT_EQ(edited()->syllabic(), LyricsSyllabic::END);
+}
+
+// A syllable begun at the first note of a repeated passage, with a hyphen or an extension typed
+// right away, continues a word from the end of the passage: a partial dash or extension leads
+// into that note, whose syllable ends the word. Without the repeat the hyphen starts the next
+// note's syllable as usual.
+TEST_F(NotationLyricsRepeatTests, a_hyphen_or_extension_at_a_repeated_passage_start_continues_the_word_from_its_end)
+{
+    struct Case {
+        const char* name;
+        bool repeat;
+        bool melisma;
+        bool partialLine;
+        int lyricTick; // where the syllable being edited stands
+    };
+    const Case cases[] = {
+        { "hyphen after a repeat", true, false, true, 0 },
+        { "hyphen, no repeat", false, false, false, 480 },
+        { "extension after a repeat", true, true, true, -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(2, c.repeat);
+        startLyricsOn(chordAt(0));
+        if (c.melisma) {
+            interaction->addMelisma();
+        } else {
+            interaction->navigateToNextSyllable();
+        }
+        const PartialLyricsLine* partial = nullptr;
+        for (const auto& [tick, sp] : score->spannerMap().map()) {
+            if (sp->type() == ElementType::PARTIAL_LYRICSLINE) {
+                partial = static_cast<const PartialLyricsLine*>(sp);
+            }
+        }
+        ASSERT_EQ(partial != nullptr, c.partialLine);
+        if (partial) {
+            EXPECT_EQ(partial->tick(), Fraction(0, 1));
+            EXPECT_EQ(partial->track(), 0u);
+            EXPECT_EQ(partial->isEndMelisma(), c.melisma);
+        }
+        if (c.lyricTick >= 0) {
+            ASSERT_TRUE(edited());
+            EXPECT_EQ(edited()->chordRest()->tick(), Fraction::fromTicks(c.lyricTick));
+            EXPECT_EQ(edited()->syllabic(), LyricsSyllabic::END);
+        }
+        TearDown();
+    }
 }

@@ -3,20 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <QEventLoop>
 #include <QTimer>
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/articulation.h"
+#include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/glissando.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/instrumentchange.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/ottava.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/systemtext.h"
+#include "engraving/dom/textline.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 #include "notationinteraction_droptestsupport.h"
@@ -233,4 +243,133 @@ TEST_F(PaletteTests, a_controller_destroyed_while_the_instrument_chooser_is_open
     later.exec();
     ivra::async::QueuePool::instance()->processMessages();
     EXPECT_FALSE(change->init());
+}
+
+// A clef applied to a range goes to the start of the range on every staff of it, and the clef
+// each staff had comes back after the range.
+TEST_F(PaletteTests, a_clef_on_a_range_starts_it_on_every_staff_and_the_old_clefs_come_back_after_it)
+{
+    const Fraction start = measureAt(1)->tick();
+    const Fraction after = measureAt(3)->tick();
+    const ClefType before[] = { score->staff(0)->clef(start), score->staff(1)->clef(start) };
+    std::unique_ptr<Clef> alto(Factory::createClef(dummySegment()));
+    alto->setClefType(ClefType::C3);
+    selectRange(1, 2, 0, 2);
+    ASSERT_TRUE(interaction->applyPaletteElement(alto.get()));
+    for (staff_idx_t s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(score->staff(s)->clef(measureAt(0)->tick()), before[s]);
+        EXPECT_EQ(score->staff(s)->clef(start), ClefType::C3);
+        EXPECT_EQ(score->staff(s)->clef(measureAt(2)->tick()), ClefType::C3);
+        EXPECT_EQ(score->staff(s)->clef(after), before[s]);
+    }
+}
+
+// Lines and texts on a range: a staff's line and a staff text go to every staff of the range; a
+// line or text that belongs to the whole system goes once, to the top staff, unless Control
+// asks for every staff.
+TEST_F(PaletteTests, lines_and_texts_on_a_range_go_to_each_staff_or_once_for_the_system)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<EngravingItem>()> make;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<track_idx_t> tracks;
+    };
+    auto ottava = [this]() -> std::unique_ptr<EngravingItem> {
+        return std::unique_ptr<EngravingItem>(Factory::createOttava(score->rootItem()->dummy()));
+    };
+    auto systemLine = [this]() -> std::unique_ptr<EngravingItem> {
+        TextLine* line = Factory::createTextLine(score->rootItem()->dummy());
+        line->setSystemFlag(true);
+        return std::unique_ptr<EngravingItem>(line);
+    };
+    auto staffText = [this]() -> std::unique_ptr<EngravingItem> {
+        StaffText* text = Factory::createStaffText(dummySegment());
+        text->setXmlText(u"pizz.");
+        return std::unique_ptr<EngravingItem>(text);
+    };
+    auto systemText = [this]() -> std::unique_ptr<EngravingItem> {
+        SystemText* text = Factory::createSystemText(dummySegment());
+        text->setXmlText(u"Allegro");
+        return std::unique_ptr<EngravingItem>(text);
+    };
+    const Case cases[] = {
+        { "a staff's line", ottava, Qt::NoModifier, { 0, 4 } },
+        { "a system line", systemLine, Qt::NoModifier, { 0 } },
+        { "a system line, control", systemLine, Qt::ControlModifier, { 0, 4 } },
+        { "a staff text", staffText, Qt::NoModifier, { 0, 4 } },
+        { "a system text", systemText, Qt::NoModifier, { 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeNotation(4);
+        std::unique_ptr<EngravingItem> item = c.make();
+        selectRange(1, 2, 0, 2);
+        ASSERT_TRUE(interaction->applyPaletteElement(item.get(), c.modifiers));
+        std::vector<track_idx_t> tracks;
+        if (item->isSpanner()) {
+            for (const auto& [tick, sp] : score->spannerMap().map()) {
+                if (sp->type() == item->type()) {
+                    EXPECT_EQ(sp->tick(), measureAt(1)->tick());
+                    EXPECT_EQ(sp->tick2(), measureAt(3)->tick());
+                    tracks.push_back(sp->track());
+                }
+            }
+        } else {
+            for (const EngravingItem* a : measureAt(1)->first(SegmentType::ChordRest)->annotations()) {
+                if (a->type() == item->type()) {
+                    tracks.push_back(a->track());
+                }
+            }
+        }
+        std::sort(tracks.begin(), tracks.end());
+        EXPECT_EQ(tracks, c.tracks);
+    }
+}
+
+// With single items selected: an articulation applied to a selected articulation goes to that
+// articulation's chord; a line over one chord spans that chord; a glissando over two notes
+// runs from the earlier to the later one, whichever was selected first.
+TEST_F(PaletteTests, list_selections_give_the_chord_of_a_mark_the_span_of_a_chord_and_a_line_between_notes)
+{
+    // A mark selected: the new one goes to its chord.
+    Chord* chord = chordAt(0, 0);
+    auto first = staccato();
+    interaction->select({ chord->upNote() }, SelectType::SINGLE, 0);
+    ASSERT_TRUE(interaction->applyPaletteElement(first.get()));
+    ASSERT_EQ(chord->articulations().size(), 1u);
+    interaction->select({ chord->articulations().front() }, SelectType::SINGLE, 0);
+    std::unique_ptr<Articulation> tenuto(Factory::createArticulation(score->rootItem()->dummy()->chord()));
+    tenuto->setSymId(SymId::articTenutoAbove);
+    ASSERT_TRUE(interaction->applyPaletteElement(tenuto.get()));
+    EXPECT_EQ(chord->articulations().size(), 2u);
+
+    // One chord selected: a hairpin lasts as long as the chord.
+    interaction->select({ chordAt(1, 0) }, SelectType::SINGLE, 0);
+    std::unique_ptr<Hairpin> hairpin(Factory::createHairpin(score->rootItem()->dummy()->segment()));
+    ASSERT_TRUE(interaction->applyPaletteElement(hairpin.get()));
+    interaction->endEditElement();
+    ASSERT_EQ(spannersOf(ElementType::HAIRPIN), 1u);
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        if (sp->type() == ElementType::HAIRPIN) {
+            EXPECT_EQ(sp->tick(), chordAt(1, 0)->tick());
+            EXPECT_EQ(sp->tick2(), chordAt(1, 1)->tick());
+        }
+    }
+
+    // Two notes apart, the later one selected first.
+    Note* early = chordAt(2, 0)->upNote();
+    Note* late = chordAt(2, 1)->upNote();
+    interaction->select({ late }, SelectType::SINGLE, 0);
+    interaction->select({ early }, SelectType::ADD, 0);
+    std::unique_ptr<Glissando> gliss(Factory::createGlissando(score->rootItem()->dummy()));
+    ASSERT_TRUE(interaction->applyPaletteElement(gliss.get()));
+    ASSERT_EQ(spannersOf(ElementType::GLISSANDO), 1u);
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        if (sp->type() == ElementType::GLISSANDO) {
+            EXPECT_EQ(sp->startElement(), early);
+            EXPECT_EQ(sp->endElement(), late);
+        }
+    }
 }

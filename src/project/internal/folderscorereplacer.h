@@ -48,9 +48,11 @@ public:
     //! holds no score file. True when it did; any other folder there is left alone.
     static bool recover(const orva::io::path_t& folder, const orva::String& mainFileName);
 
-    //! recover(), then removes what a stopped save left beside the folder: a marked folder, an
-    //! empty one, or a link (as a link; nothing is followed). Anything else at either name is
-    //! kept and the result is an error (FileAlreadyExists) that names it.
+    //! recover(), then removes what a stopped save left beside the folder: a marked folder (after
+    //! moving into the score folder what was written there while that save ran), an empty one,
+    //! or a link (as a link; nothing is followed). Anything else at either name is kept and the
+    //! result is an error (FileAlreadyExists) that names it; other failures give the system's
+    //! reason.
     static orva::Ret clearLeftovers(const orva::io::path_t& folder, const orva::String& mainFileName);
 
     //! Makes the marked, empty folder savingPath(folder) that a save writes the new container
@@ -59,8 +61,10 @@ public:
     static orva::Ret makeTemporary(const orva::io::path_t& folder);
 
     //! Completes the written container at savingPath(folder) with the old folder's own files
-    //! and swaps it in; the old folder is marked before it moves. On failure the old folder is
-    //! as it was and the temporary is gone.
+    //! and swaps it in; the old folder is marked before it moves. What was written into the
+    //! score folder after its files were carried over moves into the new folder before the old
+    //! one goes (which stays, with a warning, while anything of it could not). On failure the
+    //! old folder is as it was and the temporary is gone; the result gives the system's reason.
     static orva::Ret replace(const orva::io::path_t& folder, const orva::String& mainFileName);
 
     //! Whether a top-level name of a score folder belongs to the container (and so is replaced

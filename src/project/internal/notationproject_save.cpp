@@ -11,10 +11,9 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include "global/io/allzerosfilecorruptor.h"
@@ -24,6 +23,7 @@
 #include "global/log.h"
 #include "global/profiler/profiler.h"
 #include "global/translation.h"
+#include "global/types/utfcodec.h"
 
 #include "context/iglobalcontext.h"
 #include "engraving/dom/masterscore.h"
@@ -34,6 +34,7 @@
 #include "engraving/editing/undo.h"
 #include "engraving/engravingproject.h"
 #include "engraving/infrastructure/tvxreader.h"
+#include "engraving/infrastructure/tvxsystem.h"
 #include "engraving/infrastructure/tvxwriter.h"
 #include "engraving/rendering/iscorerenderer.h"
 #include "engraving/rw/write/writecontext.h"
@@ -66,23 +67,49 @@ Ret npsUnknownError()
     return Ret(NPS_ERR_UNKNOWN, orva::qtrc("notation", "Unknown error").toStdString());
 }
 
+// Every path of the save road is handed to the system as its own bytes: a name that is no UTF-8
+// (Latin-1, say) reaches the same file, not one named after its text with U+FFFD in it.
+
+// The system's reason for a refused step, for the save to name the score with.
+Ret npsSystemRet(io::Err code, int error)
+{
+    return Ret(int(code), std::strerror(error));
+}
+
+bool npsIsLink(const io::path_t& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // The temporary must be written as a file of its own: a link planted at its name (a folder
 // shared with others, an earlier crash) is removed, never written through.
 void npsDropLinkAt(const io::path_t& path)
 {
-    const QString p = path.toQString();
-    if (QFileInfo(p).isSymLink() && !QFile::remove(p)) {
-        LOGW() << "could not remove the link at " << path;
+    if (npsIsLink(path) && ::unlink(path.c_str()) != 0) {
+        LOGW() << "could not remove the link at " << path << ": " << std::strerror(errno);
     }
+}
+
+// The folder and its missing parents; errno holds the system's reason when that fails.
+bool npsMakeFolders(const io::path_t& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path.toStdString(), ec);
+    if (ec) {
+        errno = ec.value();
+    }
+    return !ec;
 }
 
 // Puts the file at `from` in the place of `to` in one step (a rename within one folder), so that
 // there is a file under the name at every moment: the old one, then the new one.
 Ret npsRenameOver(const io::path_t& from, const io::path_t& to)
 {
-    if (std::rename(QFile::encodeName(from.toQString()).constData(), QFile::encodeName(to.toQString()).constData()) != 0) {
-        LOGE() << "failed to rename " << from << " over " << to << ": " << std::strerror(errno);
-        return io::make_ret(io::Err::FileMoveError);
+    if (!TvxSystem::run("replace the score", [&] { return std::rename(from.c_str(), to.c_str()) == 0; })) {
+        const int error = errno;
+        LOGE() << "failed to rename " << from << " over " << to << ": " << std::strerror(error);
+        return npsSystemRet(io::Err::FileMoveError, error);
     }
     return Ret(Ret::Ok);
 }
@@ -119,9 +146,11 @@ Ret npsMakeTemporaryFile(const io::path_t& target, io::path_t& path)
     int error = 0;
     for (int n = 0; n < NPS_MAX_TEMPORARY_NAMES; ++n) {
         path = n == 0 ? first : first + "-" + std::to_string(n);
-        const int fd = ::open(QFile::encodeName(path.toQString()).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
+        int fd = -1;
+        if (TvxSystem::run("make temporary file", [&] {
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            return fd >= 0;
+        })) {
             ::close(fd);
             return Ret(Ret::Ok);
         }
@@ -132,8 +161,7 @@ Ret npsMakeTemporaryFile(const io::path_t& target, io::path_t& path)
     }
     LOGE() << "failed to make a temporary file beside " << target << ": " << std::strerror(error);
     if (error != EEXIST) {
-        // The system's own reason (a full disk says so), for the save to name the score with.
-        return Ret(int(io::Err::FileWriteError), std::strerror(error));
+        return npsSystemRet(io::Err::FileWriteError, error);
     }
     const QString text = orva::qtrc("project/save", "“%1” and the names after it are in the way of the save. They "
                                                     "were not made by this save, so they are kept: move or rename "
@@ -148,13 +176,30 @@ Ret npsNotSaved(const Ret& failure, const io::path_t& score)
                .arg(score.toQString(), QString::fromStdString(failure.text())).toStdString());
 }
 
-std::optional<QFileDevice::Permissions> npsPermissionsOf(const io::path_t& path)
+std::optional<mode_t> npsPermissionsOf(const io::path_t& path)
 {
-    const QFileInfo info(path.toQString());
-    if (!info.exists()) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
         return std::nullopt;
     }
-    return QFile::permissions(path.toQString());
+    return st.st_mode & 07777;
+}
+
+void npsSetPermissions(const io::path_t& path, mode_t mode)
+{
+    if (::chmod(path.c_str(), mode) != 0) {
+        LOGW() << "failed to keep the permissions of " << path << ": " << std::strerror(errno);
+    }
+}
+
+// A file the system would not let this save replace (a read-only file, or one on a read-only
+// file system): 0 when it may, or when nothing is there yet.
+int npsNotWritable(const io::path_t& path)
+{
+    if (::access(path.c_str(), F_OK) != 0) {
+        return 0;
+    }
+    return TvxSystem::run("check the score is writable", [&] { return ::access(path.c_str(), W_OK) == 0; }) ? 0 : errno;
 }
 }
 
@@ -298,9 +343,14 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     io::path_t targetContainerPath = path;
     if (ioMode == TvxIoMode::Dir) {
         targetContainerPath = io::suffix(path) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(path) : path;
-        const QFileInfo folderInfo(targetContainerPath.toQString());
-        if (folderInfo.isSymLink() && folderInfo.isDir()) {
-            targetContainerPath = io::path_t(folderInfo.canonicalFilePath());
+        struct stat folderStat {};
+        if (npsIsLink(targetContainerPath) && ::stat(targetContainerPath.c_str(), &folderStat) == 0
+            && S_ISDIR(folderStat.st_mode)) {
+            std::error_code ec;
+            const std::filesystem::path canonical = std::filesystem::canonical(targetContainerPath.toStdString(), ec);
+            if (!ec) {
+                targetContainerPath = io::path_t(canonical.string());
+            }
         }
     } else {
         const std::optional<io::path_t> linked = npsLinkTarget(path);
@@ -319,9 +369,23 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     // A folder's temporary is made and marked below; a file's is made just before it is written.
     io::path_t savingPath = targetContainerPath + "_saving";
 
+    // A folder score's entries are named as text: a score file whose name is no UTF-8 could only
+    // be written under another name, beside the old one, which would still be the one read.
+    std::string givenName = path.toStdString();
+    while (givenName.size() > 1 && givenName.back() == '/') {
+        givenName.pop_back();
+    }
+    givenName = io::filename(io::path_t(givenName)).toStdString();
+    if (ioMode == TvxIoMode::Dir && !orva::UtfCodec::isValidUtf8(givenName)) {
+        LOGE() << "failed save, the score file's name is no UTF-8: " << targetMainFilePath;
+        const QString text = orva::qtrc("project/save", "the name of a folder score's score file must be UTF-8 text: "
+                                                        "rename the folder and its score file, or save the score as .tvxz");
+        return npsNotSaved(Ret(int(io::Err::FileWriteError), text.toStdString()), targetMainFilePath);
+    }
+
     // A folder score is read only from files of its own folder, never through a link: saved
     // through one, its score file would no longer open. The link and its file stay as they are.
-    if (ioMode == TvxIoMode::Dir && QFileInfo(targetMainFilePath.toQString()).isSymLink()) {
+    if (ioMode == TvxIoMode::Dir && npsIsLink(targetMainFilePath)) {
         LOGE() << "failed save, the score file of the folder is a link: " << targetMainFilePath;
         const QString text = orva::qtrc("project/save", "“%1” is a link. A folder score opens only from files of its "
                                                         "own folder, so it is not saved through the link: put the file "
@@ -330,10 +394,13 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         return Ret(int(io::Err::FileWriteError), text.toStdString());
     }
 
-    if ((ioMode == TvxIoMode::Dir && fs->exists(savingPath).success() && !fs->isWritable(savingPath).success())
-        || (fs->exists(targetContainerPath).success() && !fs->isWritable(targetContainerPath).success())) {
-        LOGE() << "failed save, not writable path: " << targetContainerPath;
-        return Ret(int(io::Err::FileWriteError), orva::trc("system", "An error occurred when writing to the file"));
+    int notWritable = ioMode == TvxIoMode::Dir ? npsNotWritable(savingPath) : 0;
+    if (notWritable == 0) {
+        notWritable = npsNotWritable(targetContainerPath);
+    }
+    if (notWritable != 0) {
+        LOGE() << "failed save, not writable path: " << targetContainerPath << ": " << std::strerror(notWritable);
+        return npsNotSaved(npsSystemRet(io::Err::FileWriteError, notWritable), targetMainFilePath);
     }
 
     if (ioMode == TvxIoMode::Dir) {
@@ -342,11 +409,12 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         // Whatever else bears their names is the user's: kept, and the save refused.
         Ret cleared = FolderScoreReplacer::clearLeftovers(targetContainerPath, targetMainFileName);
         if (!cleared.success()) {
-            return cleared;
+            return cleared.code() == int(io::Err::FileAlreadyExists) ? cleared : npsNotSaved(cleared, targetMainFilePath);
         }
-        if (!fs->makePath(targetContainerPath).success()) {
-            LOGE() << "Couldn't create container directory: " << targetContainerPath;
-            return Ret(int(io::Err::MakingPathError), orva::trc("system", "An error occurred when making a path"));
+        if (!TvxSystem::run("make score folder", [&] { return npsMakeFolders(targetContainerPath); })) {
+            const int error = errno;
+            LOGE() << "Couldn't create container directory: " << targetContainerPath << ": " << std::strerror(error);
+            return npsNotSaved(npsSystemRet(io::Err::MakingPathError, error), targetMainFilePath);
         }
         // Marked as this program's as it is made, so that only it is ever cleared away.
         Ret made = FolderScoreReplacer::makeTemporary(targetContainerPath);
@@ -368,7 +436,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     }
 
     // Permissions of the file being replaced: a save keeps them.
-    const std::optional<QFileDevice::Permissions> oldPermissions = npsPermissionsOf(targetMainFilePath);
+    const std::optional<mode_t> oldPermissions = npsPermissionsOf(targetMainFilePath);
 
     TvxWriter::Params params;
     params.filePath = savingPath;
@@ -388,9 +456,15 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     params.device = device.get();
 
     // A temporary that did not become the score goes: a failed save leaves only the old file.
+    // It is this save's own (made exclusively, a folder marked as it was made): it is removed
+    // where it lies, without following links.
     const auto dropTemporary = [&]() {
         device.reset();
-        fs->remove(savingPath);
+        std::error_code ec;
+        std::filesystem::remove_all(savingPath.toStdString(), ec);
+        if (ec) {
+            LOGW() << "failed to remove " << savingPath << ": " << ec.message();
+        }
     };
 
     {
@@ -401,7 +475,8 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         if (!ret.success()) {
             LOGE() << "failed write project to buffer: " << ret.toString();
             dropTemporary();
-            return ret;
+            // A container the system would not let the save open gives the system's reason.
+            return tvxWriter.hasError() && !ret.text().empty() ? npsNotSaved(ret, targetMainFilePath) : ret;
         }
         if (tvxWriter.hasError()) {
             LOGE() << "TvxWriter has error after writing project";
@@ -413,11 +488,12 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     }
 
     if (buffer) {
-        Ret ret = fs->writeFile(savingPath, buffer->data());
-        if (!ret.success()) {
-            LOGE() << "Failed to write project file";
+        const orva::ByteArray& bytes = buffer->data();
+        if (const int error = TvxSystem::writeFile("write temporary file", savingPath.toStdString(), bytes.constData(),
+                                                   bytes.size())) {
+            LOGE() << "Failed to write project file: " << std::strerror(error);
             dropTemporary();
-            return ret.text().empty() ? ret : npsNotSaved(ret, targetMainFilePath);
+            return npsNotSaved(npsSystemRet(io::Err::FileWriteError, error), targetMainFilePath);
         }
     }
     device.reset();
@@ -429,11 +505,11 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     if (ioMode == TvxIoMode::Dir) {
         // The whole folder is swapped in one step, the old one's own files carried over.
         if (oldPermissions) {
-            QFile::setPermissions(savingPath.appendingComponent(targetMainFileName).toQString(), *oldPermissions);
+            npsSetPermissions(savingPath.appendingComponent(targetMainFileName), *oldPermissions);
         }
         Ret ret = FolderScoreReplacer::replace(targetContainerPath, targetMainFileName);
         if (!ret.success()) {
-            return ret;
+            return npsNotSaved(ret, targetMainFilePath);
         }
     } else {
         // The new file is read back beside the old one and only then renamed over it, in one
@@ -448,12 +524,12 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         Ret ret = npsRenameOver(savingPath, targetContainerPath);
         if (!ret.success()) {
             dropTemporary();
-            return ret;
+            return npsNotSaved(ret, targetMainFilePath);
         }
     }
 
     if (oldPermissions) {
-        QFile::setPermissions(targetMainFilePath.toQString(), *oldPermissions);
+        npsSetPermissions(targetMainFilePath, *oldPermissions);
     }
 
     LOGI() << "success save file: " << targetContainerPath;
@@ -477,17 +553,32 @@ Ret NotationProject::makeBackup(const io::path_t& filePath)
 
     const io::path_t backupFilePath = projectConfiguration.get()->projectBackupPath(filePath);
     const io::path_t backupDir = io::absoluteDirpath(backupFilePath);
-    Ret ret = fs->makePath(backupDir);
-    if (!ret.success()) {
-        LOGE() << "failed to create backup directory: " << backupDir;
-        return ret;
+    if (!npsMakeFolders(backupDir)) {
+        const int failure = errno;
+        LOGE() << "failed to create backup directory: " << backupDir << ": " << std::strerror(failure);
+        return npsSystemRet(io::Err::MakingPathError, failure);
     }
 
     fs->setAttribute(backupDir, io::IFileSystem::Attribute::Hidden);
 
-    ret = fs->copy(filePath, backupFilePath, true);
+    // Written beside the backup and renamed over it, so that a copy that fails keeps the older
+    // backup; by the paths' bytes, as every file of the save.
+    orva::ByteArray data;
+    Ret ret = fs->readFile(filePath, data);
+    const io::path_t newBackup = backupFilePath + ".new";
+    int error = 0;
+    if (ret.success()) {
+        error = TvxSystem::writeFile("write backup", newBackup.toStdString(), data.constData(), data.size());
+        if (error == 0 && std::rename(newBackup.c_str(), backupFilePath.c_str()) != 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            ::unlink(newBackup.c_str());
+            ret = npsSystemRet(io::Err::FileCopyError, error);
+        }
+    }
     if (!ret.success()) {
-        LOGE() << "failed to copy: " << filePath << " to: " << backupFilePath;
+        LOGE() << "failed to copy: " << filePath << " to: " << backupFilePath << ": " << ret.text();
         return ret;
     }
 

@@ -646,6 +646,40 @@ TEST_F(CloudTests, cloud_save_errors_offer_their_next_steps)
     }
 }
 
+// A failed audio share says why, without waiting for the answer: an account to activate, the
+// service's own status code (when it sent one), no connection, or anything else.
+TEST_F(CloudTests, a_failed_audio_share_says_why_and_does_not_wait)
+{
+    OpenSaveProjectScenario scenario(m_ctx);
+    const std::string help = "Please try again later, or get help for this problem on Sonvara.";
+    Ret withStatus(1812);
+    withStatus.setData("status", 503);
+    struct Case {
+        Ret ret;
+        std::string text;
+    };
+    const Case cases[] = {
+        { Ret(1805), "Your Sonvara account needs to be verified first. Please activate your account via the link in the "
+                     "activation email." },
+        { withStatus, "Sonvara returned an unknown error code: 503.\n\n" + help },
+        { Ret(1812), "Sonvara returned an unknown error code.\n\n" + help },
+        { Ret(1813), "Could not connect to Sonvara. Please check your internet connection or try again later." },
+        { Ret(1811), help },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ret.code());
+        m_interactive->calls.clear();
+        EXPECT_EQ(scenario.showAudioCloudShareError(c.ret).code(), 0);
+        const auto warnings = m_interactive->callsOf("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_FALSE(warnings[0].sync);
+        EXPECT_EQ(warnings[0].title, "Your audio could not be shared");
+        EXPECT_EQ(warnings[0].text, c.text);
+        EXPECT_EQ(warnings[0].buttonIds(), std::vector<int> { IInteractive::Ok });
+        EXPECT_EQ(warnings[0].defaultButton, 0);
+    }
+}
+
 TEST_F(CloudTests, audio_goes_with_public_scores_and_every_nth_save)
 {
     struct Case {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -31,7 +32,9 @@
 #include "global/tests/filesizelimit_testsupport.h"
 
 #include "draw/internal/qfontprovider.h"
+#include "engraving/dom/audio.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/chordlist.h"
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
@@ -47,6 +50,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/infrastructure/tvxreader.h"
+#include "engraving/infrastructure/tvxsystem.h"
 #include "engraving/infrastructure/tvxtypes.h"
 #include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/rendering/score/scorerenderer.h"
@@ -125,6 +129,25 @@ public:
     std::string text;
     std::string errors;
 };
+
+// A PNG picture of the size, in one colour.
+QByteArray npstPng(int size, Qt::GlobalColor colour)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A picture's name as the image store gives it: the digest of its bytes.
+QByteArray npstPictureName(const QByteArray& bytes)
+{
+    const ByteArray digest = tes::engraving::ImageStore::digest(ByteArray(bytes.constData(), size_t(bytes.size())));
+    return QByteArray(digest.constChar(), qsizetype(digest.size())).toHex() + ".png";
+}
 
 struct NpstSaves : public ivra::async::Asyncable {
     std::vector<std::pair<io::path_t, SaveMode> > received;
@@ -587,18 +610,8 @@ TEST_F(NotationProjectSaveTests, a_folder_score_reads_only_its_own_regular_files
         tes::engraving::Sid::spatium).value<double>();
 
     // Pictures named as the store names them: by the digest of their bytes.
-    const auto pictureName = [](const QByteArray& bytes) {
-        const ByteArray digest = tes::engraving::ImageStore::digest(ByteArray(bytes.constData(), size_t(bytes.size())));
-        return QByteArray(digest.constChar(), qsizetype(digest.size())).toHex() + ".png";
-    };
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage image(2, 2, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        image.save(&buffer, "PNG");
-    }
+    const auto pictureName = npstPictureName;
+    const QByteArray png = npstPng(2, Qt::red);
     const QByteArray shown = pictureName(png);
     const QByteArray tooLarge(100 * 1024, 'b');
     const QByteArray tooLargeName = pictureName(tooLarge);
@@ -1894,4 +1907,314 @@ TEST_F(NotationProjectSaveTests, notes_and_a_renamed_violin_entered_through_the_
                                                                               tes::engraving::Fraction(0, 1));
     ASSERT_TRUE(first && first->element(0) && first->element(0)->isChord());
     EXPECT_EQ(static_cast<const tes::engraving::Chord*>(first->element(0))->notes().size(), 1u);
+}
+
+namespace {
+// The names in a folder as the system's bytes, hidden ones included.
+std::vector<std::string> npstNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}
+
+// The single-file form holds text entries only. A score with a picture or with audio is not
+// saved into it with those left out (it was, and the save answered "saved"): the save is refused
+// with the reason and the entry's name, the old file kept. The custom chord list, which is text,
+// is kept in it and read back. The ZIP form keeps all of them.
+TEST_F(NotationProjectSaveTests, a_single_file_save_keeps_what_the_score_needs_or_is_refused_with_the_reason)
+{
+    enum class Holds { Picture, Audio, ChordList };
+    struct Case {
+        Holds holds;
+        const char* entry;   // the entry the single-file form cannot hold; null: it holds it
+        const char* label;
+    };
+    const Case cases[] = {
+        { Holds::Picture, "Pictures/", "a picture in the first measure" },
+        { Holds::Audio, "audio.ogg", "audio" },
+        { Holds::ChordList, nullptr, "a custom chord list" },
+    };
+    // A picture of 64 x 64 pixels, as a title frame would show it.
+    const QByteArray png = npstPng(64, Qt::darkCyan);
+    const QByteArray pictureName = npstPictureName(png);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString parent = m_dir.filePath(QString("single-%1").arg(int(c.holds)));
+        ASSERT_TRUE(QDir().mkpath(parent));
+        std::shared_ptr<NotationProject> project;
+        std::string entry = c.entry ? c.entry : "";
+        if (c.holds == Holds::Picture) {
+            // Read from a folder score that shows the picture.
+            const QString folder = parent + "/Source";
+            const std::string source = (folder + "/Source.tvxx").toStdString();
+            ASSERT_TRUE(piano()->save(source, SaveMode::SaveAs).success());
+            ASSERT_TRUE(QDir().mkpath(folder + "/Pictures"));
+            writeText((folder + "/Pictures/" + pictureName).toStdString(), png);
+            QByteArray text = contentOf(source);
+            const qsizetype measure = text.indexOf("<Measure>");
+            ASSERT_GE(measure, 0);
+            text.insert(measure + 9, "<Image><path>" + pictureName + "</path></Image>");
+            writeText(source, text);
+            project = loaded(source);
+            entry += pictureName.toStdString();
+        } else {
+            project = piano();
+        }
+        ASSERT_TRUE(project);
+        MasterScore* score = project->masterNotation()->masterScore();
+        if (c.holds == Holds::Audio) {
+            auto audio = std::make_shared<tes::engraving::Audio>();
+            audio->setData(ByteArray("OggS\0\0audio", 11));
+            score->setAudio(audio);
+        } else if (c.holds == Holds::ChordList) {
+            ASSERT_TRUE(score->chordList());
+            ByteArray chords("<tessiva version=\"4.70\"><chord id=\"1\"><name>m7</name></chord>"
+                             "<chord id=\"2\"><name>maj7</name></chord></tessiva>");
+            io::Buffer buffer(&chords);
+            ASSERT_TRUE(buffer.open(io::IODevice::ReadOnly));
+            ASSERT_TRUE(score->chordList()->read(&buffer));
+            ASSERT_EQ(score->chordList()->size(), 2u);
+            score->chordList()->customChordList = true;
+        }
+
+        // The ZIP form keeps the entry.
+        const std::string zip = (parent + "/Song.tvxz").toStdString();
+        ASSERT_TRUE(project->save(zip, SaveMode::SaveCopy).success());
+        {
+            tes::engraving::TvxReader::Params params;
+            params.filePath = zip;
+            params.mode = tes::engraving::TvxIoMode::Zip;
+            tes::engraving::TvxReader reader(params);
+            ASSERT_TRUE(reader.open().success());
+            EXPECT_TRUE(reader.fileExists(String::fromUtf8(c.entry ? entry.c_str() : "chordlist.xml")));
+        }
+
+        const std::string single = (parent + "/Song.tvxs").toStdString();
+        writeText(single, "old score");
+        const std::vector<std::string> before = npstNamesIn(parent.toStdString());
+        const Ret saved = project->save(single, SaveMode::SaveCopy);
+        if (c.entry) {
+            EXPECT_FALSE(saved.success());
+            EXPECT_EQ(saved.text(), "File “" + single + "” could not be saved: the single-file form (.tvxs) holds no "
+                      "pictures or audio, and “" + entry + "” would be lost: save the score as .tvxz or as a folder");
+            EXPECT_EQ(contentOf(single), QByteArray("old score"));
+            EXPECT_EQ(npstNamesIn(parent.toStdString()), before);
+            continue;
+        }
+        ASSERT_TRUE(saved.success()) << saved.toString();
+        auto reopened = loaded(single);
+        ASSERT_TRUE(reopened);
+        EXPECT_TRUE(reopened->masterNotation()->masterScore()->chordList()->customChordList);
+        EXPECT_EQ(reopened->masterNotation()->masterScore()->chordList()->size(), score->chordList()->size());
+    }
+}
+
+namespace {
+// Writes the text into a new file and renames it over the path, as an editor saves.
+void npstReplaceFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path + ".new");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    ASSERT_EQ(std::rename((path + ".new").toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+}
+}
+
+// What the user or another program writes into a folder score while it is saved, after the save
+// carried the folder's own files over and before it put the new folder in place, is in the saved
+// folder afterwards (it was removed with the old folder): a new file, a file written anew under
+// an old name, a file in a folder of the user's. A kill right after the exchange leaves them in
+// the old folder beside the score; the next save brings them in before it clears that.
+TEST_F(NotationProjectSaveTests, what_is_written_into_a_folder_score_during_its_save_is_kept)
+{
+    for (const bool withoutExchange : { false, true }) {
+        SCOPED_TRACE(withoutExchange ? "two renames" : "folders exchanged");
+        const QString parent = m_dir.filePath(withoutExchange ? "late-renames" : "late-exchange");
+        const QString folder = parent + "/Song";
+        const std::string scorePath = (folder + "/Song.tvxx").toStdString();
+        auto project = savedAsOld(scorePath);
+        ASSERT_TRUE(project);
+        ASSERT_TRUE(QDir().mkpath(folder + "/takes"));
+        writeText((folder + "/notes.txt").toStdString(), "mine");
+        writeText((folder + "/takes/a.wav").toStdString(), "take");
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"New");
+
+        const QString killedAt = parent + "/killed";
+        FolderScoreReplacer::TestHooks hooks;
+        hooks.withoutExchange = withoutExchange;
+        hooks.onStep = [&](const std::string& step) {
+            if (step == "own files carried over") {
+                writeText((folder + "/late.txt").toStdString(), "late");
+                writeText((folder + "/takes/late.wav").toStdString(), "late take");
+                npstReplaceFile(folder + "/notes.txt", "mine, edited");
+            } else if (step == (withoutExchange ? "new folder moved in" : "folders exchanged")) {
+                npstSnapshot(parent, "Song", killedAt);
+            }
+        };
+        FolderScoreReplacer::setTestHooks(hooks);
+        const Ret saved = project->save(scorePath, SaveMode::Save);
+        FolderScoreReplacer::setTestHooks({});
+        ASSERT_TRUE(saved.success()) << saved.toString();
+
+        for (const QString& at : { folder, killedAt + "/Song" }) {
+            SCOPED_TRACE(at.toStdString());
+            if (at != folder) {
+                // The state a kill left: the next save completes it.
+                const std::string killedScore = (at + "/Song.tvxx").toStdString();
+                auto reopened = loaded(killedScore);
+                ASSERT_TRUE(reopened);
+                const Ret again = reopened->save(killedScore, SaveMode::Save);
+                ASSERT_TRUE(again.success()) << again.toString();
+            }
+            EXPECT_EQ(npstTitleOf(loaded((at + "/Song.tvxx").toStdString())), "New");
+            EXPECT_EQ(contentOf((at + "/late.txt").toStdString()), QByteArray("late"));
+            EXPECT_EQ(contentOf((at + "/takes/late.wav").toStdString()), QByteArray("late take"));
+            EXPECT_EQ(contentOf((at + "/takes/a.wav").toStdString()), QByteArray("take"));
+            EXPECT_EQ(contentOf((at + "/notes.txt").toStdString()), QByteArray("mine, edited"));
+            const QString beside = QFileInfo(at).path();
+            EXPECT_FALSE(QFileInfo::exists(beside + "/Song_saving"));
+            EXPECT_FALSE(QFileInfo::exists(beside + "/Song_replaced"));
+        }
+    }
+}
+
+// A path is the system's bytes. A save to a name that is no UTF-8 ("café" in Latin-1) writes that
+// very name (it wrote one with U+FFFD in its place and answered "saved"); a folder score whose
+// score file has such a name is refused with the reason, as its entries are named as text, and
+// one inside a folder of such a name is saved.
+TEST_F(NotationProjectSaveTests, a_save_to_a_name_that_is_no_utf8_writes_that_name_or_is_refused_with_the_reason)
+{
+    const std::string cafe = "caf\xe9";
+    const std::string parent = path("bytes");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(parent)));
+    struct Case {
+        std::string score;        // below the parent, as bytes
+        std::string written;      // the parent's entry the save makes
+        bool refused;
+    };
+    const Case cases[] = {
+        { cafe + ".tvxz", cafe + ".tvxz", false },
+        { cafe + ".tvxs", cafe + ".tvxs", false },
+        { cafe + "/Song/Song.tvxx", cafe, false },
+        { "Folder/" + cafe + ".tvxx", "Folder", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromLatin1(c.score.c_str()).toStdString());
+        auto project = piano();
+        ASSERT_TRUE(project);
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"Bytes");
+        const std::string scorePath = parent + "/" + c.score;
+        if (c.refused) {
+            ASSERT_TRUE(std::filesystem::create_directories(parent + "/" + c.written));
+        }
+        const Ret saved = project->save(io::path_t(scorePath), SaveMode::SaveAs);
+        if (c.refused) {
+            EXPECT_FALSE(saved.success());
+            EXPECT_NE(saved.text().find("could not be saved: the name of a folder score's score file must be UTF-8 text"),
+                      std::string::npos) << saved.text();
+            EXPECT_TRUE(npstNamesIn(parent + "/" + c.written).empty());
+            ASSERT_TRUE(std::filesystem::remove(parent + "/" + c.written));
+            continue;
+        }
+        ASSERT_TRUE(saved.success()) << saved.toString();
+        EXPECT_EQ(npstNamesIn(parent), std::vector<std::string> { c.written });
+        struct stat st {};
+        EXPECT_EQ(::stat(scorePath.c_str(), &st), 0);
+        EXPECT_EQ(npstTitleOf(loaded(scorePath)), "Bytes");
+        std::filesystem::remove_all(parent + "/" + c.written);
+    }
+}
+
+// Every step of a save that the system refuses, as a read-only file system refuses any write and
+// a file system without free inodes refuses every new file or folder, ends the save with the
+// system's reason and the score's name, the old score as it was and nothing of the save left
+// beside it. (A read-only file system gave "An error occurred when writing to the file" without
+// the score's name; without inodes, some steps of the folder save gave generic texts.)
+TEST_F(NotationProjectSaveTests, every_refused_step_of_a_save_says_the_systems_reason_and_names_the_score)
+{
+    using tes::engraving::TvxSystem;
+    struct Form {
+        const char* score;
+        bool withoutExchange;
+        std::vector<std::string> steps;   // each step the save asks the system for, in order, once
+    };
+    const std::vector<std::string> fileSteps { "check the score is writable", "make temporary file", "write temporary file",
+                                               "replace the score" };
+    const Form forms[] = {
+        { "z/Song.tvxz", false, fileSteps },
+        { "s/Song.tvxs", false, fileSteps },
+        { "d/Song/Song.tvxx", false, { "check the score is writable", "make score folder", "make temporary folder",
+                                       "mark temporary folder", "make container folder", "make entry folder",
+                                       "write entry", "carry own files", "mark old folder", "exchange folders" } },
+        { "r/Song/Song.tvxx", true, { "check the score is writable", "make score folder", "make temporary folder",
+                                      "mark temporary folder", "make container folder", "make entry folder",
+                                      "write entry", "carry own files", "mark old folder", "move old folder aside",
+                                      "move new folder in" } },
+    };
+    for (const Form& form : forms) {
+        const std::string scorePath = path(QString::fromStdString(form.score));
+        const QFileInfo score(QString::fromStdString(scorePath));
+        const bool folder = score.suffix() == "tvxx";
+        const QString container = folder ? score.path() : score.filePath();
+        const QString parent = QFileInfo(container).path();
+        ASSERT_TRUE(QDir().mkpath(parent));
+        auto project = savedAsOld(scorePath);
+        ASSERT_TRUE(project);
+        if (folder) {
+            writeText((container + "/notes.txt").toStdString(), "mine");
+        }
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"New");
+        const QStringList before = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        FolderScoreReplacer::TestHooks replacerHooks;
+        replacerHooks.withoutExchange = form.withoutExchange;
+        FolderScoreReplacer::setTestHooks(replacerHooks);
+
+        // The steps, as a save that goes through asks for them.
+        std::vector<std::string> steps;
+        TvxSystem::setHook([&steps](const std::string& step) {
+            if (std::find(steps.begin(), steps.end(), step) == steps.end()) {
+                steps.push_back(step);
+            }
+            return 0;
+        });
+        const Ret through = project->save(scorePath, SaveMode::Save, false);
+        TvxSystem::setHook({});
+        ASSERT_TRUE(through.success()) << through.toString();
+        EXPECT_EQ(steps, form.steps) << form.score;
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"Old");
+        ASSERT_TRUE(project->save(scorePath, SaveMode::Save, false).success());
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"New");
+
+        for (const std::string& step : form.steps) {
+            for (const int reason : { EROFS, ENOSPC }) {
+                SCOPED_TRACE(std::string(form.score) + ", " + step + ": " + std::strerror(reason));
+                bool failed = false;
+                TvxSystem::setHook([&](const std::string& asked) {
+                    if (asked != step || failed) {
+                        return 0;
+                    }
+                    failed = true;
+                    return reason;
+                });
+                const Ret saved = project->save(scorePath, SaveMode::Save, false);
+                TvxSystem::setHook({});
+                EXPECT_EQ(saved.text(), "File “" + scorePath + "” could not be saved: " + std::strerror(reason));
+                EXPECT_EQ(npstTitleOf(loaded(scorePath)), "Old");
+                EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                          before);
+                if (folder) {
+                    EXPECT_EQ(contentOf((container + "/notes.txt").toStdString()), QByteArray("mine"));
+                    EXPECT_FALSE(QFileInfo::exists(container + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
+                }
+            }
+        }
+        FolderScoreReplacer::setTestHooks({});
+    }
 }

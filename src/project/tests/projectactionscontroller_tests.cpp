@@ -435,3 +435,93 @@ TEST_F(ProjectActionsControllerTests, a_session_opens_edits_autosaves_saves_expo
     ASSERT_NE(m_context->currentProject(), nullptr);
     EXPECT_EQ(score, m_context->currentMasterNotation()->masterScore());
 }
+
+// Where a save goes: a score saved before is saved where it is, without a question; a new
+// score, Save As and Save a Copy ask for the place first, and a question closed without a
+// place saves nothing.
+TEST_F(ProjectActionsControllerTests, a_save_asks_for_a_place_only_for_a_new_score_or_another_copy)
+{
+    struct Case {
+        const char* name;
+        SaveMode mode;
+        bool newlyCreated;
+        bool placeGiven;
+        bool asked;
+        bool saved;
+    };
+    const Case cases[] = {
+        { "save, saved before", SaveMode::Save, false, false, false, true },
+        { "save, a new score", SaveMode::Save, true, true, true, true },
+        { "save as", SaveMode::SaveAs, false, true, true, true },
+        { "save a copy", SaveMode::SaveCopy, false, true, true, true },
+        { "save as, no place chosen", SaveMode::SaveAs, false, false, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = makeCurrentFake("duo.tvxs");
+        project->newlyCreated = c.newlyCreated;
+        m_interactive->calls.clear();
+        m_interactive->savePaths.clear();
+        const path_t chosen = path("chosen.tvxs");
+        if (c.placeGiven) {
+            m_interactive->savePaths.push_back(chosen);
+        }
+        EXPECT_EQ(m_controller->saveProject(c.mode, SaveLocationType::Local, false), c.saved);
+        EXPECT_EQ(m_interactive->callsOf("save").size(), c.asked ? 1u : 0u);
+        ASSERT_EQ(project->saves.size(), c.saved ? 1u : 0u);
+        if (c.saved) {
+            EXPECT_EQ(project->saves[0].mode, c.mode);
+            // Saved before: the project's own path, given as none.
+            EXPECT_EQ(project->saves[0].path, c.asked ? chosen : path_t());
+            EXPECT_TRUE(project->saves[0].createBackup);
+        }
+    }
+}
+
+// A score that fails its check before a save: locally the user may save it anyway (and, when it
+// was saved before, revert instead); a score that was already damaged when opened, or is new,
+// cannot be reverted; one without instruments cannot be saved at all.
+TEST_F(ProjectActionsControllerTests, a_damaged_score_asks_before_a_local_save_with_revert_only_when_it_can)
+{
+    struct Case {
+        const char* name;
+        Err code;
+        bool newlyCreated;
+        std::vector<int> buttons;   // of the question, none for a plain warning
+        int defaultButton;
+    };
+    const int cancel = IInteractive::Cancel;
+    const int anyway = ProjectActionsController::BUTTON_26;
+    const int revert = ProjectActionsController::BUTTON_27;
+    const Case cases[] = {
+        { "damaged since a save", Err::CorruptionError, false, { cancel, anyway, revert }, revert },
+        { "damaged when opened", Err::CorruptionUponOpenningError, false, { cancel, anyway }, anyway },
+        { "a new damaged score", Err::CorruptionError, true, { cancel, anyway }, anyway },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = makeCurrentFake("duo.tvxs");
+        project->newlyCreated = c.newlyCreated;
+        project->canSaveResult = make_ret(c.code);
+        m_interactive->savePaths = { path("chosen.tvxs") };
+        m_interactive->calls.clear();
+        m_interactive->answers = { anyway };
+        EXPECT_TRUE(m_controller->saveProject(SaveMode::Save, SaveLocationType::Local, false));
+        const auto errors = m_interactive->callsOf("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].title, "This score has become corrupted and contains errors");
+        EXPECT_EQ(errors[0].buttonIds(), c.buttons);
+        EXPECT_EQ(errors[0].defaultButton, c.defaultButton);
+        EXPECT_EQ(project->saves.size(), 1u) << "saved anyway";
+    }
+
+    auto empty = makeCurrentFake("duo.tvxs");
+    empty->canSaveResult = make_ret(Err::NoPartsError);
+    m_interactive->calls.clear();
+    EXPECT_FALSE(m_controller->saveProject(SaveMode::Save, SaveLocationType::Local, false));
+    processQueues();
+    const auto warnings = m_interactive->callsOf("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, "Please add at least one instrument to enable saving.");
+    EXPECT_TRUE(empty->saves.empty());
+}

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/ambitus.h"
@@ -308,6 +310,76 @@ TEST_F(OrnamentTests, always_rule_puts_a_natural_on_an_unaltered_upper_note)
     EXPECT_EQ(o->noteAbove()->accidental()->accidentalType(), AccidentalType::NATURAL);
     ASSERT_NE(o->accidentalAbove(), nullptr);
     EXPECT_EQ(o->accidentalAbove()->accidentalType(), AccidentalType::NATURAL);
+}
+
+// The auxiliary notes' accidentals go to the sign wherever the note leaves what the key (and
+// the measure) give its step: a turn on F in B flat major whose lower note is E natural shows
+// the natural under the sign, so that no player reads E flat.
+TEST_F(OrnamentTests, an_auxiliary_note_that_leaves_the_key_puts_its_accidental_on_the_sign)
+{
+    struct Case {
+        const char* label;
+        SymId sym;
+        int pitch;
+        OrnamentInterval above;
+        OrnamentInterval below;
+        AccidentalType wantAbove; // NONE: no accidental
+        AccidentalType wantBelow;
+    };
+    const OrnamentInterval autoSecond { IntervalStep::SECOND, IntervalType::AUTO };
+    const OrnamentInterval minorSecond { IntervalStep::SECOND, IntervalType::MINOR };
+    const OrnamentInterval majorSecond { IntervalStep::SECOND, IntervalType::MAJOR };
+    const Case cases[] = {
+        { "turn on F, E natural below", SymId::ornamentTurn, 65, autoSecond, minorSecond, AccidentalType::NONE,
+          AccidentalType::NATURAL },
+        { "turn on F, both in the key", SymId::ornamentTurn, 65, autoSecond, autoSecond, AccidentalType::NONE,
+          AccidentalType::NONE },
+        { "trill on D, E natural above", SymId::ornamentTrill, 74, majorSecond, autoSecond, AccidentalType::NATURAL,
+          AccidentalType::NONE },
+        { "mordent on C, B natural below", SymId::ornamentMordent, 72, autoSecond, minorSecond, AccidentalType::NONE,
+          AccidentalType::NATURAL },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        build({ 1 }, 1);
+        Ornament* o = addOrnament(replaceChord(0, 0, 0, { c.pitch }), c.sym);
+        o->setIntervalAbove(c.above);
+        o->setIntervalBelow(c.below);
+        AccidentalState state;
+        state.init(Key(-2));
+        o->computeNotesAboveAndBelow(&state);
+        const std::array<std::pair<const Accidental*, AccidentalType>, 2> sides = {
+            std::make_pair(o->accidentalAbove(), c.wantAbove), std::make_pair(o->accidentalBelow(), c.wantBelow)
+        };
+        for (const auto& [acc, want] : sides) {
+            if (want == AccidentalType::NONE) {
+                EXPECT_EQ(acc, nullptr);
+            } else {
+                ASSERT_NE(acc, nullptr);
+                EXPECT_EQ(acc->accidentalType(), want);
+                EXPECT_EQ(acc->parent(), o);
+            }
+        }
+    }
+}
+
+// A cue note stands in parentheses: the note is put into a group of parentheses of its cue
+// chord, which layout places and painting draws.
+TEST_F(OrnamentTests, a_cue_note_stands_in_a_group_of_parentheses)
+{
+    build({ 1 }, 1);
+    Ornament* o = addOrnament(replaceChord(0, 0, 0, { 60 }), SymId::ornamentTrill);
+    o->setShowCueNoteSetting(AutoOnOff::ON);
+    AccidentalState state;
+    state.init(Key::C);
+    o->computeNotesAboveAndBelow(&state);
+    ASSERT_NE(o->cueNoteChord(), nullptr);
+    const NoteParenthesisInfo* info = o->cueNoteChord()->findNoteParenthesisInfo(o->noteAbove());
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->leftParen && info->rightParen);
+    // Computing again keeps the one group.
+    o->computeNotesAboveAndBelow(&state);
+    EXPECT_EQ(o->cueNoteChord()->findNoteParenthesisInfo(o->noteAbove()), info);
 }
 
 TEST_F(OrnamentTests, old_trill_flat_makes_a_minor_second)

@@ -3,6 +3,8 @@
 #include <set>
 #include <string>
 
+#include "global/tests/log_testsupport.h"
+
 #include "engraving/dom/property.h"
 #include "engraving/types/propertyvalue.h"
 
@@ -159,6 +161,27 @@ TEST(PropertyTableTests, values_as_text)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(propertyToString(c.pid, c.value, c.subtypeNamesOnly), orva::String(c.expected));
+    }
+}
+
+// Values no text stands for are reported by the name of their type, as the assertion's text.
+TEST(PropertyTableTests, values_without_a_text_report_their_type)
+{
+    struct Case {
+        Pid pid;
+        PropertyValue value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { Pid::DURATION_TYPE, PropertyValue(4), "unknown: TDURATION" },
+        { Pid::TEMPO, PropertyValue(2.0), "unknown: TEMPO" },
+        { Pid::GROUPS, PropertyValue(1), "unknown: GROUPS" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ivra::logger::testing::LineRecorder log;
+        EXPECT_EQ(propertyToString(c.pid, c.value, true), orva::String());
+        EXPECT_EQ(log.count(std::string("ASSERT FAILED:    ") + c.text + "    "), 1u);
     }
 }
 

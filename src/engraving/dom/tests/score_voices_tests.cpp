@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/note.h"
+#include "engraving/dom/rest.h"
 #include "engraving/dom/tie.h"
+#include "engraving/dom/tuplet.h"
 
 #include "scoreops_testscore.h"
 
@@ -26,6 +28,32 @@ protected:
     {
         score->select(n, SelectType::SINGLE, 0);
         act([&] { score->changeSelectedElementsVoice(voice); });
+    }
+
+    Rest* addRestAt(const Fraction& rtick, track_idx_t track, DurationType type)
+    {
+        Rest* r = addRest(measure(0)->getSegmentR(SegmentType::ChordRest, rtick), track, TDuration(type).fraction());
+        r->setDurationType(type);
+        r->setTicks(TDuration(type).fraction());
+        return r;
+    }
+
+    //! Three eighth rests in the time of two, from the measure-relative tick on.
+    void addTripletOfEighthRests(const Fraction& rtick, track_idx_t track)
+    {
+        Measure* m = measure(0);
+        Tuplet* t = Factory::createTuplet(m);
+        t->setParent(m);
+        t->setTrack(track);
+        t->setTick(m->tick() + rtick);
+        t->setRatio(Fraction(3, 2));
+        t->setBaseLen(TDuration(DurationType::V_EIGHTH));
+        t->setTicks(Fraction(1, 4));
+        for (int i = 0; i < 3; ++i) {
+            Rest* r = addRestAt(rtick + Fraction(i, 12), track, DurationType::V_EIGHTH);
+            r->setTuplet(t);
+            t->add(r);
+        }
     }
 };
 
@@ -141,5 +169,49 @@ TEST_F(ScoreVoicesTests, a_tied_note_keeps_both_ties_after_moving)
     EXPECT_EQ(in->endNote(), moved);
     EXPECT_EQ(out->startNote(), moved);
     EXPECT_EQ(out->endNote(), c);
+}
+
+// A tuplet of the target voice stops a note only where it shares the note's time: across the
+// note's start or end, or within it; one elsewhere in the measure leaves the room free.
+TEST_F(ScoreVoicesTests, a_tuplet_of_the_target_voice_stops_a_note_only_where_it_meets_its_time)
+{
+    struct Case {
+        const char* name;
+        Fraction tupletAt; // in the measure
+        bool moves;
+    };
+    const Case cases[] = {
+        { "after the note", Fraction(3, 4), true },
+        { "across the note's end", Fraction(1, 8), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ 1 }, 1);
+        // Voice 2: rests around the triplet fill the bar.
+        if (c.tupletAt == Fraction(3, 4)) {
+            addRestAt(Fraction(0, 1), 1, DurationType::V_HALF);
+            addRestAt(Fraction(1, 2), 1, DurationType::V_QUARTER);
+        } else {
+            addRestAt(Fraction(0, 1), 1, DurationType::V_EIGHTH);
+            addRestAt(Fraction(3, 8), 1, DurationType::V_EIGHTH);
+            addRestAt(Fraction(1, 2), 1, DurationType::V_HALF);
+        }
+        addTripletOfEighthRests(c.tupletAt, 1);
+        score->setUpTempoMap();
+
+        Note* n = note(0, 0, 0);
+        const int pitch = n->pitch();
+        moveToVoice(n, 1);
+        ChordRest* target = cr(0, 0, 1);
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(target->isChord(), c.moves);
+        if (c.moves) {
+            EXPECT_EQ(static_cast<Chord*>(target)->notes().front()->pitch(), pitch);
+            EXPECT_EQ(target->ticks(), Fraction(1, 4));
+            EXPECT_TRUE(cr(0, 0, 0)->isRest());
+        } else {
+            EXPECT_EQ(n->chord(), cr(0, 0, 0));
+        }
+    }
 }
 }

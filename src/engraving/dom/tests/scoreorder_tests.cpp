@@ -376,7 +376,8 @@ TEST(ScoreOrderTests, repeated_soloists_and_unsorted_groups_are_kept_once)
         { "<soloists>", "", "", true, false, true, true },
         { "<unsorted>", "", "", false, false, false, false },
         { "<unsorted>", "s", "g", false, true, true, true },
-        // The repeated catch-all ended its section; elements after the section are still read.
+        // The repeated catch-all is skipped alone: the section's later families stay in it.
+        { "late", "s", "", true, true, true, true },
         { "after", "", "", true, false, false, false },
     };
     EXPECT_EQ(view(o), expected);

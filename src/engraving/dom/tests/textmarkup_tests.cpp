@@ -56,6 +56,8 @@ TEST_F(TextMarkupTests, markup_round_trips_byte_exactly)
         u"ends with a break\n",
         u"a &amp; b &lt; c &gt; d &quot;e&quot;",
         u"<b>bold <i>both</i></b><i> italic</i>",
+        // Closing the outer tag reopens the inner ones in the order they were closed.
+        u"<b><i><u>x</u></i></b><u><i>y</i></u>",
     };
     for (const char16_t* markup : cases) {
         Text* t = makeText(markup);
@@ -224,6 +226,18 @@ TEST(TextEscapeTests, nesting_closes_one_tag_and_reopens_the_later_ones)
     n.popToken();
     n.popToken(); // empty stack
     EXPECT_EQ(out, String(u"<b><i></i></b><i></i>"));
+
+    // Several tags between: they come back in the order they were closed, the last closed
+    // (the outermost of them) innermost.
+    out.clear();
+    n.pushToken(u"b");
+    n.pushToken(u"i");
+    n.pushToken(u"u");
+    n.pushToken(u"s");
+    n.popToken(u"b");
+    EXPECT_EQ(out, String(u"<b><i><u><s></s></u></i></b><s><u><i>"));
+    n.popToken(u"u");
+    EXPECT_EQ(out, String(u"<b><i><u><s></s></u></i></b><s><u><i></i></u><i>"));
 }
 
 TEST(TextEscapeTests, property_values_of_font_tags)

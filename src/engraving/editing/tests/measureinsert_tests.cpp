@@ -438,6 +438,63 @@ TEST_F(MeasureInsertTests, the_first_measure_gets_the_initial_key_and_time_signa
     }
 }
 
+// The first measure of a score with part scores: each part's measure is a linked copy of the
+// master's, each score gets its own signatures, and each part's key and time signatures are
+// linked copies of the master's, so that a later change to one (a key change, the signature's
+// look) reaches the others.
+TEST_F(MeasureInsertTests, the_first_measure_of_a_score_with_parts_links_their_signatures)
+{
+    buildScore({ 1, 1 }, 0);
+    score->parts()[1]->instrument()->setUseDrumset(true);
+    Score* pitched = addPartScore(0);
+    Score* drums = addPartScore(1);
+    ASSERT_NE(pitched, nullptr);
+    ASSERT_NE(drums, nullptr);
+    ASSERT_NE(insert(nullptr), nullptr);
+    // The measure itself: one list of linked copies, the master's and each part's.
+    EXPECT_EQ(score->firstMeasure()->linkList().size(), 3);
+    for (Score* part : { pitched, drums }) {
+        EXPECT_TRUE(part->firstMeasure()->isLinked(score->firstMeasure()));
+    }
+
+    struct Case {
+        const char* name;
+        SegmentType type;
+        ElementType element;
+        Score* part;
+        staff_idx_t masterStaff;
+    };
+    const Case cases[] = {
+        { "key", SegmentType::KeySig, ElementType::KEYSIG, pitched, 0 },
+        { "drum key", SegmentType::KeySig, ElementType::KEYSIG, drums, 1 },
+        { "time", SegmentType::TimeSig, ElementType::TIMESIG, pitched, 0 },
+        { "drum time", SegmentType::TimeSig, ElementType::TIMESIG, drums, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Segment* ms = score->firstMeasure()->findSegment(c.type, Fraction(0, 1));
+        const Segment* ps = c.part->firstMeasure()->findSegment(c.type, Fraction(0, 1));
+        ASSERT_NE(ms, nullptr);
+        ASSERT_NE(ps, nullptr);
+        EngravingItem* master = ms->element(c.masterStaff * VOICES);
+        EngravingItem* copy = ps->element(0);
+        ASSERT_NE(master, nullptr);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(master->type(), c.element);
+        EXPECT_EQ(copy->type(), c.element);
+        EXPECT_TRUE(copy->isLinked(master));
+        EXPECT_EQ(master->linkList().size(), 2);
+    }
+
+    // A change of the master's signature reaches the part's copy.
+    EngravingItem* mts = score->firstMeasure()->findSegment(SegmentType::TimeSig, Fraction(0, 1))->element(0);
+    EngravingItem* pts = pitched->firstMeasure()->findSegment(SegmentType::TimeSig, Fraction(0, 1))->element(0);
+    score->startCmd();
+    mts->undoChangeProperty(Pid::TIMESIG_TYPE, int(TimeSigType::FOUR_FOUR));
+    score->endCmd();
+    EXPECT_EQ(static_cast<TimeSig*>(pts)->timeSigType(), TimeSigType::FOUR_FOUR);
+}
+
 // The fretboard-diagram frame is the first one of the score; a score without one ignores the
 // rebuild request.
 TEST_F(MeasureInsertTests, the_fret_box_is_found_and_marked_for_rebuilding)

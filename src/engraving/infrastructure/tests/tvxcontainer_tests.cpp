@@ -157,8 +157,9 @@ TEST_F(TvxContainerTests, containers_round_trip_their_entries_in_every_form)
             writer.close();
             writer.close();
             EXPECT_FALSE(writer.hasError());
-            // Binary and chord-list entries have no place in the single-file form.
-            EXPECT_EQ(writer.skippedFiles().size(), mode == TvxIoMode::XmlFile ? 2u : 0u);
+            // The manifest has no place in the single-file form; the chord list, which is text, has.
+            EXPECT_EQ(writer.skippedFiles(), mode == TvxIoMode::XmlFile ? orva::StringList { String(u"META-INF/container.xml") }
+                                                                        : orva::StringList());
         }
 
         orva::io::Buffer rbuf(&bytes);
@@ -174,7 +175,7 @@ TEST_F(TvxContainerTests, containers_round_trip_their_entries_in_every_form)
         }
         EXPECT_EQ(tvxString(reader.readScoreFile()), tvxTextEntries()[1].data);
         EXPECT_EQ(reader.excerptFileNames(), std::vector<String> { String(u"A & B") });
-        EXPECT_EQ(tvxString(reader.readChordListFile()), mode == TvxIoMode::XmlFile ? "" : "<chords/>");
+        EXPECT_EQ(tvxString(reader.readChordListFile()), "<chords/>");
 
         // The manifest comes last and lists every entry once, itself not.
         const std::string manifest = tvxString(reader.fileData(String(u"META-INF/container.xml")));
@@ -183,6 +184,42 @@ TEST_F(TvxContainerTests, containers_round_trip_their_entries_in_every_form)
         } else {
             EXPECT_NE(manifest.find("full-path=\"Excerpts/A &amp; B/A &amp; B.tvxx\""), std::string::npos);
             EXPECT_EQ(manifest.find("container.xml"), std::string::npos);
+        }
+    }
+}
+
+// The single-file form holds text entries. It leaves out only what needs no keeping (the
+// thumbnail, drawn anew from the score, and the manifest); a picture or the audio it cannot hold
+// fails the write, with the entry's name in the reason, instead of being left out unsaid.
+TEST_F(TvxContainerTests, the_single_file_form_refuses_what_it_cannot_hold)
+{
+    struct Case {
+        const char* entry;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "Thumbnails/thumbnail.png", false },
+        { "META-INF/container.xml", false },
+        { "Pictures/0a1b.png", true },
+        { "audio.ogg", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ByteArray bytes;
+        orva::io::Buffer buf(&bytes);
+        TvxWriter::Params wp;
+        wp.mode = TvxIoMode::XmlFile;
+        wp.device = &buf;
+        TvxWriter writer(wp);
+        ASSERT_TRUE(writer.open().success());
+        writer.writeScoreFile(tvxBytes("<tessiva/>"));
+        EXPECT_EQ(writer.addFileData(String::fromUtf8(c.entry), tvxBytes("\x89PNG")), !c.refused);
+        writer.close();
+        EXPECT_EQ(writer.hasError(), c.refused);
+        EXPECT_EQ(tvxString(bytes).find(c.entry), std::string::npos);
+        if (c.refused) {
+            EXPECT_NE(writer.error().text().find(std::string("“") + c.entry + "” would be lost"), std::string::npos)
+                << writer.error().text();
         }
     }
 }

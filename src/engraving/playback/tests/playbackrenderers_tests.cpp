@@ -12,6 +12,7 @@
 #include "engraving/dom/arpeggio.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/glissando.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/ornament.h"
@@ -413,5 +414,107 @@ TEST(PlaybackBendTests, a_bend_curve_holds_the_pitch_until_the_bend_starts)
         const BendsRenderer::PitchPoints points = { { 0, 0 }, { 500000, 100 } };
         const ValuesCurve<short> curve = BendsRenderer::buildPitchCurve(0, 1000000, points, factors);
         EXPECT_EQ(curve.data(), c.expected) << c.startFactor;
+    }
+}
+
+// A downward arpeggio starts with its highest note; a pitch written twice sounds once.
+TEST_F(PlaybackRenderTests, a_downward_arpeggio_starts_from_the_top_and_plays_each_pitch_once)
+{
+    load(scoreXml({ { measureXml(prTempo(1.0) + chordXml("half", { 60, 64, 67, 72 }) + restXml("half")) } }));
+    Chord* chord = test->chord(0, 0);
+    // A second note of the top pitch, as another voice's unison written into the chord.
+    Note* unison = Factory::createNote(chord);
+    unison->setTrack(chord->track());
+    unison->setPitch(72);
+    chord->add(unison);
+    Arpeggio* arpeggio = Factory::createArpeggio(chord);
+    arpeggio->setArpeggioType(ArpeggioType::DOWN);
+    arpeggio->setTrack(chord->track());
+    chord->add(arpeggio);
+
+    const std::vector<PrEvent> events = render(chord);
+    ASSERT_EQ(events.size(), 4u);
+    for (size_t k = 0; k < events.size(); ++k) {
+        EXPECT_EQ(events[k].timestamp + events[k].duration, 2000000);
+        if (k > 0) {
+            EXPECT_GT(events[k].timestamp, events[k - 1].timestamp);
+            EXPECT_LT(events[k].pitch, events[k - 1].pitch) << "from the top down";
+        }
+    }
+}
+
+// How long a grace note before or after its principal sounds, and where: an appoggiatura takes
+// up to two thirds of a principal in a compound metre and up to half elsewhere, never more
+// than its own written value; an after-grace takes its time from the end of the principal.
+TEST_F(PlaybackRenderTests, an_appoggiatura_and_an_after_grace_take_their_share_of_the_principal)
+{
+    struct Case {
+        const char* name;
+        const char* sigN;
+        const char* sigD;
+        std::string voice;
+        timestamp_t graceAt;
+        duration_t grace;
+        timestamp_t principalAt;
+        duration_t principal;
+    };
+    const std::string grace = "<Chord><appoggiatura/><durationType>eighth</durationType><Note><pitch>62</pitch></Note></Chord>";
+    const std::string longGrace = "<Chord><appoggiatura/><durationType>quarter</durationType><Note><pitch>62</pitch></Note></Chord>";
+    const std::string after = "<Chord><grace8after/><durationType>eighth</durationType><Note><pitch>62</pitch></Note></Chord>";
+    const Case cases[] = {
+        // A quarter lasts a second; the dotted quarter of 6/8 one and a half.
+        { "an eighth before a 6/8 dotted quarter: its own value, a third", "6", "8",
+          grace + "<Chord><dots>1</dots><durationType>quarter</durationType><Note><pitch>60</pitch></Note></Chord>",
+          0, 500000, 500000, 1000000 },
+        { "a quarter before a 6/8 dotted quarter: two thirds", "6", "8",
+          longGrace + "<Chord><dots>1</dots><durationType>quarter</durationType><Note><pitch>60</pitch></Note></Chord>",
+          0, 1000000, 1000000, 500000 },
+        { "a quarter before a 2/4 quarter: half", "2", "4", longGrace + chordXml(PR_Q, { 60 }) + restXml("quarter"),
+          0, 500000, 500000, 500000 },
+        // Written with its principal, as grace notes are, but marked to come after it.
+        { "an eighth after a 2/4 quarter: the second half", "2", "4", after + chordXml(PR_Q, { 60 }) + restXml("quarter"),
+          500000, 500000, 0, 500000 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(scoreXml({ { measureXml(prTempo(1.0) + c.voice) } }, std::string(),
+                      std::string("<TimeSig><sigN>") + c.sigN + "</sigN><sigD>" + c.sigD + "</sigD></TimeSig>"));
+        const std::vector<PrEvent> events = render(test->chord(0, 0));
+        ASSERT_EQ(events.size(), 2u);
+        const PrEvent& g = events[0].pitch > events[1].pitch ? events[0] : events[1];
+        const PrEvent& p = events[0].pitch > events[1].pitch ? events[1] : events[0];
+        EXPECT_EQ(g.timestamp, c.graceAt);
+        EXPECT_EQ(g.duration, c.grace);
+        EXPECT_EQ(p.timestamp, c.principalAt);
+        EXPECT_EQ(p.duration, c.principal);
+    }
+}
+
+// A glissando between two notes a major third apart, in semitones: the first note sounds as
+// one event per step, each an equal share of it, each a semitone above the last.
+TEST_F(PlaybackRenderTests, a_chromatic_glissando_plays_its_steps_in_equal_shares_of_the_note)
+{
+    load(scoreXml({ { measureXml(prTempo(1.0) + chordXml(PR_Q, { 60 }) + chordXml(PR_Q, { 64 }) + restXml("half")) } }));
+    Chord* from = test->chord(0, 0);
+    Chord* to = test->chord(0, 1);
+    Glissando* gliss = Factory::createGlissando(from);
+    gliss->setAnchor(Spanner::Anchor::NOTE);
+    gliss->setNoteSpan(from->upNote(), to->upNote());
+    gliss->setGlissandoStyle(GlissandoStyle::CHROMATIC);
+    test->score()->addElement(gliss);
+    std::vector<int> steps;
+    ASSERT_TRUE(Glissando::pitchSteps(gliss, steps));
+    ASSERT_GE(steps.size(), 2u);
+
+    const std::vector<PrEvent> events = render(from);
+    ASSERT_EQ(events.size(), steps.size());
+    const duration_t share = 1000000 / static_cast<duration_t>(steps.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].timestamp, static_cast<timestamp_t>(share * i)) << i;
+        EXPECT_EQ(events[i].duration, share) << i;
+        EXPECT_EQ(events[i].pitch - events[0].pitch, (steps[i] - steps[0]) * 50) << i;
+        if (i > 0) {
+            EXPECT_GT(events[i].pitch, events[i - 1].pitch) << i;
+        }
     }
 }

@@ -604,7 +604,7 @@ void BeamLayout::layout1(Beam* item, LayoutContext& ctx)
 
     const ChordRest* firstCr = els.empty() ? nullptr : els.front();
     const Measure* measure = firstCr ? firstCr->measure() : nullptr;
-    const bool hasVoices = measure && measure->hasVoices(firstCr->staffIdx(), item->tick(), item->ticks());
+    const bool hasVoices = ChordLayout::hasVoicesForStems(measure, firstCr ? firstCr->staff() : nullptr, item->tick(), item->ticks());
 
     bool up = true;
     bool decided = false;

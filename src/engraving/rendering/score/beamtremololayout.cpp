@@ -11,6 +11,7 @@
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordrest.h"
+#include "engraving/dom/hook.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/score.h"
@@ -61,6 +62,10 @@ constexpr double BTL_EIGHTH_SLANT_SPREAD = 0.0625;
 constexpr int BTL_MAX_STEM_TABLE_IDX = 7;
 // No staff asks for more than a few dozen quarter-space steps; the cap only guards odd data.
 constexpr int BTL_MAX_SEARCH_STEPS = 400;
+// A beam keeps a quarter space of white from ink under it that is not its own; it moves at most
+// four spaces for it (a head further off is a voice crossing the beam, not one under it).
+constexpr double BTL_INK_CLEARANCE = 0.25;
+constexpr int BTL_MAX_INK_STEPS = 16;
 
 double btlFinite(double v)
 {
@@ -198,9 +203,11 @@ void BeamTremoloLayout::setupLData(const BeamBase* item, BeamBase::LayoutData* l
     ldata->tick = item->tick();
     const double mag = item->ldata() ? item->ldata()->mag() : 1.0;
     ldata->beamSpacing = btlStyleB(item, Sid::useWideBeams) ? BTL_WIDE_BEAM_SPACING : BTL_BEAM_SPACING;
-    ldata->beamDist = ldata->beamSpacing * BTL_QUARTER_SPACE * ldata->spatium * mag
-                      * (grace ? btlStyleD(item, Sid::graceNoteMag) : 1.0);
-    ldata->beamWidth = btlStyleSp(item, Sid::beamWidth) * ldata->spatium * mag;
+    // Grace strokes shrink in thickness as well as in distance: full-width beams a grace
+    // distance apart would leave no white between them.
+    const double graceMag = grace ? btlStyleD(item, Sid::graceNoteMag) : 1.0;
+    ldata->beamDist = ldata->beamSpacing * BTL_QUARTER_SPACE * ldata->spatium * mag * graceMag;
+    ldata->beamWidth = btlStyleSp(item, Sid::beamWidth) * ldata->spatium * mag * graceMag;
 
     const StaffType* st = item->staffType();
     if (st && st->isTabStaff()) {
@@ -628,10 +635,11 @@ bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::La
     bool staffChangeSeen = false;
     int switchDir = 0;
     bool switchSeen = false;
+    // The walk starts from the first element, a rest too: a beam that begins with a rest on
+    // one side reaches its first chord across the beam.
     bool prevLowerSide = els.front()->isBelowCrossBeam(item);
     int prevStaff = int(els.front()->vStaffIdx());
     const Chord* prevChord = nullptr;
-    bool firstChordSeen = false;
 
     for (const ChordRest* cr : els) {
         if (!cr->isChord()) {
@@ -640,22 +648,20 @@ bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::La
         const Chord* c = static_cast<const Chord*>(cr);
         const bool lowerSide = c->isBelowCrossBeam(item);
         const int staff = int(c->staffIdx()) + c->staffMove();
-        if (firstChordSeen) {
-            if (lowerSide == prevLowerSide && staff != prevStaff) {
-                if (!staffChangeSeen) {
-                    staffChangeDir = staff < prevStaff ? 1 : -1;
-                    staffChangeSeen = true;
-                } else {
-                    staffChangeDir = 0;
-                }
-            } else if (lowerSide != prevLowerSide) {
-                if (!lowerSide) {
-                    switchDir = switchSeen ? 0 : 1;
-                } else {
-                    switchDir = switchSeen ? 0 : -1;
-                }
-                switchSeen = true;
+        if (lowerSide == prevLowerSide && staff != prevStaff) {
+            if (!staffChangeSeen) {
+                staffChangeDir = staff < prevStaff ? 1 : -1;
+                staffChangeSeen = true;
+            } else {
+                staffChangeDir = 0;
             }
+        } else if (lowerSide != prevLowerSide) {
+            if (!lowerSide) {
+                switchDir = switchSeen ? 0 : 1;
+            } else {
+                switchDir = switchSeen ? 0 : -1;
+            }
+            switchSeen = true;
         }
         Side& side = lowerSide ? lower : upper;
         const int x = c->ldata()->up ? c->upLine() : c->downLine();
@@ -695,7 +701,6 @@ bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::La
         prevLowerSide = lowerSide;
         prevStaff = staff;
         prevChord = c;
-        firstChordSeen = true;
     }
 
     double y = (maxUpperY + minLowerY) / 2;
@@ -794,6 +799,254 @@ bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::La
     const double dx = ldata->endAnchor.x() - ldata->startAnchor.x();
     ldata->slope = btlFinite((ldata->endAnchor.y() - ldata->startAnchor.y()) / dx);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ink under a beam
+
+namespace {
+// Ink under a beam that is not its own, on the page, and how many strokes of the beam pass over it.
+struct BtlInk {
+    orva::RectF box;
+    int strokes = 1;
+};
+
+orva::RectF btlHeadInk(const Note* n)
+{
+    return n->symBbox(n->noteHead()).translated(n->pagePos());
+}
+
+void btlUnite(orva::RectF& box, const orva::RectF& r)
+{
+    if (!r.isNull()) {
+        box = box.isNull() ? r : box.united(r);
+    }
+}
+
+// A grace chord inside the group: its heads, its stem (to its own beam's outer edge) and its flag.
+orva::RectF btlGraceInk(const Chord* g)
+{
+    orva::RectF box;
+    if (!g->visible()) {
+        return box;
+    }
+    for (const Note* n : g->notes()) {
+        if (n->visible()) {
+            btlUnite(box, btlHeadInk(n));
+        }
+    }
+    if (const Stem* stem = g->stem(); stem && stem->visible()) {
+        btlUnite(box, stem->ldata()->bbox().translated(stem->pagePos()));
+    }
+    if (const Hook* hook = g->hook(); hook && hook->visible()) {
+        btlUnite(box, hook->ldata()->bbox().translated(hook->pagePos()));
+    }
+    return box;
+}
+
+// Where a chord's stem leaves its far note, from the beam's page y.
+double btlStemBaseY(const BeamBase* item, const BeamBase::LayoutData* ldata, const Chord* chord)
+{
+    const Note* note = ldata->up ? chord->downNote() : chord->upNote();
+    if (!note) {
+        return chord->pagePos().y() - item->pagePos().y();
+    }
+    const double attach = note->symSmuflAnchor(note->noteHead(), ldata->up ? SmuflAnchorId::stemUpSE : SmuflAnchorId::stemDownNW).y();
+    return attach + note->pagePos().y() - item->pagePos().y();
+}
+
+// True when the valid-position rule leaves the two ends where they are.
+bool btlSettled(const BeamBase::LayoutData* ldata, int dictator, int pointer, bool isStartDictator,
+                const BeamTremoloLayout::BeamEnds& ends)
+{
+    if (ends.grace) {
+        return true;
+    }
+    int d = dictator;
+    int p = pointer;
+    BeamTremoloLayout::setValidBeamPositions(ldata, d, p, ends.countD, ends.countP, ends.staffLines, isStartDictator,
+                                             ends.isFlat, ends.isAscending);
+    return d == dictator && p == pointer;
+}
+
+// The heads of the staff's other voices between the group's first and last chord-rest, and the
+// grace notes standing between its chords.
+void btlCollectInk(const Beam* beam, const std::vector<ChordRest*>& chordRests, std::vector<BtlInk>& ink)
+{
+    const ChordRest* first = chordRests.front();
+    const ChordRest* last = chordRests.back();
+    bool voices = false;
+    for (const ChordRest* cr : { first, last }) {
+        const Measure* m = cr->measure();
+        voices = voices || (m && m->hasVoices(cr->staffIdx()));
+    }
+    if (voices && first->segment() && last->segment()) {
+        const staff_idx_t staff = first->staffIdx();
+        const staff_idx_t vStaff = first->vStaffIdx();
+        const Segment* end = last->segment();
+        for (const Segment* s = first->segment(); s; s = s->next1(SegmentType::ChordRest)) {
+            for (track_idx_t t = staff * VOICES; t < (staff + 1) * VOICES; ++t) {
+                const EngravingItem* e = s->element(t);
+                if (!e || !e->isChord() || static_cast<const Chord*>(e)->beam() == beam || e->vStaffIdx() != vStaff
+                    || !e->visible()) {
+                    continue;
+                }
+                for (const Note* n : static_cast<const Chord*>(e)->notes()) {
+                    if (n->visible()) {
+                        ink.push_back({ btlHeadInk(n), 1 });
+                    }
+                }
+            }
+            if (s == end) {
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < chordRests.size(); ++i) {
+        if (!chordRests[i]->isChord()) {
+            continue;
+        }
+        const Chord* c = static_cast<const Chord*>(chordRests[i]);
+        if (i > 0) {
+            for (const Chord* g : c->graceNotesBefore()) {
+                if (const orva::RectF box = btlGraceInk(g); !box.isNull()) {
+                    ink.push_back({ box, 1 });
+                }
+            }
+        }
+        if (i + 1 < chordRests.size()) {
+            for (const Chord* g : c->graceNotesAfter()) {
+                if (const orva::RectF box = btlGraceInk(g); !box.isNull()) {
+                    ink.push_back({ box, 1 });
+                }
+            }
+        }
+    }
+}
+}
+
+void BeamTremoloLayout::offsetBeamToClearInk(const BeamBase* item, const BeamBase::LayoutData* ldata,
+                                             const std::vector<ChordRest*>& chordRests, int& dictator, int& pointer,
+                                             double startX, double endX, bool isStartDictator, const BeamEnds& ends)
+{
+    const Beam* beam = btlBeam(ldata);
+    if (!beam || beam != item || ldata->tab || chordRests.empty() || !(startX < endX)) {
+        return;
+    }
+    std::vector<BtlInk> ink;
+    btlCollectInk(beam, chordRests, ink);
+    if (ink.empty()) {
+        return;
+    }
+
+    // Into the frame of the anchors: x as the anchors count it, y from the beam's page y.
+    const orva::PointF itemPos = item->pagePos();
+    const double originX = itemPos.x() + beam->pagePos().x();
+    const size_t n = chordRests.size();
+    std::vector<double> stemX(n);
+    for (size_t i = 0; i < n; ++i) {
+        stemX[i] = chordBeamAnchorX(ldata, chordRests[i], BeamBase::ChordBeamAnchorType::Middle) - itemPos.x();
+    }
+    const double sp = ldata->spatium;
+    const double beamletLength = btlStyleSp(item, Sid::beamMinLen) * item->style().spatium();
+    for (BtlInk& k : ink) {
+        k.box.translate(-originX, -itemPos.y());
+        // The strokes over the ink: those joining the chord-rests on either side of it, and the
+        // short strokes of a chord-rest near it.
+        for (size_t i = 0; i < n; ++i) {
+            const int count = strokeCount(ldata, chordRests[i]);
+            if (i + 1 < n && stemX[i + 1] >= k.box.left() && stemX[i] <= k.box.right()) {
+                k.strokes = std::max(k.strokes, std::min(count, strokeCount(ldata, chordRests[i + 1])));
+            }
+            const double reach = beamletLength * chordRests[i]->mag();
+            if (stemX[i] + reach >= k.box.left() && stemX[i] - reach <= k.box.right()) {
+                k.strokes = std::max(k.strokes, count);
+            }
+        }
+    }
+
+    const bool up = ldata->up;
+    const int away = up ? -1 : 1;
+    const double clearance = BTL_INK_CLEARANCE * sp * ldata->mag() * (ldata->isGrace ? btlStyleD(item, Sid::graceNoteMag) : 1.0);
+    auto lineY = [&](double x) {
+        const double y1 = sp * (isStartDictator ? dictator : pointer) / 4;
+        const double y2 = sp * (isStartDictator ? pointer : dictator) / 4;
+        return y1 + (std::clamp(x, startX, endX) - startX) / (endX - startX) * (y2 - y1);
+    };
+    // Whether the beam keeps clear of one piece of ink. Ink between the notes and the main stroke
+    // is cleared by the strokes' inner edge, ink beyond it by the main stroke's outer edge; only
+    // the ink on the side asked about counts.
+    auto clear = [&](const BtlInk& k, bool beyond) {
+        const double x1 = std::max(k.box.left(), startX);
+        const double x2 = std::min(k.box.right(), endX);
+        if (x1 > x2) {
+            return true;
+        }
+        const double mid = lineY((x1 + x2) / 2);
+        const bool isBeyond = up ? k.box.center().y() < mid : k.box.center().y() > mid;
+        if (isBeyond != beyond) {
+            return true;
+        }
+        const double y1 = lineY(x1);
+        const double y2 = lineY(x2);
+        const double half = ldata->beamWidth / 2;
+        if (beyond) {
+            return up ? std::min(y1, y2) - half - clearance >= k.box.bottom() : std::max(y1, y2) + half + clearance <= k.box.top();
+        }
+        const double inner = (k.strokes - 1) * ldata->beamDist + half;
+        return up ? std::max(y1, y2) + inner + clearance <= k.box.top() : std::min(y1, y2) - inner - clearance >= k.box.bottom();
+    };
+    auto allClear = [&](bool beyond) {
+        return std::all_of(ink.begin(), ink.end(), [&](const BtlInk& k) { return clear(k, beyond); });
+    };
+
+    auto clearAt = [&](int d, int p) {
+        std::swap(d, dictator);
+        std::swap(p, pointer);
+        const bool ok = allClear(false) && allClear(true);
+        std::swap(d, dictator);
+        std::swap(p, pointer);
+        return ok;
+    };
+    if (clearAt(dictator, pointer)) {
+        return;
+    }
+    // Every stem keeps its least length when the beam comes nearer the notes.
+    auto stemsLongEnough = [&](int d, int p) {
+        std::swap(d, dictator);
+        std::swap(p, pointer);
+        bool ok = true;
+        for (size_t i = 0; i < n && ok; ++i) {
+            const ChordRest* cr = chordRests[i];
+            if (cr->isChord()) {
+                const double base = btlStemBaseY(item, ldata, static_cast<const Chord*>(cr));
+                ok = std::abs(btlRound((lineY(stemX[i]) - base) / sp * 4)) + 1 >= btlRound(cr->mag() * minStemLength(cr, ldata));
+            }
+        }
+        std::swap(d, dictator);
+        std::swap(p, pointer);
+        return ok;
+    };
+    // The nearest place, both ends moved alike, where the beam clears the ink and may lie:
+    // farther from the notes first, then as near as the stems allow.
+    bool towardOpen = true;
+    for (int k = 1; k <= BTL_MAX_INK_STEPS; ++k) {
+        const int dAway = dictator + k * away;
+        const int pAway = pointer + k * away;
+        if (clearAt(dAway, pAway) && btlSettled(ldata, dAway, pAway, isStartDictator, ends)) {
+            dictator = dAway;
+            pointer = pAway;
+            return;
+        }
+        const int dToward = dictator - k * away;
+        const int pToward = pointer - k * away;
+        towardOpen = towardOpen && stemsLongEnough(dToward, pToward);
+        if (towardOpen && clearAt(dToward, pToward) && btlSettled(ldata, dToward, pToward, isStartDictator, ends)) {
+            dictator = dToward;
+            pointer = pToward;
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1130,12 +1383,10 @@ void BeamTremoloLayout::offsetBeamToRemoveCollisions(const BeamBase* item, const
             }
         }
         const double proportion = (anchor.x() - startX) / (endX - startX);
-        const Note* note = up ? chord->downNote() : chord->upNote();
-        if (!note) {
+        if (!(up ? chord->downNote() : chord->upNote())) {
             continue;
         }
-        const double attach = note->symSmuflAnchor(note->noteHead(), up ? SmuflAnchorId::stemUpSE : SmuflAnchorId::stemDownNW).y();
-        const double noteY = note->pagePos().y() - itemPos.y();
+        const double base = btlStemBaseY(item, ldata, chord);
         const int requiredScaled = btlRound(chord->mag() * required);
 
         for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
@@ -1150,7 +1401,7 @@ void BeamTremoloLayout::offsetBeamToRemoveCollisions(const BeamBase* item, const
             const bool clears = up ? RealIsEqualOrLess(desiredY, anchor.y() + reduction)
                                 : RealIsEqualOrLess(anchor.y() - reduction, desiredY);
             if (clears) {
-                const int len = std::abs(btlRound((desiredY - (attach + noteY)) / sp * 4)) + 1;
+                const int len = std::abs(btlRound((desiredY - base) / sp * 4)) + 1;
                 if (len >= requiredScaled) {
                     break;
                 }
@@ -1327,6 +1578,10 @@ bool BeamTremoloLayout::calculateAnchors(const BeamBase* item, BeamBase::LayoutD
         }
         if (!forceFlat) {
             addMiddleLineSlant(ldata, dictator, pointer, maxBeams, targetLine, lineDiff, smallSlope ? 1 : slant);
+        }
+        if (startX < endX) {
+            const BeamEnds ends { countD, countP, staffLines, slant == 0, isAscending, grace };
+            offsetBeamToClearInk(item, ldata, chordRests, dictator, pointer, startX, endX, isStartDictator, ends);
         }
     }
 

@@ -107,5 +107,22 @@ public:
     static void offsetBeamToRemoveCollisions(const BeamBase* item, const BeamBase::LayoutData* ldata,
                                              const std::vector<ChordRest*>& chordRests, int& dictator, int& pointer,
                                              double startX, double endX, bool isFlat, bool isStartDictator);
+    //! What the valid-position rule knows of a beam's two ends.
+    struct BeamEnds {
+        int countD = 0;
+        int countP = 0;
+        int staffLines = 5;
+        bool isFlat = false;
+        bool isAscending = false;
+        bool grace = false; // grace beams may lie anywhere
+    };
+    //! Keeps a beam's strokes clear of the ink around them that is not its own: the heads of the
+    //! other voices of its staff and the grace notes inside the group. Both ends move alike to the
+    //! nearest place, farther from the notes or as near as the least stem lengths allow, that
+    //! clears the ink and that the valid-position rule keeps; the beam stays where it is when four
+    //! spaces either way do not clear it.
+    static void offsetBeamToClearInk(const BeamBase* item, const BeamBase::LayoutData* ldata,
+                                     const std::vector<ChordRest*>& chordRests, int& dictator, int& pointer,
+                                     double startX, double endX, bool isStartDictator, const BeamEnds& ends);
 };
 }

@@ -36,9 +36,11 @@
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/drumset.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fingering.h"
 #include "engraving/dom/hook.h"
+#include "engraving/dom/instrument.h"
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/measure.h"
@@ -638,12 +640,40 @@ void ChordLayout::computeUp(ChordRest* item, LayoutContext& ctx)
     item->mutldata()->up = up;
 }
 
+// On tablature a voice the user hid still stands for itself: a hidden rest under a pick-up's
+// melody keeps the melody's stems on the side they take in the bars around it. A gap left by a
+// deleted rest is no voice.
+bool ChordLayout::hasVoicesForStems(const Measure* m, const Staff* staff, const Fraction& tick, const Fraction& len)
+{
+    if (!m || !staff) {
+        return false;
+    }
+    if (m->hasVoices(staff->idx(), tick, len)) {
+        return true;
+    }
+    if (!staff->isTabStaff(tick)) {
+        return false;
+    }
+    const Fraction end = tick + m->stretchedLen(staff);
+    const track_idx_t first = staff->idx() * VOICES + 1;
+    for (const Segment* s = m->first(SegmentType::ChordRest); s && s->tick() < end; s = s->next(SegmentType::ChordRest)) {
+        for (track_idx_t t = first; t < first + VOICES - 1; ++t) {
+            const EngravingItem* e = s->element(t);
+            if (e && e->isChordRest() && s->tick() + static_cast<const ChordRest*>(e)->actualTicks() > tick
+                && !(e->isRest() && static_cast<const Rest*>(e)->isGap())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void ChordLayout::computeUp(const Chord* item, ChordRest::LayoutData* ldata, const LayoutContext& ctx)
 {
     const Staff* staff = item->staff();
     const StaffType* type = staff ? staff->staffTypeForElement(item) : nullptr;
     const Measure* measure = item->measure();
-    const bool hasVoices = measure && measure->hasVoices(item->staffIdx(), item->tick(), item->actualTicks());
+    const bool hasVoices = hasVoicesForStems(measure, staff, item->tick(), item->actualTicks());
 
     if (type && type->isTabStaff()) {
         if (type->stemless()) {
@@ -684,7 +714,26 @@ void ChordLayout::computeUp(const Chord* item, ChordRest::LayoutData* ldata, con
         ldata->up = item->staffMove() > 0;
         return;
     }
+    // A drum's stem points the way its drum set says, beamed or not: on a one-line staff the
+    // notes' places would turn every lone note down and every beam the drum's way.
+    if (const DirectionV drum = drumsetStemDirection(item); drum != DirectionV::AUTO) {
+        ldata->up = drum == DirectionV::UP;
+        return;
+    }
     ldata->up = computeAutoStemDirection(item->noteDistances()) > 0;
+}
+
+DirectionV ChordLayout::drumsetStemDirection(const Chord* item)
+{
+    const Staff* staff = item->staff();
+    const Note* top = item->upNote();
+    if (!staff || !top || !staff->isDrumStaff(item->tick())) {
+        return DirectionV::AUTO;
+    }
+    const Part* part = item->part();
+    const Instrument* instrument = part ? part->instrument(item->tick()) : nullptr;
+    const Drumset* drums = instrument ? instrument->drumset() : nullptr;
+    return drums && drums->isValid(top->pitch()) ? drums->stemDirection(top->pitch()) : DirectionV::AUTO;
 }
 
 bool ChordLayout::computeUpBeamCase(const Chord* item, Beam* beam)

@@ -141,6 +141,12 @@ public:
     static void computeUp(ChordRest* item, LayoutContext& ctx);
     static void computeUp(const Chord* item, ChordRest::LayoutData* ldata, const LayoutContext& ctx);
     static int computeAutoStemDirection(const std::vector<int>& noteDistances);
+    //! The stem direction the drum set gives the chord's top note on a drum staff; auto elsewhere,
+    //! or when the drum set has no direction for it.
+    static DirectionV drumsetStemDirection(const Chord* item);
+    //! Whether the staff has more than one voice over the span when stem directions are decided:
+    //! a voice shown, and on tablature also a voice hidden (not a gap).
+    static bool hasVoicesForStems(const Measure* m, const Staff* staff, const Fraction& tick, const Fraction& len);
     static bool isChordPosBelowBeam(Chord* item, Beam* beam);
     static bool isChordPosBelowTrem(const Chord* item, TremoloTwoChord* trem);
 

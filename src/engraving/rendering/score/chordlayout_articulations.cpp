@@ -35,6 +35,7 @@
 
 #include "layoutcontext.h"
 #include "slurtielayout.h"
+#include "tlayout.h"
 #include "tlayout_chords.h"
 #include "tlayout_lines.h"
 
@@ -398,7 +399,9 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
         }
 
         if (!a->layoutCloseToNote()) {
-            TLayout::layoutArticulation(a, a->mutldata());
+            // Through the item dispatch: an ornament lays out the accidentals of its upper and
+            // lower notes too, and its shape takes them in.
+            TLayout::layoutItem(a, ctx);
             const double h = a->ldata()->bbox().height();
             double x = 0.0;
             double y = 0.0;

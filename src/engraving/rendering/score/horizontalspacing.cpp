@@ -52,6 +52,7 @@
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
 
+#include "lyricslayout.h"
 #include "parenthesislayout.h"
 
 #include "engraving/dom/clef.h"
@@ -1104,15 +1105,31 @@ namespace {
 // apart, in spaces: a head never touches the next head, nor a flag the bar line after it.
 constexpr double HS_SQUEEZE_MIN_GAP = 0.1;
 
+// Whether the item marks where a beam ends: the stem of a beamed chord (the beam stops at its
+// outer edge) or a broken beam's stub.
+bool hsIsBeamEnd(const EngravingItem* e)
+{
+    if (e->type() == ElementType::BEAM) {
+        return true;
+    }
+    if (e->type() == ElementType::STEM) {
+        const EngravingItem* chord = e->parentItem();
+        return chord && chord->isChord() && static_cast<const Chord*>(chord)->beam();
+    }
+    return false;
+}
+
 // What squeezing a system may not take from a padding, lest the page stop reading: a dot keeps
-// half its padding from whatever follows, so it stays clear of the next head; a syllable keeps
-// its whole padding from the next syllable of its verse, which is the word space after a word
-// and the room of the hyphen or extender after a syllable; a chord symbol keeps its whole
+// half its padding from whatever follows, so it stays clear of the next head, and a rest beside
+// the end of a beam keeps half its padding from it, or the two read as touching; a syllable
+// keeps its whole padding from the next syllable of its verse, which is the word space after a
+// word and the room of the hyphen or extender after a syllable; a chord symbol keeps its whole
 // padding from the next one, or the two read as one chord. Anything else keeps a tenth of a
 // space (or its whole padding when that is less).
 double hsSqueezeFloor(const EngravingItem* left, const EngravingItem* right, double padding, double spatium)
 {
-    if (left->type() == ElementType::NOTEDOT) {
+    if (left->type() == ElementType::NOTEDOT || (left->type() == ElementType::REST && hsIsBeamEnd(right))
+        || (right->type() == ElementType::REST && hsIsBeamEnd(left))) {
         return std::max(0.5 * padding, std::min(padding, HS_SQUEEZE_MIN_GAP * spatium));
     }
     if (left->type() == ElementType::LYRICS && right->type() == ElementType::LYRICS) {
@@ -1741,7 +1758,9 @@ void HorizontalSpacing::computeLyricsPadding(const Lyrics* lyrics1, const Engrav
     const bool dash = lyrics1->syllabic() == LyricsSyllabic::BEGIN || lyrics1->syllabic() == LyricsSyllabic::MIDDLE;
     if (dash) {
         if (hsBool(lyrics1, Sid::lyricsDashForce)) {
-            padding = std::max(padding, hsMM(lyrics1, Sid::lyricsDashMinLength) + 2 * hsMM(lyrics1, Sid::lyricsDashPad));
+            // Room for the shortest dash and its white on both sides.
+            padding = std::max(padding, hsMM(lyrics1, Sid::lyricsDashMinLength)
+                               + 2 * LyricsLayout::dashClearance(hsStyle(lyrics1)));
         }
     } else if (static_cast<const Lyrics*>(item2)->verse() == lyrics1->verse()) {
         // A word ends here: the next word keeps at least a word space of this lyric's font, or

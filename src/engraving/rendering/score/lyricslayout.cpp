@@ -567,6 +567,11 @@ void LyricsLayout::layoutMelismaLine(LyricsLineSegment* item)
     item->mutldata()->lines.emplace_back(PointF(), item->pos2());
 }
 
+double LyricsLayout::dashClearance(const MStyle& style)
+{
+    return std::max(style.valueMM(Sid::lyricsDashPad), style.valueMM(Sid::lyricsMinDistance));
+}
+
 void LyricsLayout::layoutDashes(LyricsLineSegment* item)
 {
     LyricsLine* line = item->lyricsLine();
@@ -576,6 +581,11 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
     const ChordRest* startCR = lyrlChordRest(line->startElement());
     const bool open = !endCR;
     const Lyrics* next = endCR ? lyrlLyricOfVerse(endCR, item->verse()) : nullptr;
+    // A line with no syllable after it ends on its own chord-rest: its own syllable is no next
+    // one, or the dash would be drawn back across it.
+    if (next && next == line->lyrics()) {
+        next = nullptr;
+    }
     const ChordRest* jumpCR = open ? startCR : endCR;
     const bool jump = jumpCR && jumpCR->hasFollowingJumpItem();
     if ((!next && !partial && !jump) || !system) {
@@ -627,17 +637,22 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
         return;
     }
 
-    if (d < minLength) {
+    // The dash keeps its white from both syllables; only a room too small for that and the
+    // shortest dash gives the dash the room itself.
+    const double inset = std::max(0.0, dashClearance(style) - style.valueMM(Sid::lyricsDashPad));
+    // Where the next syllable starts the system, the room before it can grow to the left: it
+    // takes the dash's white as well.
+    const double least = onFirstNote ? minLength + 2 * inset : minLength;
+    if (d < least) {
         // Too close for a dash: the line grows to the minimum, centred between the syllables
         // unless the next syllable starts the system.
-        const double c = minLength - d;
+        const double c = least - d;
         const double moveStart = onFirstNote ? c : c / 2;
         ld->setPosX(lyrlFinite(ld->pos().x() - moveStart));
         item->setPos2(PointF(lyrlFinite(item->ipos2().x() + c), 0.0));
-        d = minLength;
+        d = least;
     }
-
-    const double g = std::min(style.valueMM(Sid::lyricsDashMaxLength), d);
+    const double g = std::min(style.valueMM(Sid::lyricsDashMaxLength), std::max(d - 2 * inset, minLength));
     ld->lines.reserve(static_cast<size_t>(n));
     const auto dashStart = static_cast<LyricsDashSystemStart>(style.value(Sid::lyricsDashPosAtStartOfSystem).toInt());
     if ((item->isMiddleType() || item->isEndType()) && dashStart != LyricsDashSystemStart::STANDARD) {

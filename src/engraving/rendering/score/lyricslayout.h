@@ -10,6 +10,7 @@
 
 namespace tes::engraving {
 class ChordRest;
+class MStyle;
 class Lyrics;
 class LyricsLine;
 class LyricsLineSegment;
@@ -35,6 +36,10 @@ public:
     static void layout(LyricsLineSegment* item, LayoutContext& ctx);
     static void layoutMelismaLine(LyricsLineSegment* item);
     static void layoutDashes(LyricsLineSegment* item);
+    //! The white a hyphen keeps from each of its syllables: the least distance between two
+    //! syllables, or the dash padding when that is more. A hyphen nearer than that reads as a
+    //! stroke of the letters beside it.
+    static double dashClearance(const MStyle& style);
     static double lyricsLineStartX(const LyricsLineSegment* item);
     static double lyricsLineEndX(const LyricsLineSegment* item, const Lyrics* next);
     static void adjustLyricsLineYOffset(LyricsLineSegment* item, const Lyrics* next);

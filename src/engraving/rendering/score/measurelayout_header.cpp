@@ -584,9 +584,11 @@ void MeasureLayout::updateKeySignatures(const Measure* m, LayoutContext& ctx)
 {
     // A key signature's naturals depend on the measure before it: on its end repeat, and on
     // whether it ends the system with a courtesy key signature. The measure was laid out
-    // while the previous one still ended the system; now it does not.
-    const Measure* prev = m->prevMeasure();
-    if (!prev || !(prev->repeatEnd() || !prev->isLastInSystem())) {
+    // while the previous one still ended the system; now it does not. The previous measure is
+    // the one laid out before it: a multi-measure rest stands for the measures it covers, which
+    // are in no system.
+    const Measure* prev = m->prevMeasureMM();
+    if (!prev || !(prev->repeatEnd() || (prev->system() && !prev->isLastInSystem()))) {
         return;
     }
     for (Segment* s = m->first(MeasureLayout::KEYSIG_TYPES); s; s = s->next(MeasureLayout::KEYSIG_TYPES)) {

@@ -78,6 +78,18 @@ void ModifyDom::cmdUpdateNotes(const Measure* measure, const DomAccessor& dom)
     if (!measure) {
         return;
     }
+    // A trill starting in the measure knows its start chord before the chords spell their notes:
+    // one the reader could not yet anchor (its chord came later) is otherwise found only by its
+    // line's layout, after its ornament missed its upper and lower notes.
+    const int start = measure->tick().ticks();
+    const int end = (measure->tick() + measure->ticks()).ticks();
+    for (const auto& iv : const_cast<SpannerMap&>(dom.spannerMap()).findOverlapping(start, end - 1)) {
+        Spanner* sp = iv.value;
+        if (sp && sp->type() == ElementType::TRILL && !sp->startElement() && sp->tick().ticks() >= start
+            && sp->tick().ticks() < end) {
+            sp->computeStartElement();
+        }
+    }
     for (staff_idx_t staffIdx = 0; staffIdx < dom.nstaves(); ++staffIdx) {
         const Staff* staff = dom.staff(staffIdx);
         if (!staff || !staff->show()) {

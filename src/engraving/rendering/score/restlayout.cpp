@@ -392,8 +392,14 @@ void RestLayout::fillShape(const Rest* item, Rest::LayoutData* ldata)
     ldata->setShape(shape);
 }
 
-void RestLayout::fillShape(const Rest* item, Rest::LayoutData* ldata, const LayoutConfiguration&)
+void RestLayout::fillShape(const Rest* item, Rest::LayoutData* ldata, const LayoutConfiguration& conf)
 {
+    // A multi-measure rest is a rest too, but drawn as its bar and its number, not its symbol:
+    // the skyline must hold the number, or texts over it are placed on it.
+    if (item->isMMRest()) {
+        fillShape(static_cast<const MMRest*>(item), static_cast<MMRest::LayoutData*>(ldata), conf);
+        return;
+    }
     fillShape(item, ldata);
 }
 

@@ -805,7 +805,7 @@ constexpr double kSlurStemTipInset = 0.5;
 // How far beyond the stem's tip a slur ends at a stem under a beam it does not start, or at the
 // second chord of a two-chord tremolo: past the beam's thickness.
 constexpr double kSlurBeyondBeamedStemTip = 0.75;
-// Air between a straight flag and a slur moved below (or above) it.
+// Air between a flag and a slur moved beyond its end (above an up flag, below a down one).
 constexpr double kSlurStraightFlagClearance = 0.245;
 // Fonts whose flags stand out wider than their boxes say: the slur keeps clear of the flag's
 // width divided by this.
@@ -963,6 +963,19 @@ void stlSlurChooseStemEnds(StlSlurEnds& ends)
     ends.hw2 = ends.n2 ? ends.n2->tabHeadWidth(tabType) : ecr->ldata()->bbox().width() * ecr->mag();
 }
 
+//! True when the chord's stem stands beside a tablature staff on the slur's side and reaches
+//! down (or up) to the height of the end point p (chord coordinates): its foot lies at the fret
+//! mark's column, just beyond the staff, where an end over an outer string would touch it.
+bool stlTabStemBesideAtEnd(const StlSlurEnds& ends, const Chord* c, const PointF& p, double clearance)
+{
+    const Stem* stem = c ? c->stem() : nullptr;
+    if (!ends.tab || ends.stemsThrough || !stem || !stem->visible() || stlCrUp(c) != ends.up) {
+        return false;
+    }
+    const RectF box = stem->ldata()->bbox().translated(stem->pos());
+    return ends.up ? p.y() < box.bottom() + clearance : p.y() > box.top() - clearance;
+}
+
 PointF stlStemTip(const Chord* c, const Stem* s)
 {
     return StemLayout::stemPos(c) - c->pagePos() + s->ldata()->line.p2();
@@ -995,6 +1008,10 @@ void stlSlurStartAtStem(const StlSlurEnds& ends)
             } else {
                 p.setX(StemLayout::stemPosX(c1)
                        + std::max(hook->ldata()->bbox().width() / ends.fontFactor - kSlurStemTipInset * mag1 * spStaff, 0.0));
+                // Moved along the flag the start still lies on it: it starts beyond the flag's
+                // end at the stem's tip, as it does over a straight flag.
+                const double clear = kSlurStraightFlagClearance * spStaff;
+                p.setY(ends.up ? std::min(p.y(), hr.top() - clear) : std::max(p.y(), hr.bottom() + clear));
             }
         }
     }
@@ -1044,6 +1061,10 @@ bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, doubl
     bool placedAtStem = false;
     bool done = false;
     if (!c1 || (!s1 && !c1->tremoloTwoChord())) {
+        if (stlTabStemBesideAtEnd(ends, c1, p, ends.clear(mag1))) {
+            // Off the stem's foot, as beside a stem through the staff.
+            p.setX(p.x() + kSlurStemClearance * mag1 * spStaff);
+        }
         if (c1) {
             SlurTieLayout::fixArticulations(slur, p, c1, sign, stlCrUp(c1) == up);
         }
@@ -1130,6 +1151,9 @@ void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double 
              n2 ? n2->pos().y() : (up ? ecr->ldata()->bbox().top() : ecr->ldata()->bbox().bottom()));
     q.setY(q.y() + (sign * headClearance * spStaff * ecr->intrinsicMag()));
     if (!c2 || (!s2 && !c2->tremoloTwoChord())) {
+        if (stlTabStemBesideAtEnd(ends, c2, q, ends.clear(mag2))) {
+            q.setX(q.x() - kSlurStemClearance * mag2 * spStaff);
+        }
         if (c2) {
             SlurTieLayout::fixArticulations(slur, q, c2, sign, stlCrUp(c2) == up);
         }

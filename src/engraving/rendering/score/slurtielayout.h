@@ -105,6 +105,10 @@ public:
     static void adjustY(TieSegment* tieSegment);
     static double noteOpticalCenterForTie(const Note* note, bool up);
     static bool hasEndPointAboveNote(const TieSegment* tieSegment);
+    //! How far the segment must move away from its notes so that its ink clears the heads of the
+    //! other voices on its staff it passes; 0 when it is clear or when no move within reach
+    //! would clear them.
+    static double otherVoicesClearance(const TieSegment* tieSegment);
     static void addLineAttachPoints(TieSegment* segment);
     static void addLineAttachPoints(PartialTieSegment* segment);
     static void resolveVerticalTieCollisions(const std::vector<TieSegment*>& segments);

@@ -78,6 +78,11 @@ constexpr double kTieStackClearance = 0.15;
 constexpr double kTieStackHalfGap = 0.075;
 // The air between a laissez vibrer's end and the parenthesis in front of its note.
 constexpr double kLaissezVibParenthesisClearance = 0.1;
+// The air a tie keeps from the heads of the other voices on its staff (a unison partner beside
+// its note, a voice that crosses it), and the farthest it moves away from its notes for that:
+// beyond it the tie would no longer read as leaving its own notes.
+constexpr double kTieOtherVoiceClearance = 0.1;
+constexpr double kTieOtherVoiceMaxMove = 1.0;
 
 bool sttChordUp(const Chord* chord)
 {
@@ -180,40 +185,88 @@ std::optional<double> sttDotsInReach(const TieSegment* segment, const Chord* cho
     return meets ? std::optional<double>(right) : std::nullopt;
 }
 
-//! Lays out the curve of a tie's first segment; when its ink comes within reach of a dot of the
-//! start chord, the tie starts after the dots instead (a flag can push a stem-side tie over the
-//! dot column, and an outer tie runs through a dot that a neighbouring note pushed to its side),
-//! as long as a tie of some length remains.
-void sttFinishFirstCurve(TieSegment* segment, SlurTiePos& sPos)
+std::array<PointF, SLUR_TIE_GRIP_COUNT> sttAdjustmentOffsets(const TieSegment* segment)
 {
-    const bool adjustable = segment->autoplace() && !segment->isEdited();
-    std::array<PointF, SLUR_TIE_GRIP_COUNT> before {};
-    for (int grip = 0; adjustable && grip < SLUR_TIE_GRIP_COUNT; ++grip) {
-        before[size_t(grip)] = segment->adjustmentOffset(SlurTieGrip(grip));
-    }
-    sttFinishCurve(segment);
-    const Note* note = segment->tie()->startNote();
-    if (!adjustable || !note || !note->chord() || !segment->isSingleBeginType()) {
-        return;
-    }
-    const std::optional<double> dotsRight = sttDotsInReach(segment, note->chord());
-    if (!dotsRight) {
-        return;
-    }
-    const double sp = segment->spatium();
-    const double afterDotsX = *dotsRight + kTieHeadGap * sp;
-    if (afterDotsX <= sPos.p1.x() || sPos.p2.x() - afterDotsX < STT_MIN_LENGTH_AFTER_DOTS * sp) {
-        return;
-    }
-    // Start again from the end points as they stood before the curve was fitted.
+    std::array<PointF, SLUR_TIE_GRIP_COUNT> offsets {};
     for (int grip = 0; grip < SLUR_TIE_GRIP_COUNT; ++grip) {
-        segment->addAdjustmentOffset(before[size_t(grip)] - segment->adjustmentOffset(SlurTieGrip(grip)), SlurTieGrip(grip));
+        offsets[size_t(grip)] = segment->adjustmentOffset(SlurTieGrip(grip));
     }
-    segment->addAdjustmentOffset(PointF(afterDotsX - sPos.p1.x(), 0.0), SlurTieGrip::START);
-    sPos.p1.setX(afterDotsX);
+    return offsets;
+}
+
+//! What a refit starts from: the adjustment offsets before the first fit and how far the end
+//! points have been moved since.
+struct SttFit {
+    std::array<PointF, SLUR_TIE_GRIP_COUNT> before {};
+    PointF startMove;
+    PointF endMove;
+};
+
+//! Lays the curve out again from the end points in sPos, with the adjustment offsets of before
+//! the first fit plus the moves made since.
+void sttRefitCurve(TieSegment* segment, const SttFit& fit, const SlurTiePos& sPos)
+{
+    for (int grip = 0; grip < SLUR_TIE_GRIP_COUNT; ++grip) {
+        segment->addAdjustmentOffset(fit.before[size_t(grip)] - segment->adjustmentOffset(SlurTieGrip(grip)), SlurTieGrip(grip));
+    }
+    segment->addAdjustmentOffset(fit.startMove, SlurTieGrip::START);
+    segment->addAdjustmentOffset(fit.endMove, SlurTieGrip::END);
     segment->ups(SlurTieGrip::START).p = sPos.p1;
     segment->ups(SlurTieGrip::END).p = sPos.p2;
     sttFinishCurve(segment);
+}
+
+//! When the fitted curve's ink meets a head of another voice on its staff, moves the whole tie
+//! away from its notes by as little as clears it and fits the curve again.
+void sttClearOtherVoices(TieSegment* segment, SlurTiePos& sPos, SttFit& fit)
+{
+    const double move = SlurTieLayout::otherVoicesClearance(segment);
+    if (move <= 0.0) {
+        return;
+    }
+    const PointF dy(0.0, segment->tie()->up() ? -move : move);
+    sPos.p1 += dy;
+    sPos.p2 += dy;
+    fit.startMove += dy;
+    fit.endMove += dy;
+    sttRefitCurve(segment, fit, sPos);
+}
+
+//! Lays out the curve of a segment that closes a tie on a later system, clear of other voices.
+void sttFinishLastCurve(TieSegment* segment, SlurTiePos& sPos)
+{
+    SttFit fit { sttAdjustmentOffsets(segment), PointF(), PointF() };
+    sttFinishCurve(segment);
+    if (segment->autoplace() && !segment->isEdited()) {
+        sttClearOtherVoices(segment, sPos, fit);
+    }
+}
+
+//! Lays out the curve of a tie's first segment; when its ink comes within reach of a dot of the
+//! start chord, the tie starts after the dots instead (a flag can push a stem-side tie over the
+//! dot column, and an outer tie runs through a dot that a neighbouring note pushed to its side),
+//! as long as a tie of some length remains. Then it is kept clear of the other voices' heads.
+void sttFinishFirstCurve(TieSegment* segment, SlurTiePos& sPos)
+{
+    SttFit fit { sttAdjustmentOffsets(segment), PointF(), PointF() };
+    sttFinishCurve(segment);
+    if (!segment->autoplace() || segment->isEdited()) {
+        return;
+    }
+    const Note* note = segment->tie()->startNote();
+    const std::optional<double> dotsRight = note && note->chord() && segment->isSingleBeginType()
+                                            ? sttDotsInReach(segment, note->chord()) : std::nullopt;
+    if (dotsRight) {
+        const double sp = segment->spatium();
+        const double afterDotsX = *dotsRight + kTieHeadGap * sp;
+        if (afterDotsX > sPos.p1.x() && sPos.p2.x() - afterDotsX >= STT_MIN_LENGTH_AFTER_DOTS * sp) {
+            // Start again from the end points as they stood before the curve was fitted.
+            fit.startMove += PointF(afterDotsX - sPos.p1.x(), 0.0);
+            sPos.p1.setX(afterDotsX);
+            sttRefitCurve(segment, fit, sPos);
+        }
+    }
+    sttClearOtherVoices(segment, sPos, fit);
 }
 }
 
@@ -678,6 +731,61 @@ bool SlurTieLayout::hasEndPointAboveNote(const TieSegment* tieSegment)
     return endX > sttNoteSystemPos(endNote).x() && !endNote->shouldHideFret();
 }
 
+double SlurTieLayout::otherVoicesClearance(const TieSegment* tieSegment)
+{
+    const Tie* tie = tieSegment->tie();
+    const System* system = tieSegment->system();
+    const Note* own = !tie ? nullptr : (tieSegment->isSingleBeginType() ? tie->startNote() : tie->endNote());
+    const Chord* ownChord = own ? own->chord() : nullptr;
+    const staff_idx_t staffIdx = tieSegment->vStaffIdx();
+    const Measure* first = system ? system->firstMeasure() : nullptr;
+    if (!ownChord || !ownChord->segment() || !first || ownChord->vStaffIdx() != staffIdx) {
+        return 0.0;
+    }
+    const Shape& ink = tieSegment->ldata()->shape();
+    if (ink.empty()) {
+        return 0.0;
+    }
+    const RectF reach = ink.bbox();
+    const double sp = tieSegment->spatium();
+    const double clear = kTieOtherVoiceClearance * sp;
+    const bool up = tie->up();
+    double move = 0.0;
+    // The segments the tie passes, from its start (or the system's first) to beyond its end.
+    const Segment* s = tieSegment->isSingleBeginType() ? ownChord->segment() : first->first(SegmentType::ChordRest);
+    for (; s; s = s->next1(SegmentType::ChordRest)) {
+        const Measure* m = s->measure();
+        if (!m || m->system() != system || s->pos().x() + m->pos().x() > reach.right()) {
+            break;
+        }
+        for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+            const EngravingItem* e = s->element(t);
+            if (!e || !e->isChord() || t == tie->track() || !e->visible()) {
+                continue;
+            }
+            const Chord* c = static_cast<const Chord*>(e);
+            if (c->vStaffIdx() != staffIdx) {
+                continue;
+            }
+            for (const Note* n : c->notes()) {
+                if (!n->visible()) {
+                    continue;
+                }
+                const RectF head = n->ldata()->bbox().translated(sttNoteSystemPos(n)).adjusted(-clear, -clear, clear, clear);
+                if (!head.intersects(reach)) {
+                    continue;
+                }
+                for (const ShapeElement& el : ink.elements()) {
+                    if (el.intersects(head)) {
+                        move = std::max(move, up ? el.bottom() - head.top() : head.bottom() - el.top());
+                    }
+                }
+            }
+        }
+    }
+    return move <= kTieOtherVoiceMaxMove * sp ? move : 0.0;
+}
+
 void SlurTieLayout::adjustY(TieSegment* tieSegment)
 {
     Tie* tie = tieSegment->tie();
@@ -958,7 +1066,7 @@ TieSegment* SlurTieLayout::layoutTieBack(Tie* item, System* system, LayoutContex
     adjustYforLedgerLines(segment, sPos);
     segment->ups(SlurTieGrip::START).p = sPos.p1;
     segment->ups(SlurTieGrip::END).p = sPos.p2;
-    sttFinishCurve(segment);
+    sttFinishLastCurve(segment, sPos);
     addLineAttachPoints(segment);
     return segment;
 }

@@ -55,6 +55,9 @@ constexpr int kTremoloFlagUpTrimQuarters = 5;
 constexpr int kTremoloFlagDownTrimQuarters = 7;
 constexpr int kTremoloMultiFlagTrimReliefQuarters = 2;
 
+// A flag keeps a quarter space of white from the note head it reaches back toward.
+constexpr double kFlagHeadClearance = 0.25;
+
 // Beam addition for beam counts 0 to 3, in quarter spaces.
 constexpr int STEM_BEAM_ADDITION[4] = { 0, 0, 0, 2 };
 // Minimum inner length of a beamed stem by min(beam count, 3), in quarter spaces.
@@ -111,6 +114,53 @@ bool stemFullSize(const Chord* c)
 TDuration stemDurationType(const Chord* c)
 {
     return c->crossMeasure() == CrossMeasure::FIRST ? c->crossMeasureDurationType() : c->durationType();
+}
+
+// True when the top note of an up-stem chord stands right of the stem, beside a second below it:
+// the heads of a chord alternate sides along a run of seconds, from the bottom note on the left.
+bool stemTopNoteRightOfUpStem(const Chord* c)
+{
+    bool onLeft = true;
+    bool mirrored = false;
+    int prevLine = 1000;
+    bool prevVisible = false;
+    for (const Note* n : c->notes()) {
+        const int line = n->line();
+        if (std::abs(prevLine - line) < 2 && n->visible() && prevVisible) {
+            onLeft = !onLeft;
+        }
+        switch (n->userMirror()) {
+        case DirectionH::AUTO: mirrored = !onLeft;
+            break;
+        case DirectionH::LEFT: mirrored = false;
+            break;
+        case DirectionH::RIGHT: mirrored = true;
+            break;
+        }
+        prevLine = line;
+        prevVisible = n->visible();
+    }
+    return mirrored;
+}
+
+// The shortest stem, in quarter spaces from the note nearest the flag, whose flag keeps clear of
+// the head on the flag's side of the stem: a down stem's flag rises toward the lowest head, which
+// stands right of the stem as the flag does; an up stem's flag hangs toward the top head only
+// when that head stands right of the stem. 0 when no head is in the flag's way.
+int stemFlagClearLength(const Chord* c, const Hook* hook, bool up, double imag, double sp)
+{
+    const Note* n = up ? c->upNote() : c->downNote();
+    if (!n || !hook->visible() || imag <= 0.0 || sp <= 0.0 || (up && !stemTopNoteRightOfUpStem(c))) {
+        return 0;
+    }
+    const orva::RectF flag = hook->symBbox(hook->sym());
+    const orva::RectF head = n->symBbox(n->noteHead());
+    if (flag.isNull() || head.isNull()) {
+        return 0;
+    }
+    const double clearance = kFlagHeadClearance * sp * imag;
+    const double reach = up ? flag.bottom() - head.top() + clearance : head.bottom() + clearance - flag.top();
+    return int(std::ceil(reach / (imag * sp) * kStemQuartersPerSpace - 1e-9));
 }
 
 PointF stemNoteAnchor(const Note* n, bool up)
@@ -203,6 +253,10 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
     L = std::max(L, M);
     if (B == 4 && !item->hook()) {
         L = calc4BeamsException(item, L);
+    }
+    // A flag never touches a head of its own chord: the stem grows as far as the flag needs.
+    if (const Hook* hook = item->hook(); hook && !item->beam() && !isTab) {
+        L = std::max(L, stemFlagClearLength(item, hook, up, imag, sp));
     }
 
     const double F = double(H) * y / kStemQuartersPerSpace * sp + imag * sp * L / kStemQuartersPerSpace;

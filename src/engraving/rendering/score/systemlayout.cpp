@@ -376,6 +376,67 @@ bool slAppendMeasure(SlCollect& c, MeasureBase* cur, LayoutContext& ctx)
     return true;
 }
 
+//! Gives the system's last measure back to the next system: the layout state steps back one
+//! measure.
+void slGiveBackLastMeasure(SlCollect& c, LayoutContext& ctx)
+{
+    LayoutState& state = ctx.mutState();
+    state.tick -= state.curMeasure->ticks();
+    if (state.curMeasure->isMeasure()) {
+        state.measureNo = static_cast<Measure*>(state.curMeasure)->no();
+    }
+    state.nextMeasure = state.curMeasure;
+    state.curMeasure = state.prevMeasure;
+    state.prevMeasure = state.curMeasure->prev();
+    c.system->removeLastMeasure();
+    state.curMeasure->setParent(c.oldSystem);
+}
+
+//! Whether no measure follows the measure before a section break or the end of the score.
+bool slEndsSection(const MeasureBase* mb)
+{
+    if (mb->sectionBreak()) {
+        return true;
+    }
+    for (const MeasureBase* n = mb->nextMM(); n; n = n->nextMM()) {
+        if (n->isMeasure() || n->isHBox()) {
+            return false;
+        }
+        if (n->sectionBreak()) {
+            return true;
+        }
+    }
+    return true;
+}
+
+//! A line broken before the last measure of a section would leave that measure alone on the
+//! section's last system. The full system gives it its own last measure for company when it
+//! keeps two, no group joined by no-break is parted, and the two fit on a line together
+//! (with the new system's left margin and a header as wide as this system's).
+//! After this: the system's last measure is given back when all of that holds.
+void slKeepLastMeasureCompany(SlCollect& c, LayoutContext& ctx)
+{
+    const LayoutState& state = ctx.state();
+    const std::vector<MeasureBase*>& measures = c.system->measures();
+    MeasureBase* alone = state.curMeasure;
+    if (!alone || !alone->isMeasure() || !slEndsSection(alone) || alone->isStartOfSystemLock() || measures.size() < 3) {
+        return;
+    }
+    const MeasureBase* last = measures.back();
+    const MeasureBase* beforeLast = measures[measures.size() - 2];
+    if (!last->isMeasure() || last != state.prevMeasure || last->noBreak() || !beforeLast->isMeasure()
+        || beforeLast->noBreak()) {
+        return;
+    }
+    const Measure* first = c.system->firstMeasure();
+    const Segment* firstChordRest = first ? first->first(SegmentType::ChordRest) : nullptr;
+    const double header = firstChordRest ? firstChordRest->x() : 0.0;
+    if (c.system->leftMargin() + header + last->width() + alone->width() > c.targetSystemWidth) {
+        return;
+    }
+    slGiveBackLastMeasure(c, ctx);
+}
+
 //! Break test: the measure that overflows goes to the next system. Measures joined by no-break
 //! stay together while squeezing can still fit them; past the tightest spacing their notes would
 //! be drawn over each other, and the line breaks all the same.
@@ -407,16 +468,9 @@ bool slBreakWhenFull(SlCollect& c, MeasureBase* cur, LayoutContext& ctx)
                                   && std::all_of(system->measures().begin(), system->measures().end(),
                                                  [](const MeasureBase* mb) { return mb->noBreak(); });
     while (!groupFillsSystem && state.prevMeasure && state.prevMeasure->noBreak() && system->measures().size() >= 2) {
-        state.tick -= state.curMeasure->ticks();
-        if (state.curMeasure->isMeasure()) {
-            state.measureNo = static_cast<Measure*>(state.curMeasure)->no();
-        }
-        state.nextMeasure = state.curMeasure;
-        state.curMeasure = state.prevMeasure;
-        state.prevMeasure = state.curMeasure->prev();
-        system->removeLastMeasure();
-        state.curMeasure->setParent(c.oldSystem);
+        slGiveBackLastMeasure(c, ctx);
     }
+    slKeepLastMeasureCompany(c, ctx);
     return true;
 }
 
@@ -582,7 +636,8 @@ void slFinishSystem(SlCollect& c, LayoutContext& ctx)
     if (c.curSysWidth > c.targetSystemWidth) {
         HorizontalSpacing::squeezeSystemToFit(system, c.curSysWidth, c.targetSystemWidth);
     }
-    if (SystemLayout::shouldBeJustified(system, c.curSysWidth, c.targetSystemWidth, ctx)) {
+    // A line that squeezing could not fit has no width to give out.
+    if (c.curSysWidth < c.targetSystemWidth && SystemLayout::shouldBeJustified(system, c.curSysWidth, c.targetSystemWidth, ctx)) {
         HorizontalSpacing::justifySystem(system, c.curSysWidth, c.targetSystemWidth);
     }
     SystemLayout::clearBigTimeSigNotShown(system, ctx);
@@ -1802,13 +1857,10 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         ChordLayout::layoutChordBaseFingering(c, system, ctx);
     }
 
-    // 9. Tuplet brackets and numbers.
-    layoutTuplets(elements.chordRests, ctx);
-
-    // 10. The system's spanners sorted by kind, in the order of the passes below.
+    // 9. The system's spanners sorted by kind, in the order of the passes below.
     collectSpannersToLayout(elements, ctx);
 
-    // 11. Slurs and hammer-ons, then the articulations that move outside a slur end.
+    // 10. Slurs and hammer-ons, then the articulations that move outside a slur end.
     processLines(system, ctx, elements.slurs);
     for (Spanner* sp : elements.slurs) {
         if (sp->startElement() && sp->startElement()->isChord()) {
@@ -1830,6 +1882,10 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
             }
         }
     }
+
+    // 11. Tuplet brackets and numbers, outside the slurs over their notes: the slurs are in the
+    // skylines the tuplets are placed against.
+    layoutTuplets(elements.chordRests, ctx);
 
     // 12. Trills and sticking.
     processLines(system, ctx, elements.trills);

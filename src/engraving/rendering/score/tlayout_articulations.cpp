@@ -24,6 +24,7 @@
 
 #include "accidentalslayout.h"
 #include "chordlayout.h"
+#include "parenthesislayout.h"
 #include "horizontalspacing.h"
 #include "textlayout.h"
 
@@ -139,17 +140,29 @@ void TLayout::layoutOrnamentCueNote(Ornament* item, LayoutContext& ctx)
     ChordLayout::layoutLedgerLines(chords, ctx);
     AccidentalsLayout::layoutAccidentals(chords, ctx);
     ChordLayout::layout(cue, ctx);
+    if (!cue->noteParenthesisInfos().empty()) {
+        // The chord layout places the parentheses against the chord's shape of before, which a
+        // cue chord new to this layout does not have yet: placed again against the whole one.
+        ParenthesisLayout::layoutChordParentheses(cue, ctx);
+        ChordLayout::fillShape(cue, cue->mutldata());
+    }
 
     const Shape cueShape = cue->ldata()->shape();
     const Chord* mainChord = parent->isChord() ? static_cast<const Chord*>(parent) : nullptr;
     double x = 0.0;
     if (mainChord) {
-        x = HorizontalSpacing::minHorizontalDistance(mainChord->ldata()->shape(), cueShape, mainChord->spatium(), 1.0);
+        // Each shape is the item's own: where voices are set apart in the segment, the item's
+        // x there counts too, or the cue note lands on a chord moved right.
+        auto clearOf = [&](const EngravingItem* e) {
+            return e->ldata()->pos().x()
+                   + HorizontalSpacing::minHorizontalDistance(e->ldata()->shape(), cueShape, mainChord->spatium(), 1.0);
+        };
+        x = clearOf(mainChord);
         if (const Segment* seg = mainChord->segment()) {
             const track_idx_t start = mainChord->staffIdx() * VOICES;
             for (track_idx_t t = start; t < start + VOICES; ++t) {
                 if (const EngravingItem* e = seg->element(t)) {
-                    x = std::max(x, HorizontalSpacing::minHorizontalDistance(e->ldata()->shape(), cueShape, mainChord->spatium(), 1.0));
+                    x = std::max(x, clearOf(e));
                 }
             }
         }

@@ -105,7 +105,7 @@ void tllResetStyledOffset(SpannerSegment* item)
 }
 
 // Magnification, below placement and staff offset of the symbol-row lines (trills, vibratos).
-double tllPlaceSymbolRow(LineSegment* item, const SLine* line)
+void tllPlaceSymbolRow(LineSegment* item, const SLine* line)
 {
     const Staff* staff = item->staff();
     const Fraction tick = item->tick();
@@ -117,7 +117,6 @@ double tllPlaceSymbolRow(LineSegment* item, const SLine* line)
     }
     const double y = item->ldata()->pos().y() + item->staffOffset().y();
     item->mutldata()->setPosY(std::isfinite(y) ? y : 0.0);
-    return item->ldata()->pos().y();
 }
 }
 
@@ -573,7 +572,7 @@ void TLayout::layoutTrillSegment(TrillSegment* item, LayoutContext& ctx)
         const Chord* c = static_cast<const Chord*>(trill->startElement());
         item->setStaffIdx(c->staffIdx() + c->staffMove());
     }
-    const double offsetY = tllPlaceSymbolRow(item, trill);
+    tllPlaceSymbolRow(item, trill);
 
     if (Ornament* ornament = trill->ornament()) {
         if (item->isSingleBeginType()) {
@@ -614,14 +613,16 @@ void TLayout::layoutTrillSegment(TrillSegment* item, LayoutContext& ctx)
         const orva::RectF s = font ? font->bbox(sym, item->magS()) : orva::RectF();
         TLayout::layoutItem(acc, ctx);
         const double w = acc->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
-        const Shape signShape(s.translated(orva::PointF(0.0, offsetY)));
+        // The accidental is the segment's child: it stands by the sign in the segment's own
+        // frame, wherever the segment itself is placed.
+        const Shape signShape(s);
         const Shape accShape = acc->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED);
         const double sp = item->spatium();
         double y = 0.0;
         if (trill->trillType() == TrillType::DOWNPRALL_LINE) {
-            y = offsetY + kTrillLineAccidentalGap * sp + signShape.minVerticalDistance(accShape);
+            y = kTrillLineAccidentalGap * sp + signShape.minVerticalDistance(accShape);
         } else {
-            y = offsetY - kTrillLineAccidentalGap * sp - accShape.minVerticalDistance(signShape);
+            y = -kTrillLineAccidentalGap * sp - accShape.minVerticalDistance(signShape);
         }
         acc->mutldata()->setPos(tllFinite(orva::PointF((s.width() - w) / 2.0, y)));
         acc->setParent(item);

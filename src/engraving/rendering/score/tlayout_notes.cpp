@@ -289,7 +289,10 @@ void TLayout::layoutStem(const Stem* item, Stem::LayoutData* ldata, const Layout
         if (hook && !beam) {
             y2 += hook->smuflAnchor().y();
         } else if (beam) {
-            y2 -= s * item->style().value(Sid::beamWidth).toReal() * beam->spatium() * 0.5 * beam->mag();
+            // The stem ends on the beam's centre line; grace beams are thinner.
+            const bool grace = !beam->elements().empty() && beam->elements().front()->isGrace();
+            const double graceMag = grace ? item->style().value(Sid::graceNoteMag).toReal() : 1.0;
+            y2 -= s * item->style().value(Sid::beamWidth).toReal() * beam->spatium() * 0.5 * beam->mag() * graceMag;
         }
     } else {
         y1 = 0.0;

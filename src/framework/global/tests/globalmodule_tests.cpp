@@ -27,6 +27,7 @@
 #include "global/iinteractive.h"
 #include "global/internal/applicationstub.h"
 #include "global/internal/baseapplication.h"
+#include "global/internal/logremover.h"
 #include "global/io/ifilesystem.h"
 #include "global/iprocess.h"
 #include "global/isysteminfo.h"
@@ -202,6 +203,29 @@ TEST(GlobalModuleTests, log_file_names_by_run_mode)
     EXPECT_EQ(GlobalModule::logFilePattern(RunMode::NoGui), "Tessiva_yyMMdd_HHmmss.log");
     EXPECT_EQ(GlobalModule::logFilePattern(RunMode::AudioPluginRegistration), "audiopluginregistration_yyMMdd.log");
     EXPECT_EQ(GlobalModule().moduleName(), "global");
+}
+
+// Runs that start in the same second each get a log file of their own (they shared one, and each
+// run's bound of 16 MiB did not hold for the file): the name the stamp gives, then the same with
+// "-2", "-3", ... The stamp still dates each for the removal of old logs. The audio plug-in
+// registration runs of a day share their file.
+TEST(GlobalModuleTests, runs_started_in_the_same_second_get_a_log_file_each)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const io::path_t logs(dir.path());
+    const QDateTime at(QDate(2025, 3, 4), QTime(5, 6, 7));
+    std::vector<std::string> names;
+    for (int run = 0; run < 4; ++run) {
+        const io::path_t made = GlobalModule::makeLogFile(logs, RunMode::NoGui, at);
+        EXPECT_TRUE(QFile::exists(made.toQString())) << made;
+        names.push_back(io::filename(made).toStdString());
+        EXPECT_EQ(LogRemover::parseDate(String::fromStdString(names.back())), Date(2025, 3, 4));
+    }
+    EXPECT_EQ(names, (std::vector<std::string> { "Tessiva_250304_050607.log", "Tessiva_250304_050607-2.log",
+                                                  "Tessiva_250304_050607-3.log", "Tessiva_250304_050607-4.log" }));
+    EXPECT_EQ(GlobalModule::makeLogFile(logs, RunMode::AudioPluginRegistration, at),
+              GlobalModule::makeLogFile(logs, RunMode::AudioPluginRegistration, at));
 }
 
 // The start-up road of a preview: every phase in the host's order, headless.

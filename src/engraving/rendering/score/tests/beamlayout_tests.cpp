@@ -558,3 +558,50 @@ TEST_F(BeamedRestTests, beamlet_pointing_back_counts_only_strokes_that_run_under
         cr->setBeamlet(nullptr);
     }
 }
+
+// The anchors of two beamed eighths, as the whole layout leaves them: the beam lies on the side
+// of the stems (above notes under the middle line, below the others), slants the way the notes
+// go (flat over repeated notes), by at most a space and a quarter between neighbours, and no
+// stem under it is shorter than two and a half spaces.
+TEST_F(BeamedRestTests, two_beamed_eighths_slant_with_their_notes_on_the_side_of_their_stems)
+{
+    struct Case {
+        int first;
+        int second;
+        bool up;
+        int direction; // of the beam on the page: -1 rising, 0 flat, 1 falling
+    };
+    const Case cases[] = {
+        { 64, 67, true, -1 },  // a third up, below the middle line
+        { 64, 62, true, 1 },   // a step down
+        { 67, 67, true, 0 },   // repeated
+        { 60, 72, true, -1 },  // an octave up
+        { 81, 77, false, 1 },  // a third down, above the middle line
+        { 79, 84, false, -1 }, // a fourth up
+        { 71, 71, false, 0 },  // on the middle line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+        std::unique_ptr<MasterScore> score = makeScore({ .measures = 1, .titleFrame = false, .chords = false });
+        fillUpperStaff(score.get(), {});
+        Measure* m = score->firstMeasure();
+        Chord* a = PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, { c.first }, E);
+        Chord* b = PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, E), 0, { c.second }, E);
+        layoutScore(score.get());
+
+        const Beam* beam = a->beam();
+        ASSERT_TRUE(beam && beam == b->beam());
+        EXPECT_EQ(beam->up(), c.up);
+        const double sp = score->style().spatium();
+        const BeamBase::LayoutData* ld = beam->ldata();
+        const double y1 = beam->pagePos().y() + ld->startAnchor.y();
+        const double y2 = beam->pagePos().y() + ld->endAnchor.y();
+        const double dy = y2 - y1;
+        EXPECT_EQ(std::abs(dy) < 1e-6 ? 0 : (dy < 0 ? -1 : 1), c.direction) << dy / sp;
+        EXPECT_LE(std::abs(dy), 1.25 * sp + 1e-6);
+        const double stem1 = std::abs(a->upNote()->pagePos().y() - y1);
+        const double stem2 = std::abs(b->upNote()->pagePos().y() - y2);
+        EXPECT_GE(std::min(stem1, stem2), 2.5 * sp) << stem1 / sp << " " << stem2 / sp;
+        EXPECT_EQ(y1 < a->upNote()->pagePos().y(), c.up);
+    }
+}

@@ -16,6 +16,7 @@ struct DrawRecord {
         Path,
         Polygon,
         Text,
+        Pixmap,
     };
     Kind kind = Path;
     orva::draw::Pen pen;
@@ -28,6 +29,9 @@ struct DrawRecord {
     orva::RectF textRect;
     orva::draw::Font font;
     orva::draw::Transform transform;
+    //! The size of a drawn pixmap, in its own pixels.
+    int pixmapWidth = 0;
+    int pixmapHeight = 0;
 };
 
 //! A painter over a recording provider; records() gives what was drawn so far.
@@ -98,6 +102,17 @@ private:
                 r.text = t.text;
                 r.textRect = t.rect;
                 r.font = st.font;
+                r.transform = st.transform;
+                out.push_back(r);
+            }
+            for (const orva::draw::DrawPixmap& p : d.pixmaps) {
+                DrawRecord r;
+                r.kind = DrawRecord::Pixmap;
+                r.pen = st.pen;
+                r.brush = st.brush;
+                r.textRect = p.rect;
+                r.pixmapWidth = p.pixmap.width();
+                r.pixmapHeight = p.pixmap.height();
                 r.transform = st.transform;
                 out.push_back(r);
             }

@@ -14,12 +14,13 @@ public:
     orva::Color invisibleColor() const override { return orva::Color(0x80, 0x80, 0x80, 0xFF); }
     orva::Color highlightSelectionColor(int) const override { return orva::Color::RED; }
     orva::Color selectionColor(int, bool, bool) const override { return orva::Color::RED; }
-    bool dynamicsApplyToAllVoices() const override { return true; }
+    bool dynamicsApplyToAllVoices() const override { return applyToAllVoices; }
     bool isAccessibleEnabled() const override { return false; }
     bool negativeFretsAllowed() const override { return allowNegativeFrets; }
     bool preferSameStringForTranspose() const override { return preferSameString; }
 
     bool allowNegativeFrets = false;
     bool preferSameString = false;
+    bool applyToAllVoices = true;
 };
 }

@@ -590,7 +590,8 @@ TEST(HorizontalSpacingTests, padding_rows_of_notes_graces_and_lyrics)
         { grace1, grace2, st.valueMM(Sid::graceToGraceNoteDist), "grace to grace" },
         { grace1, mainNote, st.valueMM(Sid::graceToMainNoteDist), "grace to main note" },
         { grace1, rest, st.valueMM(Sid::graceToMainNoteDist), "grace to rest" },
-        { dash, next, st.valueMM(Sid::lyricsDashMinLength) + 2 * st.valueMM(Sid::lyricsDashPad), "room for a forced dash" },
+        { dash, next, st.valueMM(Sid::lyricsDashMinLength) + 2 * std::max(st.valueMM(Sid::lyricsDashPad), st.valueMM(Sid::lyricsMinDistance)),
+          "room for a forced dash and its white" },
         { mainNote, rest, table.padding(ElementType::NOTE, ElementType::REST), "the table's note to rest" },
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/dom/accidental.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/chord.h"
@@ -488,6 +489,56 @@ TEST_F(LineLayoutTests, trill_continuations_and_harmonic_marks_on_a_standard_sta
     tseg->setSpannerSegmentType(SpannerSegmentType::SINGLE);
 
     EXPECT_TRUE(mark->frontSegment()->ldata()->isSkipDraw());
+}
+
+// A trill's accidental stands by the line's first sign, over it (under it for a downward
+// mordent line), wherever the line is placed: above the staff or below it, where the segment
+// itself stands a staff's height and more down.
+TEST_F(LineLayoutTests, a_trill_lines_accidental_stands_by_its_first_sign_above_or_below_the_staff)
+{
+    struct Case {
+        const char* label;
+        TrillType type;
+        ArticulationAnchor anchor;
+    };
+    const Case cases[] = {
+        { "trill line above the staff", TrillType::TRILL_LINE, ArticulationAnchor::TOP },
+        { "trill line below the staff", TrillType::TRILL_LINE, ArticulationAnchor::BOTTOM },
+        { "downward mordent line above the staff", TrillType::DOWNPRALL_LINE, ArticulationAnchor::TOP },
+        { "downward mordent line below the staff", TrillType::DOWNPRALL_LINE, ArticulationAnchor::BOTTOM },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto score = makeLaidOutScore(2);
+        LineOwner owner { score.get(), {} };
+        Trill* trill = owner.add(Factory::createTrill(score->firstMeasure()), Fraction(0, 1), Fraction(2, 4), 0);
+        trill->setTrillType(c.type);
+        // An augmented second leaves every key: the auxiliary note always shows its accidental.
+        const OrnamentInterval augmented { IntervalStep::SECOND, IntervalType::AUGMENTED };
+        trill->ornament()->setIntervalAbove(augmented);
+        trill->ornament()->setIntervalBelow(augmented);
+        trill->ornament()->setAnchor(c.anchor);
+        // Laid out again, as after any edit: the line then starts out on the side it took.
+        layoutScore(score.get());
+        layoutScore(score.get());
+
+        ASSERT_GE(trill->nsegments(), 1u);
+        const auto* seg = static_cast<const TrillSegment*>(trill->frontSegment());
+        EXPECT_EQ(seg->ldata()->pos().y() > 0.0, c.anchor == ArticulationAnchor::BOTTOM) << "the line stands on its side";
+        const Accidental* acc = trill->accidental();
+        ASSERT_TRUE(acc) << "the auxiliary note's accidental goes to the line";
+        ASSERT_FALSE(seg->symbols().empty());
+        const double sp = seg->spatium();
+        const orva::RectF sign = score->engravingFont()->bbox(seg->symbols().front(), seg->magS()).translated(seg->pagePos());
+        const orva::RectF box = acc->ldata()->bbox().translated(acc->pagePos());
+        if (c.type == TrillType::DOWNPRALL_LINE) {
+            EXPECT_GE(box.top(), sign.bottom()) << "under the sign";
+            EXPECT_LT(box.top() - sign.bottom(), sp) << "next to the sign";
+        } else {
+            EXPECT_LE(box.bottom(), sign.top()) << "over the sign";
+            EXPECT_LT(sign.top() - box.bottom(), sp) << "next to the sign";
+        }
+    }
 }
 
 // A copied segment (the repeat list copies the voltas it plays, parts copy their lines) is laid

@@ -16,6 +16,7 @@
 #include "engraving/style/style.h"
 
 #include "drawrecord_testsupport.h"
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 #include "textmetrics_testsupport.h"
 
@@ -343,5 +344,120 @@ TEST_F(LyricsLayoutTests, wide_syllables_of_neighbouring_eighths_do_not_overlap)
         const double aRight = a->pageX() + a->ldata()->bbox().right();
         const double bLeft = b->pageX() + b->ldata()->bbox().left();
         EXPECT_LE(aRight, bLeft + 1e-6) << i;
+    }
+}
+
+// Syllables of neighbouring eighths stand as close as the spacing allows: the hyphen between them
+// still keeps its white from both, the least distance between syllables or the dash padding when
+// that is more, and is no shorter than the least dash.
+TEST_F(LyricsLayoutTests, hyphen_between_close_syllables_keeps_its_white_from_both)
+{
+    Lyrics* first = addLyric(2, 0, u"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", LyricsSyllabic::BEGIN);
+    Lyrics* second = addLyric(3, 0, u"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", LyricsSyllabic::END);
+    const double sp = score->style().spatium();
+    // At their natural distance: the line is not stretched.
+    score->style().set(Sid::lastSystemFillLimit, 2.0);
+    struct Case {
+        double pad;         // lyricsDashPad, in spaces
+        double minDistance; // lyricsMinDistance, in spaces
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0.05, 0.25, "default paddings" },
+        { 0.4, 0.25, "a dash padding wider than the least distance" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        score->style().set(Sid::lyricsDashPad, Spatium(c.pad));
+        score->style().set(Sid::lyricsMinDistance, Spatium(c.minDistance));
+        layoutScore(score.get());
+        const double white = std::max(c.pad, c.minDistance) * sp;
+        const double minLength = score->style().valueMM(Sid::lyricsDashMinLength);
+        const double firstRight = sysX(first) + first->ldata()->bbox().right();
+        const double secondLeft = sysX(second) + second->ldata()->bbox().left();
+        EXPECT_GE(secondLeft - firstRight, minLength + 2 * white - 1e-6) << "room for the dash and its white";
+        const LyricsLineSegment* seg = segmentOf(first);
+        ASSERT_TRUE(seg);
+        ASSERT_EQ(seg->ldata()->lines.size(), 1u);
+        const orva::LineF& dash = seg->ldata()->lines.front();
+        EXPECT_GE(seg->pos().x() + dash.p1().x() - firstRight, white - 1e-6);
+        EXPECT_GE(secondLeft - (seg->pos().x() + dash.p2().x()), white - 1e-6);
+        EXPECT_GE(dash.length(), minLength - 1e-6);
+    }
+}
+
+// The last syllable of the music may open a word that never ends (a fragment, an excerpt): no
+// dash is drawn after it, and none back across it.
+TEST_F(LyricsLayoutTests, syllable_opening_a_word_at_the_end_draws_no_dash_across_itself)
+{
+    Lyrics* last = addLyric(chords.size() - 1, 0, u"ae", LyricsSyllabic::BEGIN);
+    layoutScore(score.get());
+    ASSERT_TRUE(last->separator());
+    const LyricsLineSegment* seg = segmentOf(last);
+    if (!seg) {
+        return;
+    }
+    const double left = sysX(last) + last->ldata()->bbox().left();
+    const double right = sysX(last) + last->ldata()->bbox().right();
+    for (const orva::LineF& dash : seg->ldata()->lines) {
+        const double x1 = seg->pos().x() + std::min(dash.p1().x(), dash.p2().x());
+        const double x2 = seg->pos().x() + std::max(dash.p1().x(), dash.p2().x());
+        EXPECT_TRUE(x2 <= left || x1 >= right) << "a dash from " << x1 << " to " << x2 << " across the syllable";
+    }
+}
+
+// A note far under the staff pushes the first verse down until it clears the note by the
+// minimum top distance; the verses beyond it move with it, so the rows keep their spacing;
+// above the staff a high note pushes the verses there up the same way.
+TEST_F(LyricsLayoutTests, a_note_in_the_way_pushes_its_verse_and_the_outer_ones_together)
+{
+    struct Case {
+        const char* name;
+        int pitch;
+        bool above;
+    };
+    const Case cases[] = { { "a low note, verses below", 50, false }, { "a high note, verses above", 93, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chords.clear();
+        SetUp();
+        Segment* seg = chords[0]->segment();
+        seg->remove(chords[0]);
+        delete chords[0];
+        chords[0] = PianoScoreBuilder::addChord(seg, 0, { c.pitch }, Fraction(1, 4));
+        std::vector<Lyrics*> verses;
+        for (int v = 0; v < 3; ++v) {
+            Lyrics* l = addLyric(0, v, u"la");
+            if (c.above) {
+                l->setPlacement(PlacementV::ABOVE);
+                l->setPropertyFlags(Pid::PLACEMENT, PropertyFlags::UNSTYLED);
+            }
+            verses.push_back(l);
+        }
+        layoutScore(score.get());
+
+        const double sp = score->style().spatium();
+        const double k = score->style().value(Sid::lyricsLineHeight).value<double>();
+        const double step = k * verses[0]->lineSpacing();
+        const double h = score->staff(0)->staffHeight();
+        // The rows keep their distance, the first verse on top; the verse nearest the staff is
+        // the first below it, the last above it.
+        const double dir = c.above ? -1.0 : 1.0;
+        EXPECT_NEAR(verses[1]->yRelativeToStaff() - verses[0]->yRelativeToStaff(), step, 1e-6);
+        EXPECT_NEAR(verses[2]->yRelativeToStaff() - verses[1]->yRelativeToStaff(), step, 1e-6);
+        // Pushed off its default row, clear of the note by the minimum top distance.
+        const Lyrics* nearest = c.above ? verses[2] : verses[0];
+        const double defaultRow = c.above ? 0.0 : h;
+        EXPECT_GT((nearest->yRelativeToStaff() - defaultRow) * dir, sp);
+        const Note* note = chords[0]->upNote();
+        const double staffY = system()->staff(0)->y() + system()->pagePos().y();
+        const orva::RectF head = note->ldata()->bbox().translated(note->pagePos() - orva::PointF(0.0, staffY));
+        const orva::RectF text = nearest->ldata()->highResShape.bbox().translated(0.0, nearest->yRelativeToStaff());
+        const double t = score->style().valueMM(Sid::lyricsMinTopDistance);
+        if (c.above) {
+            EXPECT_LE(text.bottom(), head.top() - t + 1e-6);
+        } else {
+            EXPECT_GE(text.top(), head.bottom() + t - 1e-6);
+        }
     }
 }

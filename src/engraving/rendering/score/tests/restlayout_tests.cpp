@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engraving/dom/chord.h"
@@ -21,6 +22,7 @@
 #include "engraving/dom/groups.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/rendering/score/chordlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/restlayout.h"
 #include "engraving/rendering/score/tdraw.h"
@@ -268,7 +270,8 @@ TEST_F(RestLayoutTests, a_gap_rest_takes_a_place_only_while_the_diagnostics_show
     score->setConfiguration(nullptr);
 }
 
-// The shape of a multi-measure rest covers its number when the number shows.
+// The shape of a multi-measure rest covers its number when the number shows, whichever road
+// asks for it: as an item, as a rest, or as a chord-rest (the road of its own layout).
 TEST_F(RestLayoutTests, a_multi_measure_rest_shape_holds_its_number_box_when_the_number_shows)
 {
     MMRest* mm = Factory::createMMRest(segment);
@@ -279,20 +282,35 @@ TEST_F(RestLayoutTests, a_multi_measure_rest_shape_holds_its_number_box_when_the
     ld->numberSym = { SymId::timeSig1, SymId::timeSig2 };
     ld->numberBaseY = -2.0 * sp;
     LayoutContext ctx(score.get());
-    for (bool visible : { true, false }) {
-        SCOPED_TRACE(visible);
-        mm->setProperty(Pid::MM_REST_NUMBER_VISIBLE, visible);
-        RestLayout::fillShape(static_cast<const EngravingItem*>(mm), ld, ctx.conf());
-        const orva::RectF bar = orva::RectF(0.0, -1.0, ld->restWidth, 1.0);
-        const orva::RectF box = ld->shape().bbox();
-        EXPECT_EQ(ld->shape().elements().size(), visible ? 2u : 1u);
-        if (visible) {
-            const orva::RectF number = mm->numberRect().translated(mm->numberPos());
-            EXPECT_LE(box.top(), number.top() + 1e-9);
-            EXPECT_GE(box.bottom(), number.bottom() - 1e-9);
-            EXPECT_LT(number.top(), 0.0) << "the number stands above the bar";
+    using Fill = void (*)(const MMRest*, MMRest::LayoutData*, const LayoutConfiguration&);
+    const std::pair<const char*, Fill> roads[] = {
+        { "as an item", [](const MMRest* m, MMRest::LayoutData* d, const LayoutConfiguration& c) {
+              RestLayout::fillShape(static_cast<const EngravingItem*>(m), d, c);
+          } },
+        { "as a rest", [](const MMRest* m, MMRest::LayoutData* d, const LayoutConfiguration& c) {
+              RestLayout::fillShape(static_cast<const Rest*>(m), d, c);
+          } },
+        { "as a chord-rest", [](const MMRest* m, MMRest::LayoutData* d, const LayoutConfiguration& c) {
+              ChordLayout::fillShape(static_cast<const ChordRest*>(m), d, c);
+          } },
+    };
+    for (const auto& [road, fill] : roads) {
+        for (bool visible : { true, false }) {
+            SCOPED_TRACE(road);
+            SCOPED_TRACE(visible);
+            mm->setProperty(Pid::MM_REST_NUMBER_VISIBLE, visible);
+            fill(mm, ld, ctx.conf());
+            const orva::RectF bar = orva::RectF(0.0, -1.0, ld->restWidth, 1.0);
+            const orva::RectF box = ld->shape().bbox();
+            EXPECT_EQ(ld->shape().elements().size(), visible ? 2u : 1u);
+            if (visible) {
+                const orva::RectF number = mm->numberRect().translated(mm->numberPos());
+                EXPECT_LE(box.top(), number.top() + 1e-9);
+                EXPECT_GE(box.bottom(), number.bottom() - 1e-9);
+                EXPECT_LT(number.top(), 0.0) << "the number stands above the bar";
+            }
+            EXPECT_NEAR(box.width(), bar.width(), 1e-9);
         }
-        EXPECT_NEAR(box.width(), bar.width(), 1e-9);
     }
     delete mm;
 }

@@ -11,6 +11,7 @@
 #include "engraving/dom/bracket.h"
 #include "engraving/dom/bracketitem.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/page.h"
@@ -349,5 +350,54 @@ TEST_F(ScoreLayoutTests, the_horizontal_view_lays_out_arpeggios_across_staves_on
         const double atEnd = ArpeggioLayout::computeHeight(arp);
         EXPECT_GT(atEnd, 2.0 * score->staff(0)->staffHeight(Fraction(0, 1)));
         EXPECT_NEAR(arp->ldata()->arpeggioHeight, atEnd, 1e-6);
+    }
+}
+
+// A change on the first page lays out from the system before it and stops at the first page
+// that ends where it ended before: the later pages stay as they were, untouched. A change that
+// moves the page ends (a line break) goes on to the end.
+TEST_F(ScoreLayoutTests, an_incremental_layout_stops_at_the_first_page_that_ends_as_before)
+{
+    struct Case {
+        const char* name;
+        bool lineBreak;
+        bool laterPagesKept;
+    };
+    const Case cases[] = { { "a change within a page", false, true }, { "a line break", true, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto score = makeScore({ .measures = 120 });
+        layoutScore(score.get());
+        const std::vector<Page*> pages = score->pages();
+        ASSERT_GE(pages.size(), 3u);
+        auto pageStarts = [&score]() {
+            std::vector<const MeasureBase*> starts;
+            for (const Page* p : score->pages()) {
+                starts.push_back(p->systems().empty() ? nullptr : p->systems().front()->first());
+            }
+            return starts;
+        };
+        const std::vector<const MeasureBase*> startsBefore = pageStarts();
+        // A mark on the last system that only collecting its page again would move.
+        System* last = score->pages().back()->systems().back();
+        const orva::PointF mark(12345.0, 0.0);
+        last->mutldata()->setPos(mark);
+
+        Measure* m2 = score->firstMeasure()->nextMeasure()->nextMeasure();
+        if (c.lineBreak) {
+            LayoutBreak* lb = Factory::createLayoutBreak(m2);
+            lb->setLayoutBreakType(LayoutBreakType::LINE);
+            m2->add(lb);
+        }
+        layoutScore(score.get(), m2->tick(), m2->endTick());
+
+        EXPECT_EQ(last->ldata()->pos() == mark, c.laterPagesKept);
+        const std::vector<const MeasureBase*> startsAfter = pageStarts();
+        ASSERT_GE(startsAfter.size(), 3u);
+        // The second page starts where it did unless the break moved the page ends.
+        EXPECT_EQ(startsAfter[1] == startsBefore[1], c.laterPagesKept);
+        if (c.laterPagesKept) {
+            EXPECT_EQ(startsAfter, startsBefore);
+        }
     }
 }

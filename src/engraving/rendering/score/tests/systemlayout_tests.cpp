@@ -12,6 +12,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/figuredbass.h"
 #include "engraving/dom/figuredbassitem.h"
+#include "engraving/dom/hairpin.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/instrumentname.h"
 #include "engraving/dom/measurebase.h"
@@ -24,6 +25,7 @@
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/slur.h"
 #include "engraving/dom/spacer.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
@@ -47,6 +49,7 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using namespace tes::engraving::layouttests;
 using ivra::logger::testing::LoggerSandbox;
+using orva::RectF;
 
 namespace {
 size_t slCount(const LoggerSandbox& log, const std::string& text)
@@ -261,6 +264,78 @@ TEST_F(SystemLayoutTests, empty_staff_is_hidden_after_the_first_system_when_the_
     LayoutContext ctx(score.get());
     SystemLayout::hideEmptyStaves(systems[1], ctx, false);
     EXPECT_TRUE(systems[1]->staff(2)->show());
+}
+
+// What keeps an empty staff in a later system when the style hides empty staves: the other
+// staves of its part (unless the part hides its staves one by one), a chord of its part moved
+// onto it, a line on it, and, when the whole system is empty, the staff that asks to be shown
+// then, else the first staff.
+TEST_F(SystemLayoutTests, the_rules_that_keep_an_empty_staff_shown)
+{
+    enum class Line { None, HairpinOver, HairpinEndingAtStart, SlurEndingAtStart };
+    struct Case {
+        const char* name;
+        bool chords;                // treble chords; otherwise every staff holds rests only
+        bool pianoStavesOneByOne;   // the piano hides its staves individually
+        bool trebleChordOnBass;     // a treble chord drawn on the bass staff
+        Line lineOnExtraStaff;
+        bool extraShownIfAllEmpty;  // the extra staff asks to be shown in an empty system
+        std::vector<bool> shown;    // treble, bass, extra
+    };
+    const Case cases[] = {
+        { "the bass stays with its part", true, false, false, Line::None, false, { true, true, false } },
+        { "the bass hides alone", true, true, false, Line::None, false, { true, false, false } },
+        { "a treble chord on the bass", true, true, true, Line::None, false, { true, true, false } },
+        { "a hairpin over the system", true, true, false, Line::HairpinOver, false, { true, false, true } },
+        { "a hairpin ending at the start", true, true, false, Line::HairpinEndingAtStart, false, { true, false, false } },
+        { "a slur ending at the start", true, true, false, Line::SlurEndingAtStart, false, { true, false, true } },
+        { "an empty system keeps its first staff", false, true, false, Line::None, false, { true, false, false } },
+        { "or the staff that asks", false, true, false, Line::None, true, { false, false, true } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PianoScoreSpec spec;
+        spec.measures = 40;
+        spec.extraStaves = 1;
+        spec.chords = c.chords;
+        std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
+        score->style().set(Sid::hideEmptyStaves, true);
+        layoutScore(score.get());
+        System* system = slMusicSystems(score.get())[1];
+        const Fraction start = system->firstMeasure()->tick();
+
+        score->staff(0)->part()->setHideStavesWhenIndividuallyEmpty(c.pianoStavesOneByOne);
+        score->staff(2)->setShowIfEntireSystemEmpty(c.extraShownIfAllEmpty);
+        if (c.trebleChordOnBass) {
+            Segment* seg = system->firstMeasure()->first(SegmentType::ChordRest);
+            ASSERT_TRUE(seg->element(0) && seg->element(0)->isChord());
+            static_cast<Chord*>(seg->element(0))->setStaffMove(1);
+        }
+        Spanner* line = nullptr;
+        if (c.lineOnExtraStaff == Line::SlurEndingAtStart) {
+            line = Factory::createSlur(score->rootItem()->dummy());
+        } else if (c.lineOnExtraStaff != Line::None) {
+            line = Factory::createHairpin(score->rootItem()->dummy()->segment());
+        }
+        if (line) {
+            const bool over = c.lineOnExtraStaff == Line::HairpinOver;
+            line->setTrack(8);
+            line->setTrack2(8);
+            line->setTick(over ? start : start - Fraction(1, 1));
+            line->setTicks(Fraction(1, 1));
+            score->addSpanner(line);
+        }
+
+        LayoutContext ctx(score.get());
+        SystemLayout::hideEmptyStaves(system, ctx, false);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(system->staff(i)->show(), c.shown[i]) << "staff " << i;
+        }
+        if (line) {
+            score->removeSpanner(line);
+            delete line;
+        }
+    }
 }
 
 TEST_F(SystemLayoutTests, default_style_hides_nothing)
