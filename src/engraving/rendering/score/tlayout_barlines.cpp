@@ -1,4 +1,6 @@
-// Layout of bar lines and of the brackets and braces left of a system.
+// Layout of bar lines and of the brackets and braces left of a system. After it, a bar line
+// holds its vertical span, bounding box and shape, with the marks on it placed; a bracket its
+// shape (or the outline of a drawn brace) and the width it takes at the system's left.
 
 #include <algorithm>
 

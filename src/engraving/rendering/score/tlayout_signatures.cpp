@@ -1,4 +1,7 @@
-// Layout of the staff header signs: clefs, key signatures and time signatures.
+// Layout of the staff header signs: clefs, key signatures and time signatures. After it, a clef
+// holds its symbol, its height on the staff and its shape; a key signature its accidentals
+// (symbol, staff line and x) in order, the naturals that cancel the key before included; a time
+// signature the symbols of its numbers and where they stand, and its shape.
 
 #include <cmath>
 #include <cstdlib>
