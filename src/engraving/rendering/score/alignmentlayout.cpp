@@ -22,6 +22,7 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/tapping.h"
 #include "engraving/dom/text.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "systemlayout.h"
 
@@ -37,19 +38,15 @@ namespace {
 // where a text's baseline alignment takes half its x-height.
 constexpr double kDynamicBaselineDrop = 0.46;
 
-double alFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 // Moves the item by dy and its outline in the skyline with it.
 void alMoveBy(EngravingItem* item, double dy, const System* system)
 {
-    dy = alFinite(dy);
+    dy = rendering::finiteOrZero(dy);
     if (dy == 0.0) {
         return;
     }
-    item->mutldata()->setPosY(alFinite(item->ldata()->pos().y() + dy));
+    item->mutldata()->setPosY(rendering::finiteOrZero(item->ldata()->pos().y() + dy));
     SystemLayout::updateSkylineForElement(item, system, dy);
 }
 
@@ -114,7 +111,7 @@ double AlignmentLayout::yOpticalCenter(const EngravingItem* item)
     default:
         break;
     }
-    return alFinite(y);
+    return rendering::finiteOrZero(y);
 }
 
 bool AlignmentLayout::isAbove(const EngravingItem* item)

@@ -13,22 +13,16 @@
 #include "engraving/dom/system.h"
 #include "engraving/infrastructure/skyline.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
-constexpr double AP_EPS = 1e-9;
-
-double apFinite(double v)
+PointF apFinitePoint(const PointF& p)
 {
-    return std::isfinite(v) ? v : 0.0;
-}
-
-PointF apFinite(const PointF& p)
-{
-    return PointF(apFinite(p.x()), apFinite(p.y()));
+    return PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
 }
 
 bool apIsArticulationLike(ElementType t)
@@ -55,13 +49,13 @@ bool apIsFiguredBass(ElementType t)
 double apStaffHeight(const EngravingItem* item, const Fraction& tick)
 {
     const Staff* st = item->staff();
-    return st ? apFinite(st->staffHeight(tick)) : 0.0;
+    return st ? rendering::finiteOrZero(st->staffHeight(tick)) : 0.0;
 }
 
 double apStaffMag(const EngravingItem* item, const Fraction& tick)
 {
     const Staff* st = item->staff();
-    return st ? apFinite(st->staffMag(tick)) : 1.0;
+    return st ? rendering::finiteOrZero(st->staffMag(tick)) : 1.0;
 }
 
 bool apEntersSkyline(const EngravingItem* item, const EngravingItem::LayoutData* ldata)
@@ -126,7 +120,7 @@ void apChangeUnstyled(const EngravingItem* item, Pid pid, const PropertyValue& v
 
 void apSetMinDistance(const EngravingItem* item, double spatiums)
 {
-    apChangeUnstyled(item, Pid::MIN_DISTANCE, PropertyValue(Spatium(apFinite(spatiums))));
+    apChangeUnstyled(item, Pid::MIN_DISTANCE, PropertyValue(Spatium(rendering::finiteOrZero(spatiums))));
 }
 
 double apMinDistance(const EngravingItem* item)
@@ -144,7 +138,7 @@ double apMinDistance(const EngravingItem* item)
 void apResetChangeRecord(const EngravingItem* item, EngravingItem::LayoutData* ldata)
 {
     ldata->setOffsetChanged(0);
-    ldata->setChangePositionOfDragElement(apFinite(item->pos()));
+    ldata->setChangePositionOfDragElement(apFinitePoint(item->pos()));
 }
 }
 
@@ -211,8 +205,8 @@ void Autoplace::autoplaceSegmentElement(const EngravingItem* item, EngravingItem
                     shape.translateY(rebase);
                 }
             }
-            yd = apFinite(yd);
-            ldata->setPosY(apFinite(ldata->pos().y() + yd));
+            yd = rendering::finiteOrZero(yd);
+            ldata->setPosY(rendering::finiteOrZero(ldata->pos().y() + yd));
             shape.translateY(yd);
         }
         if (add && apEntersSkyline(item, ldata)) {
@@ -271,8 +265,8 @@ void Autoplace::autoplaceMeasureElement(const EngravingItem* item, EngravingItem
                         shape.translateY(rebase);
                     }
                 }
-                yd = apFinite(yd);
-                ldata->setPosY(apFinite(ldata->pos().y() + yd));
+                yd = rendering::finiteOrZero(yd);
+                ldata->setPosY(rendering::finiteOrZero(ldata->pos().y() + yd));
                 shape.translateY(yd);
             }
             if (add && apEntersSkyline(item, ldata)) {
@@ -334,14 +328,14 @@ void Autoplace::autoplaceSpannerSegment(const SpannerSegment* item, EngravingIte
                 const double d = filtered.minDistance(own);
                 yd = d > -md ? d + md : 0.0;
             }
-            if (std::abs(yd) > AP_EPS) {
+            if (std::abs(yd) > rendering::kLayoutTolerance) {
                 if (ldata->offsetChanged() != 0) {
                     const RectF b = shape.bbox();
                     const bool inside = above ? (rebase + b.bottom() > 0.0)
                                         : (rebase + b.top() < apStaffHeight(item, tick));
                     rebaseMinDistance(item, ldata, md, yd, s, rebase, above, inside);
                 }
-                ldata->setPosY(apFinite(ldata->pos().y() + apFinite(yd)));
+                ldata->setPosY(rendering::finiteOrZero(ldata->pos().y() + rendering::finiteOrZero(yd)));
             }
         }
     }
@@ -357,10 +351,10 @@ double Autoplace::rebaseOffset(const EngravingItem* item, EngravingItem::LayoutD
     if (!item || !ldata) {
         return 0.0;
     }
-    const PointF changed = apFinite(ldata->changePositionOfDragElement());
+    const PointF changed = apFinitePoint(ldata->changePositionOfDragElement());
     const PointF p = changed - item->pos();
-    const double dy = apFinite(p.y());
-    const double dx = keepX ? 0.0 : apFinite(p.x());
+    const double dy = rendering::finiteOrZero(p.y());
+    const double dx = keepX ? 0.0 : rendering::finiteOrZero(p.x());
     const PointF off = item->offset();
     const double newX = off.x() + dx;
 
@@ -387,7 +381,7 @@ double Autoplace::rebaseOffset(const EngravingItem* item, EngravingItem::LayoutD
             const double shift = above ? -staffHeight : staffHeight;
             apChangeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(newX, off.y() + dy + shift)));
             ldata->setOffsetChanged(1);
-            ldata->setPosY(apFinite(ldata->pos().y() - shift));
+            ldata->setPosY(rendering::finiteOrZero(ldata->pos().y() - shift));
             apChangeUnstyled(target, Pid::PLACEMENT,
                              PropertyValue(above ? PlacementV::BELOW : PlacementV::ABOVE));
             const_cast<EngravingItem*>(item)->undoResetProperty(Pid::MIN_DISTANCE);
@@ -417,7 +411,7 @@ bool Autoplace::rebaseMinDistance(const EngravingItem* item, EngravingItem::Layo
         yd = 0.0;
         return false;
     }
-    if (std::abs(sp) <= AP_EPS) {
+    if (rendering::isNearlyZero(sp)) {
         return false;
     }
     const double f = ldata->changePositionOfDragElement().y() - (yd + item->pos().y());
@@ -455,7 +449,7 @@ void Autoplace::setOffsetChanged(const EngravingItem* item, EngravingItem::Layou
     } else {
         ldata->setOffsetChanged(0);
     }
-    ldata->setChangePositionOfDragElement(apFinite(item->pos() + diff));
+    ldata->setChangePositionOfDragElement(apFinitePoint(item->pos() + diff));
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "engraving/dom/text.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "layoutcontext.h"
 #include "tlayout.h"
@@ -271,7 +272,7 @@ void BoxLayout::layoutFBox(const FBox* item, FBox::LayoutData* ldata, LayoutCont
     }
 
     double height = sp * item->bottomMargin() + lowest;
-    if (blNearZero(height, 1e-9)) {
+    if (rendering::isNearlyZero(height)) {
         height = item->minHeight();
     }
     ldata->setBbox(0.0, 0.0, frameWidth, height);

@@ -19,6 +19,7 @@
 #include "engraving/editing/undo.h"
 #include "engraving/infrastructure/ifileinfoprovider.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "layoutcontext.h"
 #include "tlayout_text.h"
@@ -28,7 +29,6 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
-constexpr double HF_DPMM = 47.24409448818898;
 constexpr size_t HF_FOOTER_BASE = 3;
 
 const MStyle& hfStyle(const LayoutContext& ctx)
@@ -75,7 +75,7 @@ double hfGroupHeight(const Page* page, size_t base)
             h = std::max(h, t->height());
         }
     }
-    return std::isfinite(h) ? h : 0.0;
+    return rendering::finiteOrZero(h);
 }
 
 void hfDeleteText(Page* page, size_t slot)
@@ -184,7 +184,7 @@ double HeaderFooterLayout::headerExtension(const LayoutContext& ctx, const Page*
         return 0.0;
     }
     const double h = hfGroupHeight(page, 0);
-    const double offset = st.value(Sid::headerOffset).value<PointF>().y() * HF_DPMM;
+    const double offset = st.value(Sid::headerOffset).value<PointF>().y() * rendering::kUnitsPerMm;
     return std::max(h - offset, 0.0);
 }
 
@@ -198,7 +198,7 @@ double HeaderFooterLayout::footerExtension(const LayoutContext& ctx, const Page*
         return 0.0;
     }
     const double h = hfGroupHeight(page, HF_FOOTER_BASE);
-    const double offset = st.value(Sid::footerOffset).value<PointF>().y() * HF_DPMM;
+    const double offset = st.value(Sid::footerOffset).value<PointF>().y() * rendering::kUnitsPerMm;
     return std::max(h - offset, 0.0);
 }
 

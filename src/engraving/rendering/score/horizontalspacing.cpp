@@ -57,13 +57,13 @@
 
 #include "engraving/dom/clef.h"
 #include "engraving/types/symid.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
 constexpr double HS_MAX = std::numeric_limits<double>::max();
-constexpr double HS_NULL = 1e-9;
 
 // The width of a segment of one quarter note at the default spacing, in staff spaces; other
 // durations are scaled from it by the spacing slope.
@@ -97,10 +97,6 @@ constexpr double HS_TAB_NOTE_PADDING_RATIO = 1.5;
 // A guitar bend between two notes is never shorter than this, in staff spaces.
 constexpr double HS_GUITAR_BEND_MIN_LENGTH = 2.0;
 
-double hsFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 // The whole-system squeeze: five passes of shorter duration widths and tighter paddings; from
 // the fourth on the duration widths are negative, so only the least distances hold segments apart.
@@ -162,7 +158,7 @@ double hsSegWidth(const Segment* s)
 
 void hsSetSegWidth(Segment* s, double w)
 {
-    w = hsFinite(w);
+    w = rendering::finiteOrZero(w);
     orva::RectF r = s->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
     r.setWidth(w);
     s->mutldata()->setBbox(r);
@@ -195,7 +191,7 @@ double hsMeasureWidth(const MeasureBase* m)
 void hsSetMeasureWidth(MeasureBase* m, double w)
 {
     orva::RectF r = m->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
-    r.setWidth(hsFinite(w));
+    r.setWidth(rendering::finiteOrZero(w));
     m->mutldata()->setBbox(r);
 }
 
@@ -429,7 +425,7 @@ void HorizontalSpacing::justifySystem(System* system, double currentWidth, doubl
         return;
     }
     const double rest = targetWidth - currentWidth;
-    if (std::abs(rest) <= HS_NULL) {
+    if (rendering::isNearlyZero(rest)) {
         return;
     }
     ON_ASSERT_FAILED(rest > 0) {
@@ -555,7 +551,7 @@ std::vector<HorizontalSpacing::SegmentPosition> HorizontalSpacing::spaceSegments
         if (i + 1 < segList.size()) {
             Segment* next = segList[i + 1];
             const double c = next->extraLeadingSpace().val() * ctx.spatium;
-            if (std::abs(c) > HS_NULL) {
+            if (std::abs(c) > rendering::kLayoutTolerance) {
                 seg->setSpacing(seg->spacing() + std::max(c, -w));
             }
             if (next->isChordRestType()) {
@@ -707,7 +703,7 @@ double HorizontalSpacing::chordRestSegmentNaturalWidth(Segment* segment, Horizon
     const double stretch = computeSegmentDurationStretch(segment, segment->prev(SegmentType::ChordRest)) * userStretch;
     segment->setStretch(stretch);
     const double sp = m ? m->spatium() : ctx.spatium;
-    return hsFinite(stretch * HS_QUARTER_NOTE_WIDTH * sp * ctx.durationFactor / ctx.spacingDensity);
+    return rendering::finiteOrZero(stretch * HS_QUARTER_NOTE_WIDTH * sp * ctx.durationFactor / ctx.spacingDensity);
 }
 
 double HorizontalSpacing::computeSegmentDurationStretch(const Segment* curSeg, const Segment* prevSeg)
@@ -737,7 +733,7 @@ double HorizontalSpacing::computeSegmentDurationStretch(const Segment* curSeg, c
     if (curSeg->isChordRestType() && hsBool(curSeg, Sid::scaleRythmicSpacingForSmallNotes) && needsCueSizeSpacing(curSeg)) {
         stretch *= hsReal(curSeg, Sid::smallNoteMag);
     }
-    return hsFinite(stretch);
+    return rendering::finiteOrZero(stretch);
 }
 
 double HorizontalSpacing::durationStretchForMMRests(const Segment* segment)
@@ -759,7 +755,7 @@ double HorizontalSpacing::durationStretchForTicks(double slope, const Fraction& 
     if (!(d > 0.0)) {
         return 0.0;
     }
-    return hsFinite(std::pow(slope, std::log2(d)));
+    return rendering::finiteOrZero(std::pow(slope, std::log2(d)));
 }
 
 bool HorizontalSpacing::needsCueSizeSpacing(const Segment* segment)
@@ -868,7 +864,7 @@ void HorizontalSpacing::checkLargeTimeSigAgainstRightMargin(std::vector<SegmentP
             any = true;
         }
     }
-    if (!any || std::abs(B) <= HS_NULL) {
+    if (!any || rendering::isNearlyZero(B)) {
         return;
     }
     const double minRight = seg->minRight();
@@ -895,7 +891,7 @@ void HorizontalSpacing::moveRightAlignedSegments(std::vector<SegmentPosition>& p
                 continue;
             }
             const double d = minHorizontalDistance(seg, pj.segment, ctx.squeezeFactor);
-            if (pj.segment->isType(SegmentType::Clef | SegmentType::Breath) && std::abs(d) <= HS_NULL) {
+            if (pj.segment->isType(SegmentType::Clef | SegmentType::Breath) && rendering::isNearlyZero(d)) {
                 continue;
             }
             m = std::min(m, pj.x - d);
@@ -957,7 +953,7 @@ void HorizontalSpacing::setPositionsAndWidths(const std::vector<SegmentPosition>
         hsSetSegWidth(si, width);
         if (m1 != m2 && m1 && m2) {
             hsSetMeasureWidth(m1, pi.x + width - hsX(m1));
-            m2->mutldata()->setPosX(hsFinite(pi.x + width));
+            m2->mutldata()->setPosX(rendering::finiteOrZero(pi.x + width));
         }
         si->setXPosInSystemCoords(pi.x);
 
@@ -1373,7 +1369,7 @@ void HorizontalSpacing::computeHangingLineWidth(const Segment* firstSeg, const S
                 } else if (type == ElementType::GLISSANDO) {
                     minLength = hsGlissandoMinLength(point.line);
                 }
-                const double x = hsFinite(point.pos.x() + note->pos().x() + chord->pos().x() + (chordsLeft ? 0.0 : width));
+                const double x = rendering::finiteOrZero(point.pos.x() + note->pos().x() + chord->pos().x() + (chordsLeft ? 0.0 : width));
                 const double available = chordsLeft
                                          ? width + nextSeg->minLeft() - lineEndToBarline - x
                                          : x - (firstSeg->minRight() + startDistance);
@@ -1741,7 +1737,7 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
             minLength = HS_GUITAR_BEND_MIN_LENGTH * note->spatium();
         }
         const double width = note->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
-        padding = std::max(padding, hsFinite((minLength + point.pos.x() - width - end->pos.x()) * scaling));
+        padding = std::max(padding, rendering::finiteOrZero((minLength + point.pos.x() - width - end->pos.x()) * scaling));
     }
 }
 
@@ -1765,7 +1761,7 @@ void HorizontalSpacing::computeLyricsPadding(const Lyrics* lyrics1, const Engrav
     } else if (static_cast<const Lyrics*>(item2)->verse() == lyrics1->verse()) {
         // A word ends here: the next word keeps at least a word space of this lyric's font, or
         // small syllables under short notes would read as one word.
-        padding = std::max(padding, hsFinite(lyrics1->fontMetrics().horizontalAdvance(U' ')));
+        padding = std::max(padding, rendering::finiteOrZero(lyrics1->fontMetrics().horizontalAdvance(U' ')));
     }
 }
 

@@ -27,6 +27,7 @@
 #include "engraving/editing/undo.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "textlayout.h"
 #include "tlayout_lines.h"
@@ -48,15 +49,11 @@ bool lyrlIsPlaceholder(const Fraction& f)
     return f.numerator() == 1 && f.denominator() == 1920;
 }
 
-double lyrlFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 //! Page x of an item relative to its system.
 double lyrlSystemX(const EngravingItem* item, const System* system)
 {
-    return lyrlFinite(item->pageX() - (system ? system->pageX() : 0.0));
+    return rendering::finiteOrZero(item->pageX() - (system ? system->pageX() : 0.0));
 }
 
 ChordRest* lyrlChordRest(EngravingItem* e)
@@ -225,7 +222,7 @@ void LyricsLayout::layout(Lyrics* item, LayoutContext& ctx)
     default: x -= lw;
         break;
     }
-    item->mutldata()->setPosX(lyrlFinite(x));
+    item->mutldata()->setPosX(rendering::finiteOrZero(x));
 
     if (item->ticks().numerator() != 0) {
         if (ChordRest* end = ctx.mutDom().findCR(item->endTick(), item->track())) {
@@ -445,7 +442,7 @@ double LyricsLayout::lyricsLineStartX(const LyricsLineSegment* item)
         return 0.0;
     }
     const double pad = item->style().valueMM(line->isEndMelisma() ? Sid::lyricsMelismaPad : Sid::lyricsDashPad);
-    return lyrlFinite(lyrlSystemX(lyric, system) + lyric->ldata()->bbox().right() + pad);
+    return rendering::finiteOrZero(lyrlSystemX(lyric, system) + lyric->ldata()->bbox().right() + pad);
 }
 
 double LyricsLayout::lyricsLineEndX(const LyricsLineSegment* item, const Lyrics* next)
@@ -511,7 +508,7 @@ void LyricsLayout::adjustLyricsLineYOffset(LyricsLineSegment* item, const Lyrics
         if (!source) {
             const Sid sid = item->lyricsPlaceAbove() ? Sid::lyricsPosAbove : Sid::lyricsPosBelow;
             const double y = line->styleValue(Pid::OFFSET, sid).value<PointF>().y();
-            item->mutldata()->setPosY(lyrlFinite(y));
+            item->mutldata()->setPosY(rendering::finiteOrZero(y));
             return;
         }
     } else if (item->isSingleBeginType()) {
@@ -524,7 +521,7 @@ void LyricsLayout::adjustLyricsLineYOffset(LyricsLineSegment* item, const Lyrics
     } else {
         source = next;
     }
-    item->mutldata()->setPosY(source ? lyrlFinite(source->offset().y()) : 0.0);
+    item->mutldata()->setPosY(source ? rendering::finiteOrZero(source->offset().y()) : 0.0);
 }
 
 Lyrics* LyricsLayout::findNextLyrics(const ChordRest* cr, int verse)
@@ -562,8 +559,8 @@ void LyricsLayout::layoutMelismaLine(LyricsLineSegment* item)
         x2 = style.value(Sid::lyricsMelismaForce).value<bool>() || lyrlIsPlaceholder(ticks) ? x1 + minLength : x1;
     }
     adjustLyricsLineYOffset(item, nullptr);
-    item->mutldata()->setPosX(lyrlFinite(x1));
-    item->setPos2(PointF(lyrlFinite(x2 - x1), 0.0));
+    item->mutldata()->setPosX(rendering::finiteOrZero(x1));
+    item->setPos2(PointF(rendering::finiteOrZero(x2 - x1), 0.0));
     item->mutldata()->lines.emplace_back(PointF(), item->pos2());
 }
 
@@ -603,8 +600,8 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
     }
     adjustLyricsLineYOffset(item, next);
     LyricsLineSegment::LayoutData* ld = item->mutldata();
-    ld->setPosX(lyrlFinite(x1));
-    item->setPos2(PointF(lyrlFinite(x2 - x1), 0.0));
+    ld->setPosX(rendering::finiteOrZero(x1));
+    item->setPos2(PointF(rendering::finiteOrZero(x2 - x1), 0.0));
 
     const Measure* firstMeasure = system->firstMeasure();
     const bool onFirstNote = firstMeasure && line->tick2() == firstMeasure->tick();
@@ -614,14 +611,14 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
     const double maxDistance = style.valueMM(Sid::lyricsDashMaxDistance);
     const double minLength = style.valueMM(Sid::lyricsDashMinLength);
     const bool halfGaps = style.value(Sid::lyricsDashFirstAndLastGapAreHalf).value<bool>();
-    double d = lyrlFinite((x2 + item->offset2().x()) - (x1 + item->offset().x()));
+    double d = rendering::finiteOrZero((x2 + item->offset2().x()) - (x1 + item->offset().x()));
     // Without a usable distance between dashes the room gets a single dash.
     int n = 1;
     if (maxDistance > 0.0) {
         // Bounded: a huge room never asks for more than a thousand dashes.
         double q = std::min(d / maxDistance, 1000.0);
         // A room of exactly k distances gives k dashes, whatever the rounding of the division.
-        if (std::abs(q - std::round(q)) <= 1e-9 * std::max(1.0, std::abs(q))) {
+        if (std::abs(q - std::round(q)) <= rendering::kLayoutTolerance * std::max(1.0, std::abs(q))) {
             q = std::round(q);
         }
         n = static_cast<int>(halfGaps && d > maxDistance ? std::ceil(q) : std::floor(q));
@@ -648,8 +645,8 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
         // unless the next syllable starts the system.
         const double c = least - d;
         const double moveStart = onFirstNote ? c : c / 2;
-        ld->setPosX(lyrlFinite(ld->pos().x() - moveStart));
-        item->setPos2(PointF(lyrlFinite(item->ipos2().x() + c), 0.0));
+        ld->setPosX(rendering::finiteOrZero(ld->pos().x() - moveStart));
+        item->setPos2(PointF(rendering::finiteOrZero(item->ipos2().x() + c), 0.0));
         d = least;
     }
     const double g = std::min(style.valueMM(Sid::lyricsDashMaxLength), std::max(d - 2 * inset, minLength));
@@ -727,7 +724,7 @@ void LyricsLayout::collectLyricsVerses(staff_idx_t staffIdx, System* system, Lyr
         if (ss->type() != ElementType::LYRICSLINE_SEGMENT && ss->type() != ElementType::PARTIAL_LYRICSLINE_SEGMENT) {
             continue;
         }
-        if (ss->staffIdx() != staffIdx || std::abs(ss->pos2().x()) <= 1e-9) {
+        if (ss->staffIdx() != staffIdx || rendering::isNearlyZero(ss->pos2().x())) {
             continue;
         }
         LyricsLineSegment* seg = static_cast<LyricsLineSegment*>(ss);

@@ -39,6 +39,7 @@
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "beamlayout.h"
 #include "chordlayout.h"
@@ -710,7 +711,7 @@ void MeasureLayout::layoutTimeTickAnchors(Measure* m, LayoutContext& ctx)
         if (!std::isfinite(w)) {
             w = 0.0;
         }
-        tt->mutldata()->setPosX(std::isfinite(x) ? x : 0.0);
+        tt->mutldata()->setPosX(rendering::finiteOrZero(x));
         orva::RectF box = tt->ldata()->bbox();
         box.setWidth(w);
         tt->mutldata()->setBbox(box);
@@ -752,7 +753,7 @@ void MeasureLayout::stretchMeasureInPracticeMode(Measure* m, double targetWidth,
             if (!s->enabled()) {
                 continue;
             }
-            const double sf = std::abs(s->stretch()) <= 1e-9 ? 1.0 : s->stretch();
+            const double sf = rendering::isNearlyZero(s->stretch()) ? 1.0 : s->stretch();
             const double x = p + s->spacing() * sf;
             s->mutldata()->setPosX(x);
             p = x + (s->width() - s->spacing()) * sf;

@@ -48,6 +48,7 @@
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "beamlayout.h"
 #include "chordlayout.h"
@@ -74,19 +75,9 @@ namespace {
 // A one-line staff reserves this many staff spaces below its line, as if it had the depth of
 // a percussion staff's notes, so the staff below does not crowd it.
 constexpr double kOneLineStaffDepth = 2.0;
-constexpr double PL_INCH = 1200.0;
-constexpr double PL_EPS = 1e-9;
 constexpr int PL_MAX_PASSES = 19;
 
-double plFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
-bool plIsZero(double v)
-{
-    return std::abs(v) <= PL_EPS;
-}
 
 bool plIsFrameSystem(const System* s)
 {
@@ -95,7 +86,7 @@ bool plIsFrameSystem(const System* s)
 
 double plSystemHeight(const System* s)
 {
-    return plFinite(s->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height());
+    return rendering::finiteOrZero(s->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height());
 }
 
 // The distance from the top margin (or the header) down to the first music system of a page.
@@ -111,7 +102,7 @@ double plFirstSystemDistance(const LayoutContext& ctx, const System* system, dou
         if (!sp) {
             continue;
         }
-        const double h = plFinite(sp->gap().val() * sp->spatium());
+        const double h = rendering::finiteOrZero(sp->gap().val() * sp->spatium());
         if (sp->spacerType() == SpacerType::FIXED) {
             distance = h;
             fixed = true;
@@ -181,8 +172,8 @@ void PageLayout::getNextPage(LayoutContext& ctx)
     }
 
     const MStyle& style = ctx.conf().style();
-    page->mutldata()->setBbox(RectF(0.0, 0.0, plFinite(style.value(Sid::pageWidth).value<double>() * PL_INCH),
-                                    plFinite(style.value(Sid::pageHeight).value<double>() * PL_INCH)));
+    page->mutldata()->setBbox(RectF(0.0, 0.0, rendering::finiteOrZero(style.value(Sid::pageWidth).value<double>() * rendering::kUnitsPerInch),
+                                    rendering::finiteOrZero(style.value(Sid::pageHeight).value<double>() * rendering::kUnitsPerInch)));
     page->setNo(static_cast<int>(state.pageIdx));
 
     if (state.pageIdx == 0) {
@@ -190,11 +181,11 @@ void PageLayout::getNextPage(LayoutContext& ctx)
     } else {
         const Page* prev = pages[state.pageIdx - 1];
         if (Quenor::_verticalOrientation) {
-            page->setPos(0.0, plFinite(prev->y() + page->height() + Quenor::verticalPageGap));
+            page->setPos(0.0, rendering::finiteOrZero(prev->y() + page->height() + Quenor::verticalPageGap));
         } else {
             const bool even = ((static_cast<int>(state.pageIdx) + ctx.conf().pageNumberOffset()) & 1) == 0;
             const double gap = even ? Quenor::horizontalPageGapEven : Quenor::horizontalPageGapOdd;
-            page->setPos(plFinite(prev->x() + page->width() + gap), 0.0);
+            page->setPos(rendering::finiteOrZero(prev->x() + page->width() + gap), 0.0);
         }
     }
     ++state.pageIdx;
@@ -255,7 +246,7 @@ void PageLayout::collectPage(LayoutContext& ctx)
             distance = plFirstSystemDistance(ctx, cur, headerExt, padding);
         }
 
-        y += plFinite(distance);
+        y += rendering::finiteOrZero(distance);
         cur->setPos(page->lm(), y);
         SystemLayout::restoreLayout2(cur, ctx);
         page->appendSystem(cur);
@@ -438,8 +429,8 @@ void PageLayout::collectPage(LayoutContext& ctx)
             const System* ls = page->systems().back();
             bottom = ls->y() + plSystemHeight(ls) + ls->minBottom();
         }
-        page->mutldata()->setBbox(RectF(0.0, 0.0, plFinite(style.value(Sid::pageWidth).value<double>() * PL_INCH),
-                                        plFinite(bottom + page->bm())));
+        page->mutldata()->setBbox(RectF(0.0, 0.0, rendering::finiteOrZero(style.value(Sid::pageWidth).value<double>() * rendering::kUnitsPerInch),
+                                        rendering::finiteOrZero(bottom + page->bm())));
     }
 
     layoutCrossStaffElements(ctx, page);
@@ -467,7 +458,7 @@ void PageLayout::layoutPage(LayoutContext& ctx, Page* page, double restHeight, d
     if (!page) {
         return;
     }
-    restHeight = std::max(plFinite(restHeight), 0.0);
+    restHeight = std::max(rendering::finiteOrZero(restHeight), 0.0);
     const LayoutMode mode = ctx.conf().options().mode;
     std::vector<System*>& systems = page->systems();
 
@@ -477,7 +468,7 @@ void PageLayout::layoutPage(LayoutContext& ctx, Page* page, double restHeight, d
         for (size_t i = 0; i + 1 < systems.size(); ++i) {
             System* s = systems[i];
             System* t = systems[i + 1];
-            s->setDistance(plFinite(t->y() - s->y()));
+            s->setDistance(rendering::finiteOrZero(t->y() - s->y()));
             if (plIsFrameSystem(s) || plIsFrameSystem(t) || s->hasFixedDownDistance()) {
                 continue;
             }
@@ -654,22 +645,22 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
         space -= std::max(prevDownSpacer->gap().val() * prevDownSpacer->spatium() - below
                           - style.valueMM(Sid::staffLowerBorder), 0.0);
     }
-    space = plFinite(space);
+    space = rendering::finiteOrZero(space);
     if (space <= 0.0) {
         return;
     }
 
     // Phase 1: raise the smallest gaps level by level.
-    if (!plIsZero(space) && gaps.size() >= 2) {
+    if (!rendering::isNearlyZero(space) && gaps.size() >= 2) {
         for (int pass = 0; pass < PL_MAX_PASSES; ++pass) {
             const double u = gaps.smallest();
             double t = gaps.smallest(u);
-            if (plIsZero(u) || plIsZero(t)) {
+            if (rendering::isNearlyZero(u) || rendering::isNearlyZero(t)) {
                 break;
             }
             const double s = gaps.sumStretchFactor();
             // The stretch is spent: nothing can grow any more.
-            if (plIsZero(s)) {
+            if (rendering::isNearlyZero(s)) {
                 break;
             }
             if ((t - u) * s > space) {
@@ -688,7 +679,7 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
                     continue;
                 }
                 const double step = g->addSpacing(d);
-                if (!plIsZero(step)) {
+                if (!rendering::isNearlyZero(step)) {
                     counted = true;
                     stepped.push_back(g);
                     used += step * g->factor();
@@ -704,7 +695,7 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
                 break;
             }
             space -= used;
-            if (plIsZero(space) || !counted) {
+            if (rendering::isNearlyZero(space) || !counted) {
                 break;
             }
         }
@@ -714,9 +705,9 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
     const double maxFill = style.valueMM(Sid::maxPageFillSpread);
     double fill = std::min(space, maxFill * static_cast<double>(gaps.size()));
     bool counted = true;
-    for (int pass = 0; pass < PL_MAX_PASSES && !plIsZero(fill) && !plIsZero(maxFill) && counted; ++pass) {
+    for (int pass = 0; pass < PL_MAX_PASSES && !rendering::isNearlyZero(fill) && !rendering::isNearlyZero(maxFill) && counted; ++pass) {
         const double s = gaps.sumStretchFactor();
-        if (plIsZero(s)) {
+        if (rendering::isNearlyZero(s)) {
             break;
         }
         const double a = fill / s;
@@ -724,7 +715,7 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
         counted = false;
         for (VerticalGapData* g : gaps) {
             const double step = g->addFillSpacing(a, maxFill);
-            if (!plIsZero(step)) {
+            if (!rendering::isNearlyZero(step)) {
                 counted = true;
                 total += step * g->factor();
             }
@@ -986,5 +977,5 @@ void PageLayout::updateSystemDivider(LayoutContext& ctx, System* system, System*
     const double nextTop = (fs ? fs->bbox().top() : 0.0) + nextSystem->pagePos().y() - system->pagePos().y();
     const double yOff = style.value(left ? Sid::dividerLeftY : Sid::dividerRightY).value<double>() * sp;
     const double y = -(box.top() + box.height() * 0.5) + yOff + (bottom + nextTop) * 0.5;
-    divider->setPos(plFinite(x), plFinite(y));
+    divider->setPos(rendering::finiteOrZero(x), rendering::finiteOrZero(y));
 }

@@ -29,6 +29,7 @@
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "arpeggiolayout.h"
 #include "chordlayout.h"
@@ -51,11 +52,6 @@ using namespace tes::engraving::rendering::score;
 namespace {
 // Width of one cell of the fixed grid, in spatium per quantum.
 constexpr double SHV_CELL_WIDTH_FACTOR = 3.0;
-
-double shvFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 // The measure-base to start from, as the page view seeds it: the one before the
 // start tick, a measure rather than a frame, its multi-measure rest when it was folded.
@@ -102,7 +98,7 @@ double shvCellWidth(const ChordRest* cr, const Fraction& quantum)
     const Fraction d = cr->globalTicks();
     const double w = SHV_CELL_WIDTH_FACTOR * spatium * (double(int(d.numerator())) / double(int(d.denominator())))
                      / (double(int(quantum.numerator())) / double(int(quantum.denominator())));
-    return shvFinite(static_cast<double>(static_cast<float>(w)));
+    return rendering::finiteOrZero(static_cast<double>(static_cast<float>(w)));
 }
 }
 
@@ -162,8 +158,8 @@ void ScoreHorizontalViewLayout::resetSystems(LayoutContext& ctx, bool layoutAll)
         page = Factory::createPage(score->rootItem());
         score->pages().push_back(page);
         const MStyle& st = score->style();
-        page->mutldata()->setBbox(0.0, 0.0, shvFinite(st.value(Sid::pageWidth).value<double>() * 1200.0),
-                                  shvFinite(st.value(Sid::pageHeight).value<double>() * 1200.0));
+        page->mutldata()->setBbox(0.0, 0.0, rendering::finiteOrZero(st.value(Sid::pageWidth).value<double>() * rendering::kUnitsPerInch),
+                                  rendering::finiteOrZero(st.value(Sid::pageHeight).value<double>() * rendering::kUnitsPerInch));
         page->setNo(0);
         system = Factory::createSystem(page);
         score->systems().push_back(system);
@@ -192,7 +188,7 @@ void ScoreHorizontalViewLayout::collectLinearSystem(LayoutContext& ctx)
     SystemLayout::setInstrumentNames(system, ctx, true, Fraction(0, 1));
 
     system->mutldata()->setBbox(0.0, 0.0,
-                                shvFinite(std::abs(score->style().valueMM(Sid::minMeasureWidth)) * ctx.dom().nmeasures()),
+                                rendering::finiteOrZero(std::abs(score->style().valueMM(Sid::minMeasureWidth)) * ctx.dom().nmeasures()),
                                 system->ldata()->bbox().height());
 
     LayoutState& state = ctx.mutState();
@@ -288,7 +284,7 @@ void ScoreHorizontalViewLayout::collectLinearSystem(LayoutContext& ctx)
     }
     SystemLayout::hideEmptyStaves(system, ctx, true);
     const orva::RectF bb = system->ldata()->bbox();
-    system->mutldata()->setBbox(bb.x(), bb.y(), shvFinite(pos.x()), bb.height());
+    system->mutldata()->setBbox(bb.x(), bb.y(), rendering::finiteOrZero(pos.x()), bb.height());
 }
 
 void ScoreHorizontalViewLayout::layoutLinear(LayoutContext& ctx)
@@ -399,8 +395,8 @@ void ScoreHorizontalViewLayout::layoutLinear(LayoutContext& ctx)
     const orva::RectF pb = page->ldata()->bbox();
     const orva::PointF sp = system->ldata()->pos();
     const orva::RectF sb = system->ldata()->bbox();
-    page->mutldata()->setBbox(pb.x(), pb.y(), shvFinite(page->rm() + sp.x() + sb.width()),
-                              shvFinite(page->bm() + std::abs(score->style().valueMM(Sid::staffLowerBorder)) + sp.y()
+    page->mutldata()->setBbox(pb.x(), pb.y(), rendering::finiteOrZero(page->rm() + sp.x() + sb.width()),
+                              rendering::finiteOrZero(page->bm() + std::abs(score->style().valueMM(Sid::staffLowerBorder)) + sp.y()
                                         + sb.height()));
     page->invalidateBspTree();
 }
@@ -475,7 +471,7 @@ std::pair<double, double> ScoreHorizontalViewLayout::computeCellWidth(const Segm
                            | SegmentType::EndBarLine);
         }
         const double width = next ? HorizontalSpacing::minHorizontalDistance(s, next, 1.0) : s->minRight();
-        return { 0.0, shvFinite(width) };
+        return { 0.0, rendering::finiteOrZero(width) };
     }
 
     const ChordRest* cr = chordRestWithMinDuration(s, visibleParts);
@@ -508,17 +504,17 @@ void ScoreHorizontalViewLayout::layoutSegmentsWithDuration(Measure* m, const std
     }
     const double barNoteDistance = m->score()->style().valueMM(Sid::barNoteDistance);
     auto [space, width] = computeCellWidth(first, visibleParts);
-    first->mutldata()->setPos(shvFinite(barNoteDistance), first->ldata()->pos().y());
+    first->mutldata()->setPos(rendering::finiteOrZero(barNoteDistance), first->ldata()->pos().y());
     first->mutldata()->setBbox(0.0, 0.0, width, first->ldata()->bbox().height());
     first->setSpacing(space);
     double x = width + barNoteDistance;
     for (Segment* s = first->next(); s; s = s->next()) {
         auto [sp, w] = computeCellWidth(s, visibleParts);
-        s->mutldata()->setBbox(0.0, 0.0, shvFinite(sp + w), s->ldata()->bbox().height());
+        s->mutldata()->setBbox(0.0, 0.0, rendering::finiteOrZero(sp + w), s->ldata()->bbox().height());
         s->setSpacing(sp);
-        s->mutldata()->setPos(shvFinite(x + sp), s->ldata()->pos().y());
+        s->mutldata()->setPos(rendering::finiteOrZero(x + sp), s->ldata()->pos().y());
         x += sp + w;
     }
     const orva::RectF bb = m->ldata()->bbox();
-    m->mutldata()->setBbox(bb.x(), bb.y(), shvFinite(x), bb.height());
+    m->mutldata()->setBbox(bb.x(), bb.y(), rendering::finiteOrZero(x), bb.height());
 }

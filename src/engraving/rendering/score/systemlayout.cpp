@@ -85,6 +85,7 @@
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "beamlayout.h"
 #include "alignmentlayout.h"
@@ -107,13 +108,10 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
-constexpr double SL_NULL = 1e-9;
 
 // Brackets are sized for their column at a fixed height, twice this many staff spaces: the span
 // of an ordinary pair of staves, whatever the bracket finally spans.
 constexpr double kBracketSizingHalfHeight = 3.5;
-// Minimum stem lengths come in quarter spaces.
-constexpr double kQuarterSpace = 0.25;
 // A one-line staff takes the room of five lines, its line in their middle.
 constexpr double kOneLineStaffRoom = 4.0;
 constexpr double kOneLineStaffLineDepth = 2.0;
@@ -140,7 +138,7 @@ double slWidth(const EngravingItem* e)
 void slSetWidth(EngravingItem* e, double w)
 {
     orva::RectF r = e->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
-    r.setWidth(std::isfinite(w) ? w : 0.0);
+    r.setWidth(rendering::finiteOrZero(w));
     e->mutldata()->setBbox(r);
 }
 
@@ -255,10 +253,6 @@ void SystemLayout::MeasureState::restoreMeasure() const
 // ---------------------------------------------------------------------------
 
 namespace {
-// A system is first spaced on a strip this many times the page's printable width (in inches,
-// at the engraving resolution of 1200 units per inch), so that every measure's natural width is
-// known before the line is broken.
-constexpr double kUnitsPerInch = 1200.0;
 
 //! What the stages of collecting one system share.
 struct SlCollect {
@@ -312,7 +306,7 @@ void slOpenSystem(SlCollect& c, LayoutContext& ctx)
                            || (!state.firstSystem && subsVisibility == SL_LABEL_LONG);
     SystemLayout::setInstrumentNames(system, ctx, longNames, state.curMeasure->tick());
 
-    c.targetSystemWidth = ctx.conf().styleD(Sid::pagePrintableWidth) * kUnitsPerInch;
+    c.targetSystemWidth = ctx.conf().styleD(Sid::pagePrintableWidth) * rendering::kUnitsPerInch;
     slSetWidth(system, c.targetSystemWidth);
 
     c.saved.header = state.curMeasure->flag(ElementFlag::HEADER);
@@ -789,7 +783,7 @@ void SystemLayout::layoutSystem(System* system, LayoutContext& ctx, double xo1, 
     }
 
     double leftMargin = 0.0;
-    if (std::abs(indent) > SL_NULL) {
+    if (std::abs(indent) > rendering::kLayoutTolerance) {
         leftMargin = indent + maxBracketsWidth;
     } else if (!ctx.conf().styleB(Sid::alignSystemToMargin)) {
         leftMargin = maxBracketsWidth;
@@ -2419,7 +2413,7 @@ double SystemLayout::minVertSpaceForCrossStaffBeams(System* system, staff_idx_t 
                         continue;
                     }
                     const Chord* c = static_cast<const Chord*>(cr);
-                    const double minStem = BeamTremoloLayout::minStemLength(c, bld) * c->spatium() * kQuarterSpace;
+                    const double minStem = BeamTremoloLayout::minStemLength(c, bld) * c->spatium() * rendering::kQuarterSpace;
                     const staff_idx_t staff = staff_idx_t(int(c->staffIdx()) + c->staffMove());
                     if (c->isBelowCrossBeam(beam)) {
                         if (staff == staffIdx2) {

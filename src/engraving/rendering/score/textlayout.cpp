@@ -19,6 +19,7 @@
 #include "engraving/style/style.h"
 #include "engraving/types/symid.h"
 #include "engraving/types/typesconv.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace orva;
 using namespace orva::draw;
@@ -26,8 +27,6 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
-// Frame margins are stored in millimetres.
-constexpr double TL_DPMM = 47.24409448818898;
 // Super- and subscripts are set at this ratio of the font size, so the script's x-height over
 // the ratio is the x-height of the text around it; the script rises by this many of those
 // x-heights, or drops by this many.
@@ -37,12 +36,7 @@ constexpr double kSubscriptDrop = 0.5;
 // A line in a music font takes this many times the height of its tallest symbol above the
 // baseline.
 constexpr double kMusicFontLineSpacing = 1.25;
-constexpr double TL_EPS = 1e-9;
 
-double tlFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 bool tlIsFrame(const EngravingObject* o)
 {
@@ -89,7 +83,7 @@ void TextLayout::layoutBaseTextBase(const TextBase* item, TextBase::LayoutData* 
     ldata->setPos(PointF());
     if (item->placeBelow()) {
         const Staff* st = item->staff();
-        ldata->setPosY(st ? tlFinite(st->staffHeight(item->tick())) : 0.0);
+        ldata->setPosY(st ? rendering::finiteOrZero(st->staffHeight(item->tick())) : 0.0);
     }
     layoutBaseTextBase1(item, ldata);
 }
@@ -148,11 +142,11 @@ void TextLayout::layoutBaseTextBase1(const TextBase* item, TextBase::LayoutData*
     } else if (tlIsFrame(parent)) {
         const Box* box = static_cast<const Box*>(parent);
         const double frameHeight = box->height();
-        f = box->topMargin() * TL_DPMM;
+        f = box->topMargin() * rendering::kUnitsPerMm;
         if (frameHeight < bottom) {
             c = (bottom - top) + frameHeight * 0.5;
         } else {
-            c = frameHeight - (box->topMargin() + box->bottomMargin()) * TL_DPMM;
+            c = frameHeight - (box->topMargin() + box->bottomMargin()) * rendering::kUnitsPerMm;
         }
     } else if (parent->isPage()) {
         const Page* page = static_cast<const Page*>(parent);
@@ -178,7 +172,7 @@ void TextLayout::layoutBaseTextBase1(const TextBase* item, TextBase::LayoutData*
         f += c * 0.5 - (ldata->blocks.empty() ? 0.0 : ldata->blocks.front().lineSpacing());
         break;
     }
-    f = tlFinite(f);
+    f = rendering::finiteOrZero(f);
 
     for (TextBlock& block : ldata->blocks) {
         block.setY(block.y() + f);
@@ -264,7 +258,7 @@ void TextLayout::layoutTextBlock(TextBlock* block, const TextBase* item)
         ++idx;
     }
     block->setShape(shape);
-    block->setLineSpacing(tlFinite(spacing * item->textLineSpacing()));
+    block->setLineSpacing(rendering::finiteOrZero(spacing * item->textLineSpacing()));
 }
 
 double TextLayout::musicSymbolBaseLineAdjust(const TextBlock* block, const TextBase* item, const TextFragment& f,
@@ -290,7 +284,7 @@ double TextLayout::musicSymbolBaseLineAdjust(const TextBlock* block, const TextB
         refFont = it->font(item);
     }
     const RectF r = FontMetrics(f.font(item)).tightBoundingRect(f.text);
-    return tlFinite(FontMetrics(refFont).capHeight() * 0.5 + (r.top() + r.height() * 0.5));
+    return rendering::finiteOrZero(FontMetrics(refFont).capHeight() * 0.5 + (r.top() + r.height() * 0.5));
 }
 
 void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, double layoutWidth,
@@ -307,8 +301,8 @@ void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, do
         b = pItem->width();
         if (parent->isHBox() || parent->isVBox() || parent->isTBox()) {
             const Box* box = static_cast<const Box*>(parent);
-            a = box->leftMargin() * TL_DPMM;
-            b -= (box->leftMargin() + box->rightMargin()) * TL_DPMM;
+            a = box->leftMargin() * rendering::kUnitsPerMm;
+            b -= (box->leftMargin() + box->rightMargin()) * rendering::kUnitsPerMm;
         } else if (parent->isPage()) {
             const Page* page = static_cast<const Page*>(parent);
             a = page->lm();
@@ -321,8 +315,8 @@ void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, do
         const Staff* st = item->staff();
         b = item->symWidth(SymId::noteheadBlack) * (st ? st->staffMag(item->tick()) : 1.0);
     }
-    a = tlFinite(a);
-    b = tlFinite(b);
+    a = rendering::finiteOrZero(a);
+    b = rendering::finiteOrZero(b);
 
     const size_t n = ldata->blocks.size();
     for (size_t i = 0; i < n; ++i) {
@@ -335,7 +329,7 @@ void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, do
             e += (b - layoutWidth) * 0.5;
         }
         const double blockWidth = blockShape.bbox().width();
-        if (std::abs(layoutWidth - blockWidth) > TL_EPS) {
+        if (std::abs(layoutWidth - blockWidth) > rendering::kLayoutTolerance) {
             switch (item->align().horizontal) {
             case AlignH::RIGHT:
                 e += layoutWidth - blockWidth;
@@ -352,7 +346,7 @@ void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, do
                 break;
             }
         }
-        e = tlFinite(e);
+        e = rendering::finiteOrZero(e);
         for (TextFragment& f : block.fragments()) {
             f.pos.setX(f.pos.x() + e);
         }

@@ -8,18 +8,12 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
-constexpr double VG_EPS = 1e-9;
-
-bool vgIsZero(double v)
-{
-    return std::abs(v) <= VG_EPS;
-}
-
 double vgNumber(const MStyle* style, Sid sid)
 {
     const PropertyValue& v = style->value(sid);
@@ -34,11 +28,6 @@ double vgNumber(const MStyle* style, Sid sid)
         return v.value<double>();
     }
 }
-
-double vgFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 }
 
 VerticalGapData::VerticalGapData(const MStyle* style, bool first, System* sys, Staff* st, SysStaff* sst,
@@ -50,12 +39,12 @@ VerticalGapData::VerticalGapData(const MStyle* style, bool first, System* sys, S
         m_maxActualSpacing = m_normalisedSpacing;
         return;
     }
-    m_normalisedSpacing = vgFinite((system ? system->y() : 0.0) + (sysStaff ? sysStaff->y() : 0.0) - y);
+    m_normalisedSpacing = rendering::finiteOrZero((system ? system->y() : 0.0) + (sysStaff ? sysStaff->y() : 0.0) - y);
     m_maxActualSpacing = style->valueMM(Sid::maxStaffSpread);
     if (staff && system) {
         if (const Spacer* spacer = system->upSpacer(staff->idx(), nextSpacer)) {
             m_fixedSpacer = spacer->spacerType() == SpacerType::FIXED;
-            m_normalisedSpacing = std::max(m_normalisedSpacing, vgFinite(spacer->gap().val() * spacer->spatium()));
+            m_normalisedSpacing = std::max(m_normalisedSpacing, rendering::finiteOrZero(spacer->gap().val() * spacer->spatium()));
             if (m_fixedSpacer) {
                 m_maxActualSpacing = m_normalisedSpacing;
             }
@@ -108,12 +97,12 @@ void VerticalGapData::insideCurlyBracket()
 
 void VerticalGapData::setNormalisedSpacing(double newNormalisedSpacing)
 {
-    m_normalisedSpacing = vgFinite(newNormalisedSpacing);
+    m_normalisedSpacing = rendering::finiteOrZero(newNormalisedSpacing);
 }
 
 bool VerticalGapData::isFixedHeight() const
 {
-    return m_fixedHeight || vgIsZero(m_normalisedSpacing - m_maxActualSpacing);
+    return m_fixedHeight || rendering::isNearlyZero(m_normalisedSpacing - m_maxActualSpacing);
 }
 
 double VerticalGapData::addSpacing(double step)
@@ -126,7 +115,7 @@ double VerticalGapData::addSpacing(double step)
     } else if (spacing() + step >= m_maxActualSpacing) {
         step = m_maxActualSpacing - m_normalisedSpacing - m_addedNormalisedSpace;
     }
-    step = vgFinite(step);
+    step = rendering::finiteOrZero(step);
     m_addedNormalisedSpace += step;
     m_lastStep = step;
     return step;
@@ -148,7 +137,7 @@ double VerticalGapData::addFillSpacing(double step, double maxFill)
     } else if (spacing() + step >= m_maxActualSpacing) {
         step = m_maxActualSpacing - spacing();
     }
-    step = vgFinite(std::max(step, 0.0));
+    step = rendering::finiteOrZero(std::max(step, 0.0));
     m_addedNormalisedSpace += step;
     m_lastStep = step;
     m_fillSpacing += step * m_factor;
