@@ -1,3 +1,10 @@
+// Measure layout: the cursor over the measure list, the first pass of a measure that does not
+// depend on its system (chords, stems, grace notes, pre-spacing items), and the steps that run
+// once the measure belongs to a system (full-measure items, staff lines, bar lines). Headers
+// and trailers are in measurelayout_header.cpp, courtesy signatures in
+// measurelayout_courtesy.cpp, multimeasure rests in measurelayout_mmrest.cpp.
+// After layoutMeasure a measure's segments have their shapes and the measure its natural width.
+
 #include "measurelayout.h"
 
 #include <algorithm>
@@ -58,8 +65,8 @@
 #include "tremololayout.h"
 
 namespace tes::engraving::rendering::score {
-namespace {
-double mlToDouble(const Fraction& f)
+namespace measurelayout_detail {
+double toDouble(const Fraction& f)
 {
     return f.denominator() ? double(f.numerator()) / double(f.denominator()) : 0.0;
 }
@@ -705,9 +712,9 @@ void MeasureLayout::layoutTimeTickAnchors(Measure* m, LayoutContext& ctx)
         } else {
             span = ref->width();
         }
-        const double refTicks = mlToDouble(ref->ticks());
-        const double x = ref->x() + span * mlToDouble(tt->rtick() - ref->rtick()) / refTicks;
-        double w = span * mlToDouble(tt->ticks()) / refTicks;
+        const double refTicks = measurelayout_detail::toDouble(ref->ticks());
+        const double x = ref->x() + span * measurelayout_detail::toDouble(tt->rtick() - ref->rtick()) / refTicks;
+        double w = span * measurelayout_detail::toDouble(tt->ticks()) / refTicks;
         if (!std::isfinite(w)) {
             w = 0.0;
         }
