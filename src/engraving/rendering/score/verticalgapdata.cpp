@@ -1,3 +1,7 @@
+// The gaps above the visible staves of a page while vertical spread hands out the page's free
+// height: each gap's normalised spacing, its weight (sections, frames, brackets) and how far it
+// may still grow. After the spread, every gap has its added space within its maximum.
+
 #include "verticalgapdata.h"
 
 #include <algorithm>
@@ -13,8 +17,8 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
-double vgNumber(const MStyle* style, Sid sid)
+namespace verticalgapdata_detail {
+double styleNumber(const MStyle* style, Sid sid)
 {
     const PropertyValue& v = style->value(sid);
     switch (v.type()) {
@@ -66,7 +70,7 @@ void VerticalGapData::updateFactor(double factor)
 
 void VerticalGapData::addSpaceBetweenSections()
 {
-    updateFactor(vgNumber(m_style, Sid::spreadSystem));
+    updateFactor(verticalgapdata_detail::styleNumber(m_style, Sid::spreadSystem));
     if (!(m_fixedHeight || m_fixedSpacer)) {
         m_maxActualSpacing = m_style->valueMM(Sid::maxSystemSpread) / m_factor;
     }
@@ -82,12 +86,12 @@ void VerticalGapData::addSpaceAroundVBox(bool above)
 
 void VerticalGapData::addSpaceAroundNormalBracket()
 {
-    updateFactor(vgNumber(m_style, Sid::spreadSquareBracket));
+    updateFactor(verticalgapdata_detail::styleNumber(m_style, Sid::spreadSquareBracket));
 }
 
 void VerticalGapData::addSpaceAroundCurlyBracket()
 {
-    updateFactor(vgNumber(m_style, Sid::spreadCurlyBracket));
+    updateFactor(verticalgapdata_detail::styleNumber(m_style, Sid::spreadCurlyBracket));
 }
 
 void VerticalGapData::insideCurlyBracket()
