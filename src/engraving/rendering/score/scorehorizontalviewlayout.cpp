@@ -1,3 +1,7 @@
+// Horizontal view: the whole score as one system on one endless page. Measures are spaced as in
+// a system, or, where the layout asks for fixed spacing, on a grid of time cells. After it, the
+// score has one system holding every measure, and its page is as wide as that system.
+
 #include "scorehorizontalviewlayout.h"
 
 #include <cmath>
@@ -49,13 +53,13 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace scorehorizontalviewlayout_detail {
 // Width of one cell of the fixed grid, in spatium per quantum.
-constexpr double SHV_CELL_WIDTH_FACTOR = 3.0;
+constexpr double kCellWidthFactor = 3.0;
 
 // The measure-base to start from, as the page view seeds it: the one before the
 // start tick, a measure rather than a frame, its multi-measure rest when it was folded.
-MeasureBase* shvStartMeasureBase(const Score* score, const Fraction& st)
+MeasureBase* startMeasureBase(const Score* score, const Fraction& st)
 {
     MeasureBase* m = score->tick2measure(st);
     if (!m) {
@@ -81,7 +85,7 @@ MeasureBase* shvStartMeasureBase(const Score* score, const Fraction& st)
     return m;
 }
 
-std::vector<size_t> shvVisibleParts(const Score* score)
+std::vector<size_t> partsShown(const Score* score)
 {
     std::vector<size_t> parts;
     for (size_t i = 0; i < score->parts().size(); ++i) {
@@ -92,11 +96,11 @@ std::vector<size_t> shvVisibleParts(const Score* score)
     return parts;
 }
 
-double shvCellWidth(const ChordRest* cr, const Fraction& quantum)
+double cellWidth(const ChordRest* cr, const Fraction& quantum)
 {
     const double spatium = cr->score()->style().value(Sid::spatium).value<double>();
     const Fraction d = cr->globalTicks();
-    const double w = SHV_CELL_WIDTH_FACTOR * spatium * (double(int(d.numerator())) / double(int(d.denominator())))
+    const double w = kCellWidthFactor * spatium * (double(int(d.numerator())) / double(int(d.denominator())))
                      / (double(int(quantum.numerator())) / double(int(quantum.denominator())));
     return rendering::finiteOrZero(static_cast<double>(static_cast<float>(w)));
 }
@@ -107,7 +111,7 @@ void ScoreHorizontalViewLayout::layoutHorizontalView(Score* score, LayoutContext
     PROFILE_FUNCTION();
     LayoutState& state = ctx.mutState();
     state.endTick = et;
-    MeasureBase* start = shvStartMeasureBase(score, st);
+    MeasureBase* start = scorehorizontalviewlayout_detail::startMeasureBase(score, st);
     state.prevMeasure = nullptr;
     state.nextMeasure = start;
     state.startTick = start ? start->tick() : Fraction(0, 1);
@@ -182,7 +186,7 @@ void ScoreHorizontalViewLayout::collectLinearSystem(LayoutContext& ctx)
     if (!score || score->systems().empty()) {
         return;
     }
-    const std::vector<size_t> visibleParts = shvVisibleParts(score);
+    const std::vector<size_t> visibleParts = scorehorizontalviewlayout_detail::partsShown(score);
     System* system = score->systems().front();
     const bool fixed = ctx.conf().options().mode == LayoutMode::HORIZONTAL_FIXED;
     SystemLayout::setInstrumentNames(system, ctx, true, Fraction(0, 1));
@@ -475,7 +479,7 @@ std::pair<double, double> ScoreHorizontalViewLayout::computeCellWidth(const Segm
     }
 
     const ChordRest* cr = chordRestWithMinDuration(s, visibleParts);
-    const double width = cr ? shvCellWidth(cr, quantum) : 0.0;
+    const double width = cr ? scorehorizontalviewlayout_detail::cellWidth(cr, quantum) : 0.0;
     if (cr && cr->isChord()) {
         const Chord* c = static_cast<const Chord*>(cr);
         bool hasAccidental = false;
@@ -486,7 +490,7 @@ std::pair<double, double> ScoreHorizontalViewLayout::computeCellWidth(const Segm
         if ((!c->graceNotes().empty() || hasAccidental) && prev && prev->isChordRestType()) {
             const ChordRest* p = chordRestWithMinDuration(prev, visibleParts);
             if (p && p->globalTicks() < quantum) {
-                return { shvCellWidth(p, quantum), width };
+                return { scorehorizontalviewlayout_detail::cellWidth(p, quantum), width };
             }
         }
     }
