@@ -1,3 +1,7 @@
+// Text layout: the rich text of every text item measured fragment by fragment, its lines stacked
+// and aligned, the text placed in its frame or on its anchor, and its shapes built.
+// After it, a text item has its lines, its bounding box and its shape.
+
 #include "textlayout.h"
 
 #include <algorithm>
@@ -26,7 +30,7 @@ using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace textlayout_detail {
 // Super- and subscripts are set at this ratio of the font size, so the script's x-height over
 // the ratio is the x-height of the text around it; the script rises by this many of those
 // x-heights, or drops by this many.
@@ -38,18 +42,18 @@ constexpr double kSubscriptDrop = 0.5;
 constexpr double kMusicFontLineSpacing = 1.25;
 
 
-bool tlIsFrame(const EngravingObject* o)
+bool isFrame(const EngravingObject* o)
 {
     return o && (o->isHBox() || o->isVBox() || o->isTBox() || o->isFBox());
 }
 
-bool tlIsMusicFont(const Font& f)
+bool isMusicFont(const Font& f)
 {
     return f.type() == Font::Type::MusicSymbol || f.type() == Font::Type::MusicSymbolText;
 }
 
 // The length of the UTF-16 character starting at i: 2 for a surrogate pair.
-size_t tlCharLength(const std::u16string& s, size_t i)
+size_t charLength(const std::u16string& s, size_t i)
 {
     const char16_t c = s[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size()) {
@@ -139,7 +143,7 @@ void TextLayout::layoutBaseTextBase1(const TextBase* item, TextBase::LayoutData*
         // Placed by its own position.
     } else if (parent->isTBox()) {
         valign = AlignV::TOP;
-    } else if (tlIsFrame(parent)) {
+    } else if (textlayout_detail::isFrame(parent)) {
         const Box* box = static_cast<const Box*>(parent);
         const double frameHeight = box->height();
         f = box->topMargin() * rendering::kUnitsPerMm;
@@ -183,7 +187,7 @@ void TextLayout::layoutBaseTextBase1(const TextBase* item, TextBase::LayoutData*
     if (item->hasFrame()) {
         item->layoutFrame(ldata);
     }
-    if (!(item->type() == ElementType::DYNAMIC) && !tlIsFrame(parent)) {
+    if (!(item->type() == ElementType::DYNAMIC) && !textlayout_detail::isFrame(parent)) {
         computeTextHighResShape(item, ldata);
     }
 }
@@ -208,9 +212,9 @@ void TextLayout::layoutTextBlock(TextBlock* block, const TextBase* item)
             TextFragment& f = fragments.front();
             f.pos = PointF();
             if (f.format.valign() == VerticalAlignment::AlignSuperScript) {
-                f.pos.setY(fm.xHeight() / kScriptFontRatio * -kSuperscriptRise);
+                f.pos.setY(fm.xHeight() / textlayout_detail::kScriptFontRatio * -textlayout_detail::kSuperscriptRise);
             } else if (f.format.valign() == VerticalAlignment::AlignSubScript) {
-                f.pos.setY(fm.xHeight() / kScriptFontRatio * kSubscriptDrop);
+                f.pos.setY(fm.xHeight() / textlayout_detail::kScriptFontRatio * textlayout_detail::kSubscriptDrop);
             }
         }
         shape.add(RectF(0.0, -fm.ascent(), 1.0, fm.descent()), item);
@@ -228,9 +232,9 @@ void TextLayout::layoutTextBlock(TextBlock* block, const TextBase* item)
         const Font font = f.font(item);
         const FontMetrics fm(font);
         if (f.format.valign() == VerticalAlignment::AlignSuperScript) {
-            f.pos.setY(fm.xHeight() / kScriptFontRatio * -kSuperscriptRise);
+            f.pos.setY(fm.xHeight() / textlayout_detail::kScriptFontRatio * -textlayout_detail::kSuperscriptRise);
         } else if (f.format.valign() == VerticalAlignment::AlignSubScript) {
-            f.pos.setY(fm.xHeight() / kScriptFontRatio * kSubscriptDrop);
+            f.pos.setY(fm.xHeight() / textlayout_detail::kScriptFontRatio * textlayout_detail::kSubscriptDrop);
         } else {
             f.pos.setY(0.0);
         }
@@ -253,7 +257,7 @@ void TextLayout::layoutTextBlock(TextBlock* block, const TextBase* item)
             shape.add(fm.tightBoundingRect(f.text).translated(f.pos), item);
         }
 
-        const double lineSpacing = tlIsMusicFont(font) ? -shape.top() * kMusicFontLineSpacing + adjust : fm.lineSpacing();
+        const double lineSpacing = textlayout_detail::isMusicFont(font) ? -shape.top() * textlayout_detail::kMusicFontLineSpacing + adjust : fm.lineSpacing();
         spacing = std::max(spacing, lineSpacing);
         ++idx;
     }
@@ -362,7 +366,7 @@ void TextLayout::justifyLine(const TextBase* item, TextBlock* block, double widt
     if (!item || !block) {
         return;
     }
-    std::vector<SubFragment> words;
+    std::vector<textlayout_detail::SubFragment> words;
     double total = 0.0;
     for (const TextFragment& f : block->fragments()) {
         const FontMetrics fm(f.font(item));
@@ -371,14 +375,14 @@ void TextLayout::justifyLine(const TextBase* item, TextBlock* block, double widt
         for (size_t i = 0; i < s.size(); ++i) {
             collected.push_back(s[i]);
             if (Char::isSpace(Char(s[i]))) {
-                SubFragment w { String(collected.c_str()), f.format, fm.width(String(collected.c_str())) };
+                textlayout_detail::SubFragment w { String(collected.c_str()), f.format, fm.width(String(collected.c_str())) };
                 total += w.width;
                 words.push_back(std::move(w));
                 collected.clear();
             }
         }
         if (!collected.empty()) {
-            SubFragment w { String(collected.c_str()), f.format, fm.width(String(collected.c_str())) };
+            textlayout_detail::SubFragment w { String(collected.c_str()), f.format, fm.width(String(collected.c_str())) };
             total += w.width;
             words.push_back(std::move(w));
         }
@@ -389,7 +393,7 @@ void TextLayout::justifyLine(const TextBase* item, TextBlock* block, double widt
     const double gap = (width - total) / static_cast<double>(words.size() - 1);
     std::list<TextFragment> justified;
     double x = 0.0;
-    for (const SubFragment& w : words) {
+    for (const textlayout_detail::SubFragment& w : words) {
         TextFragment f(w.text);
         f.format = w.format;
         f.pos = PointF(x, 0.0);
@@ -413,7 +417,7 @@ void TextLayout::computeTextHighResShape(const TextBase* item, TextBase::LayoutD
             const std::u16string s = f.text.toStdU16String();
             double x = f.pos.x();
             for (size_t i = 0; i < s.size();) {
-                const size_t len = tlCharLength(s, i);
+                const size_t len = textlayout_detail::charLength(s, i);
                 const String ch(s.substr(i, len).c_str());
                 RectF r = fm.tightBoundingRect(ch);
                 r.translate(x, block.y());
