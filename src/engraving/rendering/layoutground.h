@@ -29,4 +29,9 @@ inline bool isNearlyZero(double v) noexcept
 {
     return std::abs(v) <= kLayoutTolerance;
 }
+
+// Page lengths are in dots of 1/1200 inch, the engraving resolution: a size the style or an
+// image gives in inches or millimetres becomes dots through these.
+inline constexpr double kDotsPerInch = 1200.0;
+inline constexpr double kDotsPerMm = kDotsPerInch / 25.4;
 }
