@@ -87,7 +87,7 @@ struct Rule {
 };
 
 // Every rule, run on every score in this order.
-const Rule kRules[] = {
+const Rule RULES[] = {
     { Shows::Dotted, checkDots, "the score shows its dotted chord-rests" },
     { Shows::Flagged, checkFlags, "the score shows its flagged chords" },
     { Shows::Signatures, checkSignatures, "the score shows its key and time signatures" },
@@ -359,7 +359,7 @@ TEST_P(Score, checks)
     EXPECT_EQ(score->npages(), c.pages) << "a page ends at a page break or when the next system does not fit";
     EXPECT_EQ(pdf.pages, c.pages) << "every page is painted once";
 
-    for (const Rule& rule : kRules) {
+    for (const Rule& rule : RULES) {
         EXPECT_GE(rule.check(score, pdf), atLeast(c, rule.shows)) << rule.what;
     }
 
