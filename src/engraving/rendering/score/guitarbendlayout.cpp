@@ -91,6 +91,13 @@ System* systemOf(const EngravingItem* e)
     const Measure* m = e ? e->findMeasure() : nullptr;
     return m ? m->system() : nullptr;
 }
+
+// Whether a point stands at the origin, within 1e-7 in each coordinate: a chain's start left
+// unset, or an arrow with no run (a looser test than a length's, as these points are sums).
+bool isAtOrigin(const PointF& p)
+{
+    return std::abs(p.x()) <= 1e-7 && std::abs(p.y()) <= 1e-7;
+}
 }
 
 PointF GuitarBendLayout::noteSystemPos(const Note* n)
@@ -173,15 +180,6 @@ void GuitarBendLayout::layoutStandardStaff(GuitarBendSegment* item, LayoutContex
         layoutAngularBend(item, ctx);
         break;
     }
-}
-
-namespace guitarbendlayout_detail {
-// Whether a point stands at the origin, within 1e-7 in each coordinate: a chain's start left
-// unset, or an arrow with no run (a looser test than a length's, as these points are sums).
-bool isAtOrigin(const PointF& p)
-{
-    return std::abs(p.x()) <= 1e-7 && std::abs(p.y()) <= 1e-7;
-}
 }
 
 // Where a tablature bend leaves its fret mark (system coordinates).
