@@ -1,5 +1,6 @@
 #include "tlayout.h"
 #include "tlayout_lines.h"
+#include "linegeometry.h"
 #include "layoutcontext.h"
 
 #include <cmath>
@@ -39,11 +40,8 @@ constexpr double kTabAnchoredLineRise = 0.4;
 constexpr double kSameLineAnchoredLineRise = 0.25;
 // Such a line keeps this clear of the heads, dots and accidentals at its ends.
 constexpr double kAnchoredLineHeadClearance = 0.25;
-// A hammer-on or pull-off letter keeps this clear of the staff and the skyline, and twice this
-// of its notes.
-constexpr double kHopoTextClearance = 0.5;
-// How near beside a stem or a beam's end a letter may stand before it clears them from above or
-// below instead: side by side with no white between, a letter reads as touching them.
+// How near beside a stem or a beam's end a hammer-on letter may stand before it clears them from
+// above or below instead: side by side with no white between, a letter reads as touching them.
 constexpr double kHopoTextSideClearance = 0.3;
 
 double nalFinite(double v)
