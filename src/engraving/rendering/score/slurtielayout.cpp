@@ -1539,7 +1539,10 @@ void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p
     }
     const double length = std::abs(p2.x() / sp);
     const double clearance = computeArcClearance(sp, length, slurAngle);
-    const PointF testOffset(0.0, up ? clearance : -clearance);
+    // The test curve is the ink's inner edge, the mid thickness nearer the notes than the
+    // control points' curve; the clearance is kept from that edge.
+    const double mt = stlLayoutData(segment)->midThickness;
+    const PointF testOffset(0.0, up ? clearance + mt : -(clearance + mt));
     double bl = kSlurBalanceUsual;
     double br = kSlurBalanceUsual;
     computeAdjustmentBalance(segment, startCR, endCR, bl, br);
@@ -1768,6 +1771,7 @@ void SlurTieLayout::computeBezier(SlurSegment* segment, PointF shoulderOffset)
 
     draw::Transform frame = stlChordFrame(pp1, angle);
     if (segment->autoplace() && segment->type() != ElementType::TAPPING_HALF_SLUR_SEGMENT) {
+        computeMidThickness(segment, d);
         avoidCollisions(segment, pp1, e, c1, c2, frame, angle);
     }
     const PointF endSys = frame.map(e);
