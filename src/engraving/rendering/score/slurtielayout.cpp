@@ -24,6 +24,7 @@
 #include "global/log.h"
 #include "global/realfn.h"
 
+#include "engraving/rendering/layoutground.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/beam.h"
@@ -138,7 +139,7 @@ constexpr double kSlurTieShapeMaxRects = 50.0;
 
 double stlFinite(double v)
 {
-    return std::isfinite(v) ? v : 0.0;
+    return rendering::finiteOrZero(v);
 }
 
 PointF stlFinite(const PointF& p)
@@ -186,7 +187,7 @@ double stlChordAngle(double dx, double dy)
         return dy == 0.0 ? 0.0 : (dy > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2);
     }
     const double a = std::atan(dy / dx);
-    return std::isfinite(a) ? a : 0.0;
+    return rendering::finiteOrZero(a);
 }
 
 const StaffType* stlStaffType(const EngravingItem* item, const Fraction& tick)
