@@ -45,21 +45,13 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace chordlayout_stems_detail {
-// Whether the chord-rest's staff move puts it at or below the beam's cross-staff position.
-bool isBelowCrossBeam(const ChordRest* cr, const BeamBase* beam)
-{
-    return cr->staffMove() >= beam->crossStaffIdx();
-}
-}
-
 // ---------------------------------------------------------------------------------------------
 // Stems
 
 void ChordLayout::layoutStem(Chord* item, LayoutContext& ctx)
 {
     if (Hook* hook = item->hook()) {
-        const TDuration d = item->crossMeasure() == CrossMeasure::FIRST ? item->crossMeasureDurationType() : item->durationType();
+        const TDuration d = item->actualDurationType();
         const int hooks = d.hooks();
         hook->setHookType(item->ldata()->up ? hooks : -hooks);
         TLayout::layoutHook(hook, hook->mutldata());
@@ -233,7 +225,7 @@ DirectionV ChordLayout::drumsetStemDirection(const Chord* item)
 bool ChordLayout::computeUpBeamCase(const Chord* item, Beam* beam)
 {
     if (beam->cross()) {
-        return chordlayout_stems_detail::isBelowCrossBeam(item, beam);
+        return item->isBelowCrossBeam(beam);
     }
     if (beam->userModified()) {
         return isChordPosBelowBeam(const_cast<Chord*>(item), beam);
@@ -279,7 +271,7 @@ bool ChordLayout::isChordPosBelowBeam(Chord* item, Beam* beam)
         return y > lineY;
     }
     if (beam->cross()) {
-        return chordlayout_stems_detail::isBelowCrossBeam(item, beam);
+        return item->isBelowCrossBeam(beam);
     }
     return beam->up();
 }
@@ -323,7 +315,7 @@ bool ChordLayout::isChordPosBelowTrem(const Chord* item, TremoloTwoChord* trem)
         return item == trem->chord1() ? y > tl->startAnchor.y() : y > tl->endAnchor.y();
     }
     if (trem->crossStaffBeamBetween()) {
-        return chordlayout_stems_detail::isBelowCrossBeam(item, trem);
+        return item->isBelowCrossBeam(trem);
     }
     return trem->up();
 }
