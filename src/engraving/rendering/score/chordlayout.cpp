@@ -691,7 +691,7 @@ void ChordLayout::layoutArpeggios(Chord* item, LayoutContext& ctx, double mag, d
             const Note* bottom = item->downNote();
             const Note* top = item->upNote();
             const int lines = item->staff() ? item->staff()->lines(bottom->tick()) : 5;
-            const bool off = std::abs(leftmost->x()) > 1e-9;
+            const bool off = std::abs(leftmost->x()) > rendering::kLayoutTolerance;
             const bool ledgers = off ? (leftmost->line() >= 2 * lines || leftmost->line() <= -2)
                                  : (bottom->line() >= 2 * lines || top->line() <= -2);
             if (ledgers) {
@@ -1076,7 +1076,7 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
                 double t = longStart ? chordlayout_detail::kTabTieOpenShare * startW : -chordlayout_detail::kTabTieTightShare * startW;
                 if (item->notes().size() <= 1 && (!item->stem() || item->ldata()->up || tie->up())) {
                     t += longStart ? chordlayout_detail::kTabTieOpenShare * markW : chordlayout_detail::kTabTieAfterTightShare * markW;
-                } else if (std::abs(x) <= 1e-9) {
+                } else if (rendering::isNearlyZero(x)) {
                     t -= chordlayout_detail::kTabTieTightShare * markW;
                 } else {
                     t += std::abs(x);

@@ -61,7 +61,7 @@ int roundToInt(double v)
 
 bool nearlyEqual(double a, double b)
 {
-    return std::abs(a - b) * 1e9 <= std::min(std::abs(a), std::abs(b)) || std::abs(a - b) <= 1e-9;
+    return std::abs(a - b) * 1e9 <= std::min(std::abs(a), std::abs(b)) || rendering::isNearlyZero(a - b);
 }
 
 double noteheadCenterX(const Note* note)

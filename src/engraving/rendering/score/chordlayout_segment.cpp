@@ -736,7 +736,7 @@ void ChordLayout::applyChordOffsets(Segment* segment, staff_idx_t staffIdx, trac
         double x = chord->ldata()->pos().x();
         const bool takesOffset = chord->shouldCombineVoice() || o.tracksToAdjust.count(chord->track()) > 0;
         if (chord->ldata()->up) {
-            if (takesOffset && std::abs(o.upOffset) > 1e-9) {
+            if (takesOffset && std::abs(o.upOffset) > rendering::kLayoutTolerance) {
                 x += o.upOffset + o.centerAdjustDown + o.oversizeUp;
                 if (info.downDots && !info.upDots) {
                     x += o.dotAdjust;
@@ -745,7 +745,7 @@ void ChordLayout::applyChordOffsets(Segment* segment, staff_idx_t staffIdx, trac
                 x += o.centerUp;
             }
         } else {
-            if (takesOffset && std::abs(o.downOffset) > 1e-9) {
+            if (takesOffset && std::abs(o.downOffset) > rendering::kLayoutTolerance) {
                 x += o.downOffset + o.centerAdjustUp;
                 if (info.upDots && !info.downDots) {
                     x += o.dotAdjust;
