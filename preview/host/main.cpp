@@ -20,6 +20,7 @@
 #include "global/internal/buildinfo.h"
 
 #include "jobheap.h"
+#include "preview/enginemessages.h"
 #include "preview/engine/previewprovidercxx.h"
 #include "preview/hostoptions.h"
 #include "preview/mainthreadqueue.h"
@@ -170,11 +171,18 @@ int main(int argc, char** argv)
     // provider's lines as they come. Its errors wait for the outcome: they say why a score was
     // refused only when it was; in a preview that succeeded (a folder score without its optional
     // view or audio settings, say) they did not stop anything and are shown as warnings.
+    // Each kind of message is told a bounded number of times, and the held errors are those
+    // told: a score that makes the engine say one thing a million times gives a few lines and
+    // a count, not gigabytes on stderr and in memory.
     std::mutex heldErrorsMutex;
     std::vector<std::string> heldErrors;
-    setEngineMessageSink([&logger, &heldErrorsMutex, &heldErrors](bool isError, const std::string& message) {
+    EngineMessageBound messageBound;
+    setEngineMessageSink([&logger, &heldErrorsMutex, &heldErrors, &messageBound](bool isError, const std::string& message) {
+        std::lock_guard lock(heldErrorsMutex);
+        if (!messageBound.admit(isError, message)) {
+            return;
+        }
         if (isError) {
-            std::lock_guard lock(heldErrorsMutex);
             heldErrors.push_back(message);
         } else {
             logger.info("Engine warning: " + message);
@@ -222,6 +230,13 @@ int main(int argc, char** argv)
             }
         }
         heldErrors.clear();
+        for (const EngineMessageBound::Untold& untold : messageBound.untold()) {
+            if (untold.isError && !succeeded) {
+                logger.error("Engine error: " + untold.line);
+            } else {
+                logger.info("Engine warning: " + untold.line);
+            }
+        }
     }
 
     if (!succeeded) {

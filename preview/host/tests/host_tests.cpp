@@ -13,6 +13,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <zlib.h>
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -122,8 +125,10 @@ bool writeText(const QString& path, const QByteArray& text)
 
 enum class Marks {
     None,
-    Dynamics,  // one on each chord, forte and piano in turn
-    Hairpin,   // a crescendo over the first half
+    Dynamics,    // one on each chord, forte and piano in turn
+    Hairpin,     // a crescendo over the first half
+    TextLines,   // a thousand text lines over the first beat of the first staff
+    StaffTexts,  // a thousand staff texts on the first chord of the first staff
 };
 
 // A single-file score of one-staff parts, each one measure of sixteen 16ths that repeats.
@@ -142,19 +147,73 @@ QByteArray repeatedPartsScore(int parts, int repeatCount, Marks marks = Marks::N
         chords += "<Chord><durationType>16th</durationType><Note><pitch>" + QByteArray::number(60 + i % 12)
                   + "</pitch><tpc>14</tpc></Note></Chord>";
     }
+    QByteArray firstStaffMarks;
+    QByteArray firstStaffEnds;
+    for (int i = 0; i < 1000; ++i) {
+        if (marks == Marks::TextLines) {
+            firstStaffMarks += "<Spanner type=\"TextLine\"><TextLine><beginText>t</beginText></TextLine><next><location>"
+                               "<fractions>1/4</fractions></location></next></Spanner>";
+            firstStaffEnds += "<Spanner type=\"TextLine\"><prev><location><fractions>-1/4</fractions></location></prev></Spanner>";
+        } else if (marks == Marks::StaffTexts) {
+            firstStaffMarks += "<StaffText><text>s</text></StaffText>";
+        }
+    }
     QByteArray partList;
     QByteArray staves;
     for (int i = 1; i <= parts; ++i) {
         const QByteArray id = QByteArray::number(i);
+        QByteArray music = chords;
+        if (i == 1 && !firstStaffMarks.isEmpty()) {
+            // Ending after the first four of the sixteenths.
+            const QByteArray chord = "</Chord>";
+            qsizetype at = 0;
+            for (int k = 0; k < 4; ++k) {
+                at = music.indexOf(chord, at) + chord.size();
+            }
+            music = firstStaffMarks + music.left(at) + firstStaffEnds + music.mid(at);
+        }
         partList += "<Part id=\"" + id + "\"><Staff id=\"" + id + "\"><StaffType group=\"pitched\"><name>stdNormal</name>"
                     "</StaffType></Staff><trackName>P</trackName><Instrument id=\"piano\"><longName>P</longName>"
                     "<trackName>P</trackName><Channel><program value=\"0\"/></Channel></Instrument></Part>";
         staves += "<Staff id=\"" + id + "\"><Measure len=\"4/4\"><startRepeat/><endRepeat>" + QByteArray::number(repeatCount)
-                  + "</endRepeat><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>" + chords + "</voice></Measure></Staff>";
+                  + "</endRepeat><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>" + music + "</voice></Measure></Staff>";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<files>\n<file name=\"score.tvxx\"><![CDATA[<?xml version=\"1.0\" "
            "encoding=\"UTF-8\"?>\n<tessiva version=\"4.70\"><Score><Division>480</Division>" + partList + staves
            + "</Score></tessiva>\n]]></file>\n</files>\n";
+}
+
+// A single-file score whose title frame shows the markup, as it stands in the file.
+QByteArray titledScore(const QByteArray& titleMarkup)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<files>\n<file name=\"score.tvxx\"><![CDATA[<?xml version=\"1.0\" "
+           "encoding=\"UTF-8\"?>\n<tessiva version=\"4.70\"><Score><Division>480</Division><Part id=\"1\"><Staff id=\"1\">"
+           "<StaffType group=\"pitched\"><name>stdNormal</name></StaffType></Staff><trackName>P</trackName>"
+           "<Instrument id=\"piano\"><longName>P</longName><trackName>P</trackName><Channel><program value=\"0\"/></Channel>"
+           "</Instrument></Part><Staff id=\"1\"><VBox><height>10</height><Text><style>title</style><text>" + titleMarkup
+           + "</text></Text></VBox><Measure><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig><Rest><durationType>measure"
+             "</durationType><duration>4/4</duration></Rest></voice></Measure></Staff></Score></tessiva>\n]]></file>\n</files>\n";
+}
+
+// A PNG of one bit per pixel, all black: a picture of many pixels in a small file.
+QByteArray blackPng(int width, int height)
+{
+    auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray c;
+        const quint32 n = quint32(data.size());
+        c.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        const QByteArray body = QByteArray(type) + data;
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+        return c + body + QByteArray(1, char(crc >> 24)) + char(crc >> 16) + char(crc >> 8) + char(crc);
+    };
+    QByteArray header;
+    for (const quint32 v : { quint32(width), quint32(height) }) {
+        header.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    }
+    header.append(char(1)).append(char(0)).append(char(0)).append(char(0)).append(char(0));   // 1 bit, grey
+    const QByteArray rows(qsizetype(height) * (1 + (width + 7) / 8), '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", qCompress(rows).mid(4))
+           + chunk("IEND", QByteArray());
 }
 
 // A folder score (the fixture's score, made a container by its manifest) with further folders.
@@ -351,6 +410,53 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
     ASSERT_TRUE(writeText(dynamics, repeatedPartsScore(4, 20000, Marks::Dynamics)));
     const QString hairpins = made.filePath(QStringLiteral("hairpins_repeated_over_2_parts.tvxs"));
     ASSERT_TRUE(writeText(hairpins, repeatedPartsScore(2, 20000, Marks::Hairpin)));
+    // A thousand text lines or staff texts on the first of 40 repeated parts: each pass of each
+    // part walked all of them (minutes).
+    const QString textLines = made.filePath(QStringLiteral("text_lines_repeated_over_40_parts.tvxs"));
+    ASSERT_TRUE(writeText(textLines, repeatedPartsScore(40, 20000, Marks::TextLines)));
+    const QString staffTexts = made.filePath(QStringLiteral("staff_texts_repeated_over_40_parts.tvxs"));
+    ASSERT_TRUE(writeText(staffTexts, repeatedPartsScore(40, 20000, Marks::StaffTexts)));
+    // Titles of 600,000 characters of markup: each character was placed by a walk over the
+    // ones before it (minutes); and of 40,000 runs of alternating formats.
+    const QString literalTags = made.filePath(QStringLiteral("title_of_200000_literal_tags.tvxs"));
+    ASSERT_TRUE(writeText(literalTags, titledScore(QByteArray("&lt;b&gt;").repeated(200000))));
+    const QString formats = made.filePath(QStringLiteral("title_of_40000_formatting_changes.tvxs"));
+    ASSERT_TRUE(writeText(formats, titledScore(QByteArray("<b>x</b><i>y</i>").repeated(20000))));
+    // Two thousand chords without notes, each deleted with a warning of one kind.
+    QByteArray noteless;
+    for (int m = 0; m < 125; ++m) {
+        noteless += "<Measure><voice>" + QByteArray(m == 0 ? "<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>" : "")
+                    + QByteArray("<Chord><durationType>16th</durationType></Chord>").repeated(16) + "</voice></Measure>";
+    }
+    const QString chordsWithoutNotes = made.filePath(QStringLiteral("2000_chords_without_notes.tvxs"));
+    ASSERT_TRUE(writeText(chordsWithoutNotes, titledScore("t").replace("<Measure><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig><Rest>"
+                                                                      "<durationType>measure</durationType><duration>4/4</duration>"
+                                                                      "</Rest></voice></Measure>", noteless)));
+    // Five pictures of 4096 x 4096 pixels in the title frame: each was decoded and encoded again
+    // (40 took 105 s); past the score's allowance of pixels they are drawn as frames.
+    const QString pictures = made.filePath(QStringLiteral("Pictures"));
+    ASSERT_TRUE(folderScoreWith(pictures, [](const QString& folder) {
+        QByteArray images;
+        for (int i = 0; i < 5; ++i) {
+            // Another picture each: one more row.
+            const QByteArray png = blackPng(4096, 4096 + i);
+            const QString name = QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Md4).toHex())
+                                 + QStringLiteral(".png");
+            if (!QDir().mkpath(folder + QStringLiteral("/Pictures"))
+                || !writeText(folder + QStringLiteral("/Pictures/") + name, png)) {
+                return false;
+            }
+            images += "<Image><path>" + name.toLatin1() + "</path><size w=\"10\" h=\"10\"/></Image>";
+        }
+        QFile score(folder + QStringLiteral("/Pictures.tvxx"));
+        if (!score.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        QByteArray text = score.readAll();
+        score.close();
+        text.replace("<VBox><height>10</height>", "<VBox><height>10</height>" + images);
+        return writeText(folder + QStringLiteral("/Pictures.tvxx"), text);
+    }));
     // A name in Latin-1 bytes ("café"), in the single-file and the folder form.
     const QByteArray cafe = QByteArray("caf\xe9");
     const QString bytesDir = made.filePath(QStringLiteral("bytes"));
@@ -409,6 +515,17 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
         // the bound by its chords, over it by its ramps (a fuzzed score of 16 parts took gigabytes).
         { hairpins, "out.pdf", "OK 595.",
           "Engine warning: repeats are played up to 16666 measures (31998720 ticks): the repeat counts over 2 staves" },
+        { pictures + QStringLiteral("/Pictures.tvxx"), "out.pdf", "OK 595.",
+          "Engine warning: picture of 4096 x 4100 pixels: the score's pictures would draw more than 67108864 pixels, it is "
+          "drawn as a frame" },
+        { textLines, "out.pdf", "OK 595.", "Engine warning: repeats are played up to " },
+        { staffTexts, "out.pdf", "OK 595.", "Engine warning: repeats are played up to " },
+        { literalTags, "out.pdf", "OK 595.", "Preview generated successfully" },
+        { formats, "out.pdf", "OK 595.",
+          "Engine warning: text of more than 4096 formatting changes: the rest keeps the format of the last one" },
+        // Told twenty times and counted (200,000 such chords gave 11 MB of stderr).
+        { chordsWithoutNotes, "out.pdf", "OK 595.",
+          "Engine warning: 1980 more like this not shown: chord without notes at 0/1: deleted" },
         { fixture("hostile/location_past_the_positions_of_a_score.tvxs"), "out.pdf", "ERROR previewDataEmpty",
           "Engine error: " },
         { fixture("hostile/location_past_the_positions_of_a_score_302.tvxs"), "out.pdf", "ERROR previewDataEmpty",
@@ -468,8 +585,9 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
         EXPECT_EQ(r.err.find("Invalid UTF-8"), std::string::npos) << r.err;
         EXPECT_EQ(r.exitCode, r.out.rfind("OK ", 0) == 0 ? 0 : 10) << r.err;
         EXPECT_EQ(QFile::exists(output), r.exitCode == 0);
-        // What the engine logs stays small, whatever the score.
+        // What the engine logs stays small, whatever the score, and so does stderr.
         EXPECT_LT(bytesBelow(logs), 1 << 20);
+        EXPECT_LT(r.err.size(), size_t(1) << 20);
         QDir(logs).removeRecursively();
     }
 }

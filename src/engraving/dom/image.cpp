@@ -69,6 +69,7 @@ Image::Image(const Image& other)
     m_autoScale = other.m_autoScale;
     m_sizeIsSpatium = other.m_sizeIsSpatium;
     m_dirty = other.m_dirty;
+    m_fromScoreFile = other.m_fromScoreFile;
     if (other.m_storeItem) {
         takeStoreItem(other.m_storeItem);
     }
@@ -222,6 +223,16 @@ void Image::init()
             const ivra::modularity::InjectBase<draw::IImageProvider> provider(this);
             if (const auto& p = provider.get()) {
                 m_rasterImage = p->createPixmap(m_storeItem->buffer());
+            }
+            // Past the score's allowance a picture of the file is drawn as its placeholder;
+            // the file keeps it.
+            MasterScore* ms = masterScore();
+            if (m_rasterImage && m_fromScoreFile && ms
+                && !ms->takePicturePixels(int64_t(m_rasterImage->width()) * int64_t(m_rasterImage->height()))) {
+                LOGW() << "picture of " << m_rasterImage->width() << " x " << m_rasterImage->height()
+                       << " pixels: the score's pictures would draw more than " << MasterScore::MAX_PICTURE_PIXELS
+                       << " pixels, it is drawn as a frame";
+                m_rasterImage = std::make_shared<draw::Pixmap>();
             }
             m_dirty = !m_storeItem->buffer().empty();
         }

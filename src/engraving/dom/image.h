@@ -57,6 +57,12 @@ public:
     //! the natural size.
     void init();
 
+    //! Whether the picture came with a score file the reader read (not a paste or the user's
+    //! own picture): only those draw from the score's allowance of pixels, which bounds what a
+    //! file makes the reader draw; pictures added while editing never drain it.
+    bool fromScoreFile() const { return m_fromScoreFile; }
+    void setFromScoreFile(bool v) { m_fromScoreFile = v; }
+
     ImageType imageType() const { return m_imageType; }
     void setImageType(ImageType t);
     ImageStoreItem* storeItem() const { return m_storeItem; }
@@ -125,6 +131,7 @@ private:
     bool m_autoScale = false;
     bool m_sizeIsSpatium = true;
     bool m_dirty = false;
+    bool m_fromScoreFile = false;
     std::shared_ptr<orva::draw::Pixmap> m_rasterImage;
     orva::draw::SvgRenderer* m_svgDoc = nullptr;
     ImageType m_imageType = ImageType::NONE;

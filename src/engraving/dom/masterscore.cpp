@@ -803,3 +803,12 @@ void MasterScore::rebuildAndUpdateExpressive(Synthesizer* synth)
     updateExpressive(synth);
     rebuildMidiMapping();
 }
+
+bool MasterScore::takePicturePixels(int64_t pixels)
+{
+    if (pixels < 0 || pixels > MAX_PICTURE_PIXELS - m_picturePixels) {
+        return false;
+    }
+    m_picturePixels += pixels;
+    return true;
+}

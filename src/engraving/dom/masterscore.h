@@ -171,6 +171,13 @@ public:
     const orva::io::path_t& filePath() const { return m_filePath; }
     void setFilePath(const orva::io::path_t& p) { m_filePath = p; }
 
+    //! The most pixels the raster pictures of a score file draw in all: each is decoded for
+    //! every page it is drawn on, about a second for 16 million pixels.
+    static constexpr int64_t MAX_PICTURE_PIXELS = int64_t(1) << 26;
+    //! Takes a picture's pixels from the allowance of the file this score was read from (each
+    //! picture of the file once, when first decoded); false (nothing taken) when they pass it.
+    bool takePicturePixels(int64_t pixels);
+
 private:
     std::unique_ptr<UndoStack> m_undoStack;
     // Tick maps, repeat lists and command state
@@ -199,6 +206,7 @@ private:
     Score* m_playbackScore = nullptr;
     // The file the score was read from
     orva::io::path_t m_filePath;
+    int64_t m_picturePixels = 0;
 
 
 

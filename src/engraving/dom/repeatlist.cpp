@@ -672,6 +672,22 @@ bool RepeatList::appendRun(RepeatSegment*& run)
     return !m_truncated;
 }
 
+bool RepeatList::isPlaybackMark(const EngravingItem* item)
+{
+    if (!item) {
+        return false;
+    }
+    switch (item->type()) {
+    case ElementType::DYNAMIC:
+    case ElementType::STAFF_TEXT:
+    case ElementType::PLAYTECH_ANNOTATION:
+    case ElementType::STICKING:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void RepeatList::measureCosts()
 {
     m_measureCost.clear();
@@ -681,10 +697,15 @@ void RepeatList::measureCosts()
     starts.reserve(m_measureCost.capacity());
     for (const Measure* m = m_score->firstMeasure(); m; m = m->nextMeasure()) {
         int64_t positions = 0;
-        for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-            ++positions;
+        // Each pass also walks the marks playback reads (each part its own).
+        int64_t marks = 0;
+        for (const Segment* s = m->first(); s; s = s->next()) {
+            if (s->isChordRestType()) {
+                ++positions;
+            }
+            marks += std::count_if(s->annotations().begin(), s->annotations().end(), isPlaybackMark);
         }
-        m_measureCost.emplace_back(m, staves * std::max<int64_t>(1, positions));
+        m_measureCost.emplace_back(m, staves * std::max<int64_t>(1, positions) + marks);
         starts.push_back(m->tick().ticks());
     }
 

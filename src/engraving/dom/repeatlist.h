@@ -89,12 +89,17 @@ public:
     //! ...and this many measures played, which also bounds the runs.
     static constexpr size_t MAX_UNROLLED_MEASURES = 20000;
     //! What the repeats make playback walk is bounded too: a pass over a measure costs its
-    //! chord-and-rest positions times the score's staves (at least one of each), plus the ramp
+    //! chord-and-rest positions times the score's staves (at least one of each), plus its
+    //! playback marks (isPlaybackMark), plus the ramp
     //! steps of every hairpin over it times its part's voices, so a repeat over
     //! many staves stops after fewer passes than one over a single staff. A score played once
     //! straight through is never cut, whatever its size: the bound is this or the cost of
     //! playing every measure once, whichever is larger.
     static constexpr int64_t MAX_UNROLLED_COST = 4000000;
+
+    //! The annotations each pass of playback reads: dynamics, staff texts, playing technique
+    //! marks and stickings. The work bound counts what the passes walk.
+    static bool isPlaybackMark(const EngravingItem* item);
 
     explicit RepeatList(Score* score);
     ~RepeatList();

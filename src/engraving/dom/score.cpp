@@ -1487,6 +1487,12 @@ double scoreRoundTempo(double v)
     return std::floor(v * 1000000.0 + 0.5) / 1000000.0;
 }
 
+// A gradual tempo change starts from the tempo in force, which the change before it may have
+// made: a run of them multiplied a tempo down to 0 (or past any number). Their tempi stay
+// within what one change by a file's largest factor makes of a tempo text's range.
+constexpr double MIN_GRADUAL_TEMPO = TempoText::MIN_TEMPO / 100.0;
+constexpr double MAX_GRADUAL_TEMPO = TempoText::MAX_TEMPO * 100.0;
+
 // The largest pause of the breath marks of a segment, over all tracks.
 double scoreBreathPause(const Segment* s, size_t ntracks)
 {
@@ -1568,7 +1574,8 @@ void Score::setUpTempoMap()
             for (const auto& [offset, delta] : curve) {
                 // A tempo already at the tick (a tempo text ending the change) wins.
                 if (!tmap->event(start + offset)) {
-                    tmap->setTempo(start + offset, BeatsPerSecond(scoreRoundTempo(base + delta)));
+                    tmap->setTempo(start + offset, BeatsPerSecond(scoreRoundTempo(std::clamp(base + delta, MIN_GRADUAL_TEMPO,
+                                                                                             MAX_GRADUAL_TEMPO))));
                 }
             }
         }

@@ -288,7 +288,30 @@ void TextBase::createBlocks(LayoutData* ld) const
     const std::u16string& s = m_text.constStr();
     const size_t n = s.size();
 
-    auto insertChar = [&](char32_t c) { insert(&cursor, c, ld); };
+    // The cursor always stands at the end of its line here: each character is appended, never
+    // looked for (a walk from the line's start made reading quadratic in the text's length).
+    size_t fragments = 0;
+    bool fragmentsBounded = false;
+    auto insertChar = [&](char32_t c) {
+        if (cursor.row() >= ld->blocks.size()) {
+            ld->blocks.push_back(TextBlock());
+        }
+        TextBlock& block = ld->blocks[cursor.row()];
+        const CharFormat* format = cursor.format();
+        if (fragments >= MAX_FRAGMENTS && !block.fragments().empty() && !block.fragments().back().text.empty()
+            && block.fragments().back().format != *format) {
+            format = &block.fragments().back().format;
+            if (!fragmentsBounded) {
+                fragmentsBounded = true;
+                LOGW() << "text of more than " << MAX_FRAGMENTS
+                       << " formatting changes: the rest keeps the format of the last one";
+            }
+        }
+        if (block.append(*format, String::fromUcs4(c == u'\t' ? char32_t(u' ') : c))) {
+            ++fragments;
+        }
+        cursor.setColumn(cursor.column() + 1);
+    };
     auto insertString = [&](const char16_t* str) {
         for (const char16_t* p = str; *p; ++p) {
             insertChar(*p);

@@ -107,6 +107,11 @@ public:
     void resetFormatting();
     orva::String plainText() const;
     std::vector<TextFragment> fragmentList() const;
+    //! The most fragments (runs of one format) the markup of a text makes: past them the text
+    //! goes on in the format of its last fragment, so that a text of many formatting changes
+    //! costs no more to lay out and draw than a long plain one.
+    static constexpr size_t MAX_FRAGMENTS = 4096;
+
     void createBlocks() const;
     void createBlocks(LayoutData* ldata) const;
     orva::String genText(const LayoutData* ldata) const;

@@ -199,11 +199,22 @@ void TextBlock::insert(TextCursor* cursor, const String& s)
         }
         return;
     }
-    if (!m_fragments.empty() && m_fragments.back().format == cf) {
-        m_fragments.back().text.append(s);
-    } else {
-        m_fragments.push_back(TextFragment(cursor, s));
+    append(cf, s);
+}
+
+bool TextBlock::append(const CharFormat& format, const String& s)
+{
+    if (!m_fragments.empty() && m_fragments.front().text.empty()) {
+        removeEmptyFragment();
     }
+    if (!m_fragments.empty() && m_fragments.back().format == format) {
+        m_fragments.back().text.append(s);
+        return false;
+    }
+    TextFragment f(s);
+    f.format = format;
+    m_fragments.push_back(std::move(f));
+    return true;
 }
 
 void TextBlock::insertEmptyFragmentIfNeeded(TextCursor* cursor)

@@ -53,6 +53,10 @@ public:
 
     //! Inserts s at the cursor's column in the cursor's format; the cursor stays.
     void insert(TextCursor* cursor, const orva::String& s);
+    //! Appends s at the line's end in the format: what insert does there, without looking for
+    //! the column, so that a text is read in time linear in its length. True when s starts a
+    //! fragment of its own.
+    bool append(const CharFormat& format, const orva::String& s);
     void insertEmptyFragmentIfNeeded(TextCursor* cursor);
     void removeEmptyFragment();
     orva::String remove(int column, TextCursor* cursor);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "global/log.h"
 
@@ -19,6 +22,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/soundflag.h"
 #include "engraving/dom/spanner.h"
+#include "engraving/dom/spannermap.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/types/typesconv.h"
@@ -463,6 +467,16 @@ bool PlaybackContext::shouldSkipTrack(track_t track) const
 // ---------------------------------------------------------------------------------------
 // The walk over the score
 
+struct PlaybackContext::PartItems {
+    std::unordered_map<const Segment*, std::vector<const EngravingItem*> > annotations;
+    //! Searched for each pass: a walk over all of them made each pass cost every hairpin of
+    //! the part.
+    interval_tree::IntervalTree hairpins;
+    //! Each hairpin's place in the order of their start, in which they are played: a hairpin
+    //! that starts from the level in force reads what the one before it wrote.
+    std::unordered_map<const Spanner*, size_t> hairpinOrder;
+};
+
 void PlaybackContext::update(const orva::ID& partId, const Score* score, bool expandRepeats)
 {
     const Part* part = score ? score->partById(partId) : nullptr;
@@ -478,6 +492,10 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
 
     const RepeatList* repeatList = score->repeatList(expandRepeats, true);
     if (repeatList) {
+        // What of the score's annotations and lines this part plays, gathered once: each pass
+        // of a repeat walks these, not every annotation and line of every part again (a score
+        // of many parts and texts repeated thousands of times took minutes).
+        const PartItems items = partItems(part, score, *repeatList);
         std::vector<const MeasureRepeat*> measureRepeats;
         uint32_t voicesInUse = 0;
         for (const RepeatSegment* repeatSegment : *repeatList) {
@@ -491,11 +509,14 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
                         handleSegmentElements(repeatSegment, segment, tickOffset, measureRepeats, voicesInUse);
                     }
                     if (!segment->annotations().empty()) {
-                        handleSegmentAnnotations(partId, segment, fractionToTicks(segment->tick()) + tickOffset);
+                        const auto it = items.annotations.find(segment);
+                        if (it != items.annotations.end()) {
+                            handleSegmentAnnotations(segment, it->second, fractionToTicks(segment->tick()) + tickOffset);
+                        }
                     }
                 }
             }
-            handleSpanners(partId, score, repeatSegment->tick, repeatSegment->endTick(), tickOffset);
+            handleSpanners(items, repeatSegment->tick, repeatSegment->endTick(), tickOffset);
             handleMeasureRepeats(measureRepeats, tickOffset);
         }
         for (size_t voice = 0; voice < VOICES; ++voice) {
@@ -511,6 +532,56 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
             map.emplace(0, DynamicLevelInfo { NATURAL_DYNAMIC_LEVEL, 0 });
         }
     }
+}
+
+PlaybackContext::PartItems PlaybackContext::partItems(const Part* part, const Score* score, const RepeatList& repeatList)
+{
+    PartItems items;
+    // The measures the passes play, each once.
+    std::unordered_set<const Measure*> measures;
+    for (const RepeatSegment* repeatSegment : repeatList) {
+        for (const Measure* measure : repeatSegment->measureList()) {
+            if (!measures.insert(measure).second) {
+                continue;
+            }
+            for (const Segment* segment = measure->first(); segment; segment = segment->next()) {
+                std::vector<const EngravingItem*> own;
+                for (const EngravingItem* annotation : segment->annotations()) {
+                    if (RepeatList::isPlaybackMark(annotation) && annotation->part() == part) {
+                        own.push_back(annotation);
+                    }
+                }
+                if (!own.empty()) {
+                    items.annotations.emplace(segment, std::move(own));
+                }
+            }
+        }
+    }
+    // A line read with its end before its start spans both ways, from the earlier end.
+    std::vector<interval_tree::Interval> hairpins;
+    for (const auto& entry : const_cast<Score*>(score)->spannerMap().map()) {
+        Spanner* spanner = entry.second;
+        if (!playbackcast::is(spanner, ElementType::HAIRPIN) || !spanner->playSpanner() || spanner->part() != part) {
+            continue;
+        }
+        const Staff* staff = spanner->staff();
+        if (staff && !staff->isPrimaryStaff()) {
+            continue;
+        }
+        const int a = spanner->tick().ticks();
+        const int b = spanner->tick2().ticks();
+        hairpins.push_back(interval_tree::Interval { std::min(a, b), std::max(a, b), spanner });
+    }
+    // In the map's order where they start together, as the score's own search gives them.
+    std::stable_sort(hairpins.begin(), hairpins.end(), [](const interval_tree::Interval& a, const interval_tree::Interval& b) {
+        return a.start < b.start;
+    });
+    items.hairpinOrder.reserve(hairpins.size());
+    for (size_t i = 0; i < hairpins.size(); ++i) {
+        items.hairpinOrder.emplace(hairpins[i].value, i);
+    }
+    items.hairpins = interval_tree::IntervalTree(std::move(hairpins));
+    return items;
 }
 
 void PlaybackContext::clear()
@@ -575,17 +646,11 @@ bool PlaybackContext::hasOnlyOneLyricsVerse(const RepeatSegment* repeatSegment, 
     return first == it->second.end() || *first >= repeatSegment->endTick();
 }
 
-void PlaybackContext::handleSegmentAnnotations(const orva::ID& partId, const Segment* segment, int tick)
+void PlaybackContext::handleSegmentAnnotations(const Segment* segment, const std::vector<const EngravingItem*>& annotations,
+                                               int tick)
 {
     std::unordered_map<size_t, const SoundFlag*> flagsByStaff;
-    for (const EngravingItem* annotation : segment->annotations()) {
-        if (!annotation) {
-            continue;
-        }
-        const Part* part = annotation->part();
-        if (!part || part->id() != partId) {
-            continue;
-        }
+    for (const EngravingItem* annotation : annotations) {
         switch (annotation->type()) {
         case ElementType::DYNAMIC:
             updateDynamicMap(static_cast<const Dynamic*>(annotation), segment, tick);
@@ -612,28 +677,20 @@ void PlaybackContext::handleSegmentAnnotations(const orva::ID& partId, const Seg
     }
 }
 
-void PlaybackContext::handleSpanners(const orva::ID& partId, const Score* score, int fromTick, int toTick,
-                                     int tickOffset)
+void PlaybackContext::handleSpanners(const PartItems& items, int fromTick, int toTick, int tickOffset)
 {
-    SpannerMap& spanners = const_cast<Score*>(score)->spannerMap();
-    if (spanners.empty()) {
+    if (items.hairpinOrder.empty()) {
         return;
     }
-    const std::vector<interval_tree::Interval> intervals = spanners.findOverlapping(fromTick + 1, toTick - 1, false);
-    for (const interval_tree::Interval& interval : intervals) {
-        const Spanner* spanner = interval.value;
-        if (!playbackcast::is(spanner, ElementType::HAIRPIN) || !spanner->playSpanner()) {
-            continue;
-        }
-        const Part* part = spanner->part();
-        if (!part || part->id() != partId) {
-            continue;
-        }
-        const Staff* staff = spanner->staff();
-        if (staff && !staff->isPrimaryStaff()) {
-            continue;
-        }
-        handleHairpin(static_cast<const Hairpin*>(spanner), tickOffset);
+    // The hairpins that overlap the pass from one tick after its start to one tick before its
+    // end, in the order of their start.
+    std::vector<interval_tree::Interval> found;
+    items.hairpins.findOverlapping(fromTick + 1, toTick - 1, found);
+    std::sort(found.begin(), found.end(), [&items](const interval_tree::Interval& a, const interval_tree::Interval& b) {
+        return items.hairpinOrder.at(a.value) < items.hairpinOrder.at(b.value);
+    });
+    for (const interval_tree::Interval& interval : found) {
+        handleHairpin(static_cast<const Hairpin*>(interval.value), tickOffset);
     }
 }
 

@@ -23,7 +23,9 @@ class ChordRest;
 class Dynamic;
 class Hairpin;
 class MeasureRepeat;
+class Part;
 class PlayTechAnnotation;
+class RepeatList;
 class RepeatSegment;
 class Score;
 class Segment;
@@ -87,8 +89,13 @@ public:
 private:
     void handleSegmentElements(const RepeatSegment* repeatSegment, const Segment* segment, int tickOffset,
                                std::vector<const MeasureRepeat*>& measureRepeats, uint32_t& voicesInUse);
-    void handleSegmentAnnotations(const orva::ID& partId, const Segment* segment, int tick);
-    void handleSpanners(const orva::ID& partId, const Score* score, int fromTick, int toTick, int tickOffset);
+    //! What of the score's annotations and lines a part plays: its dynamics, staff texts,
+    //! playing technique marks and stickings by segment, and its playing hairpins.
+    struct PartItems;
+    static PartItems partItems(const Part* part, const Score* score, const RepeatList& repeatList);
+
+    void handleSegmentAnnotations(const Segment* segment, const std::vector<const EngravingItem*>& annotations, int tick);
+    void handleSpanners(const PartItems& items, int fromTick, int toTick, int tickOffset);
     void handleMeasureRepeats(const std::vector<const MeasureRepeat*>& measureRepeats, int tickOffset);
     bool hasOnlyOneLyricsVerse(const RepeatSegment* repeatSegment, track_t track) const;
 

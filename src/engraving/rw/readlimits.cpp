@@ -1,6 +1,7 @@
 #include "readlimits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 
@@ -14,7 +15,9 @@
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/tempotext.h"
 #include "engraving/dom/timesig.h"
+#include "engraving/dom/tuplet.h"
 #include "engraving/rw/xmlreader.h"
 
 using namespace orva;
@@ -82,6 +85,78 @@ bool isTupletNotesInRange(int64_t notes)
     }
     LOGW() << "tuplet of " << notes << " notes, more than " << MAX_TUPLET_NOTES << ": not kept";
     return false;
+}
+
+double tempoFromFile(double bps)
+{
+    const double used = std::isfinite(bps) ? std::clamp(bps, TempoText::MIN_TEMPO, TempoText::MAX_TEMPO) : 2.0;
+    if (used != bps) {
+        LOGW() << "tempo " << bps << " out of range: " << used << " used";
+    }
+    return used;
+}
+
+double playbackFactorFromFile(double v, const char* what, bool keepNonPositive)
+{
+    double used = v;
+    if (!std::isfinite(v)) {
+        used = 1.0;
+    } else if (v > 0.0 || !keepNonPositive) {
+        used = std::clamp(v, MIN_PLAYBACK_FACTOR, MAX_PLAYBACK_FACTOR);
+    }
+    if (used != v) {
+        LOGW() << what << " " << v << " out of range: " << used << " used";
+    }
+    return used;
+}
+
+bool isNestedTupletRatioInRange(const Tuplet* outer, const Fraction& ratio)
+{
+    int64_t num = std::abs(int64_t(ratio.numerator()));
+    int64_t den = std::abs(int64_t(ratio.denominator()));
+    if (num == 0 || den == 0) {
+        // Dropped when it is closed, whatever it stands in.
+        return true;
+    }
+    // Tuplet chains come from files: a cycle must not hang the walk.
+    constexpr int MAX_DEPTH = 64;
+    int depth = 0;
+    for (const Tuplet* t = outer; t; t = t->tuplet()) {
+        if (++depth > MAX_DEPTH) {
+            break;
+        }
+        const int64_t n = std::abs(int64_t(t->ratio().numerator()));
+        const int64_t d = std::abs(int64_t(t->ratio().denominator()));
+        if (n == 0 || d == 0) {
+            // One without a ratio (refused here before) is dropped when it is closed, its
+            // members kept in the one around it: it multiplies nothing, and what it holds must
+            // still fit the ones around it.
+            continue;
+        }
+        // Each factor is within the bound, so each product fits before it is reduced.
+        num *= n;
+        den *= d;
+        const int64_t g = std::gcd(num, den);
+        if (g > 1) {
+            num /= g;
+            den /= g;
+        }
+        if (num > MAX_TUPLET_NOTES || den > MAX_TUPLET_NOTES) {
+            LOGW() << "tuplets nested to a ratio of " << num << ":" << den << ", more than " << MAX_TUPLET_NOTES
+                   << " notes: the inner one is not kept";
+            return false;
+        }
+    }
+    if (depth > MAX_DEPTH) {
+        LOGW() << "tuplets nested more than " << MAX_DEPTH << " deep: the inner one is not kept";
+        return false;
+    }
+    return true;
+}
+
+void warnEnumOutOfRange(const char* what, int64_t value, int64_t used)
+{
+    LOGW() << what << " " << value << " out of range: " << used << " used";
 }
 
 bool isDurationInRange(const Fraction& d)
@@ -170,6 +245,13 @@ bool acceptMeasure(XmlReader& e, const Score* score, const Fraction& tick, const
     if (score->measures()->size() >= MAX_MEASURES) {
         e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: the score has more than %2 measures and frames")
                      .arg(rlOffset(e), String::number(MAX_MEASURES)));
+        return false;
+    }
+    const int64_t staves = std::max<int64_t>(1, int64_t(score->nstaves()));
+    if ((int64_t(score->measures()->size()) + 1) * staves > MAX_STAFF_MEASURES) {
+        e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: the score has more than %2 measures on its %3 staves")
+                     .arg(rlOffset(e), String::number(static_cast<long long>(MAX_STAFF_MEASURES / staves)),
+                          String::number(static_cast<long long>(staves))));
         return false;
     }
     const Fraction end = tick + len;

@@ -16,6 +16,7 @@ class Score;
 class Segment;
 class Staff;
 class TimeSig;
+class Tuplet;
 class XmlReader;
 }
 
@@ -28,6 +29,10 @@ namespace tes::engraving::rw {
 //! Measures and frames of one score: layout and painting of a file beyond this would take
 //! minutes and gigabytes.
 constexpr int MAX_MEASURES = 20000;
+
+//! Measures times staves: what layout and painting cost grows with. At the measure limit a score
+//! may have 40 staves; the largest file this admits is laid out and drawn in about a minute.
+constexpr int64_t MAX_STAFF_MEASURES = 800000;
 
 //! Positions are counted in ints of 1920 per whole note; every position and length of a
 //! score stays below this, so that a position plus a length never overflows.
@@ -77,6 +82,43 @@ constexpr int64_t MAX_TUPLET_NOTES = 1000;
 //! reader then keeps the tuplet's members without it.
 bool isTupletNotesInRange(int64_t notes);
 
+//! A tempo in beats per second read where nothing else bounds it (the tempo list of old files):
+//! within the range a tempo text may have, else its nearest end (2 for no finite number), with
+//! a warning. The tempo map takes no tempo of 0 or less.
+double tempoFromFile(double bps);
+
+//! The least and largest factor by which a file may stretch time or tempo: a fermata's time
+//! stretch, a gradual tempo change's factor. Tempi divided or multiplied by them stay positive.
+constexpr double MIN_PLAYBACK_FACTOR = 0.01;
+constexpr double MAX_PLAYBACK_FACTOR = 100.0;
+
+//! Such a factor read from a file: brought within the range, a number that is not finite made 1,
+//! each with a warning. With keepNonPositive, zero and negative ones (a fermata's stretch that
+//! the tempo map passes over) stay.
+double playbackFactorFromFile(double v, const char* what, bool keepNonPositive);
+
+//! Warns of an enumerated value out of its type's range and of the value used instead.
+void warnEnumOutOfRange(const char* what, int64_t value, int64_t used);
+
+//! An enumerated value read from a file: itself when it is one of the values from first to
+//! last, else fallback, with a warning. Layout and drawing index tables by such values.
+template<typename E>
+E enumFromFile(int64_t value, E first, E last, E fallback, const char* what)
+{
+    if (value >= static_cast<int64_t>(first) && value <= static_cast<int64_t>(last)) {
+        return static_cast<E>(value);
+    }
+    warnEnumOutOfRange(what, value, static_cast<int64_t>(fallback));
+    return fallback;
+}
+
+//! Whether a tuplet of the ratio may stand inside `outer` (null: inside none): the product of
+//! its ratio with those of the tuplets around it, reduced, counts no more than MAX_TUPLET_NOTES
+//! notes either side, as a single ratio does (deep nests of triplets made positions and lengths
+//! whose products no 64-bit number holds). Logs a warning when not; the reader then keeps the
+//! tuplet's members without it.
+bool isNestedTupletRatioInRange(const Tuplet* outer, const Fraction& ratio);
+
 //! True for a chord or rest length a file may give: positive, and no longer than the longest
 //! measure, so that a position plus the length neither runs back nor overflows.
 bool isDurationInRange(const Fraction& d);
@@ -111,7 +153,7 @@ int pitchFromFile(int pitch);
 int readPitchText(XmlReader& e);
 
 //! Whether the score can take one more measure or frame that starts at `tick` and lasts `len`
-//! (0 for a frame): within MAX_MEASURES and MAX_TICKS. Raises the reader's error when not.
+//! (0 for a frame): within MAX_MEASURES, MAX_STAFF_MEASURES and MAX_TICKS. Raises the reader's error when not.
 bool acceptMeasure(XmlReader& e, const Score* score, const Fraction& tick, const Fraction& len);
 
 //! After a staff's "Measure" element was read into `m`: whether the read can go on. False,

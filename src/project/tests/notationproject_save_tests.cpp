@@ -1405,6 +1405,51 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<Tuplet><normalNotes>2</normalNotes><actualNotes>2147483647</actualNotes><baseNote>eighth</baseNote></Tuplet>"
           "<Rest><durationType>eighth</durationType></Rest><endTuplet/><Rest><durationType>quarter</durationType><dots>1</dots></Rest>",
           Outcome::Repaired, "tuplet of 2147483647 notes" },
+        // Enumerated values out of their types' range: each read as its type's default (a figured
+        // bass bracket of 207 indexed past the table of bracket characters).
+        { "figured bass bracket, prefix and line of no kind", { "460" }, "<Rest><durationType>half</durationType></Rest>",
+          "<FiguredBass><FiguredBassItem><brackets b0=\"0\" b1=\"0\" b2=\"0\" b3=\"207\" b4=\"0\"/><prefix>200</prefix>"
+          "<digit>6</digit><continuationLine>9</continuationLine></FiguredBassItem></FiguredBass><Rest><durationType>half</durationType></Rest>",
+          Outcome::Repaired, "figured bass bracket 207 out of range: 0 used" },
+        { "figured bass prefix of no kind", { "460" }, "<Rest><durationType>half</durationType></Rest>",
+          "<FiguredBass><FiguredBassItem><prefix>200</prefix><digit>6</digit></FiguredBassItem></FiguredBass><Rest><durationType>half</durationType></Rest>",
+          Outcome::Repaired, "figured bass prefix 200 out of range: 0 used" },
+        { "figured bass line of no kind", { "460" }, "<Rest><durationType>half</durationType></Rest>",
+          "<FiguredBass><FiguredBassItem><digit>6</digit><continuationLine>9</continuationLine></FiguredBassItem>"
+          "</FiguredBass><Rest><durationType>half</durationType></Rest>", Outcome::Repaired, "figured bass continuation line 9 out of range: 0 used" },
+        { "chord symbol root case of no kind", { "460" }, "<Rest><durationType>half</durationType></Rest>",
+          "<Harmony><rootCase>9</rootCase><name>m</name></Harmony><Rest><durationType>half</durationType></Rest>", Outcome::Repaired,
+          "root note case 9 out of range: -1 used" },
+        { "clef place of no kind", { "460" }, "<Clef><concertClefType>", "<Clef><clefToBarlinePos>9</clefToBarlinePos><concertClefType>",
+          Outcome::Repaired, "clef to bar line position 9 out of range: 0 used" },
+        { "time signature type of no kind", { "460" }, "<TimeSig><sigN>", "<TimeSig><subtype>99</subtype><sigN>",
+          Outcome::Repaired, "time signature type 99 out of range: 0 used" },
+        { "measure number mode of no kind", { "460" }, "<Measure len=\"4/4\">",
+          "<Measure len=\"4/4\"><measureNumberMode>7</measureNumberMode>", Outcome::Repaired,
+          "measure number mode 7 out of range: 0 used" },
+        { "bracket of no kind", { "206", "460" }, "<name>stdNormal</name></StaffType>",
+          "<name>stdNormal</name></StaffType><bracket type=\"9\" span=\"1\" col=\"0\"/>", Outcome::Repaired,
+          "bracket type 9 out of range: -1 used" },
+        { "tablature repeat and minim style of no kind", { "460" }, "<name>stdNormal</name></StaffType>",
+          "<name>stdNormal</name><symbolRepeat>9</symbolRepeat><minimStyle>-9</minimStyle></StaffType>", Outcome::Repaired,
+          "tablature minim style -9 out of range: 0 used" },
+        // Tempi the tempo map cannot take: the tempo list of old files, a fermata that holds for
+        // ever, a gradual change to no tempo at all.
+        { "tempo list entry of no tempo", { "114" }, "<Division>480</Division>",
+          "<Division>480</Division><tempolist fix=\"2\"><tempo tick=\"0\">0</tempo></tempolist>", Outcome::Repaired,
+          "tempo 0 out of range: 0.0833333 used" },
+        { "fermata that holds for ever", { "460" }, "<Rest><durationType>half</durationType></Rest>",
+          "<Fermata><subtype>fermataAbove</subtype><timeStretch>1e20</timeStretch></Fermata><Rest><durationType>half</durationType></Rest>", Outcome::Repaired,
+          "fermata time stretch 1e+20 out of range: 100 used" },
+        { "gradual tempo change to no tempo", { "460" }, "<Rest><durationType>half</durationType></Rest>",
+          "<Spanner type=\"GradualTempoChange\"><GradualTempoChange><tempoChangeFactor>0</tempoChangeFactor>"
+          "</GradualTempoChange><next><location><fractions>1/2</fractions></location></next></Spanner><Rest><durationType>half</durationType></Rest>"
+          "<Spanner type=\"GradualTempoChange\"><prev><location><fractions>-1/2</fractions></location></prev></Spanner>",
+          Outcome::Repaired, "tempo change factor 0 out of range: 0.01 used" },
+        // Triplets nested twenty deep: positions of 3^20 parts of a note (products past 64 bits).
+        { "triplets nested twenty deep", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Rest><durationType>eighth</durationType></Rest><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/>", Outcome::Repaired,
+          "tuplets nested to a ratio of 2187:128" },
         // A second staff's music before the first's builds the measures; the first staff's music
         // fills them (its second measure has none of the other staff), and the hairpin across
         // the bar line is written once.

@@ -21,6 +21,7 @@
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/stafftext.h"
 #include "engraving/dom/tempo.h"
 #include "engraving/dom/volta.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -374,6 +375,7 @@ TEST(RepeatListTests, unrolling_stops_at_the_playback_work_a_score_may_hold)
         int playedMeasures;
         const char* warning;
         const char* label;
+        int staffTexts = 0;   // on the first position of the first measure
     };
     const int64_t bound = RepeatList::MAX_UNROLLED_COST;
     const Case cases[] = {
@@ -383,11 +385,19 @@ TEST(RepeatListTests, unrolling_stops_at_the_playback_work_a_score_may_hold)
         { 80, 2, 20000, true, int(bound / (80 * 16)), "repeats are played up to 3125 measures", "cut mid-pass" },
         { 80, 4000, 0, false, 4000, nullptr, "a score larger than the bound played once" },
         { 80, 4000, 2, true, 4000, "repeats are played up to 4000 measures", "...and its repeat cut at once" },
+        // Each pass reads the marks too: 16 positions and 984 staff texts cost 1000 a pass.
+        { 1, 1, 20000, true, 4000, "repeats are played up to 4000 measures", "staff texts under the repeat", 984 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         RepeatScore r(c.measures);
         r.fill(c.staves, 16);
+        Segment* first = r.m(1)->first(SegmentType::ChordRest);
+        for (int i = 0; i < c.staffTexts; ++i) {
+            StaffText* text = Factory::createStaffText(first);
+            text->setTrack(0);
+            first->add(text);
+        }
         if (c.repeatCount > 0) {
             r.endRepeat(c.measures, c.repeatCount);
         }

@@ -331,3 +331,35 @@ TEST_F(TempoMapBuildTests, a_tempo_change_of_absurd_length_adds_a_bounded_number
     delete rit;
 }
 
+
+// Each gradual change starts from the tempo the one before it left: four slowing by the least
+// factor a file may give made a tempo of 0, four quickening by the largest one past any tempo.
+TEST_F(TempoMapBuildTests, gradual_tempo_changes_in_a_row_keep_the_tempo_within_bounds)
+{
+    for (const double factor : { 0.01, 100.0 }) {
+        SCOPED_TRACE(factor);
+        SetUp();
+        measures.clear();
+        std::vector<GradualTempoChange*> changes;
+        for (int i = 0; i < 4; ++i) {
+            addMeasure();
+            GradualTempoChange* change = Factory::createGradualTempoChange(score->rootItem()->dummy());
+            change->setTick(Fraction(i, 1));
+            change->setTicks(Fraction(1, 1));
+            change->setTempoChangeFactor(factor);
+            score->addSpanner(change);
+            changes.push_back(change);
+        }
+        addMeasure();
+        score->setUpTempoMap();
+        // Tempi are kept to millionths of a beat a second.
+        for (const auto& [tick, tempo] : tempos()) {
+            EXPECT_GE(tempo, TempoText::MIN_TEMPO / 100.0 - 1e-6) << tick;
+            EXPECT_LE(tempo, TempoText::MAX_TEMPO * 100.0 + 1e-6) << tick;
+        }
+        for (GradualTempoChange* change : changes) {
+            score->removeSpanner(change);
+            delete change;
+        }
+    }
+}

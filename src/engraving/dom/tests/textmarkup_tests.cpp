@@ -264,3 +264,38 @@ TEST_F(TextMarkupTests, strip_text_drops_only_the_asked_tags)
     EXPECT_EQ(t->stripText(true, false, false), String(u"abc"));
     EXPECT_EQ(t->stripText(false, true, true), String(u"a<b>b</b>c"));
 }
+
+// Each change of format starts a run, up to a bound: past it the text goes on in the format of
+// its last run, every character kept, and the reader is told once.
+TEST_F(TextMarkupTests, formatting_changes_past_the_bound_keep_the_last_format_and_every_character)
+{
+    const size_t bound = TextBase::MAX_FRAGMENTS;
+    struct Case {
+        size_t pairs;   // "<b>x</b><i>y</i>" repeated
+        size_t runs;
+        bool warned;
+    };
+    const Case cases[] = {
+        { bound / 2, bound, false },
+        { bound / 2 + 10, bound, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        String markup;
+        for (size_t i = 0; i < c.pairs; ++i) {
+            markup += u"<b>x</b><i>y</i>";
+        }
+        markup += u"\nz";
+        tes::engraving::testing::DebugLogRecorder log;
+        Text* t = makeText(markup);
+        EXPECT_EQ(t->ldata()->blocks.at(0).fragments().size(), c.runs);
+        EXPECT_EQ(log.contains("formatting changes: the rest keeps the format of the last one"), c.warned);
+        String text;
+        for (const TextFragment& f : t->ldata()->blocks.at(0).fragments()) {
+            text += f.text;
+        }
+        EXPECT_EQ(text.size(), 2 * c.pairs);
+        // A line of its own still starts a run.
+        EXPECT_EQ(runs(t, 1), std::vector<String> { u"z" });
+    }
+}

@@ -15,6 +15,7 @@
 // its items against the skylines and grows them, so an earlier pass wins the nearer place.
 
 #include "systemlayout.h"
+#include "bracketgeometry.h"
 
 #include <algorithm>
 #include <map>
@@ -109,9 +110,6 @@ using namespace tes::engraving::rendering::score;
 namespace {
 constexpr double SL_NULL = 1e-9;
 
-// Brackets are sized for their column at a fixed height, twice this many staff spaces: the span
-// of an ordinary pair of staves, whatever the bracket finally spans.
-constexpr double kBracketSizingHalfHeight = 3.5;
 // Minimum stem lengths come in quarter spaces.
 constexpr double kQuarterSpace = 0.25;
 // A one-line staff takes the room of five lines, its line in their middle.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tlayout_chords.h"
+#include "chordmarkgeometry.h"
 #include "layoutcontext.h"
 
 #include "global/log.h"
@@ -34,8 +35,6 @@ namespace tlayout_arpeggio_detail {
 constexpr double kChordBracketTopOverhang = 0.25;
 constexpr double kChordBracketBottomOverhang = 0.5;
 constexpr double kChordBracketMinHeight = 2.0;
-// A straight arpeggio's arrow is centred this far right of its origin.
-constexpr double kStraightArpeggioAxis = 0.5;
 
 void setMag(const Arpeggio* item, Arpeggio::LayoutData* ldata)
 {
@@ -117,7 +116,7 @@ void TLayout::layoutArpeggio(const Arpeggio* item, Arpeggio::LayoutData* ldata, 
         const SymId head = item->arpeggioType() == ArpeggioType::UP_STRAIGHT ? SymId::arrowheadBlackUp
                            : SymId::arrowheadBlackDown;
         const double w = font ? font->width(head, ldata->magS) : 0.0;
-        ldata->setBbox(RectF(tlayout_arpeggio_detail::kStraightArpeggioAxis * sp - w / 2.0, ldata->top, w, ldata->bottom));
+        ldata->setBbox(RectF(kStraightArpeggioAxis * sp - w / 2.0, ldata->top, w, ldata->bottom));
         break;
     }
     }

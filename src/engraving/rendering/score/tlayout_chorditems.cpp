@@ -2,6 +2,7 @@
 // joined by a line.
 
 #include "tlayout_notes.h"
+#include "chordmarkgeometry.h"
 #include "layoutcontext.h"
 
 #include "global/log.h"
@@ -18,11 +19,6 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
-
-namespace tlayout_chorditems_detail {
-// The ambitus line stops this far (staff spaces) short of each head.
-constexpr double kAmbitusHeadLineGap = 0.8;
-}
 
 void TLayout::layoutAmbitus(const Ambitus* item, Ambitus::LayoutData* ldata, LayoutContext& ctx)
 {
@@ -109,7 +105,7 @@ void TLayout::layoutAmbitus(const Ambitus* item, Ambitus::LayoutData* ldata, Lay
     PointF p1(topX + headW / 2.0, topY);
     PointF p2(bottomX + headW / 2.0, bottomY);
     if (!orva::RealIsEqual(topY, bottomY)) {
-        const double k = tlayout_chorditems_detail::kAmbitusHeadLineGap * sp / (bottomY - topY);
+        const double k = kAmbitusHeadLineGap * sp / (bottomY - topY);
         const PointF delta = (p2 - p1) * k;
         p1 += delta;
         p2 -= delta;

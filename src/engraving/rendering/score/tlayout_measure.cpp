@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tlayout.h"
+#include "staffmarkgeometry.h"
 #include "tlayout_measure.h"
 #include "layoutcontext.h"
 
@@ -40,10 +41,6 @@ namespace {
 // The places and sizes of the editing marks shown above measures and staves, in staff spaces.
 // Layout break and indicator icons stand this far above the staff's top line.
 constexpr double kBreakIconHeight = 2.5;
-// A spacer's box reaches this far past its lines, so it can be grabbed.
-constexpr double kSpacerGrabMargin = 0.4;
-// A spacer without a measure (a palette cell) is drawn at most this tall.
-constexpr double kDetachedSpacerMaxHeight = 4.0;
 // The point size of the icon font at full size.
 constexpr double kIconPointSize = 12.0;
 // A staff-state mark: its line width, its box, the dot of its instrument sign, and its height
@@ -58,7 +55,7 @@ constexpr double kStaffStateRaise = 6.0;
 constexpr double kStaffStateStrokeTop = 2.0;
 constexpr double kStaffStateStrokeBottomGap = 0.5;
 // A staff type change mark: its box, and its place right of and above the staff's top line.
-constexpr double kStaffTypeChangeSize = 2.5;
+// (its box: kStaffTypeChangeSize, staffmarkgeometry.h)
 constexpr double kStaffTypeChangeX = 0.8;
 constexpr double kStaffTypeChangeRaise = 1.5;
 // On a one-line staff a time tick anchor spans this many line distances, centred on the line,

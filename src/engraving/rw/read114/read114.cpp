@@ -1461,9 +1461,11 @@ void Read114::readHarmony114(XmlReader& e, ReadContext& ctx, Harmony* h)
         } else if (tag == "degree") {
             TRead::readHarmonyDegree(h, e);
         } else if (tag == "baseCase") {
-            h->setBassCase(NoteCaseType(e.readInt()));
+            h->setBassCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "bass note case"));
         } else if (tag == "rootCase") {
-            h->setRootCase(NoteCaseType(e.readInt()));
+            h->setRootCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "root note case"));
         } else if (tag == "extension") {
             info->setId(e.readInt());
         } else if (tag == "leftParen" || tag == "rightParen") {
@@ -1739,7 +1741,8 @@ void r114NestTuplets(ReadContext& ctx)
             }
             const Fraction possible = u->ticks() * Fraction(nn, an - 1);
             if (u->tick() >= start && u->tick() < start + span && u->tick() + possible < start + span
-                && std::find(elements.begin(), elements.end(), u) == elements.end()) {
+                && std::find(elements.begin(), elements.end(), u) == elements.end()
+                && rw::isNestedTupletRatioInRange(t, u->ratio())) {
                 LOGD("Adding tuplet %p as nested tuplet to tuplet %p", static_cast<void*>(u), static_cast<void*>(t));
                 u->setTuplet(t);
                 t->add(u);
@@ -2691,7 +2694,7 @@ Ret Read114::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
             while (e.readNextStartElement()) {
                 if (e.name() == "tempo") {
                     const int tick = ctx.fileDivision(e.intAttribute("tick"));
-                    const double tmp = e.readDouble();
+                    const double tmp = rw::tempoFromFile(e.readDouble());
                     tm.setTempo(tick, BeatsPerSecond(tmp));
                 } else if (e.name() == "relTempo") {
                     e.readText();

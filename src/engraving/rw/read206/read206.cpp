@@ -1267,7 +1267,8 @@ void r206ReadStaff(Staff* staff, XmlReader& e, read400::ReadContext& ctx)
                 e.skipCurrentElement();
                 continue;
             }
-            staff->setBracketType(size_t(col), BracketType(e.intAttribute("type", -1)));
+            staff->setBracketType(size_t(col), rw::enumFromFile(e.intAttribute("type", -1), BracketType::NO_BRACKET,
+                                                                BracketType::LINE, BracketType::NO_BRACKET, "bracket type"));
             staff->setBracketSpan(size_t(col), size_t(std::max(0, e.intAttribute("span", 0))));
             staff->setBracketVisible(size_t(col), e.intAttribute("visible", 1) != 0);
             e.skipCurrentElement();
@@ -1833,7 +1834,7 @@ EngravingItem* Read206::readArticulation(EngravingItem* parent, XmlReader& e, re
             }
             useDefaultPlacement = false;
         } else if (tag == "timeStretch") {
-            timeStretch = e.readDouble();
+            timeStretch = rw::playbackFactorFromFile(std::abs(e.readDouble()), "fermata time stretch", true);
         } else if (!el) {
             LOGD() << "not handled <" << r206View(tag) << ">";
             e.unknown();
@@ -2603,6 +2604,13 @@ void Read206::readTuplet206(Tuplet* tuplet, XmlReader& e, read400::ReadContext& 
     while (e.readNextStartElement()) {
         if (!readTupletProperties206(e, ctx, tuplet)) {
             e.unknown();
+        }
+    }
+    if (Tuplet* outer = tuplet->tuplet()) {
+        if (!rw::isNestedTupletRatioInRange(outer, tuplet->ratio())) {
+            // It stays a tuplet of its own ratio, next to the one it stood in.
+            outer->remove(tuplet);
+            tuplet->setTuplet(nullptr);
         }
     }
     const Fraction r = tuplet->ratio();

@@ -235,7 +235,8 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
         } else if (tag == "noOffset") {
             measure->setNoOffset(e.readInt());
         } else if (tag == "measureNumberMode") {
-            measure->setMeasureNumberMode(MeasureNumberMode(e.readInt()));
+            measure->setMeasureNumberMode(rw::enumFromFile(e.readInt(), MeasureNumberMode::AUTO, MeasureNumberMode::HIDE,
+                                                           MeasureNumberMode::AUTO, "measure number mode"));
         } else if (tag == "startRepeat") {
             measure->setRepeatStart(true);
             e.readNext();
@@ -849,6 +850,10 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             st.tuplet->setParent(measure);
             TRead::read(st.tuplet, e, ctx);
             if (oldTuplet) {
+                if (!rw::isNestedTupletRatioInRange(oldTuplet, st.tuplet->ratio())) {
+                    // No ratio: closing it keeps its members, in the tuplet around it.
+                    st.tuplet->setRatio(Fraction(0, 1));
+                }
                 oldTuplet->add(st.tuplet);
             }
         } else if (tag == "endTuplet") {

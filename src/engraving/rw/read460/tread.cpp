@@ -823,7 +823,8 @@ void treadReadBracket(Staff* staff, XmlReader& e, int maxColumns, bool withColor
         e.skipCurrentElement();
         return;
     }
-    staff->setBracketType(size_t(col), BracketType(e.intAttribute("type", -1)));
+    staff->setBracketType(size_t(col), rw::enumFromFile(e.intAttribute("type", -1), BracketType::NO_BRACKET, BracketType::LINE,
+                                                        BracketType::NO_BRACKET, "bracket type"));
     staff->setBracketSpan(size_t(col), size_t(std::max(0, e.intAttribute("span", 0))));
     staff->setBracketVisible(size_t(col), e.intAttribute("visible", 1) != 0);
     // Bracket colours came with format 4.60; older files have attributes only.
@@ -1113,11 +1114,13 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
         } else if (tag == "fretTextStyle") {
             t->setFretTextStyle(TConv::fromXml(e.readAsciiText(), TextStyleType::TAB_FRET_NUMBER));
         } else if (tag == "symbolRepeat") {
-            t->setSymRepeat(TablatureSymbolRepeat(e.readInt()));
+            t->setSymRepeat(rw::enumFromFile(e.readInt(), TablatureSymbolRepeat::NEVER, TablatureSymbolRepeat::ALWAYS,
+                                             TablatureSymbolRepeat::NEVER, "tablature symbol repeat"));
         } else if (tag == "linesThrough") {
             t->setLinesThrough(treadBool(e));
         } else if (tag == "minimStyle") {
-            t->setMinimStyle(TablatureMinimStyle(e.readInt()));
+            t->setMinimStyle(rw::enumFromFile(e.readInt(), TablatureMinimStyle::NONE, TablatureMinimStyle::SLASHED,
+                                              TablatureMinimStyle::NONE, "tablature minim style"));
         } else if (tag == "onLines") {
             t->setOnLines(treadBool(e));
         } else if (tag == "showRests") {
@@ -1749,7 +1752,8 @@ void TRead::read(StaffState* s, XmlReader& e, ReadContext& ctx)
             read(&i, e, ctx, nullptr);
             s->setInstrument(&i);
         } else if (tag == "subtype") {
-            s->setStaffStateType(StaffStateType(e.readInt()));
+            s->setStaffStateType(rw::enumFromFile(e.readInt(), StaffStateType::INSTRUMENT, StaffStateType::INVISIBLE,
+                                                  StaffStateType::INSTRUMENT, "staff state type"));
         } else if (!readItemProperties(s, e, ctx)) {
             e.unknown();
         }

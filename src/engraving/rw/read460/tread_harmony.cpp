@@ -21,6 +21,7 @@
 #include "engraving/rw/read460/readcontext.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/types/typesconv.h"
+#include "engraving/rw/readlimits.h"
 
 using namespace orva;
 using namespace tes::engraving;
@@ -53,9 +54,11 @@ void tharmReadOneChord(Harmony* h, XmlReader& e, ReadContext& ctx)
         } else if (tag == "degree") {
             TRead::readHarmonyDegree(h, e);
         } else if (tag == "baseCase") {
-            h->setBassCase(static_cast<NoteCaseType>(e.readInt()));
+            h->setBassCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "bass note case"));
         } else if (tag == "rootCase") {
-            h->setRootCase(static_cast<NoteCaseType>(e.readInt()));
+            h->setRootCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "root note case"));
         } else if (tag == "function") {
             compat::CompatUtils::setHarmonyRootTpcFromFunction(info, h, e.readText());
         } else if (tag == "leftParen" || tag == "rightParen") {
@@ -141,9 +144,11 @@ void TRead::read(Harmony* h, XmlReader& e, ReadContext& ctx)
             }
             h->appendChord(info);
         } else if (tag == "rootCase") {
-            h->setRootCase(static_cast<NoteCaseType>(e.readInt()));
+            h->setRootCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "root note case"));
         } else if (tag == "bassCase") {
-            h->setBassCase(static_cast<NoteCaseType>(e.readInt()));
+            h->setBassCase(rw::enumFromFile(e.readInt(), NoteCaseType::AUTO, NoteCaseType::UPPER, NoteCaseType::AUTO,
+                                            "bass note case"));
         } else if (tag == "degree") {
             TRead::readHarmonyDegree(h, e);
         } else if (readProperty(h, tag, e, ctx, Pid::POS_ABOVE)
@@ -195,17 +200,22 @@ void TRead::read(FiguredBassItem* i, XmlReader& e, ReadContext& ctx)
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "prefix") {
-            i->setPrefix(static_cast<FiguredBassItem::Modifier>(e.readInt()));
+            i->setPrefix(rw::enumFromFile(e.readInt(), FiguredBassItem::Modifier::NONE, FiguredBassItem::Modifier::SLASH,
+                                          FiguredBassItem::Modifier::NONE, "figured bass prefix"));
         } else if (tag == "digit") {
             i->setDigit(e.readInt());
         } else if (tag == "suffix") {
-            i->setSuffix(static_cast<FiguredBassItem::Modifier>(e.readInt()));
+            i->setSuffix(rw::enumFromFile(e.readInt(), FiguredBassItem::Modifier::NONE, FiguredBassItem::Modifier::SLASH,
+                                          FiguredBassItem::Modifier::NONE, "figured bass suffix"));
         } else if (tag == "continuationLine") {
-            i->setContLine(static_cast<FiguredBassItem::ContLine>(e.readInt()));
+            i->setContLine(rw::enumFromFile(e.readInt(), FiguredBassItem::ContLine::NONE, FiguredBassItem::ContLine::EXTENDED,
+                                            FiguredBassItem::ContLine::NONE, "figured bass continuation line"));
         } else if (tag == "brackets") {
             static const char* const names[] = { "b0", "b1", "b2", "b3", "b4" };
             for (size_t k = 0; k < 5; ++k) {
-                i->setParenth(k, static_cast<FiguredBassItem::Parenthesis>(e.intAttribute(names[k], 0)));
+                i->setParenth(k, rw::enumFromFile(e.intAttribute(names[k], 0), FiguredBassItem::Parenthesis::NONE,
+                                                  FiguredBassItem::Parenthesis::SQUAREDCLOSED,
+                                                  FiguredBassItem::Parenthesis::NONE, "figured bass bracket"));
             }
             e.skipCurrentElement();
         } else if (!readItemProperties(i, e, ctx)) {

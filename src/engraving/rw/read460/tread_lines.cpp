@@ -47,6 +47,7 @@
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
+#include "engraving/rw/readlimits.h"
 
 using namespace orva;
 using namespace tes::engraving;
@@ -503,10 +504,11 @@ void tlineReadWithLineWidth(T* l, XmlReader& e, ReadContext& ctx, bool tempoTags
         const AsciiStringView tag(e.name());
         if (TRead::readProperty(l, tag, e, ctx, Pid::LINE_WIDTH)) {
             l->setPropertyFlags(Pid::LINE_WIDTH, PropertyFlags::UNSTYLED);
+        } else if (tempoTags && tag == "tempoChangeFactor") {
+            l->setProperty(Pid::TEMPO_CHANGE_FACTOR, rw::playbackFactorFromFile(e.readDouble(), "tempo change factor", false));
         } else if (tempoTags
                    && (TRead::readProperty(l, tag, e, ctx, Pid::TEMPO_CHANGE_TYPE)
                        || TRead::readProperty(l, tag, e, ctx, Pid::TEMPO_EASING_METHOD)
-                       || TRead::readProperty(l, tag, e, ctx, Pid::TEMPO_CHANGE_FACTOR)
                        || TRead::readProperty(l, tag, e, ctx, Pid::SNAP_AFTER)
                        || TRead::readProperty(l, tag, e, ctx, Pid::TEMPO_ALIGN_RIGHT_OF_REHEARSAL_MARK))) {
         } else if (!TRead::readProperties(static_cast<TextLineBase*>(l), e, ctx)) {
@@ -630,7 +632,8 @@ void TRead::read(GuitarBend* b, XmlReader& e, ReadContext& ctx)
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "guitarBendType") {
-            b->setBendType(static_cast<GuitarBendType>(e.readInt()));
+            b->setBendType(rw::enumFromFile(e.readInt(), GuitarBendType::BEND, GuitarBendType::SCOOP, GuitarBendType::BEND,
+                                            "guitar bend type"));
         } else if (tag == "GuitarBendHold") {
             // Layout moves the hold line to the right notes; its stored segments keep the
             // user's offsets.

@@ -148,7 +148,8 @@ void TRead::read(Clef* c, XmlReader& e, ReadContext& ctx)
         } else if (tag == "showCourtesyClef") {
             c->setShowCourtesy(e.readInt() != 0);
         } else if (tag == "clefToBarlinePos") {
-            c->setClefToBarlinePos(static_cast<ClefToBarlinePosition>(e.readInt()));
+            c->setClefToBarlinePos(rw::enumFromFile(e.readInt(), ClefToBarlinePosition::AUTO, ClefToBarlinePosition::AFTER,
+                                                    ClefToBarlinePosition::AUTO, "clef to bar line position"));
         } else if (tag == "forInstrumentChange") {
             c->setForInstrumentChange(e.readInt() != 0);
         } else if (!ctx.isFormat400() && readProperty(c, tag, e, ctx, Pid::IS_COURTESY)) {
@@ -342,7 +343,8 @@ void TRead::read(TimeSig* ts, XmlReader& e, ReadContext& ctx)
             type = code == 0x40000104 ? TimeSigType::FOUR_FOUR
                    : (code == 0x40002084 ? TimeSigType::ALLA_BREVE : TimeSigType::NORMAL);
         } else if (tag == "subtype") {
-            type = static_cast<TimeSigType>(e.readInt());
+            type = rw::enumFromFile(e.readInt(), TimeSigType::NORMAL, TimeSigType::CUT_TRIPLE, TimeSigType::NORMAL,
+                                   "time signature type");
         } else if (tag == "stretchN") {
             stretchN = e.readInt();
         } else if (tag == "stretchD") {
@@ -504,7 +506,7 @@ bool TRead::readProperties(Fermata* f, XmlReader& e, ReadContext& ctx)
     } else if (tag == "play") {
         f->setPlay(e.readInt() != 0);
     } else if (tag == "timeStretch") {
-        f->setTimeStretch(e.readDouble());
+        f->setTimeStretch(rw::playbackFactorFromFile(e.readDouble(), "fermata time stretch", true));
     } else if (tag == "offset" && ctx.isFormat400() && ctx.tvxVersion() <= 114) {
         // Format 1.14 (R2): fermata offsets were measured from elsewhere; they are dropped.
         e.skipCurrentElement();
@@ -867,6 +869,7 @@ void TRead::read(Image* img, XmlReader& e, ReadContext& ctx)
     if (ctx.isFormat400() && ctx.tvxVersion() <= 114) {
         img->setSizeIsSpatium(false);
     }
+    img->setFromScoreFile(!ctx.pasteMode());
     bool loaded = false;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());

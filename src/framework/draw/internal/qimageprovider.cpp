@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 #include "global/io/iodevice.h"
@@ -13,9 +14,22 @@ using namespace orva::draw;
 
 std::shared_ptr<Pixmap> QImageProvider::createPixmap(const ByteArray& data) const
 {
+    // PNG and JPEG bytes are kept as they are, their size read from their header: decoding a
+    // large picture and encoding it again took seconds each, and every painter reads both.
+    // Other formats are decoded and encoded as PNG.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.constData()),
+                                                     static_cast<qsizetype>(data.size()));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QSize size = reader.size();
+    if ((format == "png" || format == "jpeg") && size.isValid() && !size.isEmpty()) {
+        return std::make_shared<Pixmap>(size.width(), size.height(), data);
+    }
     QImage image;
     image.loadFromData(data.constData(), static_cast<int>(data.size()));
-    // Re-encoded: the stored data is always PNG.
     return std::make_shared<Pixmap>(Pixmap::fromQPixmap(QPixmap::fromImage(image)));
 }
 

@@ -81,6 +81,28 @@ TEST(PixmapTests, create_from_bytes_reencodes_as_png)
     EXPECT_EQ(broken->height(), 0);
 }
 
+// PNG and JPEG pictures keep their bytes: decoding a large one and encoding it again took seconds.
+TEST(PixmapTests, create_from_png_or_jpeg_bytes_keeps_them)
+{
+    QImage image(7, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    for (const char* format : { "PNG", "JPEG" }) {
+        SCOPED_TRACE(format);
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, format));
+        const ByteArray input(reinterpret_cast<const uint8_t*>(encoded.constData()), static_cast<size_t>(encoded.size()));
+
+        const std::shared_ptr<Pixmap> pm = QImageProvider().createPixmap(input);
+        EXPECT_EQ(pm->width(), 7);
+        EXPECT_EQ(pm->height(), 3);
+        EXPECT_EQ(pm->data(), input);
+        EXPECT_EQ(pm->key(), Pixmap::contentKey(input));
+        EXPECT_EQ(Pixmap::toQImage(*pm).size(), QSize(7, 3));
+    }
+}
+
 TEST(PixmapTests, create_filled_and_scale)
 {
     QImageProvider provider;

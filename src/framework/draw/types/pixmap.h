@@ -11,8 +11,8 @@ class QImage;
 class QPixmap;
 
 namespace orva::draw {
-// A raster image: its size, its encoded bytes (PNG for every pixmap made here) and a
-// 32-bit content key computed from the bytes.
+// A raster image: its size, its encoded bytes (PNG, or the JPEG or PNG bytes a picture was
+// read from) and a 32-bit content key computed from the bytes.
 class Pixmap
 {
 public:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,8 @@
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/image.h"
+#include "engraving/dom/imagestore.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/interval.h"
@@ -34,6 +37,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/staffstate.h"
 #include "engraving/dom/stringtunings.h"
 #include "engraving/dom/tempotext.h"
 #include "engraving/dom/textline.h"
@@ -55,7 +59,10 @@
 #include "engraving/rw/write/writecontext.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
+#include "draw/iimageprovider.h"
+#include "draw/types/pixmap.h"
 #include "global/io/buffer.h"
+#include "global/modularity/ioc.h"
 #include "global/tests/log_testsupport.h"
 #include "engraving/style/style.h"
 
@@ -569,6 +576,37 @@ TEST_F(TReadItemsTests, guitar_bend_segment_keeps_its_vertex_offset_and_its_chan
     EXPECT_EQ(seg->text()->xmlText(), String(u"full"));
 }
 
+// A kind of bend or staff state the types do not have becomes the first kind, with a warning
+// (the rest of the enumerated values a reader casts are in the save tests' table of broken values).
+TEST_F(TReadItemsTests, guitar_bend_and_staff_state_of_no_kind_take_the_first_kind)
+{
+    struct Case {
+        const char* value;
+        const char* warning;   // empty: none
+    };
+    const Case cases[] = {
+        { "7", "" },
+        { "8", "guitar bend type 8 out of range: 0 used" },
+        { "-1", "guitar bend type -1 out of range: 0 used" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ivra::logger::testing::LineRecorder log;
+        GuitarBend* b = own(new GuitarBend(score()->rootItem()->dummy()));
+        readInto(b, std::string("<GuitarBend><guitarBendType>") + c.value + "</guitarBendType></GuitarBend>");
+        EXPECT_EQ(int(b->bendType()), *c.warning ? 0 : std::atoi(c.value));
+        EXPECT_EQ(log.contains("guitar bend type"), *c.warning != 0);
+        if (*c.warning) {
+            EXPECT_TRUE(log.contains(c.warning));
+        }
+
+        StaffState* s = own(Factory::createStaffState(crSegment()));
+        readInto(s, std::string("<StaffState><subtype>") + (*c.warning ? "99" : "3") + "</subtype></StaffState>");
+        EXPECT_EQ(s->staffStateType(), *c.warning ? StaffStateType::INSTRUMENT : StaffStateType::INVISIBLE);
+        EXPECT_EQ(log.contains("staff state type 99 out of range: 0 used"), *c.warning != 0);
+    }
+}
+
 TEST_F(TReadItemsTests, guitar_bend_takes_its_stored_hold_line_and_a_later_one_replaces_it)
 {
     GuitarBend* b = own(new GuitarBend(score()->rootItem()->dummy()));
@@ -765,4 +803,65 @@ TEST_F(TReadItemsTests, capo_strings_transpose_mode_and_visible_tuning_strings)
     readInto(tunings, "<StringTunings><preset>Drop D</preset><visibleStrings>0,2,4</visibleStrings></StringTunings>");
     EXPECT_EQ(tunings->visibleStrings(), (std::vector<size_t> { 0, 2, 4 }));
     EXPECT_EQ(tunings->preset(), u"Drop D");
+}
+
+namespace {
+// Every picture decodes to 4096 x 4096 pixels: four of them fill a score's allowance.
+class LargePictureProvider : public orva::draw::IImageProvider
+{
+public:
+    std::shared_ptr<orva::draw::Pixmap> createPixmap(const orva::ByteArray& data) const override
+    {
+        return std::make_shared<orva::draw::Pixmap>(4096, 4096, data);
+    }
+
+    std::shared_ptr<orva::draw::Pixmap> createPixmap(int w, int h, int, const orva::Color&) const override
+    {
+        return std::make_shared<orva::draw::Pixmap>(w, h);
+    }
+
+    orva::draw::Pixmap scaled(const orva::draw::Pixmap& origin, const orva::SizeX<int>&) const override { return origin; }
+    orva::draw::IPaintProviderPtr painterForImage(std::shared_ptr<orva::draw::Pixmap>) override { return nullptr; }
+    void saveAsPng(std::shared_ptr<orva::draw::Pixmap>, orva::io::IODevice*) override {}
+};
+}
+
+// The pictures a file brings draw from its score's allowance of pixels, each once: past it one
+// is drawn as a frame. Pictures added while editing (and their copies) take none of it, so adding
+// and removing them never makes a later one a frame.
+TEST_F(TReadItemsTests, pictures_of_the_file_draw_within_the_allowance_and_added_ones_never_drain_it)
+{
+    auto ioc = std::make_shared<ivra::modularity::Context>();
+    // A context of its own: services are registered by the context's id.
+    ioc->id = 7810;
+    ivra::modularity::ioc(ioc)->registerService("tread_items_tests", orva::draw::IImageProvider::modularity_interfaceInfo(),
+                                                std::make_shared<LargePictureProvider>());
+    m_score->setIocContext(ioc);
+    Image* source = own(Factory::createImage(crSegment()));
+    ASSERT_TRUE(source->loadFromData(u"picture.png", orva::ByteArray("picture bytes")));
+    const std::string name = source->storeItem()->hashName().toStdString();
+    auto drawnWidth = [](Image* image) {
+        image->init();
+        return image->rasterImage() ? image->rasterImage()->width() : -1;
+    };
+
+    // Added by the user, many times over the allowance, each copied and removed again.
+    for (int i = 0; i < 8; ++i) {
+        std::unique_ptr<Image> added(Factory::createImage(crSegment()));
+        ASSERT_TRUE(added->loadFromData(u"picture.png", orva::ByteArray("picture bytes")));
+        EXPECT_EQ(drawnWidth(added.get()), 4096) << i;
+        std::unique_ptr<Image> copy(added->clone());
+        EXPECT_EQ(drawnWidth(copy.get()), 4096) << i;
+    }
+
+    ivra::logger::testing::LineRecorder log;
+    for (int i = 0; i < 5; ++i) {
+        Image* read = own(Factory::createImage(crSegment()));
+        readInto(read, "<Image><path>" + name + "</path></Image>");
+        EXPECT_TRUE(read->fromScoreFile());
+        EXPECT_EQ(drawnWidth(read), i < 4 ? 4096 : 0) << i;
+        EXPECT_EQ(drawnWidth(read), i < 4 ? 4096 : 0) << "decoded once: " << i;
+        EXPECT_EQ(read->storeItem(), source->storeItem()) << "kept for the file";
+    }
+    EXPECT_EQ(log.count("pixels: the score's pictures would draw more than 67108864 pixels"), 1u);
 }
