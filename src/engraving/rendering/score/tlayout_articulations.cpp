@@ -7,6 +7,7 @@
 #include "layoutcontext.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "global/log.h"
@@ -33,11 +34,13 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_articulations_detail {
 // An ornament's accidentals above and below it: this share of an accidental's size, and this
 // far clear of the ornament (staff spaces).
 constexpr double kOrnamentAccidentalMag = 0.6;
 constexpr double kOrnamentAccidentalGap = 0.35;
+// Between the main head and the left parenthesis of an ornament's cue note, in spaces.
+constexpr double kCueParenthesisHeadGap = 0.5;
 // The point of an accent's wedge starts this many thirds of its height down (a sixth high).
 constexpr double kAccentPointTopThirds = 1.25;
 }
@@ -81,7 +84,7 @@ void TLayout::fillArticulationShape(const Articulation* item, Articulation::Layo
     Shape shape;
     shape.add(RectF(0.0, 0.0, w / 3.0, h), item);
     shape.add(RectF(w / 3.0, h / 3.0, w / 3.0, h / 3.0), item);
-    shape.add(RectF(2.0 * w / 3.0, kAccentPointTopThirds * h / 3.0, w / 3.0, h / 6.0), item);
+    shape.add(RectF(2.0 * w / 3.0, tlayout_articulations_detail::kAccentPointTopThirds * h / 3.0, w / 3.0, h / 6.0), item);
     if (sym == SymId::articAccentAbove) {
         shape.translateY(-h);
     }
@@ -93,7 +96,7 @@ void TLayout::layoutOrnament(const Ornament* item, Ornament::LayoutData* ldata, 
     ldata->clearShape();
     Ornament* ornament = const_cast<Ornament*>(item);
     layoutArticulation(ornament, ldata);
-    const double gap = kOrnamentAccidentalGap * item->spatium();
+    const double gap = tlayout_articulations_detail::kOrnamentAccidentalGap * item->spatium();
     const RectF box = ldata->bbox();
     const Shape boxShape(box, item);
 
@@ -103,7 +106,7 @@ void TLayout::layoutOrnament(const Ornament* item, Ornament::LayoutData* ldata, 
         if (!acc) {
             continue;
         }
-        acc->mutldata()->setMag(acc->computeMag() * kOrnamentAccidentalMag);
+        acc->mutldata()->setMag(acc->computeMag() * tlayout_articulations_detail::kOrnamentAccidentalMag);
         acc->mutldata()->clearShape();
         layoutAccidental(acc, acc->mutldata(), conf);
         const Shape accShape = acc->ldata()->shape();
@@ -164,6 +167,21 @@ void TLayout::layoutOrnamentCueNote(Ornament* item, LayoutContext& ctx)
                 if (const EngravingItem* e = seg->element(t)) {
                     x = std::max(x, clearOf(e));
                 }
+            }
+        }
+        // The padding of a small parenthesis leaves it nearly on the main head: it opens a note
+        // of its own, so it keeps a full-size gap from the heads.
+        double parenLeft = std::numeric_limits<double>::max();
+        for (const ShapeElement& el : cueShape.elements()) {
+            if (el.item() && el.item()->isParenthesis()) {
+                parenLeft = std::min(parenLeft, el.left());
+            }
+        }
+        if (parenLeft < std::numeric_limits<double>::max()) {
+            const double gap = kCueParenthesisHeadGap * mainChord->spatium();
+            for (const Note* n : mainChord->notes()) {
+                const double headRight = mainChord->ldata()->pos().x() + n->ldata()->pos().x() + n->ldata()->bbox().right();
+                x = std::max(x, headRight + gap - parenLeft);
             }
         }
     }
