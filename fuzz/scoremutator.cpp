@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <pugixml.hpp>
 #include <zlib.h>
 
@@ -617,6 +619,15 @@ const std::vector<SmEntry>& smPictureKinds()
     return kinds;
 }
 
+// The name a picture has in the image store: the MD4 digest of its bytes, with the suffix of
+// its kind.
+std::string smStoreName(const std::string& data, const std::string& kindName)
+{
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromRawData(data.data(), qsizetype(data.size())),
+                                                       QCryptographicHash::Md4).toHex();
+    return digest.toStdString() + kindName.substr(kindName.rfind('.'));
+}
+
 // Sizes of a picture: none, the ordinary, the absurd.
 const char* const SM_PICTURE_SIZES[] = {
     "", "<size w=\"0\" h=\"0\"/>", "<size w=\"20\" h=\"10\"/>", "<size w=\"1e20\" h=\"1e20\"/>",
@@ -652,7 +663,8 @@ bool smPictures(const std::vector<pugi::xml_node>& elements, size_t budget, SmEx
             break;
         case 1: {
             static const char* const odd[] = { "", "../score.tvxx", "/etc/hostname", "Pictures", "noSuffix", "a/../../b.png",
-                                                "TINY.PNG", "x.svgz" };
+                                                "TINY.PNG", "x.svgz",
+                                                "0123456789abcdef0123456789abcdef.png", "0123456789ABCDEF0123456789ABCDEF.SVG" };
             name = odd[rng() % std::size(odd)];
             break;
         }
@@ -674,7 +686,9 @@ bool smPictures(const std::vector<pugi::xml_node>& elements, size_t budget, SmEx
                 name = "missing.png";
                 break;
             }
-            name = std::to_string(extras.entries.size()) + kind.name;
+            // Named as the store names a picture, by its digest; now and then by a digest that
+            // is not its own.
+            name = smStoreName(rng() % 8 == 0 ? std::to_string(extras.entries.size()) : kind.data, kind.name);
             extras.entries.push_back({ "Pictures/" + name, kind.data });
             used += kind.data.size();
             break;
