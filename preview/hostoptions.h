@@ -8,6 +8,9 @@
 #include "previewprovider.h"
 
 namespace tes::preview {
+// The command line of tessiva-preview: its options, usage, help and version lines, and its exit
+// statuses. Writing the output and cleaning up after a signal live in outputfile.h.
+
 // Exit statuses of tessiva-preview.
 enum HostExit : int {
     HostExitOk = 0,
@@ -55,24 +58,4 @@ std::string hostHelp();
 // The line printed by --version: the application's version and the commit the host was built
 // from, or that it was built outside a git checkout when no commit was recorded.
 std::string hostVersionText(const std::string& appVersion, const std::string& revision, bool revisionKnown);
-
-// Writes the bytes to `outPath` through a temporary file in the same folder and a rename, so a
-// reader never sees half a file and a failure leaves no file. The temporary file has no name
-// while it is written where the file system allows that, so that a run ended by any signal
-// leaves none; elsewhere the handlers of installSignalCleanup remove it. Refuses an output that
-// is the score itself. Returns an empty string on success, else the reason (with the system's).
-std::string writeOutputFile(const std::string& outPath, const std::string& scorePath, const std::vector<uint8_t>& bytes);
-
-// A run ended by a signal it can catch (timeout's SIGTERM, an interrupt, a hang-up, a CPU limit,
-// an abort) removes what it made and then ends by that signal: the temporary output and the
-// private runtime folder. A file-size limit does not end the run: the write past
-// it fails with the system's reason. Call once, early in main; signals ignored already stay so.
-void installSignalCleanup();
-
-// The private runtime folder of the run, for the signal handlers to remove; empty: none.
-void setRuntimeFolderForCleanup(const std::string& path);
-
-// Removes the private runtime folder with what it holds, now; the handlers still remove it should
-// it be made again (Qt makes the runtime folder it is asked for).
-void removeRuntimeFolderForCleanup();
 }

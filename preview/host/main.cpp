@@ -24,6 +24,7 @@
 #include "preview/engine/previewprovidercxx.h"
 #include "preview/hostoptions.h"
 #include "preview/mainthreadqueue.h"
+#include "preview/outputfile.h"
 #include "preview/previewprovider.h"
 
 using namespace tes::preview;

@@ -793,9 +793,9 @@ TEST_F(PreviewHostTests, a_build_outside_a_git_checkout_records_no_commit_and_do
     EXPECT_TRUE(text.contains(QStringLiteral("return \"000000042\";"))) << text.toStdString();
 }
 
-// What the README says each log level shows, on a plain score file lying among other files and
-// run as on a machine without a session: the runtime folder Qt asks for is not set.
-TEST_F(PreviewHostTests, stderr_holds_what_the_readme_says_each_log_level_shows)
+// What docs/preview.md says each log level shows, on a plain score file lying among other files
+// and run as on a machine without a session: the runtime folder Qt asks for is not set.
+TEST_F(PreviewHostTests, stderr_holds_what_the_host_reference_says_each_log_level_shows)
 {
     const QString scores = m_user.path() + QStringLiteral("/scores");
     const QString tmp = m_user.path() + QStringLiteral("/tmp");

@@ -1,0 +1,32 @@
+// The ground layout and painting stand on: the units they measure in, the one tolerance below
+// which a length counts as none, and guards against values that are not numbers.
+//
+// Lengths in the layout are in staff spaces unless a name says points; a style value in spaces
+// becomes points by multiplying with the staff's spatium. Every source of score layout, of the
+// single-item layout and of painting takes these from here and defines none of them again
+// (tools/check-layout-ground.sh fails on a second definition).
+#pragma once
+
+#include <cmath>
+
+namespace tes::engraving::rendering {
+// A quarter of a staff space: beams, tremolo strokes and stems snap to quarter spaces.
+inline constexpr double kQuarterSpace = 0.25;
+
+// A length, a distance or a difference within this of zero is none: far below anything a
+// page shows (a billionth of a point or space), far above the rounding of a sum of positions.
+inline constexpr double kLayoutTolerance = 1e-9;
+
+// A value read from a style, a file or an earlier pass that is not a finite number counts as
+// zero, so one bad value cannot spread through a system's positions.
+inline double finiteOrZero(double v) noexcept
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// Whether a length counts as none (within the tolerance).
+inline bool isNearlyZero(double v) noexcept
+{
+    return std::abs(v) <= kLayoutTolerance;
+}
+}
