@@ -29,4 +29,9 @@ inline bool isNearlyZero(double v) noexcept
 {
     return std::abs(v) <= kLayoutTolerance;
 }
+
+// The engraving resolution: positions on a page are in units of 1/1200 inch; page sizes and
+// margins, stored in inches or millimetres, become units by these.
+inline constexpr double kUnitsPerInch = 1200.0;
+inline constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
 }

@@ -1,3 +1,8 @@
+// Items that belong together (chord symbols of a staff, chains of voltas, a dynamic with its
+// hairpins, tempo texts with their tempo changes) moved vertically to one height, measured
+// at their optical centres; every move is mirrored in the staff skylines.
+// After it, the items of each group share one height.
+
 #include "alignmentlayout.h"
 
 #include <algorithm>
@@ -22,38 +27,31 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/tapping.h"
 #include "engraving/dom/text.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "systemlayout.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-// Items that belong together (chord symbols of a staff, chains of voltas, a dynamic with its
-// hairpins, tempo texts with their tempo changes) moved vertically to one height, measured
-// at their optical centres; every move is mirrored in the staff skylines.
-
-namespace {
+namespace alignmentlayout_detail {
 // A dynamic aligned on the baseline moves up by this much (staff spaces, at its symbol scale):
 // where a text's baseline alignment takes half its x-height.
 constexpr double kDynamicBaselineDrop = 0.46;
 
-double alFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 // Moves the item by dy and its outline in the skyline with it.
-void alMoveBy(EngravingItem* item, double dy, const System* system)
+void moveBy(EngravingItem* item, double dy, const System* system)
 {
-    dy = alFinite(dy);
+    dy = rendering::finiteOrZero(dy);
     if (dy == 0.0) {
         return;
     }
-    item->mutldata()->setPosY(alFinite(item->ldata()->pos().y() + dy));
+    item->mutldata()->setPosY(rendering::finiteOrZero(item->ldata()->pos().y() + dy));
     SystemLayout::updateSkylineForElement(item, system, dy);
 }
 
-double alTextXHeight(const TextBase* t)
+double textXHeight(const TextBase* t)
 {
     return t ? t->fontMetrics().xHeight() : 0.0;
 }
@@ -71,9 +69,9 @@ double AlignmentLayout::yOpticalCenter(const EngravingItem* item)
         switch (t->align().vertical) {
         case AlignV::BASELINE:
             if (item->type() == ElementType::DYNAMIC) {
-                y -= kDynamicBaselineDrop * item->spatium() * t->musicalSymbolsScale();
+                y -= alignmentlayout_detail::kDynamicBaselineDrop * item->spatium() * t->musicalSymbolsScale();
             } else {
-                y -= 0.5 * alTextXHeight(t);
+                y -= 0.5 * alignmentlayout_detail::textXHeight(t);
             }
             break;
         case AlignV::BOTTOM: y -= 0.5 * h;
@@ -107,14 +105,14 @@ double AlignmentLayout::yOpticalCenter(const EngravingItem* item)
             if (!text && seg->endText() && !seg->endText()->xmlText().empty()) {
                 text = seg->endText();
             }
-            y -= text ? 0.5 * alTextXHeight(text) : 0.5 * item->spatium();
+            y -= text ? 0.5 * alignmentlayout_detail::textXHeight(text) : 0.5 * item->spatium();
         }
         break;
     }
     default:
         break;
     }
-    return alFinite(y);
+    return rendering::finiteOrZero(y);
 }
 
 bool AlignmentLayout::isAbove(const EngravingItem* item)
@@ -128,7 +126,7 @@ bool AlignmentLayout::isAbove(const EngravingItem* item)
 
 void AlignmentLayout::moveItemToY(EngravingItem* item, double y, const System* system)
 {
-    alMoveBy(item, y - yOpticalCenter(item), system);
+    alignmentlayout_detail::moveBy(item, y - yOpticalCenter(item), system);
 }
 
 void AlignmentLayout::alignItemsGroup(const std::vector<EngravingItem*>& items, const System* system)

@@ -1,3 +1,8 @@
+// Automatic placement: an item moves away from its staff until it clears what is already
+// placed on its side (the staff's skyline), keeping the item's minimum distance; a user's drag
+// of an autoplaced item is turned into an offset, a placement or a distance change.
+// After autoplacing, the item stands clear of the skyline and has been added to it.
+
 #include "autoplace.h"
 
 #include <cmath>
@@ -13,69 +18,63 @@
 #include "engraving/dom/system.h"
 #include "engraving/infrastructure/skyline.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
-constexpr double AP_EPS = 1e-9;
-
-double apFinite(double v)
+namespace autoplace_detail {
+PointF finitePoint(const PointF& p)
 {
-    return std::isfinite(v) ? v : 0.0;
+    return PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
 }
 
-PointF apFinite(const PointF& p)
-{
-    return PointF(apFinite(p.x()), apFinite(p.y()));
-}
-
-bool apIsArticulationLike(ElementType t)
+bool isArticulationLike(ElementType t)
 {
     return t == ElementType::ARTICULATION || t == ElementType::ORNAMENT || t == ElementType::FERMATA
            || t == ElementType::TAPPING;
 }
 
-bool apIsDynamicOrExpression(ElementType t)
+bool isDynamicOrExpression(ElementType t)
 {
     return t == ElementType::DYNAMIC || t == ElementType::EXPRESSION;
 }
 
-bool apIsTupletOrStaffLines(ElementType t)
+bool isTupletOrStaffLines(ElementType t)
 {
     return t == ElementType::TUPLET || t == ElementType::STAFF_LINES;
 }
 
-bool apIsFiguredBass(ElementType t)
+bool isFiguredBass(ElementType t)
 {
     return t == ElementType::FIGURED_BASS || t == ElementType::FIGURED_BASS_ITEM;
 }
 
-double apStaffHeight(const EngravingItem* item, const Fraction& tick)
+double staffHeightAt(const EngravingItem* item, const Fraction& tick)
 {
     const Staff* st = item->staff();
-    return st ? apFinite(st->staffHeight(tick)) : 0.0;
+    return st ? rendering::finiteOrZero(st->staffHeight(tick)) : 0.0;
 }
 
-double apStaffMag(const EngravingItem* item, const Fraction& tick)
+double staffMagAt(const EngravingItem* item, const Fraction& tick)
 {
     const Staff* st = item->staff();
-    return st ? apFinite(st->staffMag(tick)) : 1.0;
+    return st ? rendering::finiteOrZero(st->staffMag(tick)) : 1.0;
 }
 
-bool apEntersSkyline(const EngravingItem* item, const EngravingItem::LayoutData* ldata)
+bool entersSkyline(const EngravingItem* item, const EngravingItem::LayoutData* ldata)
 {
     return item->visible() && item->autoplace() && !ldata->isSkipDraw();
 }
 
-bool apIsDynamicHairpinOrExpression(const EngravingItem* e)
+bool isDynamicHairpinOrExpression(const EngravingItem* e)
 {
     const ElementType t = e->type();
     return t == ElementType::DYNAMIC || t == ElementType::HAIRPIN_SEGMENT || t == ElementType::EXPRESSION;
 }
 
-bool apSnappedTogether(const EngravingItem* a, const EngravingItem* b)
+bool snappedTogether(const EngravingItem* a, const EngravingItem* b)
 {
     const EngravingItem::LayoutData* la = a->ldata();
     const EngravingItem::LayoutData* lb = b->ldata();
@@ -87,20 +86,20 @@ bool apSnappedTogether(const EngravingItem* a, const EngravingItem* b)
 // side and are brought to one height afterwards. Those that are not snapped together and would be
 // drawn over one another (those of two voices under one staff, such as one voice's expression and
 // the other voice's dynamic on the same beat) stack like other items.
-bool apStacksOnDynamicHairpinOrExpression(const EngravingItem* item, const ShapeElement& e, double left, double right)
+bool stacksOnDynamicHairpinOrExpression(const EngravingItem* item, const ShapeElement& e, double left, double right)
 {
     const EngravingItem* other = e.item();
     if (other->isTextBase() && other->explicitParent() && other->explicitParent()->isSLineSegment()) {
         other = static_cast<const EngravingItem*>(other->explicitParent());
     }
     constexpr double eps = 1e-6;
-    return other != item && apIsDynamicHairpinOrExpression(item) && apIsDynamicHairpinOrExpression(other)
-           && e.left() < right - eps && e.right() > left + eps && !apSnappedTogether(item, other);
+    return other != item && isDynamicHairpinOrExpression(item) && isDynamicHairpinOrExpression(other)
+           && e.left() < right - eps && e.right() > left + eps && !snappedTogether(item, other);
 }
 
 // The obstacles of an item: the skyline line without what the item may ignore. `box` is where
 // the item stands, in the line's coordinates.
-SkylineLine apFiltered(const SkylineLine& line, const EngravingItem* item, const RectF& box)
+SkylineLine filteredSkyline(const SkylineLine& line, const EngravingItem* item, const RectF& box)
 {
     // One reference captured, so that the filter fits the function object's own storage and
     // placing an item allocates nothing for it.
@@ -110,13 +109,13 @@ SkylineLine apFiltered(const SkylineLine& line, const EngravingItem* item, const
         double right;
     } at { item, box.left(), box.right() };
     return line.getFilteredCopy([&at](const ShapeElement& e) {
-        return e.item() && !apStacksOnDynamicHairpinOrExpression(at.item, e, at.left, at.right)
+        return e.item() && !stacksOnDynamicHairpinOrExpression(at.item, e, at.left, at.right)
                && Autoplace::itemsShouldIgnoreEachOther(at.item, e.item());
     });
 }
 
 // Changes a property through undo and unlinks it from the style.
-void apChangeUnstyled(const EngravingItem* item, Pid pid, const PropertyValue& v)
+void changeUnstyled(const EngravingItem* item, Pid pid, const PropertyValue& v)
 {
     EngravingItem* mut = const_cast<EngravingItem*>(item);
     const PropertyFlags f = mut->propertyFlags(pid) == PropertyFlags::STYLED ? PropertyFlags::UNSTYLED
@@ -124,12 +123,12 @@ void apChangeUnstyled(const EngravingItem* item, Pid pid, const PropertyValue& v
     mut->undoChangeProperty(pid, v, f);
 }
 
-void apSetMinDistance(const EngravingItem* item, double spatiums)
+void setMinDistance(const EngravingItem* item, double spatiums)
 {
-    apChangeUnstyled(item, Pid::MIN_DISTANCE, PropertyValue(Spatium(apFinite(spatiums))));
+    changeUnstyled(item, Pid::MIN_DISTANCE, PropertyValue(Spatium(rendering::finiteOrZero(spatiums))));
 }
 
-double apMinDistance(const EngravingItem* item)
+double styledMinDistance(const EngravingItem* item)
 {
     const PropertyValue v = item->getProperty(Pid::MIN_DISTANCE);
     if (v.type() == P_TYPE::SPATIUM) {
@@ -141,10 +140,10 @@ double apMinDistance(const EngravingItem* item)
     return 0.0;
 }
 
-void apResetChangeRecord(const EngravingItem* item, EngravingItem::LayoutData* ldata)
+void resetChangeRecord(const EngravingItem* item, EngravingItem::LayoutData* ldata)
 {
     ldata->setOffsetChanged(0);
-    ldata->setChangePositionOfDragElement(apFinite(item->pos()));
+    ldata->setChangePositionOfDragElement(finitePoint(item->pos()));
 }
 }
 
@@ -158,7 +157,7 @@ void Autoplace::autoplaceSegmentElement(const EngravingItem* item, EngravingItem
         return;
     }
     const double rebase = ldata->offsetChanged() != 0 ? rebaseOffset(item, ldata, true) : 0.0;
-    const double hc = apIsArticulationLike(item->type())
+    const double hc = autoplace_detail::isArticulationLike(item->type())
                       ? 0.0 : textStyleOf(item).valueMM(Sid::skylineMinHorizontalClearance) * item->mag();
 
     if (item->autoplace() && item->explicitParent()) {
@@ -179,12 +178,12 @@ void Autoplace::autoplaceSegmentElement(const EngravingItem* item, EngravingItem
         const System* system = s->system();
         SysStaff* ss = system ? system->staff(si) : nullptr;
         if (!ss) {
-            apResetChangeRecord(item, ldata);
+            autoplace_detail::resetChangeRecord(item, ldata);
             return;
         }
 
-        const double sp = textStyleOf(item).spatium() * apStaffMag(item, item->tick());
-        double md = sp * apMinDistance(item);
+        const double sp = textStyleOf(item).spatium() * autoplace_detail::staffMagAt(item, item->tick());
+        double md = sp * autoplace_detail::styledMinDistance(item);
 
         Shape shape = ldata->shape().translated(item->systemPos());
         const RectF box = shape.bbox();
@@ -193,9 +192,9 @@ void Autoplace::autoplaceSegmentElement(const EngravingItem* item, EngravingItem
         shape.translate(item->staffOffset());
 
         SkylineLine& line = above ? ss->skyline().north() : ss->skyline().south();
-        const SkylineLine filtered = apFiltered(line, item, shape.bbox());
+        const SkylineLine filtered = autoplace_detail::filteredSkyline(line, item, shape.bbox());
         if (!filtered.valid()) {
-            if (add && apEntersSkyline(item, ldata)) {
+            if (add && autoplace_detail::entersSkyline(item, ldata)) {
                 line.add(shape);
             }
             return;
@@ -206,20 +205,20 @@ void Autoplace::autoplaceSegmentElement(const EngravingItem* item, EngravingItem
             double yd = above ? -(md + d) : md + d;
             if (ldata->offsetChanged() != 0) {
                 const bool inside = above ? (rebase + top + height > 0.0)
-                                    : (rebase + top < apStaffHeight(item, item->tick()));
+                                    : (rebase + top < autoplace_detail::staffHeightAt(item, item->tick()));
                 if (rebaseMinDistance(item, ldata, md, yd, sp, rebase, above, inside)) {
                     shape.translateY(rebase);
                 }
             }
-            yd = apFinite(yd);
-            ldata->setPosY(apFinite(ldata->pos().y() + yd));
+            yd = rendering::finiteOrZero(yd);
+            ldata->setPosY(rendering::finiteOrZero(ldata->pos().y() + yd));
             shape.translateY(yd);
         }
-        if (add && apEntersSkyline(item, ldata)) {
+        if (add && autoplace_detail::entersSkyline(item, ldata)) {
             line.add(shape);
         }
     }
-    apResetChangeRecord(item, ldata);
+    autoplace_detail::resetChangeRecord(item, ldata);
 }
 
 // ---------------------------------------------------------------------------
@@ -241,7 +240,7 @@ void Autoplace::autoplaceMeasureElement(const EngravingItem* item, EngravingItem
             mut->setFlag(ElementFlag::NOT_SELECTABLE, true);
             // The pending move was handled above: a record left pending would be handled
             // again at every later layout.
-            apResetChangeRecord(item, ldata);
+            autoplace_detail::resetChangeRecord(item, ldata);
             return;
         }
         ldata->setIsSkipDraw(false);
@@ -252,35 +251,35 @@ void Autoplace::autoplaceMeasureElement(const EngravingItem* item, EngravingItem
         SysStaff* ss = system ? system->staff(si) : nullptr;
         if (ss) {
             const double sp = textStyleOf(item).spatium();
-            double md = sp * apMinDistance(item) * apStaffMag(item, item->tick());
+            double md = sp * autoplace_detail::styledMinDistance(item) * autoplace_detail::staffMagAt(item, item->tick());
 
             Shape shape = ldata->shape().translated(m->pos() + m->offset() + item->pos() + item->staffOffset());
             SkylineLine own(!above);
             own.add(shape);
 
             SkylineLine& line = above ? ss->skyline().north() : ss->skyline().south();
-            const SkylineLine filtered = apFiltered(line, item, shape.bbox());
+            const SkylineLine filtered = autoplace_detail::filteredSkyline(line, item, shape.bbox());
             const double d = above ? own.minDistance(filtered) : filtered.minDistance(own);
             if (d > -md) {
                 double yd = above ? -(md + d) : md + d;
                 if (ldata->offsetChanged() != 0) {
                     const RectF b = shape.bbox();
                     const bool inside = above ? (rebase + b.bottom() > 0.0)
-                                        : (rebase + b.top() < apStaffHeight(item, item->tick()));
+                                        : (rebase + b.top() < autoplace_detail::staffHeightAt(item, item->tick()));
                     if (rebaseMinDistance(item, ldata, md, yd, sp, rebase, above, inside)) {
                         shape.translateY(rebase);
                     }
                 }
-                yd = apFinite(yd);
-                ldata->setPosY(apFinite(ldata->pos().y() + yd));
+                yd = rendering::finiteOrZero(yd);
+                ldata->setPosY(rendering::finiteOrZero(ldata->pos().y() + yd));
                 shape.translateY(yd);
             }
-            if (add && apEntersSkyline(item, ldata)) {
+            if (add && autoplace_detail::entersSkyline(item, ldata)) {
                 line.add(shape);
             }
         }
     }
-    apResetChangeRecord(item, ldata);
+    autoplace_detail::resetChangeRecord(item, ldata);
 }
 
 // ---------------------------------------------------------------------------
@@ -304,8 +303,8 @@ void Autoplace::autoplaceSpannerSegment(const SpannerSegment* item, EngravingIte
     if (item->autoplace()) {
         const Fraction tick = sp ? sp->tick() : item->tick();
         const bool systemItem = item->systemFlag() || (sp && sp->systemFlag());
-        const double s = systemItem ? spatium : spatium * apStaffMag(item, tick);
-        double md = s * apMinDistance(item);
+        const double s = systemItem ? spatium : spatium * autoplace_detail::staffMagAt(item, tick);
+        double md = s * autoplace_detail::styledMinDistance(item);
         const bool above = sp ? sp->placeAbove() : item->placeAbove();
 
         Shape shape = ldata->shape().translated(item->pos());
@@ -325,7 +324,7 @@ void Autoplace::autoplaceSpannerSegment(const SpannerSegment* item, EngravingIte
         const System* system = static_cast<const System*>(parent);
         SysStaff* ss = system->staff(si);
         if (ss) {
-            const SkylineLine filtered = apFiltered(above ? ss->skyline().north() : ss->skyline().south(), item, shape.bbox());
+            const SkylineLine filtered = autoplace_detail::filteredSkyline(above ? ss->skyline().north() : ss->skyline().south(), item, shape.bbox());
             double yd = 0.0;
             if (above) {
                 const double d = own.minDistance(filtered);
@@ -334,18 +333,18 @@ void Autoplace::autoplaceSpannerSegment(const SpannerSegment* item, EngravingIte
                 const double d = filtered.minDistance(own);
                 yd = d > -md ? d + md : 0.0;
             }
-            if (std::abs(yd) > AP_EPS) {
+            if (std::abs(yd) > rendering::kLayoutTolerance) {
                 if (ldata->offsetChanged() != 0) {
                     const RectF b = shape.bbox();
                     const bool inside = above ? (rebase + b.bottom() > 0.0)
-                                        : (rebase + b.top() < apStaffHeight(item, tick));
+                                        : (rebase + b.top() < autoplace_detail::staffHeightAt(item, tick));
                     rebaseMinDistance(item, ldata, md, yd, s, rebase, above, inside);
                 }
-                ldata->setPosY(apFinite(ldata->pos().y() + apFinite(yd)));
+                ldata->setPosY(rendering::finiteOrZero(ldata->pos().y() + rendering::finiteOrZero(yd)));
             }
         }
     }
-    apResetChangeRecord(item, ldata);
+    autoplace_detail::resetChangeRecord(item, ldata);
 }
 
 // ---------------------------------------------------------------------------
@@ -357,10 +356,10 @@ double Autoplace::rebaseOffset(const EngravingItem* item, EngravingItem::LayoutD
     if (!item || !ldata) {
         return 0.0;
     }
-    const PointF changed = apFinite(ldata->changePositionOfDragElement());
+    const PointF changed = autoplace_detail::finitePoint(ldata->changePositionOfDragElement());
     const PointF p = changed - item->pos();
-    const double dy = apFinite(p.y());
-    const double dx = keepX ? 0.0 : apFinite(p.x());
+    const double dy = rendering::finiteOrZero(p.y());
+    const double dx = keepX ? 0.0 : rendering::finiteOrZero(p.x());
     const PointF off = item->offset();
     const double newX = off.x() + dx;
 
@@ -380,15 +379,15 @@ double Autoplace::rebaseOffset(const EngravingItem* item, EngravingItem::LayoutD
         const RectF box = ldata->bbox(LD_ACCESS::MAYBE_NOTINITED);
         const double top = changed.y() + box.top();
         const double bottom = top + box.height();
-        const double staffHeight = apStaffHeight(item, item->tick());
+        const double staffHeight = autoplace_detail::staffHeightAt(item, item->tick());
         const bool flip = (above && top > staffHeight) || (!above && bottom < 0.0);
         const bool multiSegment = spanner && spanner->nsegments() > 1;
         if (flip && !multiSegment) {
             const double shift = above ? -staffHeight : staffHeight;
-            apChangeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(newX, off.y() + dy + shift)));
+            autoplace_detail::changeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(newX, off.y() + dy + shift)));
             ldata->setOffsetChanged(1);
-            ldata->setPosY(apFinite(ldata->pos().y() - shift));
-            apChangeUnstyled(target, Pid::PLACEMENT,
+            ldata->setPosY(rendering::finiteOrZero(ldata->pos().y() - shift));
+            autoplace_detail::changeUnstyled(target, Pid::PLACEMENT,
                              PropertyValue(above ? PlacementV::BELOW : PlacementV::ABOVE));
             const_cast<EngravingItem*>(item)->undoResetProperty(Pid::MIN_DISTANCE);
             return 0.0;
@@ -399,7 +398,7 @@ double Autoplace::rebaseOffset(const EngravingItem* item, EngravingItem::LayoutD
     // starts again from its default, and autoplace works out the new one from where it stands.
     const bool absolute = ldata->offsetChanged() == 1;
     if (absolute) {
-        apChangeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(newX, off.y() + dy)));
+        autoplace_detail::changeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(newX, off.y() + dy)));
     }
     const_cast<EngravingItem*>(item)->undoResetProperty(Pid::MIN_DISTANCE);
     return absolute ? 0.0 : dy;
@@ -413,17 +412,17 @@ bool Autoplace::rebaseMinDistance(const EngravingItem* item, EngravingItem::Layo
     }
     if (fix) {
         // Moved into the staff: it avoids nothing any more.
-        apSetMinDistance(item, -999.0);
+        autoplace_detail::setMinDistance(item, -999.0);
         yd = 0.0;
         return false;
     }
-    if (std::abs(sp) <= AP_EPS) {
+    if (rendering::isNearlyZero(sp)) {
         return false;
     }
     const double f = ldata->changePositionOfDragElement().y() - (yd + item->pos().y());
     if (item->propertyFlags(Pid::MIN_DISTANCE) != PropertyFlags::STYLED) {
         md = (md + (above ? yd : -yd)) / sp;
-        apSetMinDistance(item, md);
+        autoplace_detail::setMinDistance(item, md);
         yd += f;
         return false;
     }
@@ -432,14 +431,14 @@ bool Autoplace::rebaseMinDistance(const EngravingItem* item, EngravingItem::Layo
             return false;
         }
         const PointF off = item->offset();
-        apChangeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(off.x(), off.y() + rebase)));
+        autoplace_detail::changeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(off.x(), off.y() + rebase)));
         md = ((above ? -f : f) + md) / sp;
-        apSetMinDistance(item, md);
+        autoplace_detail::setMinDistance(item, md);
         yd = 0.0;
         return true;
     }
     md = (md + (above ? yd : -yd)) / sp;
-    apSetMinDistance(item, md);
+    autoplace_detail::setMinDistance(item, md);
     yd = 0.0;
     return false;
 }
@@ -455,7 +454,7 @@ void Autoplace::setOffsetChanged(const EngravingItem* item, EngravingItem::Layou
     } else {
         ldata->setOffsetChanged(0);
     }
-    ldata->setChangePositionOfDragElement(apFinite(item->pos() + diff));
+    ldata->setChangePositionOfDragElement(autoplace_detail::finitePoint(item->pos() + diff));
 }
 
 // ---------------------------------------------------------------------------
@@ -499,16 +498,16 @@ bool Autoplace::itemsShouldIgnoreEachOther(const EngravingItem* itemToAutoplace,
         }
         return ta == ElementType::DYNAMIC || ta == ElementType::EXPRESSION || ta == ElementType::STICKING;
     }
-    if (apIsDynamicOrExpression(ta) && apIsDynamicOrExpression(tb)) {
+    if (autoplace_detail::isDynamicOrExpression(ta) && autoplace_detail::isDynamicOrExpression(tb)) {
         return a->findAncestor(ElementType::SEGMENT) == b->findAncestor(ElementType::SEGMENT);
     }
-    if (apIsTupletOrStaffLines(ta) && apIsTupletOrStaffLines(tb)) {
+    if (autoplace_detail::isTupletOrStaffLines(ta) && autoplace_detail::isTupletOrStaffLines(tb)) {
         return !textStyleOf(a).value(Sid::tupletOutOfStaff).value<bool>();
     }
-    if (apIsFiguredBass(ta) && apIsFiguredBass(tb)) {
+    if (autoplace_detail::isFiguredBass(ta) && autoplace_detail::isFiguredBass(tb)) {
         return true;
     }
-    if (apIsArticulationLike(ta) && apIsArticulationLike(tb)) {
+    if (autoplace_detail::isArticulationLike(ta) && autoplace_detail::isArticulationLike(tb)) {
         return a->findAncestor(ElementType::SEGMENT) != b->findAncestor(ElementType::SEGMENT);
     }
     const EngravingItem::LayoutData* ld = a->ldata();

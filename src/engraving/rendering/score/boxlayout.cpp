@@ -1,3 +1,6 @@
+// Frames: horizontal frames inside a system, and vertical, text and fretboard-diagram frames
+// as systems of their own. After it, a frame has its size and its contents are placed in it.
+
 #include "boxlayout.h"
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "engraving/dom/text.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "layoutcontext.h"
 #include "tlayout.h"
@@ -29,15 +33,15 @@
 #include "tlayout_text.h"
 
 namespace tes::engraving::rendering::score {
-namespace {
-double blSystemWidth(const EngravingItem* item)
+namespace boxlayout_detail {
+double systemWidth(const EngravingItem* item)
 {
     const System* system = item->explicitParent() && item->explicitParent()->isSystem()
                            ? static_cast<const System*>(item->explicitParent()) : nullptr;
     return system ? system->ldata()->bbox().width() : 0.0;
 }
 
-bool blNearZero(double v, double eps)
+bool nearZero(double v, double eps)
 {
     return std::abs(v) <= eps;
 }
@@ -97,7 +101,7 @@ void BoxLayout::layoutVBox(const VBox* item, VBox::LayoutData* ldata, LayoutCont
 {
     ldata->setPos(0.0, 0.0);
     if (item->explicitParent()) {
-        ldata->setBbox(0.0, 0.0, blSystemWidth(item), item->absoluteFromSpatium(item->boxHeight()));
+        ldata->setBbox(0.0, 0.0, boxlayout_detail::systemWidth(item), item->absoluteFromSpatium(item->boxHeight()));
     } else {
         ldata->setBbox(0.0, 0.0, 50.0, 50.0);
     }
@@ -131,7 +135,7 @@ void BoxLayout::layoutVBox(const VBox* item, VBox::LayoutData* ldata, LayoutCont
 
 void BoxLayout::layoutTBox(const TBox* item, TBox::LayoutData* ldata, LayoutContext& ctx)
 {
-    const double width = blSystemWidth(item);
+    const double width = boxlayout_detail::systemWidth(item);
     ldata->setPos(0.0, 0.0);
     ldata->setBbox(0.0, 0.0, width, 0.0);
     Text* text = item->text();
@@ -221,7 +225,7 @@ void BoxLayout::layoutFBox(const FBox* item, FBox::LayoutData* ldata, LayoutCont
         orva::RectF area = fd->ldata()->bbox();
         if (const Harmony* h = fd->harmony()) {
             const orva::RectF hb = h->ldata()->bbox().translated(h->ldata()->pos());
-            if (!(blNearZero(hb.width(), 1e-7) && blNearZero(hb.height(), 1e-7))) {
+            if (!(boxlayout_detail::nearZero(hb.width(), 1e-7) && boxlayout_detail::nearZero(hb.height(), 1e-7))) {
                 area = area.united(hb);
             }
             rowRise[r] = std::max(rowRise[r], -(h->ldata()->pos().y() + h->ldata()->bbox().top()));
@@ -234,7 +238,7 @@ void BoxLayout::layoutFBox(const FBox* item, FBox::LayoutData* ldata, LayoutCont
     const double rowGap = sp * item->rowGap().val();
     const size_t k = std::min(n, perRow);
     const double gridWidth = k ? w * double(k) + colGap * double(k - 1) : 0.0;
-    const double frameWidth = blSystemWidth(item);
+    const double frameWidth = boxlayout_detail::systemWidth(item);
     const AlignH align = item->contentAlignmentH();
     double gridOffset = 0.0;
     if (align == AlignH::HCENTER) {
@@ -271,7 +275,7 @@ void BoxLayout::layoutFBox(const FBox* item, FBox::LayoutData* ldata, LayoutCont
     }
 
     double height = sp * item->bottomMargin() + lowest;
-    if (blNearZero(height, 1e-9)) {
+    if (rendering::isNearlyZero(height)) {
         height = item->minHeight();
     }
     ldata->setBbox(0.0, 0.0, frameWidth, height);

@@ -1,4 +1,5 @@
 #include "guitarbendlayout.h"
+#include "bendgeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,8 +56,6 @@ constexpr double kBendHeadGap = 0.2;
 constexpr double kBendVertexBaseHeight = 0.75;
 constexpr double kBendVertexGrowth = 0.1;
 constexpr double kBendVertexMaxHeight = 2.0;
-// A slight bend starts this far right of and above its head.
-constexpr double kSlightBendOffset = 0.25;
 // A hold line with no bend after it ends this far before the end of its end note's segment.
 constexpr double kHoldLineEndInset = 1.5;
 // A bend going on from the system before starts this far below the top line.

@@ -1,3 +1,8 @@
+// Headers and footers: the six texts of a page created, filled from the style's texts with
+// their macros expanded (page numbers, copyright, file, date and meta tags), removed, and
+// measured so that page filling keeps clear of them. After it, each page has the texts its
+// style asks for, at their places.
+
 #include "headerfooterlayout.h"
 
 #include <algorithm>
@@ -19,6 +24,7 @@
 #include "engraving/editing/undo.h"
 #include "engraving/infrastructure/ifileinfoprovider.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "layoutcontext.h"
 #include "tlayout_text.h"
@@ -27,47 +33,46 @@ using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
-constexpr double HF_DPMM = 47.24409448818898;
-constexpr size_t HF_FOOTER_BASE = 3;
+namespace headerfooterlayout_detail {
+constexpr size_t kFooterBase = 3;
 
-const MStyle& hfStyle(const LayoutContext& ctx)
+const MStyle& styleOf(const LayoutContext& ctx)
 {
     return ctx.conf().style();
 }
 
-LayoutMode hfMode(const LayoutContext& ctx)
+LayoutMode layoutMode(const LayoutContext& ctx)
 {
     return ctx.conf().options().mode;
 }
 
-void hfRequestSecondPass(LayoutContext& ctx)
+void requestSecondPass(LayoutContext& ctx)
 {
     ctx.mutState().redoHeadersFooters = true;
 }
 
-bool hfBool(const MStyle& st, Sid sid)
+bool styleBool(const MStyle& st, Sid sid)
 {
     return st.value(sid).value<bool>();
 }
 
-String hfString(const MStyle& st, Sid sid)
+String styleString(const MStyle& st, Sid sid)
 {
     return st.value(sid).value<String>();
 }
 
-bool hfPageOrFloat(LayoutMode m)
+bool pageOrFloat(LayoutMode m)
 {
     return m == LayoutMode::PAGE || m == LayoutMode::FLOAT;
 }
 
-bool hfValidIndex(int index)
+bool validIndex(int index)
 {
     return index >= 0 && index <= 2;
 }
 
 // The tallest of the three texts of a group.
-double hfGroupHeight(const Page* page, size_t base)
+double groupHeight(const Page* page, size_t base)
 {
     double h = 0.0;
     for (size_t i = 0; i < 3; ++i) {
@@ -75,17 +80,17 @@ double hfGroupHeight(const Page* page, size_t base)
             h = std::max(h, t->height());
         }
     }
-    return std::isfinite(h) ? h : 0.0;
+    return rendering::finiteOrZero(h);
 }
 
-void hfDeleteText(Page* page, size_t slot)
+void deleteText(Page* page, size_t slot)
 {
     Text* t = page->headerFooterText(slot);
     page->setHeaderFooterText(slot, nullptr);
     delete t;
 }
 
-Text* hfCreateText(Page* page, bool header, int index)
+Text* createText(Page* page, bool header, int index)
 {
     Text* t = Factory::createText(page, header ? TextStyleType::HEADER : TextStyleType::FOOTER);
     t->setParent(page);
@@ -106,33 +111,33 @@ Text* hfCreateText(Page* page, bool header, int index)
     return t;
 }
 
-void hfCreateUpdate(LayoutContext& ctx, Page* page, bool header, int index, const String& text)
+void createUpdate(LayoutContext& ctx, Page* page, bool header, int index, const String& text)
 {
-    if (!page || !hfValidIndex(index)) {
+    if (!page || !validIndex(index)) {
         return;
     }
-    const size_t slot = (header ? 0 : HF_FOOTER_BASE) + size_t(index);
+    const size_t slot = (header ? 0 : kFooterBase) + size_t(index);
     if (text.empty()) {
-        hfDeleteText(page, slot);
+        deleteText(page, slot);
         return;
     }
     Text* t = page->headerFooterText(slot);
     if (!t) {
-        t = hfCreateText(page, header, index);
+        t = createText(page, header, index);
         page->setHeaderFooterText(slot, t);
     }
     if (!HeaderFooterLayout::updateHeaderFooterText(ctx, page, t, text)) {
-        hfDeleteText(page, slot);
+        deleteText(page, slot);
     }
 }
 
-String hfPageNumber(const Page* page, const Score* score)
+String pageNumber(const Page* page, const Score* score)
 {
     const int n = page->no() + 1 + score->pageNumberOffset();
     return n >= 1 ? String::number(n) : String();
 }
 
-bool hfIsFirstPage(const Page* page)
+bool isFirstPage(const Page* page)
 {
     return page->no() == 0;
 }
@@ -144,29 +149,29 @@ bool hfIsFirstPage(const Page* page)
 
 void HeaderFooterLayout::layoutHeaderFooter(LayoutContext& ctx, Page* page)
 {
-    if (!page || !page->score() || !hfPageOrFloat(hfMode(ctx))) {
+    if (!page || !page->score() || !headerfooterlayout_detail::pageOrFloat(headerfooterlayout_detail::layoutMode(ctx))) {
         return;
     }
-    const MStyle& st = hfStyle(ctx);
-    const bool first = hfIsFirstPage(page);
+    const MStyle& st = headerfooterlayout_detail::styleOf(ctx);
+    const bool first = headerfooterlayout_detail::isFirstPage(page);
     const bool odd = ((page->no() + 1 + page->score()->pageNumberOffset()) & 1) != 0;
 
-    if (hfBool(st, Sid::showHeader) && (!first || hfBool(st, Sid::headerFirstPage))) {
-        const bool even = !odd && hfBool(st, Sid::headerOddEven);
-        createUpdateHeaderText(ctx, page, 0, hfString(st, even ? Sid::evenHeaderL : Sid::oddHeaderL));
-        createUpdateHeaderText(ctx, page, 1, hfString(st, even ? Sid::evenHeaderC : Sid::oddHeaderC));
-        createUpdateHeaderText(ctx, page, 2, hfString(st, even ? Sid::evenHeaderR : Sid::oddHeaderR));
+    if (headerfooterlayout_detail::styleBool(st, Sid::showHeader) && (!first || headerfooterlayout_detail::styleBool(st, Sid::headerFirstPage))) {
+        const bool even = !odd && headerfooterlayout_detail::styleBool(st, Sid::headerOddEven);
+        createUpdateHeaderText(ctx, page, 0, headerfooterlayout_detail::styleString(st, even ? Sid::evenHeaderL : Sid::oddHeaderL));
+        createUpdateHeaderText(ctx, page, 1, headerfooterlayout_detail::styleString(st, even ? Sid::evenHeaderC : Sid::oddHeaderC));
+        createUpdateHeaderText(ctx, page, 2, headerfooterlayout_detail::styleString(st, even ? Sid::evenHeaderR : Sid::oddHeaderR));
     } else {
         for (int i = 0; i < 3; ++i) {
             removeHeaderText(page, i);
         }
     }
 
-    if (hfBool(st, Sid::showFooter) && (!first || hfBool(st, Sid::footerFirstPage))) {
-        const bool even = !odd && hfBool(st, Sid::footerOddEven);
-        createUpdateFooterText(ctx, page, 0, hfString(st, even ? Sid::evenFooterL : Sid::oddFooterL));
-        createUpdateFooterText(ctx, page, 1, hfString(st, even ? Sid::evenFooterC : Sid::oddFooterC));
-        createUpdateFooterText(ctx, page, 2, hfString(st, even ? Sid::evenFooterR : Sid::oddFooterR));
+    if (headerfooterlayout_detail::styleBool(st, Sid::showFooter) && (!first || headerfooterlayout_detail::styleBool(st, Sid::footerFirstPage))) {
+        const bool even = !odd && headerfooterlayout_detail::styleBool(st, Sid::footerOddEven);
+        createUpdateFooterText(ctx, page, 0, headerfooterlayout_detail::styleString(st, even ? Sid::evenFooterL : Sid::oddFooterL));
+        createUpdateFooterText(ctx, page, 1, headerfooterlayout_detail::styleString(st, even ? Sid::evenFooterC : Sid::oddFooterC));
+        createUpdateFooterText(ctx, page, 2, headerfooterlayout_detail::styleString(st, even ? Sid::evenFooterR : Sid::oddFooterR));
     } else {
         for (int i = 0; i < 3; ++i) {
             removeFooterText(page, i);
@@ -176,53 +181,53 @@ void HeaderFooterLayout::layoutHeaderFooter(LayoutContext& ctx, Page* page)
 
 double HeaderFooterLayout::headerExtension(const LayoutContext& ctx, const Page* page)
 {
-    if (!page || !hfPageOrFloat(hfMode(ctx))) {
+    if (!page || !headerfooterlayout_detail::pageOrFloat(headerfooterlayout_detail::layoutMode(ctx))) {
         return 0.0;
     }
-    const MStyle& st = hfStyle(ctx);
-    if (!hfBool(st, Sid::showHeader) || (hfIsFirstPage(page) && !hfBool(st, Sid::headerFirstPage))) {
+    const MStyle& st = headerfooterlayout_detail::styleOf(ctx);
+    if (!headerfooterlayout_detail::styleBool(st, Sid::showHeader) || (headerfooterlayout_detail::isFirstPage(page) && !headerfooterlayout_detail::styleBool(st, Sid::headerFirstPage))) {
         return 0.0;
     }
-    const double h = hfGroupHeight(page, 0);
-    const double offset = st.value(Sid::headerOffset).value<PointF>().y() * HF_DPMM;
+    const double h = headerfooterlayout_detail::groupHeight(page, 0);
+    const double offset = st.value(Sid::headerOffset).value<PointF>().y() * rendering::kUnitsPerMm;
     return std::max(h - offset, 0.0);
 }
 
 double HeaderFooterLayout::footerExtension(const LayoutContext& ctx, const Page* page)
 {
-    if (!page || !hfPageOrFloat(hfMode(ctx))) {
+    if (!page || !headerfooterlayout_detail::pageOrFloat(headerfooterlayout_detail::layoutMode(ctx))) {
         return 0.0;
     }
-    const MStyle& st = hfStyle(ctx);
-    if (!hfBool(st, Sid::showFooter) || (hfIsFirstPage(page) && !hfBool(st, Sid::footerFirstPage))) {
+    const MStyle& st = headerfooterlayout_detail::styleOf(ctx);
+    if (!headerfooterlayout_detail::styleBool(st, Sid::showFooter) || (headerfooterlayout_detail::isFirstPage(page) && !headerfooterlayout_detail::styleBool(st, Sid::footerFirstPage))) {
         return 0.0;
     }
-    const double h = hfGroupHeight(page, HF_FOOTER_BASE);
-    const double offset = st.value(Sid::footerOffset).value<PointF>().y() * HF_DPMM;
+    const double h = headerfooterlayout_detail::groupHeight(page, headerfooterlayout_detail::kFooterBase);
+    const double offset = st.value(Sid::footerOffset).value<PointF>().y() * rendering::kUnitsPerMm;
     return std::max(h - offset, 0.0);
 }
 
 void HeaderFooterLayout::createUpdateHeaderText(LayoutContext& ctx, Page* page, int index, const String& text)
 {
-    hfCreateUpdate(ctx, page, true, index, text);
+    headerfooterlayout_detail::createUpdate(ctx, page, true, index, text);
 }
 
 void HeaderFooterLayout::createUpdateFooterText(LayoutContext& ctx, Page* page, int index, const String& text)
 {
-    hfCreateUpdate(ctx, page, false, index, text);
+    headerfooterlayout_detail::createUpdate(ctx, page, false, index, text);
 }
 
 void HeaderFooterLayout::removeHeaderText(Page* page, int index)
 {
-    if (page && hfValidIndex(index)) {
-        hfDeleteText(page, size_t(index));
+    if (page && headerfooterlayout_detail::validIndex(index)) {
+        headerfooterlayout_detail::deleteText(page, size_t(index));
     }
 }
 
 void HeaderFooterLayout::removeFooterText(Page* page, int index)
 {
-    if (page && hfValidIndex(index)) {
-        hfDeleteText(page, HF_FOOTER_BASE + size_t(index));
+    if (page && headerfooterlayout_detail::validIndex(index)) {
+        headerfooterlayout_detail::deleteText(page, headerfooterlayout_detail::kFooterBase + size_t(index));
     }
 }
 
@@ -295,7 +300,7 @@ TextBlock HeaderFooterLayout::replaceTextMacros(LayoutContext& ctx, const Page* 
     }
     const Score* score = page->score();
     const MasterScore* master = score->masterScore();
-    const bool first = hfIsFirstPage(page);
+    const bool first = headerfooterlayout_detail::isFirstPage(page);
     const int pageCount = static_cast<int>(score->npages()) + score->pageNumberOffset();
     const IFileInfoProviderPtr fileInfo = master ? master->fileInfo() : nullptr;
     const UndoStack* undoStack = master ? master->undoStack() : nullptr;
@@ -333,17 +338,17 @@ TextBlock HeaderFooterLayout::replaceTextMacros(LayoutContext& ctx, const Page* 
                     show = false;
                 }
                 if (show && m != u'P' && pageCount <= 1) {
-                    hfRequestSecondPass(ctx);
+                    headerfooterlayout_detail::requestSecondPass(ctx);
                     show = false;
                 }
                 if (show) {
                     const String macro = String(u"$") + Char(m);
-                    appendFormattedString(frags, hfPageNumber(page, score), current, formatForMacro(ctx, macro));
+                    appendFormattedString(frags, headerfooterlayout_detail::pageNumber(page, score), current, formatForMacro(ctx, macro));
                 }
                 break;
             }
             case u'n':
-                hfRequestSecondPass(ctx);
+                headerfooterlayout_detail::requestSecondPass(ctx);
                 appendFormattedString(frags, String::number(pageCount), current, formatForMacro(ctx, u"$n"));
                 break;
             case u'i':
@@ -444,7 +449,7 @@ TextBlock HeaderFooterLayout::replaceTextMacros(LayoutContext& ctx, const Page* 
 CharFormat HeaderFooterLayout::formatForMacro(const LayoutContext& ctx, const String& macro)
 {
     CharFormat format;
-    const MStyle& st = hfStyle(ctx);
+    const MStyle& st = headerfooterlayout_detail::styleOf(ctx);
     Sid styleSid = Sid::NOSTYLE;
     Sid sizeSid = Sid::NOSTYLE;
     Sid faceSid = Sid::NOSTYLE;
@@ -501,18 +506,18 @@ bool HeaderFooterLayout::scoreHasTimestampHeadersFooters(const Score* score)
         return false;
     }
     const MStyle& st = score->style();
-    if (hfBool(st, Sid::showHeader)) {
+    if (headerfooterlayout_detail::styleBool(st, Sid::showHeader)) {
         for (Sid sid : { Sid::oddHeaderL, Sid::oddHeaderC, Sid::oddHeaderR, Sid::evenHeaderL, Sid::evenHeaderC,
                          Sid::evenHeaderR }) {
-            if (containsTimestampMacros(hfString(st, sid))) {
+            if (containsTimestampMacros(headerfooterlayout_detail::styleString(st, sid))) {
                 return true;
             }
         }
     }
-    if (hfBool(st, Sid::showFooter)) {
+    if (headerfooterlayout_detail::styleBool(st, Sid::showFooter)) {
         for (Sid sid : { Sid::oddFooterL, Sid::oddFooterC, Sid::oddFooterR, Sid::evenFooterL, Sid::evenFooterC,
                          Sid::evenFooterR }) {
-            if (containsTimestampMacros(hfString(st, sid))) {
+            if (containsTimestampMacros(headerfooterlayout_detail::styleString(st, sid))) {
                 return true;
             }
         }

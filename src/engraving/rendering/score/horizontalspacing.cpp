@@ -57,97 +57,93 @@
 
 #include "engraving/dom/clef.h"
 #include "engraving/types/symid.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
-constexpr double HS_MAX = std::numeric_limits<double>::max();
-constexpr double HS_NULL = 1e-9;
+namespace horizontalspacing_detail {
+constexpr double kLargest = std::numeric_limits<double>::max();
 
 // The width of a segment of one quarter note at the default spacing, in staff spaces; other
 // durations are scaled from it by the spacing slope.
-constexpr double HS_QUARTER_NOTE_WIDTH = 3.5;
+constexpr double kQuarterNoteWidth = 3.5;
 // Durations are measured in quarter notes.
-constexpr double HS_QUARTERS_PER_WHOLE = 4.0;
+constexpr double kQuartersPerWhole = 4.0;
 // The range of a measure's own stretch, so that no measure collapses or runs off the line.
-constexpr double HS_MIN_USER_STRETCH = 0.1;
-constexpr double HS_MAX_USER_STRETCH = 10.0;
+constexpr double kMinUserStretch = 0.1;
+constexpr double kMaxUserStretch = 10.0;
 // Whole-system squeeze: the duration factor of the first pass and how much each pass takes off;
 // the padding factor lost per pass.
-constexpr double HS_SQUEEZE_FIRST_DURATION_FACTOR = 0.67;
-constexpr double HS_SQUEEZE_DURATION_STEP = 0.33;
-constexpr double HS_SQUEEZE_PADDING_STEP = 0.2;
+constexpr double kSqueezeFirstDurationFactor = 0.67;
+constexpr double kSqueezeDurationStep = 0.33;
+constexpr double kSqueezePaddingStep = 0.2;
 // Column shrink after the squeeze: passes, the scale of the first and what each pass takes off.
-constexpr int HS_SHRINK_STEPS = 19;
-constexpr double HS_SHRINK_FIRST_FACTOR = 0.95;
-constexpr double HS_SHRINK_STEP = 0.05;
+constexpr int kShrinkSteps = 19;
+constexpr double kShrinkFirstFactor = 0.95;
+constexpr double kShrinkStep = 0.05;
 // Before squeezing, a padding between two items is never less than this, in staff spaces.
-constexpr double HS_MIN_PADDING = 0.1;
+constexpr double kMinPadding = 0.1;
 // Vertical clearance under which two items count as side by side and must be spaced apart;
 // accidentals and parentheses may come closer.
-constexpr double HS_VERTICAL_CLEARANCE = 0.2;
-constexpr double HS_CLOSE_VERTICAL_CLEARANCE = 0.1;
+constexpr double kVerticalClearance = 0.2;
+constexpr double kCloseVerticalClearance = 0.1;
 // Least white between the system header and the first note, in staff spaces before squeezing.
-constexpr double HS_HEADER_MIN_GAP = 1.5;
+constexpr double kHeaderMinGap = 1.5;
 // Between a syllable and a bar line through its gap, in x-heights of the syllable's font.
-constexpr double HS_LYRICS_BARLINE_GAP = 0.3;
+constexpr double kLyricsBarlineGap = 0.3;
 // Tablature frets need more room side by side than note heads.
-constexpr double HS_TAB_NOTE_PADDING_RATIO = 1.5;
+constexpr double kTabNotePaddingRatio = 1.5;
 // A guitar bend between two notes is never shorter than this, in staff spaces.
-constexpr double HS_GUITAR_BEND_MIN_LENGTH = 2.0;
+constexpr double kGuitarBendMinLength = 2.0;
 
-double hsFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 // The whole-system squeeze: five passes of shorter duration widths and tighter paddings; from
 // the fourth on the duration widths are negative, so only the least distances hold segments apart.
-constexpr int HS_SQUEEZE_STEPS = 5;
+constexpr int kSqueezeSteps = 5;
 
-double hsSqueezeDurationFactor(int step)
+double squeezeDurationFactor(int step)
 {
-    return HS_SQUEEZE_FIRST_DURATION_FACTOR - HS_SQUEEZE_DURATION_STEP * step;
+    return kSqueezeFirstDurationFactor - kSqueezeDurationStep * step;
 }
 
-double hsSqueezeFactor(int step)
+double squeezeFactorFor(int step)
 {
-    return HS_SQUEEZE_PADDING_STEP * (HS_SQUEEZE_STEPS - 1 - step);
+    return kSqueezePaddingStep * (kSqueezeSteps - 1 - step);
 }
 
-double hsFrac(const Fraction& f)
+double toDouble(const Fraction& f)
 {
     return f.denominator() == 0 ? 0.0 : static_cast<double>(f.numerator()) / static_cast<double>(f.denominator());
 }
 
-const MStyle& hsStyle(const EngravingObject* o)
+const MStyle& styleValue(const EngravingObject* o)
 {
-    static const MStyle hsEmptyStyle;
-    return (o && o->score()) ? o->score()->style() : hsEmptyStyle;
+    static const MStyle emptyStyle;
+    return (o && o->score()) ? o->score()->style() : emptyStyle;
 }
 
-double hsMM(const EngravingObject* o, Sid sid)
+double styleMM(const EngravingObject* o, Sid sid)
 {
-    return hsStyle(o).valueMM(sid);
+    return styleValue(o).valueMM(sid);
 }
 
-double hsReal(const EngravingObject* o, Sid sid)
+double styleReal(const EngravingObject* o, Sid sid)
 {
-    return hsStyle(o).value(sid).value<double>();
+    return styleValue(o).value(sid).value<double>();
 }
 
-bool hsBool(const EngravingObject* o, Sid sid)
+bool styleBool(const EngravingObject* o, Sid sid)
 {
-    return hsStyle(o).value(sid).value<bool>();
+    return styleValue(o).value(sid).value<bool>();
 }
 
-int hsInt(const EngravingObject* o, Sid sid)
+int styleInt(const EngravingObject* o, Sid sid)
 {
-    return hsStyle(o).value(sid).value<int>();
+    return styleValue(o).value(sid).value<int>();
 }
 
-double hsPadding(const EngravingObject* o, ElementType l, ElementType r)
+double paddingBetween(const EngravingObject* o, ElementType l, ElementType r)
 {
     if (!o || !o->score()) {
         return 0.0;
@@ -155,14 +151,14 @@ double hsPadding(const EngravingObject* o, ElementType l, ElementType r)
     return o->score()->paddingTable().padding(l, r);
 }
 
-double hsSegWidth(const Segment* s)
+double segmentWidth(const Segment* s)
 {
     return s->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
 }
 
-void hsSetSegWidth(Segment* s, double w)
+void setSegmentWidth(Segment* s, double w)
 {
-    w = hsFinite(w);
+    w = rendering::finiteOrZero(w);
     orva::RectF r = s->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
     r.setWidth(w);
     s->mutldata()->setBbox(r);
@@ -170,47 +166,47 @@ void hsSetSegWidth(Segment* s, double w)
 }
 
 // Lines drawn between notes take part in spacing only when they are seen where layout put them.
-bool hsLineCounts(const EngravingItem* line)
+bool lineCounts(const EngravingItem* line)
 {
     return line && line->visible() && line->autoplace() && !line->ldata()->isSkipDraw();
 }
 
-bool hsIsTieLine(const EngravingItem* line)
+bool isTieLine(const EngravingItem* line)
 {
     const ElementType t = line->type();
     return t == ElementType::TIE || t == ElementType::LAISSEZ_VIB || t == ElementType::PARTIAL_TIE;
 }
 
-double hsGlissandoMinLength(const EngravingItem* line)
+double glissandoMinLength(const EngravingItem* line)
 {
     const bool wavy = static_cast<const Glissando*>(line)->glissandoType() == GlissandoType::WAVY;
-    return hsMM(line, wavy ? Sid::minWigglyGlissandoLength : Sid::minStraightGlissandoLength);
+    return styleMM(line, wavy ? Sid::minWigglyGlissandoLength : Sid::minStraightGlissandoLength);
 }
 
-double hsMeasureWidth(const MeasureBase* m)
+double measureWidth(const MeasureBase* m)
 {
     return m->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
 }
 
-void hsSetMeasureWidth(MeasureBase* m, double w)
+void setMeasureWidth(MeasureBase* m, double w)
 {
     orva::RectF r = m->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
-    r.setWidth(hsFinite(w));
+    r.setWidth(rendering::finiteOrZero(w));
     m->mutldata()->setBbox(r);
 }
 
-double hsX(const MeasureBase* m)
+double measureX(const MeasureBase* m)
 {
     return m->ldata()->pos().x();
 }
 
-bool hsIsBarLineSeg(const Segment* s)
+bool isBarLineSeg(const Segment* s)
 {
     return s->isType(SegmentType::BeginBarLine | SegmentType::StartRepeatBarLine | SegmentType::BarLine
                      | SegmentType::EndBarLine);
 }
 
-bool hsIsMMRestSeg(const Segment* s)
+bool isMMRestSeg(const Segment* s)
 {
     if (!s->isChordRestType()) {
         return false;
@@ -219,7 +215,7 @@ bool hsIsMMRestSeg(const Segment* s)
     return e && e->isMMRest();
 }
 
-bool hsHasAccidentals(const Segment* s)
+bool hasAccidentals(const Segment* s)
 {
     for (const Shape& sh : s->shapes()) {
         for (const ShapeElement& el : sh.elements()) {
@@ -231,7 +227,7 @@ bool hsHasAccidentals(const Segment* s)
     return false;
 }
 
-bool hsSystemShowsStaff(const Segment* s, staff_idx_t idx)
+bool systemShowsStaff(const Segment* s, staff_idx_t idx)
 {
     const Score* score = s->score();
     const Staff* st = score ? score->staff(idx) : nullptr;
@@ -240,7 +236,7 @@ bool hsSystemShowsStaff(const Segment* s, staff_idx_t idx)
 
 //! Spreads a surplus over the positions after `from`: one share per chord-rest position
 //! reached so far, so the rhythm between them keeps its proportions.
-void hsSpreadSurplus(std::vector<HorizontalSpacing::SegmentPosition>& placed, size_t from, double surplus, int n,
+void spreadSurplus(std::vector<HorizontalSpacing::SegmentPosition>& placed, size_t from, double surplus, int n,
                      bool shiftIgnored)
 {
     const double share = surplus / n;
@@ -255,7 +251,7 @@ void hsSpreadSurplus(std::vector<HorizontalSpacing::SegmentPosition>& placed, si
     }
 }
 
-const Chord* hsChordOf(const EngravingItem* e)
+const Chord* chordOf(const EngravingItem* e)
 {
     for (const EngravingItem* p = e; p; p = p->parentItem()) {
         if (p->isChord()) {
@@ -265,7 +261,7 @@ const Chord* hsChordOf(const EngravingItem* e)
     return nullptr;
 }
 
-bool hsSameSide(const EngravingItem* a)
+bool sameSide(const EngravingItem* a)
 {
     if ((a->type() == ElementType::FERMATA)) {
         return a->placeAbove();
@@ -278,25 +274,25 @@ bool hsSameSide(const EngravingItem* a)
 // System width fitting
 // ---------------------------------------------------------------------------
 
-namespace {
-HorizontalSpacingContext hsMakeContext(System* system)
+namespace horizontalspacing_detail {
+HorizontalSpacingContext makeContext(System* system)
 {
     HorizontalSpacingContext ctx;
     ctx.system = system;
     ctx.spatium = system->spatium();
     ctx.systemLeftMargin = system->leftMargin();
-    ctx.spacingDensity = hsReal(system, Sid::spacingDensity);
+    ctx.spacingDensity = styleReal(system, Sid::spacingDensity);
     if (!(ctx.spacingDensity > 0.0) || !std::isfinite(ctx.spacingDensity)) {
         ctx.spacingDensity = 1.0;
     }
     return ctx;
 }
 
-void hsPlaceHBox(MeasureBase* box, HorizontalSpacingContext& ctx)
+void placeHBox(MeasureBase* box, HorizontalSpacingContext& ctx)
 {
     box->mutldata()->setPosX(ctx.currentX);
     box->computeMinWidth();
-    ctx.currentX += hsMeasureWidth(box);
+    ctx.currentX += measureWidth(box);
 }
 }
 
@@ -305,7 +301,7 @@ double HorizontalSpacing::updateSpacingForLastAddedMeasure(System* system, bool 
     if (!system || !system->score() || system->score()->allStavesInvisible()) {
         return 0.0;
     }
-    HorizontalSpacingContext ctx = hsMakeContext(system);
+    HorizontalSpacingContext ctx = horizontalspacing_detail::makeContext(system);
     const std::vector<MeasureBase*>& mbs = system->measures();
     const size_t measureCount = mbs.size();
     ON_ASSERT_FAILED(measureCount > 0) {
@@ -315,7 +311,7 @@ double HorizontalSpacing::updateSpacingForLastAddedMeasure(System* system, bool 
         ctx.currentX = ctx.systemLeftMargin;
         MeasureBase* only = mbs.front();
         if (only->isHBox()) {
-            hsPlaceHBox(only, ctx);
+            horizontalspacing_detail::placeHBox(only, ctx);
         } else if (only->isMeasure()) {
             spaceMeasureGroup({ static_cast<Measure*>(only) }, ctx);
         }
@@ -323,12 +319,12 @@ double HorizontalSpacing::updateSpacingForLastAddedMeasure(System* system, bool 
     }
     MeasureBase* prev = mbs[measureCount - 2];
     MeasureBase* last = mbs[measureCount - 1];
-    ctx.currentX = hsX(prev);
+    ctx.currentX = horizontalspacing_detail::measureX(prev);
     if (prev->isHBox() || last->isHBox() || spaceAlone) {
-        ctx.currentX += hsMeasureWidth(prev);
+        ctx.currentX += horizontalspacing_detail::measureWidth(prev);
     }
     if (last->isHBox()) {
-        hsPlaceHBox(last, ctx);
+        horizontalspacing_detail::placeHBox(last, ctx);
         return ctx.currentX;
     }
     if (!last->isMeasure()) {
@@ -349,7 +345,7 @@ double HorizontalSpacing::computeSpacingForFullSystem(System* system, double dur
     if (!system || !system->score() || system->score()->allStavesInvisible()) {
         return 0.0;
     }
-    HorizontalSpacingContext ctx = hsMakeContext(system);
+    HorizontalSpacingContext ctx = horizontalspacing_detail::makeContext(system);
     ctx.currentX = ctx.systemLeftMargin;
     ctx.wholeSystem = true;
     ctx.durationFactor = durationFactor;
@@ -364,7 +360,7 @@ double HorizontalSpacing::computeSpacingForFullSystem(System* system, double dur
                 spaceMeasureGroup(group, ctx);
                 group.clear();
             }
-            hsPlaceHBox(mb, ctx);
+            horizontalspacing_detail::placeHBox(mb, ctx);
         } else if (mb->isMeasure()) {
             group.push_back(static_cast<Measure*>(mb));
         }
@@ -382,27 +378,27 @@ void HorizontalSpacing::squeezeSystemToFit(System* system, double& width, double
     }
     // Phase 1: shorter duration widths and tighter paddings over the whole system.
     // Integer steps keep the five passes exact: 0.2 × k reaches 0 without rounding below it.
-    for (int step = 0; step < HS_SQUEEZE_STEPS && width > targetWidth; ++step) {
-        width = computeSpacingForFullSystem(system, hsSqueezeDurationFactor(step), hsSqueezeFactor(step), true);
+    for (int step = 0; step < horizontalspacing_detail::kSqueezeSteps && width > targetWidth; ++step) {
+        width = computeSpacingForFullSystem(system, horizontalspacing_detail::squeezeDurationFactor(step), horizontalspacing_detail::squeezeFactorFor(step), true);
     }
     // Phase 2: shrink the chord-rest columns themselves, 5 % more each pass.
     bool shrunk = false;
-    for (int step = 0; step < HS_SHRINK_STEPS && width > targetWidth; ++step) {
+    for (int step = 0; step < horizontalspacing_detail::kShrinkSteps && width > targetWidth; ++step) {
         shrunk = true;
-        const double factor = HS_SHRINK_FIRST_FACTOR - HS_SHRINK_STEP * step;
+        const double factor = horizontalspacing_detail::kShrinkFirstFactor - horizontalspacing_detail::kShrinkStep * step;
         for (MeasureBase* mb : system->measures()) {
             if (!mb->isMeasure()) {
                 continue;
             }
             Measure* m = static_cast<Measure*>(mb);
-            const double w0 = hsMeasureWidth(m);
+            const double w0 = horizontalspacing_detail::measureWidth(m);
             for (Segment* s = m->first(); s; s = s->next()) {
                 if (s->isChordRestType()) {
-                    hsSetSegWidth(s, hsSegWidth(s) * factor);
+                    horizontalspacing_detail::setSegmentWidth(s, horizontalspacing_detail::segmentWidth(s) * factor);
                 }
             }
             m->respaceSegments();
-            width += hsMeasureWidth(m) - w0;
+            width += horizontalspacing_detail::measureWidth(m) - w0;
         }
     }
     if (!shrunk) {
@@ -413,14 +409,14 @@ void HorizontalSpacing::squeezeSystemToFit(System* system, double& width, double
     double x = system->leftMargin();
     for (MeasureBase* mb : system->measures()) {
         mb->mutldata()->setPosX(x);
-        x += hsMeasureWidth(mb);
+        x += horizontalspacing_detail::measureWidth(mb);
     }
 }
 
 double HorizontalSpacing::computeTightestSystemWidth(System* system)
 {
-    constexpr int last = HS_SQUEEZE_STEPS - 1;
-    return computeSpacingForFullSystem(system, hsSqueezeDurationFactor(last), hsSqueezeFactor(last), true);
+    constexpr int last = horizontalspacing_detail::kSqueezeSteps - 1;
+    return computeSpacingForFullSystem(system, horizontalspacing_detail::squeezeDurationFactor(last), horizontalspacing_detail::squeezeFactorFor(last), true);
 }
 
 void HorizontalSpacing::justifySystem(System* system, double currentWidth, double targetWidth)
@@ -429,7 +425,7 @@ void HorizontalSpacing::justifySystem(System* system, double currentWidth, doubl
         return;
     }
     const double rest = targetWidth - currentWidth;
-    if (std::abs(rest) <= HS_NULL) {
+    if (rendering::isNearlyZero(rest)) {
         return;
     }
     ON_ASSERT_FAILED(rest > 0) {
@@ -451,7 +447,7 @@ void HorizontalSpacing::justifySystem(System* system, double currentWidth, doubl
             if (!std::isfinite(stiffness) || !(stiffness > 0.0)) {
                 continue;
             }
-            const double restWidth = hsSegWidth(s) - s->spacing();
+            const double restWidth = horizontalspacing_detail::segmentWidth(s) - s->spacing();
             springs.push_back({ stiffness, restWidth, stiffness * restWidth, s });
         }
     }
@@ -463,7 +459,7 @@ void HorizontalSpacing::justifySystem(System* system, double currentWidth, doubl
             static_cast<Measure*>(mb)->respaceSegments();
         }
         mb->mutldata()->setPosX(x);
-        x += hsMeasureWidth(mb);
+        x += horizontalspacing_detail::measureWidth(mb);
     }
 }
 
@@ -506,7 +502,7 @@ void HorizontalSpacing::spaceMeasureGroup(const std::vector<Measure*>& measureGr
         enforceMinimumMeasureWidths(measureGroup);
     }
     const Measure* last = measureGroup.back();
-    ctx.currentX = hsX(last) + hsMeasureWidth(last);
+    ctx.currentX = horizontalspacing_detail::measureX(last) + horizontalspacing_detail::measureWidth(last);
 }
 
 std::vector<HorizontalSpacing::SegmentPosition> HorizontalSpacing::spaceSegments(const std::vector<Segment*>& segList,
@@ -526,7 +522,7 @@ std::vector<HorizontalSpacing::SegmentPosition> HorizontalSpacing::spaceSegments
         if (static_cast<int>(i) < startSegIdx) {
             const double x = seg->xPosInSystemCoords();
             placed.push_back({ seg, x, false });
-            ctx.currentX = x + hsSegWidth(seg);
+            ctx.currentX = x + horizontalspacing_detail::segmentWidth(seg);
             anyPlaced = true;
             continue;
         }
@@ -547,7 +543,7 @@ std::vector<HorizontalSpacing::SegmentPosition> HorizontalSpacing::spaceSegments
         }
         const Measure* m = seg->measure();
         if ((seg->rtick() == Fraction(0, 1)) && m && m->system() && m->isFirstInSystem()) {
-            const double minX = ctx.systemLeftMargin + hsMM(seg, Sid::systemHeaderMinStartOfSystemDistance);
+            const double minX = ctx.systemLeftMargin + horizontalspacing_detail::styleMM(seg, Sid::systemHeaderMinStartOfSystemDistance);
             placed.back().x = std::max(placed.back().x, minX);
             ctx.currentX = std::max(ctx.currentX, minX);
         }
@@ -555,7 +551,7 @@ std::vector<HorizontalSpacing::SegmentPosition> HorizontalSpacing::spaceSegments
         if (i + 1 < segList.size()) {
             Segment* next = segList[i + 1];
             const double c = next->extraLeadingSpace().val() * ctx.spatium;
-            if (std::abs(c) > HS_NULL) {
+            if (std::abs(c) > rendering::kLayoutTolerance) {
                 seg->setSpacing(seg->spacing() + std::max(c, -w));
             }
             if (next->isChordRestType()) {
@@ -580,24 +576,24 @@ double HorizontalSpacing::getFirstSegmentXPos(Segment* segment, HorizontalSpacin
         return 0.0;
     case SegmentType::HeaderClef:
     case SegmentType::Clef:
-        x = hsMM(segment, Sid::clefLeftMargin);
+        x = horizontalspacing_detail::styleMM(segment, Sid::clefLeftMargin);
         break;
     case SegmentType::KeySig:
-        x = hsMM(segment, Sid::keysigLeftMargin);
+        x = horizontalspacing_detail::styleMM(segment, Sid::keysigLeftMargin);
         break;
     case SegmentType::TimeSig:
-        x = hsMM(segment, Sid::timesigLeftMargin);
+        x = horizontalspacing_detail::styleMM(segment, Sid::timesigLeftMargin);
         break;
     case SegmentType::ChordRest: {
         // A zero-width line at the measure start, as tall as anything can be.
         const Shape line(orva::RectF(0.0, -1e6, 0.0, 2e6));
-        double d = -HS_MAX;
+        double d = -horizontalspacing_detail::kLargest;
         for (const Shape& sh : segment->shapes()) {
             d = std::max(d, minHorizontalDistance(line, sh, 0.0, 1.0));
         }
-        x = d + (hsHasAccidentals(segment) ? hsMM(segment, Sid::barAccidentalDistance)
-                 : hsMM(segment, Sid::barNoteDistance));
-        x = std::max(x, hsMM(segment, Sid::systemHeaderMinStartOfSystemDistance));
+        x = d + (horizontalspacing_detail::hasAccidentals(segment) ? horizontalspacing_detail::styleMM(segment, Sid::barAccidentalDistance)
+                 : horizontalspacing_detail::styleMM(segment, Sid::barNoteDistance));
+        x = std::max(x, horizontalspacing_detail::styleMM(segment, Sid::systemHeaderMinStartOfSystemDistance));
         break;
     }
     default:
@@ -610,7 +606,7 @@ double HorizontalSpacing::getFirstSegmentXPos(Segment* segment, HorizontalSpacin
 void HorizontalSpacing::spaceAgainstPreviousSegments(Segment* segment, std::vector<SegmentPosition>& placedSegments,
                                                      HorizontalSpacingContext& ctx)
 {
-    double x = -HS_MAX;
+    double x = -horizontalspacing_detail::kLargest;
     const Measure* m = segment->measure();
     if (m && m->system() && m->isFirstInSystem()) {
         checkLyricsAgainstLeftMargin(segment, x, ctx);
@@ -632,7 +628,7 @@ void HorizontalSpacing::spaceAgainstPreviousSegments(Segment* segment, std::vect
         bool replaced = false;
         if (timeSigAbove && prev->tick() == segment->tick()) {
             if (prev->isType(SegmentType::EndBarLine)) {
-                x = prevX + prev->minRight() - 0.5 * hsMM(segment, Sid::barWidth);
+                x = prevX + prev->minRight() - 0.5 * horizontalspacing_detail::styleMM(segment, Sid::barWidth);
                 forced = true;
                 replaced = true;
             } else if (prev->isType(SegmentType::KeySig)) {
@@ -650,7 +646,7 @@ void HorizontalSpacing::spaceAgainstPreviousSegments(Segment* segment, std::vect
         }
         if (x > ctx.currentX || forced) {
             if (chordRestCount >= 1 && k + 1 < placedSegments.size()) {
-                hsSpreadSurplus(placedSegments, k, x - ctx.currentX, chordRestCount, false);
+                horizontalspacing_detail::spreadSurplus(placedSegments, k, x - ctx.currentX, chordRestCount, false);
             }
             ctx.currentX = x;
         }
@@ -673,7 +669,7 @@ bool HorizontalSpacing::stopCheckingPreviousSegments(const SegmentPosition& prev
     if (!c->isChordRestType()) {
         return true;
     }
-    double left = HS_MAX;
+    double left = horizontalspacing_detail::kLargest;
     bool currText = false;
     for (const Shape& sh : c->shapes()) {
         for (const ShapeElement& el : sh.elements()) {
@@ -681,7 +677,7 @@ bool HorizontalSpacing::stopCheckingPreviousSegments(const SegmentPosition& prev
             currText = currText || (el.item() && ((el.item()->type() == ElementType::LYRICS) || el.item()->isHarmony()));
         }
     }
-    double right = -HS_MAX;
+    double right = -horizontalspacing_detail::kLargest;
     bool prevText = false;
     for (const Shape& sh : p->shapes()) {
         for (const ShapeElement& el : sh.elements()) {
@@ -703,16 +699,16 @@ bool HorizontalSpacing::stopCheckingPreviousSegments(const SegmentPosition& prev
 double HorizontalSpacing::chordRestSegmentNaturalWidth(Segment* segment, HorizontalSpacingContext& ctx)
 {
     const Measure* m = segment->measure();
-    const double userStretch = m ? std::clamp(m->userStretch(), HS_MIN_USER_STRETCH, HS_MAX_USER_STRETCH) : 1.0;
+    const double userStretch = m ? std::clamp(m->userStretch(), horizontalspacing_detail::kMinUserStretch, horizontalspacing_detail::kMaxUserStretch) : 1.0;
     const double stretch = computeSegmentDurationStretch(segment, segment->prev(SegmentType::ChordRest)) * userStretch;
     segment->setStretch(stretch);
     const double sp = m ? m->spatium() : ctx.spatium;
-    return hsFinite(stretch * HS_QUARTER_NOTE_WIDTH * sp * ctx.durationFactor / ctx.spacingDensity);
+    return rendering::finiteOrZero(stretch * horizontalspacing_detail::kQuarterNoteWidth * sp * ctx.durationFactor / ctx.spacingDensity);
 }
 
 double HorizontalSpacing::computeSegmentDurationStretch(const Segment* curSeg, const Segment* prevSeg)
 {
-    if (hsIsMMRestSeg(curSeg)) {
+    if (horizontalspacing_detail::isMMRestSeg(curSeg)) {
         return durationStretchForMMRests(curSeg);
     }
     const Fraction T = curSeg->ticks();
@@ -724,42 +720,42 @@ double HorizontalSpacing::computeSegmentDurationStretch(const Segment* curSeg, c
         P = prevSeg->shortestChordRest();
         prevExact = prevSeg->isChordRestType() && prevSeg->ticks() == P;
     }
-    const double slope = hsReal(curSeg, Sid::measureSpacing);
+    const double slope = horizontalspacing_detail::styleReal(curSeg, Sid::measureSpacing);
     const Measure* m = curSeg->measure();
     double stretch = 0.0;
     if (tExact || (m && m->isMMRest())) {
         stretch = durationStretchForTicks(slope, T);
     } else if (prevExact || P >= S) {
-        stretch = (S == Fraction(0, 1)) ? 0.0 : durationStretchForTicks(slope, S) * hsFrac((T / S).reduced());
+        stretch = (S == Fraction(0, 1)) ? 0.0 : durationStretchForTicks(slope, S) * horizontalspacing_detail::toDouble((T / S).reduced());
     } else {
-        stretch = (P == Fraction(0, 1)) ? 0.0 : durationStretchForTicks(slope, P) * hsFrac((T / P).reduced());
+        stretch = (P == Fraction(0, 1)) ? 0.0 : durationStretchForTicks(slope, P) * horizontalspacing_detail::toDouble((T / P).reduced());
     }
-    if (curSeg->isChordRestType() && hsBool(curSeg, Sid::scaleRythmicSpacingForSmallNotes) && needsCueSizeSpacing(curSeg)) {
-        stretch *= hsReal(curSeg, Sid::smallNoteMag);
+    if (curSeg->isChordRestType() && horizontalspacing_detail::styleBool(curSeg, Sid::scaleRythmicSpacingForSmallNotes) && needsCueSizeSpacing(curSeg)) {
+        stretch *= horizontalspacing_detail::styleReal(curSeg, Sid::smallNoteMag);
     }
-    return hsFinite(stretch);
+    return rendering::finiteOrZero(stretch);
 }
 
 double HorizontalSpacing::durationStretchForMMRests(const Segment* segment)
 {
     const Measure* m = segment->measure();
-    Fraction base = hsBool(segment, Sid::mmRestConstantWidth)
-                    ? Fraction(hsInt(segment, Sid::mmRestReferenceWidth), 4)
+    Fraction base = horizontalspacing_detail::styleBool(segment, Sid::mmRestConstantWidth)
+                    ? Fraction(horizontalspacing_detail::styleInt(segment, Sid::mmRestReferenceWidth), 4)
                     : (m ? m->timesig() : Fraction(4, 4));
     const int count = m ? m->mmRestCount() : 0;
-    int k = count < 3 ? 0 : std::min(hsInt(segment, Sid::mmRestMaxWidthIncrease), count - 2);
+    int k = count < 3 ? 0 : std::min(horizontalspacing_detail::styleInt(segment, Sid::mmRestMaxWidthIncrease), count - 2);
     k = std::max(k, 0);
     const Fraction duration = base + Fraction(k, static_cast<int>(base.denominator()));
-    return durationStretchForTicks(hsReal(segment, Sid::measureSpacing), duration);
+    return durationStretchForTicks(horizontalspacing_detail::styleReal(segment, Sid::measureSpacing), duration);
 }
 
 double HorizontalSpacing::durationStretchForTicks(double slope, const Fraction& ticks)
 {
-    const double d = HS_QUARTERS_PER_WHOLE * hsFrac(ticks);
+    const double d = horizontalspacing_detail::kQuartersPerWhole * horizontalspacing_detail::toDouble(ticks);
     if (!(d > 0.0)) {
         return 0.0;
     }
-    return hsFinite(std::pow(slope, std::log2(d)));
+    return rendering::finiteOrZero(std::pow(slope, std::log2(d)));
 }
 
 bool HorizontalSpacing::needsCueSizeSpacing(const Segment* segment)
@@ -804,12 +800,12 @@ void HorizontalSpacing::checkLyricsAgainstRightMargin(std::vector<SegmentPositio
     const Segment* lastSeg = placedSegments.back().segment;
     const double lastMinRight = lastSeg->minRight();
     const double E = placedSegments.back().x + lastMinRight;
-    const double lineEnd = hsMM(lastSeg, Sid::lineEndToBarlineDistance);
-    const double dashRoom = hsBool(lastSeg, Sid::lyricsDashForce)
-                            ? hsMM(lastSeg, Sid::lyricsDashPad) + hsMM(lastSeg, Sid::lyricsDashMinLength) + lineEnd + lastMinRight
+    const double lineEnd = horizontalspacing_detail::styleMM(lastSeg, Sid::lineEndToBarlineDistance);
+    const double dashRoom = horizontalspacing_detail::styleBool(lastSeg, Sid::lyricsDashForce)
+                            ? horizontalspacing_detail::styleMM(lastSeg, Sid::lyricsDashPad) + horizontalspacing_detail::styleMM(lastSeg, Sid::lyricsDashMinLength) + lineEnd + lastMinRight
                             : 0.0;
-    const double melismaRoom = hsBool(lastSeg, Sid::lyricsMelismaForce)
-                               ? hsMM(lastSeg, Sid::lyricsMelismaPad) + hsMM(lastSeg, Sid::lyricsMelismaMinLength) + lineEnd
+    const double melismaRoom = horizontalspacing_detail::styleBool(lastSeg, Sid::lyricsMelismaForce)
+                               ? horizontalspacing_detail::styleMM(lastSeg, Sid::lyricsMelismaPad) + horizontalspacing_detail::styleMM(lastSeg, Sid::lyricsMelismaMinLength) + lineEnd
                                + lastMinRight
                                : 0.0;
     int n = 0;
@@ -840,7 +836,7 @@ void HorizontalSpacing::checkLyricsAgainstRightMargin(std::vector<SegmentPositio
             }
         }
         if (h > E) {
-            hsSpreadSurplus(placedSegments, k, h - E, n, true);
+            horizontalspacing_detail::spreadSurplus(placedSegments, k, h - E, n, true);
         }
     }
 }
@@ -855,12 +851,12 @@ void HorizontalSpacing::checkLargeTimeSigAgainstRightMargin(std::vector<SegmentP
     if (!seg->hasTimeSigAboveStaves()) {
         return;
     }
-    const Sid marginSid = hsBool(seg, Sid::timeSigCenterOnBarline) ? Sid::timeSigVSMarginCentered
+    const Sid marginSid = horizontalspacing_detail::styleBool(seg, Sid::timeSigCenterOnBarline) ? Sid::timeSigVSMarginCentered
                           : Sid::timeSigVSMarginNonCentered;
-    if (hsStyle(seg).value(marginSid).value<TimeSigVSMargin>() != TimeSigVSMargin::RIGHT_ALIGN_TO_BARLINE) {
+    if (horizontalspacing_detail::styleValue(seg).value(marginSid).value<TimeSigVSMargin>() != TimeSigVSMargin::RIGHT_ALIGN_TO_BARLINE) {
         return;
     }
-    double B = -HS_MAX;
+    double B = -horizontalspacing_detail::kLargest;
     bool any = false;
     for (const SegmentPosition& p : placedSegments) {
         if (p.segment->isType(SegmentType::EndBarLine | SegmentType::KeySigCourtesy)) {
@@ -868,7 +864,7 @@ void HorizontalSpacing::checkLargeTimeSigAgainstRightMargin(std::vector<SegmentP
             any = true;
         }
     }
-    if (!any || std::abs(B) <= HS_NULL) {
+    if (!any || rendering::isNearlyZero(B)) {
         return;
     }
     const double minRight = seg->minRight();
@@ -885,7 +881,7 @@ void HorizontalSpacing::moveRightAlignedSegments(std::vector<SegmentPosition>& p
         if (!seg->isType(SegmentType::Breath | SegmentType::Clef) || placedSegments[i].ignored) {
             continue;
         }
-        double m = HS_MAX;
+        double m = horizontalspacing_detail::kLargest;
         for (size_t j = i + 1; j < placedSegments.size(); ++j) {
             const SegmentPosition& pj = placedSegments[j];
             if (pj.segment->measure() != seg->measure() && !(pj.segment->rtick() == Fraction(0, 1))) {
@@ -895,12 +891,12 @@ void HorizontalSpacing::moveRightAlignedSegments(std::vector<SegmentPosition>& p
                 continue;
             }
             const double d = minHorizontalDistance(seg, pj.segment, ctx.squeezeFactor);
-            if (pj.segment->isType(SegmentType::Clef | SegmentType::Breath) && std::abs(d) <= HS_NULL) {
+            if (pj.segment->isType(SegmentType::Clef | SegmentType::Breath) && rendering::isNearlyZero(d)) {
                 continue;
             }
             m = std::min(m, pj.x - d);
         }
-        if (m == HS_MAX) {
+        if (m == horizontalspacing_detail::kLargest) {
             continue;
         }
         placedSegments[i].x = m;
@@ -932,7 +928,7 @@ void HorizontalSpacing::setPositionsAndWidths(const std::vector<SegmentPosition>
         const SegmentPosition& pi = placedSegments[i];
         Segment* si = pi.segment;
         if (pi.ignored) {
-            hsSetSegWidth(si, 0.0);
+            horizontalspacing_detail::setSegmentWidth(si, 0.0);
             continue;
         }
         size_t j = i;
@@ -954,17 +950,17 @@ void HorizontalSpacing::setPositionsAndWidths(const std::vector<SegmentPosition>
         } else {
             width = si->minRight();
         }
-        hsSetSegWidth(si, width);
+        horizontalspacing_detail::setSegmentWidth(si, width);
         if (m1 != m2 && m1 && m2) {
-            hsSetMeasureWidth(m1, pi.x + width - hsX(m1));
-            m2->mutldata()->setPosX(hsFinite(pi.x + width));
+            horizontalspacing_detail::setMeasureWidth(m1, pi.x + width - horizontalspacing_detail::measureX(m1));
+            m2->mutldata()->setPosX(rendering::finiteOrZero(pi.x + width));
         }
         si->setXPosInSystemCoords(pi.x);
 
         if (i == lastSpaced) {
             double right = si->minRight();
             if (si->trailer()) {
-                right += hsMM(si, Sid::systemTrailerRightMargin);
+                right += horizontalspacing_detail::styleMM(si, Sid::systemTrailerRightMargin);
             }
             if (si->hasTimeSigAboveStaves()) {
                 right = si->makeSpaceForTimeSigAboveStaves() ? si->minRight() : 0.0;
@@ -972,14 +968,14 @@ void HorizontalSpacing::setPositionsAndWidths(const std::vector<SegmentPosition>
                     const SegmentPosition& pp = placedSegments[prevSpaced];
                     double r2 = pp.x - pi.x + pp.segment->minRight();
                     if (pp.segment->trailer()) {
-                        r2 += hsMM(pp.segment, Sid::systemTrailerRightMargin);
+                        r2 += horizontalspacing_detail::styleMM(pp.segment, Sid::systemTrailerRightMargin);
                     }
                     right = std::max(right, r2);
                 }
             }
-            hsSetSegWidth(si, right);
+            horizontalspacing_detail::setSegmentWidth(si, right);
             if (m1) {
-                hsSetMeasureWidth(m1, pi.x + right - hsX(m1));
+                horizontalspacing_detail::setMeasureWidth(m1, pi.x + right - horizontalspacing_detail::measureX(m1));
             }
         }
         prevSpaced = i;
@@ -994,13 +990,13 @@ void HorizontalSpacing::enforceMinimumMeasureWidths(const std::vector<Measure*>&
             continue;
         }
         const double minWidth = computeMinMeasureWidth(m);
-        const double width = hsMeasureWidth(m);
+        const double width = horizontalspacing_detail::measureWidth(m);
         if (minWidth > width) {
             stretchMeasureToTargetWidth(m, minWidth);
-            const double diff = hsMeasureWidth(m) - width;
+            const double diff = horizontalspacing_detail::measureWidth(m) - width;
             for (size_t k = i + 1; k < measureGroup.size(); ++k) {
                 Measure* later = measureGroup[k];
-                later->mutldata()->setPosX(hsX(later) + diff);
+                later->mutldata()->setPosX(horizontalspacing_detail::measureX(later) + diff);
             }
         }
     }
@@ -1009,7 +1005,7 @@ void HorizontalSpacing::enforceMinimumMeasureWidths(const std::vector<Measure*>&
 double HorizontalSpacing::computeMinMeasureWidth(const Measure* m)
 {
     const System* sys = m->system();
-    const double minMeasureWidth = hsMM(m, Sid::minMeasureWidth);
+    const double minMeasureWidth = horizontalspacing_detail::styleMM(m, Sid::minMeasureWidth);
     double available = sys ? sys->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width() - sys->leftMargin() : 0.0;
     if (!(available > 0.0)) {
         available = minMeasureWidth;
@@ -1018,12 +1014,12 @@ double HorizontalSpacing::computeMinMeasureWidth(const Measure* m)
     const Fraction len = m->ticks();
     const Fraction sig = m->timesig();
     if (len < sig && sig > Fraction(0, 1)) {
-        r *= hsFrac((len / sig).reduced());
+        r *= horizontalspacing_detail::toDouble((len / sig).reduced());
     }
     const Segment* firstCR = m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     if (firstCR && firstCR != m->firstEnabled()) {
         r += firstCR->x() - firstCR->minLeft()
-             - (hsHasAccidentals(firstCR) ? hsMM(m, Sid::barAccidentalDistance) : hsMM(m, Sid::barNoteDistance));
+             - (horizontalspacing_detail::hasAccidentals(firstCR) ? horizontalspacing_detail::styleMM(m, Sid::barAccidentalDistance) : horizontalspacing_detail::styleMM(m, Sid::barNoteDistance));
         r = std::min(available, r);
     }
     return r;
@@ -1031,7 +1027,7 @@ double HorizontalSpacing::computeMinMeasureWidth(const Measure* m)
 
 void HorizontalSpacing::stretchMeasureToTargetWidth(Measure* m, double targetWidth)
 {
-    ON_ASSERT_FAILED(targetWidth > hsMeasureWidth(m)) {
+    ON_ASSERT_FAILED(targetWidth > horizontalspacing_detail::measureWidth(m)) {
         return;
     }
     std::vector<Spring> springs;
@@ -1046,10 +1042,10 @@ void HorizontalSpacing::stretchMeasureToTargetWidth(Measure* m, double targetWid
         if (!std::isfinite(stiffness) || !(stiffness > 0.0)) {
             continue;
         }
-        const double restWidth = hsSegWidth(s) - s->spacing();
+        const double restWidth = horizontalspacing_detail::segmentWidth(s) - s->spacing();
         springs.push_back({ stiffness, restWidth, stiffness * restWidth, s });
     }
-    stretchSegmentsToWidth(springs, targetWidth - hsMeasureWidth(m));
+    stretchSegmentsToWidth(springs, targetWidth - horizontalspacing_detail::measureWidth(m));
     m->respaceSegments();
 }
 
@@ -1081,7 +1077,7 @@ void HorizontalSpacing::stretchSegmentsToWidth(std::vector<Spring>& springs, dou
     }
     for (const Spring& s : springs) {
         if (force > s.activationForce) {
-            hsSetSegWidth(s.segment, force / s.stiffness + s.segment->spacing());
+            horizontalspacing_detail::setSegmentWidth(s.segment, force / s.stiffness + s.segment->spacing());
         }
     }
 }
@@ -1100,14 +1096,14 @@ bool HorizontalSpacing::ignoreAllSegmentsForSpacing(const std::vector<SegmentPos
 // Minimum distances
 // ---------------------------------------------------------------------------
 
-namespace {
+namespace horizontalspacing_detail {
 // The white that squeezing leaves between any two items that the padding or clearance keeps
 // apart, in spaces: a head never touches the next head, nor a flag the bar line after it.
-constexpr double HS_SQUEEZE_MIN_GAP = 0.1;
+constexpr double kSqueezeMinGap = 0.1;
 
 // Whether the item marks where a beam ends: the stem of a beamed chord (the beam stops at its
 // outer edge) or a broken beam's stub.
-bool hsIsBeamEnd(const EngravingItem* e)
+bool isBeamEnd(const EngravingItem* e)
 {
     if (e->type() == ElementType::BEAM) {
         return true;
@@ -1126,11 +1122,11 @@ bool hsIsBeamEnd(const EngravingItem* e)
 // word and the room of the hyphen or extender after a syllable; a chord symbol keeps its whole
 // padding from the next one, or the two read as one chord. Anything else keeps a tenth of a
 // space (or its whole padding when that is less).
-double hsSqueezeFloor(const EngravingItem* left, const EngravingItem* right, double padding, double spatium)
+double squeezeFloor(const EngravingItem* left, const EngravingItem* right, double padding, double spatium)
 {
-    if (left->type() == ElementType::NOTEDOT || (left->type() == ElementType::REST && hsIsBeamEnd(right))
-        || (right->type() == ElementType::REST && hsIsBeamEnd(left))) {
-        return std::max(0.5 * padding, std::min(padding, HS_SQUEEZE_MIN_GAP * spatium));
+    if (left->type() == ElementType::NOTEDOT || (left->type() == ElementType::REST && isBeamEnd(right))
+        || (right->type() == ElementType::REST && isBeamEnd(left))) {
+        return std::max(0.5 * padding, std::min(padding, kSqueezeMinGap * spatium));
     }
     if (left->type() == ElementType::LYRICS && right->type() == ElementType::LYRICS) {
         return padding;
@@ -1138,13 +1134,13 @@ double hsSqueezeFloor(const EngravingItem* left, const EngravingItem* right, dou
     if (left->isHarmony() && right->isHarmony()) {
         return padding;
     }
-    return std::min(padding, HS_SQUEEZE_MIN_GAP * spatium);
+    return std::min(padding, kSqueezeMinGap * spatium);
 }
 }
 
 double HorizontalSpacing::minHorizontalDistance(const Shape& f, const Shape& s, double spatium, double squeezeFactor)
 {
-    double dist = -HS_MAX;
+    double dist = -horizontalspacing_detail::kLargest;
     for (const ShapeElement& r2 : s.elements()) {
         if (r2.width() <= 1e-7 && r2.height() <= 1e-7) {
             continue;
@@ -1159,14 +1155,14 @@ double HorizontalSpacing::minHorizontalDistance(const Shape& f, const Shape& s, 
             const EngravingItem* item1 = r1.item();
             const double fullClearance = computeVerticalClearance(item1, item2, spatium);
             const double clearance = std::max(fullClearance * squeezeFactor,
-                                              std::min(fullClearance, HS_SQUEEZE_MIN_GAP * spatium));
+                                              std::min(fullClearance, horizontalspacing_detail::kSqueezeMinGap * spatium));
             const bool meet = r1.height() != 0.0 && r2.height() != 0.0 && r1.bottom() + clearance > by1
                               && by2 + clearance > r1.top();
             double padding = 0.0;
             KerningType kerning = KerningType::NoKerning;
             if (item1 && item2) {
                 const double full = computePadding(item1, item2);
-                padding = std::max({ full * squeezeFactor, HS_MIN_PADDING * spatium * squeezeFactor, hsSqueezeFloor(item1, item2, full, spatium) });
+                padding = std::max({ full * squeezeFactor, horizontalspacing_detail::kMinPadding * spatium * squeezeFactor, horizontalspacing_detail::squeezeFloor(item1, item2, full, spatium) });
                 kerning = computeKerning(item1, item2);
             }
             double d = 0.0;
@@ -1194,7 +1190,7 @@ double HorizontalSpacing::computeVerticalClearance(const EngravingItem* item1, c
 {
     const bool close = (item2 && (item2->type() == ElementType::ACCIDENTAL)) || (item1 && item1->isParenthesis())
                        || (item2 && item2->isParenthesis());
-    return (close ? HS_CLOSE_VERTICAL_CLEARANCE : HS_VERTICAL_CLEARANCE) * spatium;
+    return (close ? horizontalspacing_detail::kCloseVerticalClearance : horizontalspacing_detail::kVerticalClearance) * spatium;
 }
 
 double HorizontalSpacing::shapeSpatium(const Shape& shape)
@@ -1242,11 +1238,11 @@ double HorizontalSpacing::minHorizontalDistance(const Segment* f, const Segment*
     if (!f || !ns) {
         return 0.0;
     }
-    if (hsIsBarLineSeg(f) && hsIsMMRestSeg(ns)) {
-        return f->minRight() + hsMM(f, Sid::barNoteDistance);
+    if (horizontalspacing_detail::isBarLineSeg(f) && horizontalspacing_detail::isMMRestSeg(ns)) {
+        return f->minRight() + horizontalspacing_detail::styleMM(f, Sid::barNoteDistance);
     }
-    if (hsIsBarLineSeg(f) && ns->isType(SegmentType::StartRepeatBarLine)) {
-        return f->isType(SegmentType::BeginBarLine) ? 0.0 : std::max(0.0, f->minRight() - hsMM(f, Sid::endBarWidth));
+    if (horizontalspacing_detail::isBarLineSeg(f) && ns->isType(SegmentType::StartRepeatBarLine)) {
+        return f->isType(SegmentType::BeginBarLine) ? 0.0 : std::max(0.0, f->minRight() - horizontalspacing_detail::styleMM(f, Sid::endBarWidth));
     }
     if (f->isType(SegmentType::HeaderClef) && ns->hasTimeSigAboveStaves()) {
         const Segment* nextActive = f->nextActive();
@@ -1254,7 +1250,7 @@ double HorizontalSpacing::minHorizontalDistance(const Segment* f, const Segment*
             && !nextActive->allElementsInvisible()) {
             return 0.0;
         }
-        return f->minRight() + ns->minLeft() + hsMM(f, Sid::headerToLineStartDistance);
+        return f->minRight() + ns->minLeft() + horizontalspacing_detail::styleMM(f, Sid::headerToLineStartDistance);
     }
 
     const bool header = needsHeaderSpacingExceptions(f, ns);
@@ -1262,7 +1258,7 @@ double HorizontalSpacing::minHorizontalDistance(const Segment* f, const Segment*
     double d = 0.0;
     const size_t nShapes = std::min(f->shapes().size(), ns->shapes().size());
     for (staff_idx_t i = 0; i < nShapes; ++i) {
-        if (!hsSystemShowsStaff(f, i)) {
+        if (!horizontalspacing_detail::systemShowsStaff(f, i)) {
             continue;
         }
         const Shape& fs = f->shapes()[i];
@@ -1278,13 +1274,13 @@ double HorizontalSpacing::minHorizontalDistance(const Segment* f, const Segment*
 
     if (header) {
         d = std::max(d, f->minRight() + squeezeFactor * (f->isType(SegmentType::TimeSig)
-                                                         ? hsMM(f, Sid::systemHeaderTimeSigDistance)
-                                                         : hsMM(f, Sid::systemHeaderDistance)));
+                                                         ? horizontalspacing_detail::styleMM(f, Sid::systemHeaderTimeSigDistance)
+                                                         : horizontalspacing_detail::styleMM(f, Sid::systemHeaderDistance)));
         if (ns->isType(SegmentType::StartRepeatBarLine)) {
-            d -= hsMM(f, Sid::endBarWidth) + hsMM(f, Sid::endBarDistance);
+            d -= horizontalspacing_detail::styleMM(f, Sid::endBarWidth) + horizontalspacing_detail::styleMM(f, Sid::endBarDistance);
         }
         const double gap = d - f->minRight() - ns->minLeft();
-        const double minGap = HS_HEADER_MIN_GAP * f->spatium() * squeezeFactor;
+        const double minGap = horizontalspacing_detail::kHeaderMinGap * f->spatium() * squeezeFactor;
         if (gap < minGap) {
             d += minGap - gap;
         }
@@ -1301,13 +1297,13 @@ double HorizontalSpacing::minHorizontalDistance(const Segment* f, const Segment*
             } else if (f->isType(SegmentType::KeySig)) {
                 t = ElementType::KEYSIG;
             }
-            const double pad = t == ElementType::INVALID ? 0.0 : hsPadding(f, t, ElementType::REST);
+            const double pad = t == ElementType::INVALID ? 0.0 : horizontalspacing_detail::paddingBetween(f, t, ElementType::REST);
             d = std::max(d, f->minRight() + pad);
         } else if (!f->isChordRestType()) {
             return std::max(d, minStemDistOnNonAdjacentCross(f, ns));
         } else {
-            d = std::max(d, hsMM(f, Sid::minMMRestWidth)
-                         + (hsBool(f, Sid::oldStyleMultiMeasureRests) ? 0.0 : hsMM(f, Sid::multiMeasureRestMargin)));
+            d = std::max(d, horizontalspacing_detail::styleMM(f, Sid::minMMRestWidth)
+                         + (horizontalspacing_detail::styleBool(f, Sid::oldStyleMultiMeasureRests) ? 0.0 : horizontalspacing_detail::styleMM(f, Sid::multiMeasureRestMargin)));
         }
     }
 
@@ -1334,9 +1330,9 @@ void HorizontalSpacing::computeHangingLineWidth(const Segment* firstSeg, const S
         return;
     }
     const bool atEdge = systemHeaderGap || systemEnd;
-    const double lineEndToBarline = hsMM(crSeg, Sid::lineEndToBarlineDistance);
-    const double startDistance = systemHeaderGap ? hsMM(crSeg, Sid::headerToLineStartDistance)
-                                 : hsMM(crSeg, Sid::repeatBarlineDotSeparation);
+    const double lineEndToBarline = horizontalspacing_detail::styleMM(crSeg, Sid::lineEndToBarlineDistance);
+    const double startDistance = systemHeaderGap ? horizontalspacing_detail::styleMM(crSeg, Sid::headerToLineStartDistance)
+                                 : horizontalspacing_detail::styleMM(crSeg, Sid::repeatBarlineDotSeparation);
     // Reused between calls: spacing runs for every pair of segments.
     thread_local std::vector<double> tieRoom;
     tieRoom.clear();
@@ -1358,7 +1354,7 @@ void HorizontalSpacing::computeHangingLineWidth(const Segment* firstSeg, const S
                 continue;
             }
             for (const Note::LineAttachPoint& point : note->lineAttachPoints()) {
-                if (point.start != chordsLeft || !hsLineCounts(point.line)) {
+                if (point.start != chordsLeft || !horizontalspacing_detail::lineCounts(point.line)) {
                     continue;
                 }
                 const ElementType type = point.line->type();
@@ -1369,15 +1365,15 @@ void HorizontalSpacing::computeHangingLineWidth(const Segment* firstSeg, const S
                         continue;
                     }
                 } else if (type == ElementType::NOTELINE) {
-                    minLength = hsMM(crSeg, Sid::minStraightGlissandoLength);
+                    minLength = horizontalspacing_detail::styleMM(crSeg, Sid::minStraightGlissandoLength);
                 } else if (type == ElementType::GLISSANDO) {
-                    minLength = hsGlissandoMinLength(point.line);
+                    minLength = horizontalspacing_detail::glissandoMinLength(point.line);
                 }
-                const double x = hsFinite(point.pos.x() + note->pos().x() + chord->pos().x() + (chordsLeft ? 0.0 : width));
+                const double x = rendering::finiteOrZero(point.pos.x() + note->pos().x() + chord->pos().x() + (chordsLeft ? 0.0 : width));
                 const double available = chordsLeft
                                          ? width + nextSeg->minLeft() - lineEndToBarline - x
                                          : x - (firstSeg->minRight() + startDistance);
-                if (hsIsTieLine(point.line)) {
+                if (horizontalspacing_detail::isTieLine(point.line)) {
                     tieRoom.push_back(available);
                 } else if (minLength > available) {
                     width += minLength - available;
@@ -1391,8 +1387,8 @@ void HorizontalSpacing::computeHangingLineWidth(const Segment* firstSeg, const S
     // The longest tie hangs freely over the edge; the others only need the plain tie length.
     const double longest = *std::max_element(tieRoom.begin(), tieRoom.end());
     const double w0 = width;
-    const double minTie = hsMM(crSeg, Sid::minTieLength);
-    const double minHanging = hsMM(crSeg, Sid::minHangingTieLength);
+    const double minTie = horizontalspacing_detail::styleMM(crSeg, Sid::minTieLength);
+    const double minHanging = horizontalspacing_detail::styleMM(crSeg, Sid::minHangingTieLength);
     for (const double a : tieRoom) {
         const double room = a + (width - w0);
         const double minLength = orva::RealIsEqual(room, longest) ? minHanging : minTie;
@@ -1405,8 +1401,8 @@ void HorizontalSpacing::computeHangingLineWidth(const Segment* firstSeg, const S
 double HorizontalSpacing::spaceLyricsAgainstBarlines(const Segment* firstSeg, const Segment* secondSeg,
                                                      const HorizontalSpacingContext& ctx)
 {
-    const bool lyricsLeft = firstSeg->isChordRestType() && hsIsBarLineSeg(secondSeg);
-    const bool lyricsRight = hsIsBarLineSeg(firstSeg) && secondSeg->isChordRestType();
+    const bool lyricsLeft = firstSeg->isChordRestType() && horizontalspacing_detail::isBarLineSeg(secondSeg);
+    const bool lyricsRight = horizontalspacing_detail::isBarLineSeg(firstSeg) && secondSeg->isChordRestType();
     if (!lyricsLeft && !lyricsRight) {
         return 0.0;
     }
@@ -1446,7 +1442,7 @@ double HorizontalSpacing::spaceLyricsAgainstBarlines(const Segment* firstSeg, co
                 }
                 const Shape ls = l->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(l->ldata()->pos());
                 double D = lyricsLeft ? ls.right() + blShape.left() : ls.left() + blShape.right();
-                D += HS_LYRICS_BARLINE_GAP * l->fontMetrics().xHeight();
+                D += horizontalspacing_detail::kLyricsBarlineGap * l->fontMetrics().xHeight();
                 result = std::max(result, D);
             }
         }
@@ -1493,7 +1489,7 @@ void HorizontalSpacing::checkCollisionsWithCrossStaffStems(const Segment* thisSe
 
 double HorizontalSpacing::minStemDistOnNonAdjacentCross(const Segment* seg, const Segment* nextSeg)
 {
-    double result = -HS_MAX;
+    double result = -horizontalspacing_detail::kLargest;
     for (const EngravingItem* e : nextSeg->elist()) {
         if (!e || !e->isChord()) {
             continue;
@@ -1518,7 +1514,7 @@ double HorizontalSpacing::minStemDistOnNonAdjacentCross(const Segment* seg, cons
         }
         const double d = (bc->ldata()->pos().x() + bc->stem()->ldata()->pos().x())
                          - (c->ldata()->pos().x() + c->stem()->ldata()->pos().x())
-                         + hsPadding(seg, ElementType::STEM, ElementType::STEM);
+                         + horizontalspacing_detail::paddingBetween(seg, ElementType::STEM, ElementType::STEM);
         result = std::max(result, d);
     }
     return result;
@@ -1626,7 +1622,7 @@ void HorizontalSpacing::applyCrossBeamSpacingCorrection(Segment* thisSeg, const 
         return;
     }
     const double noteHeadWidth = score->noteHeadWidth();
-    const double k = noteHeadWidth - hsMM(thisSeg, Sid::stemWidth);
+    const double k = noteHeadWidth - horizontalspacing_detail::styleMM(thisSeg, Sid::stemWidth);
     if (flags.upDown && flags.adjustable) {
         thisSeg->setSpacing(thisSeg->spacing() + k);
         width += k;
@@ -1636,14 +1632,14 @@ void HorizontalSpacing::applyCrossBeamSpacingCorrection(Segment* thisSeg, const 
     }
     if (flags.upDown) {
         width = std::max(width, flags.opposingBeamlets
-                         ? k + hsPadding(thisSeg, ElementType::BEAM, ElementType::BEAM) + 2 * hsMM(thisSeg, Sid::beamMinLen)
+                         ? k + horizontalspacing_detail::paddingBetween(thisSeg, ElementType::BEAM, ElementType::BEAM) + 2 * horizontalspacing_detail::styleMM(thisSeg, Sid::beamMinLen)
                          : 2 * k);
     }
     if (flags.firstChordLower) {
-        width = std::max(width, noteHeadWidth + (flags.stemConflict ? hsPadding(thisSeg, ElementType::STEM, ElementType::STEM)
-                                                 : hsMM(thisSeg, Sid::minNoteDistance)));
+        width = std::max(width, noteHeadWidth + (flags.stemConflict ? horizontalspacing_detail::paddingBetween(thisSeg, ElementType::STEM, ElementType::STEM)
+                                                 : horizontalspacing_detail::styleMM(thisSeg, Sid::minNoteDistance)));
     } else if (flags.stemConflict) {
-        width = std::max(width, hsPadding(thisSeg, ElementType::STEM, ElementType::STEM));
+        width = std::max(width, horizontalspacing_detail::paddingBetween(thisSeg, ElementType::STEM, ElementType::STEM));
     }
 }
 
@@ -1658,7 +1654,7 @@ double HorizontalSpacing::computePadding(const EngravingItem* item1, const Engra
     }
     const ElementType t1 = item1->type();
     const ElementType t2 = item2->type();
-    double padding = hsPadding(item1, t1, t2);
+    double padding = horizontalspacing_detail::paddingBetween(item1, t1, t2);
     const double scaling = (item1->mag() + item2->mag()) / 2;
 
     if (t2 == ElementType::CHORD_BRACKET) {
@@ -1693,7 +1689,7 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
         Shape scratch1;
         Shape scratch2;
         if (ld1->shapeRef(scratch1).intersects(ld1->pos(), ld2->shapeRef(scratch2), ld2->pos())) {
-            padding = std::max(padding, hsMM(note, Sid::minNoteDistance));
+            padding = std::max(padding, horizontalspacing_detail::styleMM(note, Sid::minNoteDistance));
         }
     }
     padding *= scaling;
@@ -1703,12 +1699,12 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
     const bool graceLeft = note->isGrace();
     const bool graceRight = item2->isNote() && static_cast<const Note*>(item2)->isGrace();
     if (graceLeft && graceRight) {
-        padding = std::max(padding, hsMM(note, Sid::graceToGraceNoteDist));
+        padding = std::max(padding, horizontalspacing_detail::styleMM(note, Sid::graceToGraceNoteDist));
     } else if ((graceLeft && (item2->isRest() || !graceRight)) || (!graceLeft && graceRight)) {
-        padding = std::max(padding, hsMM(note, Sid::graceToMainNoteDist));
+        padding = std::max(padding, horizontalspacing_detail::styleMM(note, Sid::graceToMainNoteDist));
     }
     if (note->ldata()->isTab && item2->isNote()) {
-        padding *= HS_TAB_NOTE_PADDING_RATIO;
+        padding *= horizontalspacing_detail::kTabNotePaddingRatio;
     }
     if (!item2->isNote()) {
         return;
@@ -1716,7 +1712,7 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
     // A line between the two notes keeps them far enough apart to be drawn at its least length.
     const Note* right = static_cast<const Note*>(item2);
     for (const Note::LineAttachPoint& point : note->lineAttachPoints()) {
-        if (!hsLineCounts(point.line)) {
+        if (!horizontalspacing_detail::lineCounts(point.line)) {
             continue;
         }
         const Note::LineAttachPoint* end = nullptr;
@@ -1731,25 +1727,25 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
         }
         double minLength = 0.0;
         const ElementType type = point.line->type();
-        if (hsIsTieLine(point.line)) {
-            minLength = hsMM(note, Sid::minTieLength);
+        if (horizontalspacing_detail::isTieLine(point.line)) {
+            minLength = horizontalspacing_detail::styleMM(note, Sid::minTieLength);
         } else if (type == ElementType::GLISSANDO) {
-            minLength = hsGlissandoMinLength(point.line);
+            minLength = horizontalspacing_detail::glissandoMinLength(point.line);
         } else if (type == ElementType::NOTELINE) {
-            minLength = hsMM(note, Sid::minStraightGlissandoLength);
+            minLength = horizontalspacing_detail::styleMM(note, Sid::minStraightGlissandoLength);
         } else if (type == ElementType::GUITAR_BEND) {
-            minLength = HS_GUITAR_BEND_MIN_LENGTH * note->spatium();
+            minLength = horizontalspacing_detail::kGuitarBendMinLength * note->spatium();
         }
         const double width = note->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
-        padding = std::max(padding, hsFinite((minLength + point.pos.x() - width - end->pos.x()) * scaling));
+        padding = std::max(padding, rendering::finiteOrZero((minLength + point.pos.x() - width - end->pos.x()) * scaling));
     }
 }
 
 void HorizontalSpacing::computeLyricsPadding(const Lyrics* lyrics1, const EngravingItem* item2, double& padding)
 {
     const LyricsLine* line = lyrics1->separator();
-    if (line && line->isEndMelisma() && hsBool(lyrics1, Sid::lyricsMelismaForce)) {
-        padding = std::max(padding, hsMM(lyrics1, Sid::lyricsMelismaMinLength) + 2 * hsMM(lyrics1, Sid::lyricsMelismaPad));
+    if (line && line->isEndMelisma() && horizontalspacing_detail::styleBool(lyrics1, Sid::lyricsMelismaForce)) {
+        padding = std::max(padding, horizontalspacing_detail::styleMM(lyrics1, Sid::lyricsMelismaMinLength) + 2 * horizontalspacing_detail::styleMM(lyrics1, Sid::lyricsMelismaPad));
         return;
     }
     if (item2->type() != ElementType::LYRICS) {
@@ -1757,25 +1753,25 @@ void HorizontalSpacing::computeLyricsPadding(const Lyrics* lyrics1, const Engrav
     }
     const bool dash = lyrics1->syllabic() == LyricsSyllabic::BEGIN || lyrics1->syllabic() == LyricsSyllabic::MIDDLE;
     if (dash) {
-        if (hsBool(lyrics1, Sid::lyricsDashForce)) {
+        if (horizontalspacing_detail::styleBool(lyrics1, Sid::lyricsDashForce)) {
             // Room for the shortest dash and its white on both sides.
-            padding = std::max(padding, hsMM(lyrics1, Sid::lyricsDashMinLength)
-                               + 2 * LyricsLayout::dashClearance(hsStyle(lyrics1)));
+            padding = std::max(padding, horizontalspacing_detail::styleMM(lyrics1, Sid::lyricsDashMinLength)
+                               + 2 * LyricsLayout::dashClearance(horizontalspacing_detail::styleValue(lyrics1)));
         }
     } else if (static_cast<const Lyrics*>(item2)->verse() == lyrics1->verse()) {
         // A word ends here: the next word keeps at least a word space of this lyric's font, or
         // small syllables under short notes would read as one word.
-        padding = std::max(padding, hsFinite(lyrics1->fontMetrics().horizontalAdvance(U' ')));
+        padding = std::max(padding, rendering::finiteOrZero(lyrics1->fontMetrics().horizontalAdvance(U' ')));
     }
 }
 
 void HorizontalSpacing::computeChordBracketPadding(const EngravingItem* item1, const EngravingItem* bracket, double& padding)
 {
-    const Chord* own = hsChordOf(item1);
+    const Chord* own = horizontalspacing_detail::chordOf(item1);
     const EngravingItem* parent = bracket->parentItem();
-    const Chord* bracketChord = hsChordOf(parent);
+    const Chord* bracketChord = horizontalspacing_detail::chordOf(parent);
     if (own && bracketChord == own) {
-        padding = hsPadding(item1, ElementType::CHORD_BRACKET, item1->type());
+        padding = horizontalspacing_detail::paddingBetween(item1, ElementType::CHORD_BRACKET, item1->type());
     }
 }
 
@@ -1825,7 +1821,7 @@ KerningType HorizontalSpacing::computeArticulationAndFermataKerning(const Engrav
     auto isArticLike = [](const EngravingItem* e) {
         return (e->type() == ElementType::ARTICULATION) || (e->type() == ElementType::ORNAMENT) || (e->type() == ElementType::FERMATA) || (e->type() == ElementType::TAPPING);
     };
-    if (isArticLike(item1) && isArticLike(item2) && hsSameSide(item1) == hsSameSide(item2)) {
+    if (isArticLike(item1) && isArticLike(item2) && horizontalspacing_detail::sameSide(item1) == horizontalspacing_detail::sameSide(item2)) {
         return KerningType::NoKerning;
     }
     return KerningType::FreeKerning;
@@ -1931,7 +1927,7 @@ KerningType HorizontalSpacing::computeLyricsKerningType(const Lyrics* lyrics1, c
 {
     if (item2->isNote() || item2->isRest()) {
         const LyricsLine* line = lyrics1->separator();
-        if (hsBool(lyrics1, Sid::lyricsMelismaForce) && line && line->isEndMelisma() && item2->tick() >= line->tick2()) {
+        if (horizontalspacing_detail::styleBool(lyrics1, Sid::lyricsMelismaForce) && line && line->isEndMelisma() && item2->tick() >= line->tick2()) {
             return KerningType::NoKerning;
         }
         return KerningType::AllowCollision;
@@ -1945,7 +1941,7 @@ KerningType HorizontalSpacing::computeLyricsKerningType(const Lyrics* lyrics1, c
 
 KerningType HorizontalSpacing::computeStemSlashKerningType(const StemSlash* stemSlash, const EngravingItem* item2)
 {
-    const Chord* slashChord = hsChordOf(stemSlash);
+    const Chord* slashChord = horizontalspacing_detail::chordOf(stemSlash);
     if (!slashChord || !slashChord->beam()) {
         return KerningType::FreeKerning;
     }

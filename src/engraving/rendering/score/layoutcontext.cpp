@@ -1,3 +1,7 @@
+// The state of one layout run: the score, a read-only view of its settings, access to its
+// structure and the running state (current measure, system, page). Without a score the
+// context answers neutrally (empty lists, no staves) instead of failing.
+
 #include "layoutcontext.h"
 
 #include <sstream>
@@ -33,40 +37,40 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace layoutcontext_detail {
 // Neutral answers of a context without a score, made once and shared.
-const std::vector<Part*>& lctxEmptyParts()
+const std::vector<Part*>& emptyParts()
 {
     static const std::vector<Part*> empty;
     return empty;
 }
 
-const std::vector<Staff*>& lctxEmptyStaves()
+const std::vector<Staff*>& emptyStaves()
 {
     static const std::vector<Staff*> empty;
     return empty;
 }
 
-const std::set<Spanner*>& lctxEmptySpanners()
+const std::set<Spanner*>& emptySpanners()
 {
     static const std::set<Spanner*> empty;
     return empty;
 }
 
-const SpannerMap& lctxEmptySpannerMap()
+const SpannerMap& emptySpannerMap()
 {
     static const SpannerMap empty;
     return empty;
 }
 
-const Selection& lctxEmptySelection()
+const Selection& emptySelection()
 {
     static const Selection empty(nullptr);
     return empty;
 }
 
 template<typename T>
-const std::vector<T*>& lctxEmptyList()
+const std::vector<T*>& emptyList()
 {
     static const std::vector<T*> empty;
     return empty;
@@ -75,7 +79,7 @@ const std::vector<T*>& lctxEmptyList()
 // A writable list handed out without a score: emptied on every call, so nothing a
 // caller put into it survives into the next call.
 template<typename T>
-std::vector<T*>& lctxFreshList()
+std::vector<T*>& freshList()
 {
     static thread_local std::vector<T*> fresh;
     fresh.clear();
@@ -242,7 +246,7 @@ Score* DomAccessor::score()
 const std::vector<Part*>& DomAccessor::parts() const
 {
     const Score* s = score();
-    return s ? s->parts() : lctxEmptyParts();
+    return s ? s->parts() : layoutcontext_detail::emptyParts();
 }
 
 size_t DomAccessor::visiblePartCount() const
@@ -260,25 +264,25 @@ size_t DomAccessor::npages() const
 const std::vector<Page*>& DomAccessor::pages() const
 {
     const Score* s = score();
-    return s ? s->pages() : lctxEmptyList<Page>();
+    return s ? s->pages() : layoutcontext_detail::emptyList<Page>();
 }
 
 std::vector<Page*>& DomAccessor::pages()
 {
     Score* s = score();
-    return s ? s->pages() : lctxFreshList<Page>();
+    return s ? s->pages() : layoutcontext_detail::freshList<Page>();
 }
 
 const std::vector<System*>& DomAccessor::systems() const
 {
     const Score* s = score();
-    return s ? s->systems() : lctxEmptyList<System>();
+    return s ? s->systems() : layoutcontext_detail::emptyList<System>();
 }
 
 std::vector<System*>& DomAccessor::systems()
 {
     Score* s = score();
-    return s ? s->systems() : lctxFreshList<System>();
+    return s ? s->systems() : layoutcontext_detail::freshList<System>();
 }
 
 size_t DomAccessor::nstaves() const
@@ -290,7 +294,7 @@ size_t DomAccessor::nstaves() const
 const std::vector<Staff*>& DomAccessor::staves() const
 {
     const Score* s = score();
-    return s ? s->staves() : lctxEmptyStaves();
+    return s ? s->staves() : layoutcontext_detail::emptyStaves();
 }
 
 const Staff* DomAccessor::staff(size_t idx) const
@@ -415,13 +419,13 @@ ChordRest* DomAccessor::findCR(Fraction tick, track_idx_t track)
 const SpannerMap& DomAccessor::spannerMap() const
 {
     const Score* s = score();
-    return s ? s->spannerMap() : lctxEmptySpannerMap();
+    return s ? s->spannerMap() : layoutcontext_detail::emptySpannerMap();
 }
 
 const std::set<Spanner*>& DomAccessor::unmanagedSpanners() const
 {
     const Score* s = score();
-    return s ? s->unmanagedSpanners() : lctxEmptySpanners();
+    return s ? s->unmanagedSpanners() : layoutcontext_detail::emptySpanners();
 }
 
 const SystemLocks* DomAccessor::systemLocks() const
@@ -559,7 +563,7 @@ IEngravingFontPtr LayoutContext::engravingFont() const
 const Selection& LayoutContext::selection() const
 {
     ON_ASSERT_FAILED(m_score) {
-        return lctxEmptySelection();
+        return layoutcontext_detail::emptySelection();
     }
     return m_score->selection();
 }
@@ -653,14 +657,14 @@ void LayoutDebug::callPrint() const
 
 // ---- DumpLayoutData ----
 
-namespace {
-void lctxDumpItem(const EngravingItem* item, std::stringstream& ss)
+namespace layoutcontext_detail {
+void dumpItem(const EngravingItem* item, std::stringstream& ss)
 {
     if (const EngravingItem::LayoutData* ld = item->ldata()) {
         ld->dump(ss);
     }
     for (const EngravingItem* ch : item->childrenItems()) {
-        lctxDumpItem(ch, ss);
+        dumpItem(ch, ss);
     }
 }
 }
@@ -669,7 +673,7 @@ std::string DumpLayoutData::dump(const Score* score)
 {
     std::stringstream ss;
     if (score && score->rootItem()) {
-        lctxDumpItem(score->rootItem(), ss);
+        layoutcontext_detail::dumpItem(score->rootItem(), ss);
     }
     return ss.str();
 }

@@ -1,3 +1,8 @@
+// Lyrics: each syllable placed under (or over) its chord, the hyphens between syllables of a
+// word (called dashes in the code) and the melisma lines after a word's last syllable laid out
+// per system, and every verse of a staff set on one line, clear of the notes.
+// After computeVerticalPositions every verse of a system's staves is on its own line.
+
 #include "lyricslayout.h"
 
 #include <algorithm>
@@ -27,6 +32,7 @@
 #include "engraving/editing/undo.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "textlayout.h"
 #include "tlayout_lines.h"
@@ -36,35 +42,31 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::PointF;
 
-namespace {
+namespace lyricslayout_detail {
 // A melisma line short of its minimum length by less than this (staff spaces) still counts as
 // long enough, so rounding does not drop it.
 constexpr double kMelismaLengthTolerance = 0.05;
 
 //! The placeholder length of a melisma that ends on its own syllable and runs to the next
 //! note; compared unreduced.
-bool lyrlIsPlaceholder(const Fraction& f)
+bool isPlaceholder(const Fraction& f)
 {
     return f.numerator() == 1 && f.denominator() == 1920;
 }
 
-double lyrlFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 //! Page x of an item relative to its system.
-double lyrlSystemX(const EngravingItem* item, const System* system)
+double systemX(const EngravingItem* item, const System* system)
 {
-    return lyrlFinite(item->pageX() - (system ? system->pageX() : 0.0));
+    return rendering::finiteOrZero(item->pageX() - (system ? system->pageX() : 0.0));
 }
 
-ChordRest* lyrlChordRest(EngravingItem* e)
+ChordRest* chordRestOf(EngravingItem* e)
 {
     return e && e->isChordRest() ? static_cast<ChordRest*>(e) : nullptr;
 }
 
-Lyrics* lyrlLyricOfVerse(const ChordRest* cr, int verse)
+Lyrics* lyricOfVerse(const ChordRest* cr, int verse)
 {
     if (!cr) {
         return nullptr;
@@ -79,7 +81,7 @@ Lyrics* lyrlLyricOfVerse(const ChordRest* cr, int verse)
 
 //! The last chord of the track before s, walking back over chord-rest segments but not past
 //! the lyric's own segment; null when there is none.
-Segment* lyrlLastChordBefore(Segment* s, Segment* own, track_idx_t track)
+Segment* lastChordBefore(Segment* s, Segment* own, track_idx_t track)
 {
     for (Segment* p = s ? s->prev1(SegmentType::ChordRest) : nullptr; p; p = p->prev1(SegmentType::ChordRest)) {
         const EngravingItem* e = p->element(track);
@@ -94,14 +96,14 @@ Segment* lyrlLastChordBefore(Segment* s, Segment* own, track_idx_t track)
 }
 
 //! The height of a segment's text rows: its own lyric's, else that of a syllable of its verse.
-double lyrlLineSpacing(const LyricsLineSegment* seg, const LyricsLayout::LyricsVerse& verse)
+double lineSpacing(const LyricsLineSegment* seg, const LyricsLayout::LyricsVerse& verse)
 {
     if (const Lyrics* l = seg->lyrics()) {
         return l->lineSpacing();
     }
     const LyricsLine* line = seg->lyricsLine();
     if (line) {
-        if (const Lyrics* l = LyricsLayout::findNextLyrics(lyrlChordRest(line->endElement()), seg->verse())) {
+        if (const Lyrics* l = LyricsLayout::findNextLyrics(chordRestOf(line->endElement()), seg->verse())) {
             return l->lineSpacing();
         }
     }
@@ -111,7 +113,7 @@ double lyrlLineSpacing(const LyricsLineSegment* seg, const LyricsLayout::LyricsV
 //! How far a segment's stroke sits from its syllables' base line. A melisma keeps the item's own
 //! shift (half its line width); dashes rise by a share of the lyric font's x-height, which only
 //! layout can measure.
-double lyrlBaseLineShift(const LyricsLineSegment* seg, const LyricsLayout::LyricsVerse& verse)
+double baseLineShift(const LyricsLineSegment* seg, const LyricsLayout::LyricsVerse& verse)
 {
     const LyricsLine* line = seg->lyricsLine();
     if (!line || line->isEndMelisma()) {
@@ -119,7 +121,7 @@ double lyrlBaseLineShift(const LyricsLineSegment* seg, const LyricsLayout::Lyric
     }
     const Lyrics* l = seg->lyrics();
     if (!l) {
-        l = LyricsLayout::findNextLyrics(lyrlChordRest(line->endElement()), seg->verse());
+        l = LyricsLayout::findNextLyrics(chordRestOf(line->endElement()), seg->verse());
     }
     if (!l && !verse.lyrics.empty()) {
         l = verse.lyrics.front();
@@ -131,14 +133,14 @@ double lyrlBaseLineShift(const LyricsLineSegment* seg, const LyricsLayout::Lyric
     return -ratio * l->fontMetrics().xHeight();
 }
 
-bool lyrlTakesPart(const Lyrics* l)
+bool takesPart(const Lyrics* l)
 {
     return l->visible() && l->autoplace() && !l->ldata()->isSkipDraw();
 }
 
-Shape lyrlSyllableShape(const Lyrics* l, const System* system)
+Shape syllableShape(const Lyrics* l, const System* system)
 {
-    return l->ldata()->highResShape.translated(PointF(lyrlSystemX(l, system), l->yRelativeToStaff()));
+    return l->ldata()->highResShape.translated(PointF(systemX(l, system), l->yRelativeToStaff()));
 }
 }
 
@@ -225,7 +227,7 @@ void LyricsLayout::layout(Lyrics* item, LayoutContext& ctx)
     default: x -= lw;
         break;
     }
-    item->mutldata()->setPosX(lyrlFinite(x));
+    item->mutldata()->setPosX(rendering::finiteOrZero(x));
 
     if (item->ticks().numerator() != 0) {
         if (ChordRest* end = ctx.mutDom().findCR(item->endTick(), item->track())) {
@@ -249,7 +251,7 @@ void LyricsLayout::createOrRemoveLyricsLine(Lyrics* item, LayoutContext& ctx)
         const track_idx_t track = item->track();
         const Fraction t0 = own->tick();
         const Fraction ticks = item->ticks();
-        const Fraction e = lyrlIsPlaceholder(ticks) ? t0 : item->endTick();
+        const Fraction e = lyricslayout_detail::isPlaceholder(ticks) ? t0 : item->endTick();
 
         Segment* s = own;
         while (s && s->tick() < e) {
@@ -273,7 +275,7 @@ void LyricsLayout::createOrRemoveLyricsLine(Lyrics* item, LayoutContext& ctx)
             }
         } else if (s) {
             // The stored end falls between chords of the track: cut back, with undo.
-            Segment* lastChord = lyrlLastChordBefore(s, own, track);
+            Segment* lastChord = lyricslayout_detail::lastChordBefore(s, own, track);
             if (lastChord && lastChord != own) {
                 item->undoChangeProperty(Pid::TICKS_F, lastChord->tick() - t0);
                 endSeg = lastChord->nextCR(track);
@@ -358,7 +360,7 @@ void LyricsLayout::layout(LyricsLine* item, LayoutContext&)
         if (last && !last->empty()) {
             const ChordRest* lastCR = nullptr;
             for (track_idx_t t = 0; t < last->elist().size() && !lastCR; ++t) {
-                lastCR = lyrlChordRest(last->element(t));
+                lastCR = lyricslayout_detail::chordRestOf(last->element(t));
             }
             if (lastCR && lastCR->hasFollowingJumpItem()) {
                 end = lastCR->tick();
@@ -445,7 +447,7 @@ double LyricsLayout::lyricsLineStartX(const LyricsLineSegment* item)
         return 0.0;
     }
     const double pad = item->style().valueMM(line->isEndMelisma() ? Sid::lyricsMelismaPad : Sid::lyricsDashPad);
-    return lyrlFinite(lyrlSystemX(lyric, system) + lyric->ldata()->bbox().right() + pad);
+    return rendering::finiteOrZero(lyricslayout_detail::systemX(lyric, system) + lyric->ldata()->bbox().right() + pad);
 }
 
 double LyricsLayout::lyricsLineEndX(const LyricsLineSegment* item, const Lyrics* next)
@@ -457,7 +459,7 @@ double LyricsLayout::lyricsLineEndX(const LyricsLineSegment* item, const Lyrics*
     }
     const bool partial = item->type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT;
     const bool melisma = line->isEndMelisma();
-    const ChordRest* endCR = lyrlChordRest(line->endElement());
+    const ChordRest* endCR = lyricslayout_detail::chordRestOf(line->endElement());
     const double dashPad = item->style().valueMM(Sid::lyricsDashPad);
 
     if (!melisma && !next && !partial && !(endCR && endCR->hasFollowingJumpItem())) {
@@ -471,12 +473,12 @@ double LyricsLayout::lyricsLineEndX(const LyricsLineSegment* item, const Lyrics*
 
     auto noteEdge = [system](const Chord* chord) {
         const Note* n = chord->ldata()->up ? chord->downNote() : chord->upNote();
-        return n ? lyrlSystemX(n, system) + n->headWidth() : lyrlSystemX(chord, system);
+        return n ? lyricslayout_detail::systemX(n, system) + n->headWidth() : lyricslayout_detail::systemX(chord, system);
     };
 
     if (!melisma && partial && endCR && endCR->hasPrecedingJumpItem()) {
         if (next) {
-            return lyrlSystemX(next, system) + next->ldata()->bbox().left() - dashPad;
+            return lyricslayout_detail::systemX(next, system) + next->ldata()->bbox().left() - dashPad;
         }
         if (endCR->isChord()) {
             return noteEdge(static_cast<const Chord*>(endCR));
@@ -494,12 +496,12 @@ double LyricsLayout::lyricsLineEndX(const LyricsLineSegment* item, const Lyrics*
         return noteEdge(static_cast<const Chord*>(endCR));
     }
     if ((melisma || !next) && endCR) {
-        return lyrlSystemX(endCR, system) + endCR->ldata()->bbox().right();
+        return lyricslayout_detail::systemX(endCR, system) + endCR->ldata()->bbox().right();
     }
     if (!next) {
         return system->endingXForOpenEndedLines();
     }
-    return lyrlSystemX(next, system) + next->ldata()->bbox().left() - dashPad;
+    return lyricslayout_detail::systemX(next, system) + next->ldata()->bbox().left() - dashPad;
 }
 
 void LyricsLayout::adjustLyricsLineYOffset(LyricsLineSegment* item, const Lyrics* next)
@@ -507,24 +509,24 @@ void LyricsLayout::adjustLyricsLineYOffset(LyricsLineSegment* item, const Lyrics
     const LyricsLine* line = item->lyricsLine();
     const Lyrics* source = nullptr;
     if (item->type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT) {
-        source = findNextLyrics(lyrlChordRest(line->endElement()), item->verse());
+        source = findNextLyrics(lyricslayout_detail::chordRestOf(line->endElement()), item->verse());
         if (!source) {
             const Sid sid = item->lyricsPlaceAbove() ? Sid::lyricsPosAbove : Sid::lyricsPosBelow;
             const double y = line->styleValue(Pid::OFFSET, sid).value<PointF>().y();
-            item->mutldata()->setPosY(lyrlFinite(y));
+            item->mutldata()->setPosY(rendering::finiteOrZero(y));
             return;
         }
     } else if (item->isSingleBeginType()) {
         source = line->lyrics();
     } else if (line->isEndMelisma() || !next) {
-        source = findNextLyrics(lyrlChordRest(line->endElement()), item->verse());
+        source = findNextLyrics(lyricslayout_detail::chordRestOf(line->endElement()), item->verse());
         if (!source) {
             source = line->lyrics();
         }
     } else {
         source = next;
     }
-    item->mutldata()->setPosY(source ? lyrlFinite(source->offset().y()) : 0.0);
+    item->mutldata()->setPosY(source ? rendering::finiteOrZero(source->offset().y()) : 0.0);
 }
 
 Lyrics* LyricsLayout::findNextLyrics(const ChordRest* cr, int verse)
@@ -538,7 +540,7 @@ Lyrics* LyricsLayout::findNextLyrics(const ChordRest* cr, int verse)
         if (!e || !e->isChordRest()) {
             continue;
         }
-        if (Lyrics* l = lyrlLyricOfVerse(static_cast<const ChordRest*>(e), verse)) {
+        if (Lyrics* l = lyricslayout_detail::lyricOfVerse(static_cast<const ChordRest*>(e), verse)) {
             return l;
         }
     }
@@ -555,15 +557,15 @@ void LyricsLayout::layoutMelismaLine(LyricsLineSegment* item)
     const double x1 = lyricsLineStartX(item);
     double x2 = lyricsLineEndX(item, nullptr);
     const double minLength = style.valueMM(Sid::lyricsMelismaMinLength);
-    if (x2 - x1 < minLength - kMelismaLengthTolerance * item->spatium()) {
+    if (x2 - x1 < minLength - lyricslayout_detail::kMelismaLengthTolerance * item->spatium()) {
         const Lyrics* lyric = line->lyrics();
         const Fraction ticks = item->type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT || !lyric
                                ? line->ticks() : lyric->ticks();
-        x2 = style.value(Sid::lyricsMelismaForce).value<bool>() || lyrlIsPlaceholder(ticks) ? x1 + minLength : x1;
+        x2 = style.value(Sid::lyricsMelismaForce).value<bool>() || lyricslayout_detail::isPlaceholder(ticks) ? x1 + minLength : x1;
     }
     adjustLyricsLineYOffset(item, nullptr);
-    item->mutldata()->setPosX(lyrlFinite(x1));
-    item->setPos2(PointF(lyrlFinite(x2 - x1), 0.0));
+    item->mutldata()->setPosX(rendering::finiteOrZero(x1));
+    item->setPos2(PointF(rendering::finiteOrZero(x2 - x1), 0.0));
     item->mutldata()->lines.emplace_back(PointF(), item->pos2());
 }
 
@@ -577,10 +579,10 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
     LyricsLine* line = item->lyricsLine();
     const System* system = item->system();
     const bool partial = item->type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT;
-    const ChordRest* endCR = lyrlChordRest(line->endElement());
-    const ChordRest* startCR = lyrlChordRest(line->startElement());
+    const ChordRest* endCR = lyricslayout_detail::chordRestOf(line->endElement());
+    const ChordRest* startCR = lyricslayout_detail::chordRestOf(line->startElement());
     const bool open = !endCR;
-    const Lyrics* next = endCR ? lyrlLyricOfVerse(endCR, item->verse()) : nullptr;
+    const Lyrics* next = endCR ? lyricslayout_detail::lyricOfVerse(endCR, item->verse()) : nullptr;
     // A line with no syllable after it ends on its own chord-rest: its own syllable is no next
     // one, or the dash would be drawn back across it.
     if (next && next == line->lyrics()) {
@@ -603,8 +605,8 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
     }
     adjustLyricsLineYOffset(item, next);
     LyricsLineSegment::LayoutData* ld = item->mutldata();
-    ld->setPosX(lyrlFinite(x1));
-    item->setPos2(PointF(lyrlFinite(x2 - x1), 0.0));
+    ld->setPosX(rendering::finiteOrZero(x1));
+    item->setPos2(PointF(rendering::finiteOrZero(x2 - x1), 0.0));
 
     const Measure* firstMeasure = system->firstMeasure();
     const bool onFirstNote = firstMeasure && line->tick2() == firstMeasure->tick();
@@ -614,14 +616,14 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
     const double maxDistance = style.valueMM(Sid::lyricsDashMaxDistance);
     const double minLength = style.valueMM(Sid::lyricsDashMinLength);
     const bool halfGaps = style.value(Sid::lyricsDashFirstAndLastGapAreHalf).value<bool>();
-    double d = lyrlFinite((x2 + item->offset2().x()) - (x1 + item->offset().x()));
+    double d = rendering::finiteOrZero((x2 + item->offset2().x()) - (x1 + item->offset().x()));
     // Without a usable distance between dashes the room gets a single dash.
     int n = 1;
     if (maxDistance > 0.0) {
         // Bounded: a huge room never asks for more than a thousand dashes.
         double q = std::min(d / maxDistance, 1000.0);
         // A room of exactly k distances gives k dashes, whatever the rounding of the division.
-        if (std::abs(q - std::round(q)) <= 1e-9 * std::max(1.0, std::abs(q))) {
+        if (std::abs(q - std::round(q)) <= rendering::kLayoutTolerance * std::max(1.0, std::abs(q))) {
             q = std::round(q);
         }
         n = static_cast<int>(halfGaps && d > maxDistance ? std::ceil(q) : std::floor(q));
@@ -648,8 +650,8 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
         // unless the next syllable starts the system.
         const double c = least - d;
         const double moveStart = onFirstNote ? c : c / 2;
-        ld->setPosX(lyrlFinite(ld->pos().x() - moveStart));
-        item->setPos2(PointF(lyrlFinite(item->ipos2().x() + c), 0.0));
+        ld->setPosX(rendering::finiteOrZero(ld->pos().x() - moveStart));
+        item->setPos2(PointF(rendering::finiteOrZero(item->ipos2().x() + c), 0.0));
         d = least;
     }
     const double g = std::min(style.valueMM(Sid::lyricsDashMaxLength), std::max(d - 2 * inset, minLength));
@@ -711,7 +713,7 @@ void LyricsLayout::collectLyricsVerses(staff_idx_t staffIdx, System* system, Lyr
         Measure* m = static_cast<Measure*>(mb);
         for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
             for (track_idx_t t = strack; t < strack + VOICES; ++t) {
-                ChordRest* cr = lyrlChordRest(s->element(t));
+                ChordRest* cr = lyricslayout_detail::chordRestOf(s->element(t));
                 if (!cr) {
                     continue;
                 }
@@ -727,7 +729,7 @@ void LyricsLayout::collectLyricsVerses(staff_idx_t staffIdx, System* system, Lyr
         if (ss->type() != ElementType::LYRICSLINE_SEGMENT && ss->type() != ElementType::PARTIAL_LYRICSLINE_SEGMENT) {
             continue;
         }
-        if (ss->staffIdx() != staffIdx || std::abs(ss->pos2().x()) <= 1e-9) {
+        if (ss->staffIdx() != staffIdx || rendering::isNearlyZero(ss->pos2().x())) {
             continue;
         }
         LyricsLineSegment* seg = static_cast<LyricsLineSegment*>(ss);
@@ -748,7 +750,7 @@ void LyricsLayout::setDefaultPositions(staff_idx_t staffIdx, LyricsVersesMap& ab
             l->setYRelativeToStaff(k * l->lineSpacing() * (v - highest));
         }
         for (LyricsLineSegment* seg : verse.lineSegments) {
-            seg->mutldata()->move(PointF(0.0, k * lyrlLineSpacing(seg, verse) * (v - highest) + lyrlBaseLineShift(seg, verse)));
+            seg->mutldata()->move(PointF(0.0, k * lyricslayout_detail::lineSpacing(seg, verse) * (v - highest) + lyricslayout_detail::baseLineShift(seg, verse)));
         }
     }
     for (auto& [v, verse] : below) {
@@ -756,7 +758,7 @@ void LyricsLayout::setDefaultPositions(staff_idx_t staffIdx, LyricsVersesMap& ab
             l->setYRelativeToStaff(h + k * l->lineSpacing() * v);
         }
         for (LyricsLineSegment* seg : verse.lineSegments) {
-            seg->mutldata()->move(PointF(0.0, h + k * lyrlLineSpacing(seg, verse) * v + lyrlBaseLineShift(seg, verse)));
+            seg->mutldata()->move(PointF(0.0, h + k * lyricslayout_detail::lineSpacing(seg, verse) * v + lyricslayout_detail::baseLineShift(seg, verse)));
         }
     }
 }
@@ -770,8 +772,8 @@ SkylineLine LyricsLayout::createSkylineForVerse(int verse, bool north, const Lyr
         return line;
     }
     for (const Lyrics* l : it->second.lyrics) {
-        if (lyrlTakesPart(l)) {
-            line.add(lyrlSyllableShape(l, system));
+        if (lyricslayout_detail::takesPart(l)) {
+            line.add(lyricslayout_detail::syllableShape(l, system));
         }
     }
     for (const LyricsLineSegment* seg : it->second.lineSegments) {
@@ -858,10 +860,10 @@ void LyricsLayout::addToSkyline(System* system, staff_idx_t staffIdx, LayoutCont
         for (auto& [v, verse] : verses) {
             (void)v;
             for (const Lyrics* l : verse.lyrics) {
-                if (!lyrlTakesPart(l)) {
+                if (!lyricslayout_detail::takesPart(l)) {
                     continue;
                 }
-                Shape s = lyrlSyllableShape(l, system);
+                Shape s = lyricslayout_detail::syllableShape(l, system);
                 s.adjust(0.0, up ? -p : 0.0, 0.0, up ? 0.0 : p);
                 line.add(s);
             }

@@ -18,19 +18,19 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::PointF;
 
-namespace {
+namespace markerlayout_detail {
 // A marker of this point size keeps this much (staff spaces) clear of the bar line of the staff
 // above; larger markers keep more, in proportion.
 constexpr double kMarkerPadReferencePointSize = 10.0;
 constexpr double kMarkerBarLinePad = 0.5;
 
-bool mklIsEndMarker(MarkerType t)
+bool isEndMarker(MarkerType t)
 {
     return t == MarkerType::FINE || t == MarkerType::TOCODA || t == MarkerType::TOCODASYM || t == MarkerType::DA_CODA
            || t == MarkerType::DA_DBLCODA;
 }
 
-double mklBarWidth(const BarLine* b)
+double barWidth(const BarLine* b)
 {
     return b ? b->ldata()->bbox().width() : 0.0;
 }
@@ -62,7 +62,7 @@ void MarkerLayout::doLayoutMarker(const Marker* marker, Marker::LayoutData* ldat
         LOGD() << "Marker has no measure";
         return;
     }
-    const bool atEnd = mklIsEndMarker(item->markerType());
+    const bool atEnd = markerlayout_detail::isEndMarker(item->markerType());
     const Measure* next = measure->nextMeasure();
     const Measure* prev = measure->prevMeasure();
     const bool repeatStart = atEnd ? (next && next->repeatStart()) : measure->repeatStart();
@@ -81,11 +81,11 @@ void MarkerLayout::doLayoutMarker(const Marker* marker, Marker::LayoutData* ldat
             const Measure* m = atEnd ? measure : prev;
             bar = m ? m->endBarLine(staffIdx - 1, false) : nullptr;
         }
-        const double pad = bar ? item->size() / kMarkerPadReferencePointSize * sp * kMarkerBarLinePad : 0.0;
+        const double pad = bar ? item->size() / markerlayout_detail::kMarkerPadReferencePointSize * sp * markerlayout_detail::kMarkerBarLinePad : 0.0;
         if (align == AlignH::RIGHT) {
-            dx -= pad + (repeatStart ? 0.0 : mklBarWidth(bar));
+            dx -= pad + (repeatStart ? 0.0 : markerlayout_detail::barWidth(bar));
         } else {
-            dx += pad + (repeatStart ? mklBarWidth(bar) : 0.0);
+            dx += pad + (repeatStart ? markerlayout_detail::barWidth(bar) : 0.0);
         }
     } else {
         double w = 0.0;
@@ -100,12 +100,12 @@ void MarkerLayout::doLayoutMarker(const Marker* marker, Marker::LayoutData* ldat
             const MeasureBase* before = measure->prev();
             const bool afterFrame = before && !before->isMeasure();
             if (!measure->isFirstInSystem() && !afterFrame) {
-                w = prev ? mklBarWidth(prev->endBarLine()) : 0.0;
+                w = prev ? markerlayout_detail::barWidth(prev->endBarLine()) : 0.0;
             } else {
-                w = -mklBarWidth(measure->startBarLine());
+                w = -markerlayout_detail::barWidth(measure->startBarLine());
             }
         } else {
-            w = mklBarWidth(measure->endBarLine());
+            w = markerlayout_detail::barWidth(measure->endBarLine());
         }
         if (align == AlignH::HCENTER) {
             dx -= w / 2.0;

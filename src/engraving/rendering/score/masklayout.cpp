@@ -1,3 +1,7 @@
+// Masks: the parts of bar lines behind crossing text and of tablature string lines behind fret
+// marks that painting leaves out. Made once per page, once its systems have their final
+// positions; after it, each bar line and string line holds the mask it is painted with.
+
 #include "masklayout.h"
 
 #include <algorithm>
@@ -28,7 +32,7 @@ using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace masklayout_detail {
 // The white a bar line leaves around a system text, in staff spaces at this font size in points
 // (larger text, wider margin).
 constexpr double kTextMaskMargin = 0.2;
@@ -40,14 +44,14 @@ constexpr double kTextMaskLeastPad = 0.1;
 // A piece of bar line left between two gaps that is shorter than this is not worth drawing.
 constexpr double kMaskShortestBarFragment = 0.5;
 
-bool mlShownInSystem(const System* system, const EngravingItem* item)
+bool shownInSystem(const System* system, const EngravingItem* item)
 {
     const staff_idx_t idx = item->staffIdx();
     const SysStaff* ss = system->staff(idx);
     return ss && ss->show();
 }
 
-const Segment* mlLastEnabledSegment(const Measure* m)
+const Segment* lastEnabledSegment(const Measure* m)
 {
     for (const Segment* s = m->last(); s; s = s->prev()) {
         if (s->enabled()) {
@@ -58,14 +62,14 @@ const Segment* mlLastEnabledSegment(const Measure* m)
 }
 
 // The item's box at its page position, grown by pad, in the coordinates of origin.
-void mlAddBox(Shape& mask, const EngravingItem* item, double pad, const PointF& origin)
+void addBox(Shape& mask, const EngravingItem* item, double pad, const PointF& origin)
 {
     RectF r = item->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(item->pagePos());
     r.adjust(-pad, -pad, pad, pad);
     mask.add(r.translated(-origin));
 }
 
-void mlMaskChord(const Chord* chord, bool linesThrough, double pad, const PointF& origin, Shape& mask)
+void maskChord(const Chord* chord, bool linesThrough, double pad, const PointF& origin, Shape& mask)
 {
     for (const Note* note : chord->notes()) {
         if (!note->visible() || note->shouldHideFret()) {
@@ -74,7 +78,7 @@ void mlMaskChord(const Chord* chord, bool linesThrough, double pad, const PointF
         if (linesThrough && !note->fretConflict()) {
             continue;
         }
-        mlAddBox(mask, note, pad, origin);
+        addBox(mask, note, pad, origin);
     }
     if (linesThrough) {
         return;
@@ -91,7 +95,7 @@ void mlMaskChord(const Chord* chord, bool linesThrough, double pad, const PointF
         }
         for (const Parenthesis* p : { info->leftParen, info->rightParen }) {
             if (p && p->visible()) {
-                mlAddBox(mask, p, pad, origin);
+                addBox(mask, p, pad, origin);
             }
         }
     }
@@ -160,7 +164,7 @@ std::vector<TextBase*> MaskLayout::collectAllSystemText(const System* system)
         }
         for (EngravingItem* e : m->el()) {
             if ((e->type() == ElementType::MARKER || e->type() == ElementType::JUMP) && e->visible()
-                && mlShownInSystem(system, e)) {
+                && masklayout_detail::shownInSystem(system, e)) {
                 texts.push_back(static_cast<TextBase*>(e));
             }
         }
@@ -169,7 +173,7 @@ std::vector<TextBase*> MaskLayout::collectAllSystemText(const System* system)
                 continue;
             }
             for (EngravingItem* a : s->annotations()) {
-                if (a && a->isTextBase() && a->visible() && mlShownInSystem(system, a)) {
+                if (a && a->isTextBase() && a->visible() && masklayout_detail::shownInSystem(system, a)) {
                     texts.push_back(static_cast<TextBase*>(a));
                 }
             }
@@ -177,7 +181,7 @@ std::vector<TextBase*> MaskLayout::collectAllSystemText(const System* system)
                 continue;
             }
             for (EngravingItem* e : s->elist()) {
-                if (!e || !e->isChordRest() || !mlShownInSystem(system, e)) {
+                if (!e || !e->isChordRest() || !masklayout_detail::shownInSystem(system, e)) {
                     continue;
                 }
                 for (Lyrics* l : static_cast<ChordRest*>(e)->lyrics()) {
@@ -189,7 +193,7 @@ std::vector<TextBase*> MaskLayout::collectAllSystemText(const System* system)
         }
     }
     for (SpannerSegment* ss : system->spannerSegments()) {
-        if (!ss || !isLineSegmentWithText(ss) || !mlShownInSystem(system, ss)
+        if (!ss || !isLineSegmentWithText(ss) || !masklayout_detail::shownInSystem(system, ss)
             || !ss->getProperty(Pid::VISIBLE).value<bool>()) {
             continue;
         }
@@ -210,7 +214,7 @@ void MaskLayout::computeBarlineMasks(const Segment* barlineSegment, const System
         return;
     }
     const Measure* m = barlineSegment->measure();
-    if (m && m == system->lastMeasure() && mlLastEnabledSegment(m) == barlineSegment) {
+    if (m && m == system->lastMeasure() && masklayout_detail::lastEnabledSegment(m) == barlineSegment) {
         // The bar line that ends a system crosses no text between staves.
         return;
     }
@@ -244,8 +248,8 @@ void MaskLayout::maskBarlineForText(BarLine* barline, const std::vector<TextBase
         if (!t) {
             continue;
         }
-        const double s = t->size() / kMaskReferenceFontSize;
-        const double margin = kTextMaskMargin * sp * s;
+        const double s = t->size() / masklayout_detail::kMaskReferenceFontSize;
+        const double margin = masklayout_detail::kTextMaskMargin * sp * s;
         const PointF tPos = t->pagePos();
         RectF box = t->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(tPos);
         box.adjust(-margin, -margin, margin, margin);
@@ -253,7 +257,7 @@ void MaskLayout::maskBarlineForText(BarLine* barline, const std::vector<TextBase
             continue;
         }
         const bool framed = t->frameType() != 0;
-        const double pad = framed ? 0.0 : std::min(std::max(kTextMaskPad * sp * s, kTextMaskLeastPad * sp), sp);
+        const double pad = framed ? 0.0 : std::min(std::max(masklayout_detail::kTextMaskPad * sp * s, masklayout_detail::kTextMaskLeastPad * sp), sp);
         const Shape candidate = (framed || t->type() == ElementType::DYNAMIC)
                                 ? t->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(tPos)
                                 : t->ldata()->highResShape.translated(tPos);
@@ -275,7 +279,7 @@ void MaskLayout::maskBarlineForText(BarLine* barline, const std::vector<TextBase
         barline->mutldata()->setMask(Shape());
         return;
     }
-    cleanupMask(barline->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED), mask, kMaskShortestBarFragment * sp);
+    cleanupMask(barline->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED), mask, masklayout_detail::kMaskShortestBarFragment * sp);
     barline->mutldata()->setMask(mask);
 }
 
@@ -347,9 +351,9 @@ void MaskLayout::maskTABStringLinesForFrets(StaffLines* staffLines, const Layout
                 continue;
             }
             const Chord* chord = static_cast<const Chord*>(e);
-            mlMaskChord(chord, linesThrough, pad, origin, mask);
+            masklayout_detail::maskChord(chord, linesThrough, pad, origin, mask);
             for (const Chord* grace : chord->graceNotes()) {
-                mlMaskChord(grace, linesThrough, pad, origin, mask);
+                masklayout_detail::maskChord(grace, linesThrough, pad, origin, mask);
             }
         }
     }

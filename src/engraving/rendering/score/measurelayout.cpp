@@ -1,3 +1,10 @@
+// Measure layout: the cursor over the measure list, the first pass of a measure that does not
+// depend on its system (chords, stems, grace notes, pre-spacing items), and the steps that run
+// once the measure belongs to a system (full-measure items, staff lines, bar lines). Headers
+// and trailers are in measurelayout_header.cpp, courtesy signatures in
+// measurelayout_courtesy.cpp, multimeasure rests in measurelayout_mmrest.cpp.
+// After layoutMeasure a measure's segments have their shapes and the measure its natural width.
+
 #include "measurelayout.h"
 
 #include <algorithm>
@@ -39,6 +46,7 @@
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "beamlayout.h"
 #include "chordlayout.h"
@@ -57,8 +65,8 @@
 #include "tremololayout.h"
 
 namespace tes::engraving::rendering::score {
-namespace {
-double mlToDouble(const Fraction& f)
+namespace measurelayout_detail {
+double toDouble(const Fraction& f)
 {
     return f.denominator() ? double(f.numerator()) / double(f.denominator()) : 0.0;
 }
@@ -704,13 +712,13 @@ void MeasureLayout::layoutTimeTickAnchors(Measure* m, LayoutContext& ctx)
         } else {
             span = ref->width();
         }
-        const double refTicks = mlToDouble(ref->ticks());
-        const double x = ref->x() + span * mlToDouble(tt->rtick() - ref->rtick()) / refTicks;
-        double w = span * mlToDouble(tt->ticks()) / refTicks;
+        const double refTicks = measurelayout_detail::toDouble(ref->ticks());
+        const double x = ref->x() + span * measurelayout_detail::toDouble(tt->rtick() - ref->rtick()) / refTicks;
+        double w = span * measurelayout_detail::toDouble(tt->ticks()) / refTicks;
         if (!std::isfinite(w)) {
             w = 0.0;
         }
-        tt->mutldata()->setPosX(std::isfinite(x) ? x : 0.0);
+        tt->mutldata()->setPosX(rendering::finiteOrZero(x));
         orva::RectF box = tt->ldata()->bbox();
         box.setWidth(w);
         tt->mutldata()->setBbox(box);
@@ -752,7 +760,7 @@ void MeasureLayout::stretchMeasureInPracticeMode(Measure* m, double targetWidth,
             if (!s->enabled()) {
                 continue;
             }
-            const double sf = std::abs(s->stretch()) <= 1e-9 ? 1.0 : s->stretch();
+            const double sf = rendering::isNearlyZero(s->stretch()) ? 1.0 : s->stretch();
             const double x = p + s->spacing() * sf;
             s->mutldata()->setPosX(x);
             p = x + (s->width() - s->spacing()) * sf;

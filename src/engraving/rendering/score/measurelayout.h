@@ -29,7 +29,7 @@ class MeasureLayout
 {
 public:
     //! Every kind of segment that holds a key signature.
-    static constexpr SegmentType KEYSIG_TYPES = SegmentType::KeySig | SegmentType::CourtesyKeySigType;
+    static constexpr SegmentType kKeySigTypes = SegmentType::KeySig | SegmentType::CourtesyKeySigType;
 
     // The measure pipeline
     //! Steps the cursor by one measure and lays the new current measure out.

@@ -29,7 +29,7 @@
 #include "tlayout_signatures.h"
 
 namespace tes::engraving::rendering::score {
-namespace {
+namespace measurelayout_courtesy_detail {
 // Parentheses around courtesy items are this many times as tall as they are thick in the middle.
 constexpr double kCourtesyParenHeightPerThickness = 60.0;
 // Parentheses of a time signature above or across the staves reach this far past what they
@@ -41,13 +41,13 @@ constexpr double kTimeSigParenStaffClearance = 1.25;
 constexpr double kCourtesyParenStaffOverreach = 2.0;
 constexpr double kCourtesyDefaultStaffHeight = 4.0;
 
-enum class MlcKind : uint8_t {
+enum class CourtesyKind : uint8_t {
     TIME,
     KEY,
     CLEF,
 };
 
-struct MlcTypes {
+struct CourtesyTypes {
     SegmentType real;
     SegmentType systemEnd;
     SegmentType repeat;
@@ -55,55 +55,55 @@ struct MlcTypes {
     ElementType item;
 };
 
-MlcTypes mlcTypes(MlcKind kind)
+CourtesyTypes courtesyTypes(CourtesyKind kind)
 {
     switch (kind) {
-    case MlcKind::TIME:
+    case CourtesyKind::TIME:
         return { SegmentType::TimeSig, SegmentType::TimeSigCourtesy, SegmentType::TimeSigRepeatCourtesy,
                  SegmentType::TimeSigRepeatStartCourtesy, ElementType::TIMESIG };
-    case MlcKind::KEY:
+    case CourtesyKind::KEY:
         return { SegmentType::KeySig, SegmentType::KeySigCourtesy, SegmentType::KeySigRepeatCourtesy,
                  SegmentType::KeySigRepeatStartCourtesy, ElementType::KEYSIG };
-    case MlcKind::CLEF:
+    case CourtesyKind::CLEF:
         break;
     }
     return { SegmentType::HeaderClef | SegmentType::Clef, SegmentType::Invalid, SegmentType::ClefRepeatCourtesy,
              SegmentType::ClefRepeatStartCourtesy, ElementType::CLEF };
 }
 
-bool mlcFlag(const Measure* m, MlcKind kind)
+bool courtesyFlag(const Measure* m, CourtesyKind kind)
 {
     switch (kind) {
-    case MlcKind::TIME: return m->hasCourtesyTimeSig();
-    case MlcKind::KEY: return m->hasCourtesyKeySig();
-    case MlcKind::CLEF: return m->hasCourtesyClef();
+    case CourtesyKind::TIME: return m->hasCourtesyTimeSig();
+    case CourtesyKind::KEY: return m->hasCourtesyKeySig();
+    case CourtesyKind::CLEF: return m->hasCourtesyClef();
     }
     return false;
 }
 
-void mlcSetFlag(Measure* m, MlcKind kind, bool v)
+void setCourtesyFlag(Measure* m, CourtesyKind kind, bool v)
 {
     switch (kind) {
-    case MlcKind::TIME: m->setHasCourtesyTimeSig(v);
+    case CourtesyKind::TIME: m->setHasCourtesyTimeSig(v);
         break;
-    case MlcKind::KEY: m->setHasCourtesyKeySig(v);
+    case CourtesyKind::KEY: m->setHasCourtesyKeySig(v);
         break;
-    case MlcKind::CLEF: m->setHasCourtesyClef(v);
+    case CourtesyKind::CLEF: m->setHasCourtesyClef(v);
         break;
     }
 }
 
-bool mlcStyleOn(MlcKind kind, const LayoutContext& ctx)
+bool styleAsksCourtesy(CourtesyKind kind, const LayoutContext& ctx)
 {
     switch (kind) {
-    case MlcKind::TIME: return ctx.conf().styleB(Sid::genCourtesyTimesig);
-    case MlcKind::KEY: return ctx.conf().styleB(Sid::genCourtesyKeysig);
-    case MlcKind::CLEF: return ctx.conf().styleB(Sid::genCourtesyClef);
+    case CourtesyKind::TIME: return ctx.conf().styleB(Sid::genCourtesyTimesig);
+    case CourtesyKind::KEY: return ctx.conf().styleB(Sid::genCourtesyKeysig);
+    case CourtesyKind::CLEF: return ctx.conf().styleB(Sid::genCourtesyClef);
     }
     return false;
 }
 
-EngravingItem* mlcItem(const Segment* s, track_idx_t track, ElementType type)
+EngravingItem* itemAt(const Segment* s, track_idx_t track, ElementType type)
 {
     if (!s) {
         return nullptr;
@@ -114,37 +114,37 @@ EngravingItem* mlcItem(const Segment* s, track_idx_t track, ElementType type)
 
 //! The first segment of any of the types at exactly the relative tick: a clef earlier in
 //! the measure (its header clef, a change before) did not set what began at the tick.
-Segment* mlcFind(const Measure* m, SegmentType types, const Fraction& rtick)
+Segment* findSegment(const Measure* m, SegmentType types, const Fraction& rtick)
 {
     return m ? m->findSegmentR(types, rtick) : nullptr;
 }
 
 //! The item that set the clef or key in force at the tick, or null.
-EngravingItem* mlcAnnouncer(MlcKind kind, const Staff* staff, const Fraction& tick, track_idx_t track, const DomAccessor& dom)
+EngravingItem* findAnnouncer(CourtesyKind kind, const Staff* staff, const Fraction& tick, track_idx_t track, const DomAccessor& dom)
 {
-    if (kind == MlcKind::KEY) {
+    if (kind == CourtesyKind::KEY) {
         const Fraction keyTick = staff->currentKeyTick(tick);
         const Measure* m = dom.tick2measureMM(keyTick);
-        return m ? mlcItem(m->findSegment(SegmentType::KeySig, keyTick), track, ElementType::KEYSIG) : nullptr;
+        return m ? itemAt(m->findSegment(SegmentType::KeySig, keyTick), track, ElementType::KEYSIG) : nullptr;
     }
-    if (kind == MlcKind::CLEF) {
+    if (kind == CourtesyKind::CLEF) {
         const Fraction clefTick = staff->currentClefTick(tick);
         const Measure* m = dom.tick2measureMM(clefTick);
         if (!m) {
             return nullptr;
         }
-        EngravingItem* e = mlcItem(mlcFind(m, SegmentType::HeaderClef | SegmentType::Clef, clefTick - m->tick()), track,
+        EngravingItem* e = itemAt(findSegment(m, SegmentType::HeaderClef | SegmentType::Clef, clefTick - m->tick()), track,
                                    ElementType::CLEF);
         if (!e && m->prevMeasureMM()) {
             const Measure* pm = m->prevMeasureMM();
-            e = mlcItem(mlcFind(pm, SegmentType::Clef, clefTick - pm->tick()), track, ElementType::CLEF);
+            e = itemAt(findSegment(pm, SegmentType::Clef, clefTick - pm->tick()), track, ElementType::CLEF);
         }
         return e;
     }
     return nullptr;
 }
 
-bool mlcShowsCourtesy(const EngravingItem* e)
+bool showsCourtesy(const EngravingItem* e)
 {
     switch (e->type()) {
     case ElementType::KEYSIG: return static_cast<const KeySig*>(e)->showCourtesy();
@@ -155,16 +155,16 @@ bool mlcShowsCourtesy(const EngravingItem* e)
     return true;
 }
 
-void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fraction& place, SegmentType type, LayoutContext& ctx)
+void setCourtesy(CourtesyKind kind, Measure* m, const Fraction& refTick, const Fraction& place, SegmentType type, LayoutContext& ctx)
 {
-    const MlcTypes types = mlcTypes(kind);
+    const CourtesyTypes types = courtesyTypes(kind);
     const DomAccessor& dom = ctx.dom();
     const Fraction rel = place - m->tick();
     const Fraction oneTick = Fraction::fromTicks(1);
     Measure* prev = m->prevMeasureMM();
     const bool isStart = type == types.repeatStart;
     const bool isSystemEnd = type == types.systemEnd;
-    const bool styleOn = mlcStyleOn(kind, ctx);
+    const bool styleOn = styleAsksCourtesy(kind, ctx);
     const Segment* prevRepeatSeg = prev ? prev->findSegmentR(types.repeat, prev->ticks()) : nullptr;
 
     // The real signature must stand exactly where the courtesy would: a change at the measure's
@@ -173,10 +173,10 @@ void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fra
     if (isStart && !realSeg && prev) {
         const bool before = (prev->repeatEnd() && ctx.conf().styleB(Sid::changesBeforeBarlineRepeats))
                             || (prev->repeatJump() && ctx.conf().styleB(Sid::changesBeforeBarlineOtherJumps));
-        if (before || kind == MlcKind::CLEF) {
+        if (before || kind == CourtesyKind::CLEF) {
             realSeg = prev->findSegmentR(types.real, place - prev->tick());
         }
-    } else if (kind == MlcKind::CLEF && !realSeg && prev) {
+    } else if (kind == CourtesyKind::CLEF && !realSeg && prev) {
         realSeg = prev->findSegmentR(types.real, place - prev->tick());
     }
 
@@ -191,10 +191,10 @@ void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fra
         bool changed = false;
         const TimeSig* announcedTs = nullptr;
         if (isStart) {
-            changed = prev && mlcFlag(prev, kind) && mlcItem(prevRepeatSeg, track, types.item);
-        } else if (kind == MlcKind::KEY) {
+            changed = prev && courtesyFlag(prev, kind) && itemAt(prevRepeatSeg, track, types.item);
+        } else if (kind == CourtesyKind::KEY) {
             changed = staff->keySigEvent(m->endTick() - oneTick) != staff->keySigEvent(refTick);
-        } else if (kind == MlcKind::CLEF) {
+        } else if (kind == CourtesyKind::CLEF) {
             changed = !(staff->clefType(m->endTick() - oneTick) == staff->clefType(refTick));
         } else {
             announcedTs = staff->timeSig(refTick);
@@ -208,24 +208,24 @@ void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fra
                 changed = !(announcedTs->sig() == beforeTs->sig());
             }
         }
-        if (isStart && kind == MlcKind::TIME) {
+        if (isStart && kind == CourtesyKind::TIME) {
             announcedTs = staff->timeSig(refTick);
         }
 
         bool other = true;
         EngravingItem* announcer = nullptr;
-        if (kind == MlcKind::KEY) {
+        if (kind == CourtesyKind::KEY) {
             bool pitched = false;
             if (m == last) {
                 pitched = true;
             } else if (next) {
                 pitched = staff->isPitchedStaff(next->tick());
             }
-            announcer = mlcAnnouncer(kind, staff, refTick, track, dom);
-            other = pitched && (!announcer || mlcShowsCourtesy(announcer));
-        } else if (kind == MlcKind::CLEF) {
-            announcer = mlcAnnouncer(kind, staff, refTick, track, dom);
-            other = announcer && mlcShowsCourtesy(announcer);
+            announcer = findAnnouncer(kind, staff, refTick, track, dom);
+            other = pitched && (!announcer || showsCourtesy(announcer));
+        } else if (kind == CourtesyKind::CLEF) {
+            announcer = findAnnouncer(kind, staff, refTick, track, dom);
+            other = announcer && showsCourtesy(announcer);
         } else {
             other = announcedTs && announcedTs->showCourtesySig();
         }
@@ -243,12 +243,12 @@ void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fra
             }
         }
         if (!isStart) {
-            mlcSetFlag(m, kind, true);
+            setCourtesyFlag(m, kind, true);
         }
         courtSeg->setEnabled(true);
         courtSeg->setTrailer(isSystemEnd);
 
-        EngravingItem* existing = mlcItem(courtSeg, track, types.item);
+        EngravingItem* existing = itemAt(courtSeg, track, types.item);
         if (!show) {
             if (existing) {
                 courtSeg->remove(existing);
@@ -259,7 +259,7 @@ void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fra
             continue;
         }
         switch (kind) {
-        case MlcKind::KEY: {
+        case CourtesyKind::KEY: {
             KeySig* ks = static_cast<KeySig*>(existing);
             if (!ks) {
                 ks = Factory::createKeySig(courtSeg);
@@ -273,7 +273,7 @@ void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fra
             TLayout::layoutKeySig(ks, ks->mutldata(), ctx.conf());
             break;
         }
-        case MlcKind::TIME: {
+        case CourtesyKind::TIME: {
             TimeSig* ts = static_cast<TimeSig*>(existing);
             if (!ts) {
                 ts = Factory::createTimeSig(courtSeg);
@@ -290,7 +290,7 @@ void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fra
             TLayout::layoutTimeSig(ts, ts->mutldata(), ctx);
             break;
         }
-        case MlcKind::CLEF: {
+        case CourtesyKind::CLEF: {
             Clef* clef = static_cast<Clef*>(existing);
             if (!clef) {
                 clef = Factory::createClef(courtSeg);
@@ -311,10 +311,10 @@ void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fra
     if (!courtSeg) {
         return;
     }
-    if (!styleOn || (!isStart && !mlcFlag(m, kind))) {
+    if (!styleOn || (!isStart && !courtesyFlag(m, kind))) {
         courtSeg->setEnabled(false);
         if (!isStart) {
-            mlcSetFlag(m, kind, false);
+            setCourtesyFlag(m, kind, false);
         }
     }
     if (courtSeg->enabled()) {
@@ -323,14 +323,14 @@ void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fra
         } else {
             courtSeg->setEnabled(false);
             if (!isStart) {
-                mlcSetFlag(m, kind, false);
+                setCourtesyFlag(m, kind, false);
             }
         }
     }
 }
 
 //! Whether the courtesy item of a segment shows on the track.
-EngravingItem* mlcShownItem(const Segment* s, track_idx_t track, MlcKind kind, const LayoutContext& ctx)
+EngravingItem* shownItem(const Segment* s, track_idx_t track, CourtesyKind kind, const LayoutContext& ctx)
 {
     if (!s || !s->enabled() || track >= ctx.dom().ntracks()) {
         return nullptr;
@@ -341,7 +341,7 @@ EngravingItem* mlcShownItem(const Segment* s, track_idx_t track, MlcKind kind, c
     }
     const StaffType* st = staff->staffType(s->tick());
     if (st) {
-        const bool gen = kind == MlcKind::TIME ? st->genTimesig() : kind == MlcKind::KEY ? st->genKeysig() : st->genClef();
+        const bool gen = kind == CourtesyKind::TIME ? st->genTimesig() : kind == CourtesyKind::KEY ? st->genKeysig() : st->genClef();
         if (!gen) {
             return nullptr;
         }
@@ -350,7 +350,7 @@ EngravingItem* mlcShownItem(const Segment* s, track_idx_t track, MlcKind kind, c
     return (e && e->visible()) ? e : nullptr;
 }
 
-void mlcSpanStaff(Parenthesis* p, const Staff* staff, const Fraction& tick)
+void spanStaff(Parenthesis* p, const Staff* staff, const Fraction& tick)
 {
     if (!p) {
         return;
@@ -366,7 +366,7 @@ void mlcSpanStaff(Parenthesis* p, const Staff* staff, const Fraction& tick)
 //! Places one pair of parentheses around the items from left to right. A time signature
 //! placed above or across the staves has a pair of its own, sized to it even when the
 //! other pairs span the whole staff.
-void mlcPlacePair(EngravingItem* left, EngravingItem* right, const Staff* staff, const Fraction& tick, bool ownTimeSigPair,
+void placePair(EngravingItem* left, EngravingItem* right, const Staff* staff, const Fraction& tick, bool ownTimeSigPair,
                   LayoutContext& ctx)
 {
     if (left) {
@@ -407,8 +407,8 @@ void mlcPlacePair(EngravingItem* left, EngravingItem* right, const Staff* staff,
             p->mutldata()->setMag(mag);
         }
     } else {
-        mlcSpanStaff(lp, staff, tick);
-        mlcSpanStaff(rp, staff, tick);
+        spanStaff(lp, staff, tick);
+        spanStaff(rp, staff, tick);
     }
     if (left) {
         ParenthesisLayout::layoutParentheses(left, ctx);
@@ -422,19 +422,19 @@ void mlcPlacePair(EngravingItem* left, EngravingItem* right, const Staff* staff,
 void MeasureLayout::setCourtesyTimeSig(Measure* m, const Fraction& refSigTick, const Fraction& courtesySigTick, SegmentType segType,
                                        LayoutContext& ctx)
 {
-    mlcSetCourtesy(MlcKind::TIME, m, refSigTick, courtesySigTick, segType, ctx);
+    measurelayout_courtesy_detail::setCourtesy(measurelayout_courtesy_detail::CourtesyKind::TIME, m, refSigTick, courtesySigTick, segType, ctx);
 }
 
 void MeasureLayout::setCourtesyKeySig(Measure* m, const Fraction& refSigTick, const Fraction& courtesySigTick, SegmentType segType,
                                       LayoutContext& ctx)
 {
-    mlcSetCourtesy(MlcKind::KEY, m, refSigTick, courtesySigTick, segType, ctx);
+    measurelayout_courtesy_detail::setCourtesy(measurelayout_courtesy_detail::CourtesyKind::KEY, m, refSigTick, courtesySigTick, segType, ctx);
 }
 
 void MeasureLayout::setCourtesyClef(Measure* m, const Fraction& refSigTick, const Fraction& courtesySigTick, SegmentType segType,
                                     LayoutContext& ctx)
 {
-    mlcSetCourtesy(MlcKind::CLEF, m, refSigTick, courtesySigTick, segType, ctx);
+    measurelayout_courtesy_detail::setCourtesy(measurelayout_courtesy_detail::CourtesyKind::CLEF, m, refSigTick, courtesySigTick, segType, ctx);
 }
 
 void MeasureLayout::addRepeatCourtesies(Measure* m, LayoutContext& ctx)
@@ -517,9 +517,9 @@ void MeasureLayout::addRepeatCourtesyParentheses(Measure* m, bool continuation, 
     for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
         const track_idx_t track = staffIdx * VOICES;
         const Staff* staff = ctx.dom().staff(staffIdx);
-        EngravingItem* clef = mlcShownItem(clefSeg, track, MlcKind::CLEF, ctx);
-        EngravingItem* key = mlcShownItem(keySeg, track, MlcKind::KEY, ctx);
-        EngravingItem* time = mlcShownItem(timeSeg, track, MlcKind::TIME, ctx);
+        EngravingItem* clef = measurelayout_courtesy_detail::shownItem(clefSeg, track, measurelayout_courtesy_detail::CourtesyKind::CLEF, ctx);
+        EngravingItem* key = measurelayout_courtesy_detail::shownItem(keySeg, track, measurelayout_courtesy_detail::CourtesyKind::KEY, ctx);
+        EngravingItem* time = measurelayout_courtesy_detail::shownItem(timeSeg, track, measurelayout_courtesy_detail::CourtesyKind::TIME, ctx);
         const bool separateTime = time && time->isTimeSig() && !normalPlacement;
 
         std::vector<EngravingItem*> group;
@@ -539,10 +539,10 @@ void MeasureLayout::addRepeatCourtesyParentheses(Measure* m, bool continuation, 
             }
         }
         if (left) {
-            mlcPlacePair(left, right, staff, m->tick(), false, ctx);
+            measurelayout_courtesy_detail::placePair(left, right, staff, m->tick(), false, ctx);
         }
         if (separateTime) {
-            mlcPlacePair(time, time, staff, m->tick(), true, ctx);
+            measurelayout_courtesy_detail::placePair(time, time, staff, m->tick(), true, ctx);
         }
     }
 }

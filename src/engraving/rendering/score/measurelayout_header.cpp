@@ -25,16 +25,16 @@
 #include "tlayout_signatures.h"
 
 namespace tes::engraving::rendering::score {
-namespace {
-constexpr Fraction MLH_ZERO(0, 1);
+namespace measurelayout_header_detail {
+constexpr Fraction kZero(0, 1);
 
-Fraction mlhOneTick()
+Fraction oneTick()
 {
     return Fraction::fromTicks(1);
 }
 
 template<typename T>
-T* mlhItemAs(const Segment* s, track_idx_t track, ElementType type)
+T* itemAs(const Segment* s, track_idx_t track, ElementType type)
 {
     if (!s) {
         return nullptr;
@@ -43,28 +43,28 @@ T* mlhItemAs(const Segment* s, track_idx_t track, ElementType type)
     return (e && e->type() == type) ? static_cast<T*>(e) : nullptr;
 }
 
-Clef* mlhClef(const Segment* s, track_idx_t track)
+Clef* clefAt(const Segment* s, track_idx_t track)
 {
-    return mlhItemAs<Clef>(s, track, ElementType::CLEF);
+    return itemAs<Clef>(s, track, ElementType::CLEF);
 }
 
-KeySig* mlhKeySig(const Segment* s, track_idx_t track)
+KeySig* keySigAt(const Segment* s, track_idx_t track)
 {
-    return mlhItemAs<KeySig>(s, track, ElementType::KEYSIG);
+    return itemAs<KeySig>(s, track, ElementType::KEYSIG);
 }
 
-TimeSig* mlhTimeSig(const Segment* s, track_idx_t track)
+TimeSig* timeSigAt(const Segment* s, track_idx_t track)
 {
-    return mlhItemAs<TimeSig>(s, track, ElementType::TIMESIG);
+    return itemAs<TimeSig>(s, track, ElementType::TIMESIG);
 }
 
-BarLine* mlhBarLine(const Segment* s, track_idx_t track)
+BarLine* barLineAt(const Segment* s, track_idx_t track)
 {
-    return mlhItemAs<BarLine>(s, track, ElementType::BAR_LINE);
+    return itemAs<BarLine>(s, track, ElementType::BAR_LINE);
 }
 
 //! Takes a generated item out of its parent and deletes it; a user's item is only taken out.
-void mlhRemoveItem(EngravingItem* e)
+void removeItem(EngravingItem* e)
 {
     if (!e) {
         return;
@@ -77,7 +77,7 @@ void mlhRemoveItem(EngravingItem* e)
     }
 }
 
-Segment* mlhGetOrCreate(Measure* m, SegmentType type, const Fraction& rtick)
+Segment* getOrCreate(Measure* m, SegmentType type, const Fraction& rtick)
 {
     Segment* s = m->findSegmentR(type, rtick);
     if (!s) {
@@ -87,7 +87,7 @@ Segment* mlhGetOrCreate(Measure* m, SegmentType type, const Fraction& rtick)
     return s;
 }
 
-void mlhApplyStaffSpan(BarLine* bl, const Staff* staff)
+void applyStaffSpan(BarLine* bl, const Staff* staff)
 {
     bl->setSpanStaff(staff->barLineSpan());
     bl->setSpanFrom(staff->barLineFrom());
@@ -95,7 +95,7 @@ void mlhApplyStaffSpan(BarLine* bl, const Staff* staff)
 }
 
 //! The section break after the measure (frames included) hides the courtesies.
-bool mlhNoCourtesy(const Measure* m)
+bool hasNoCourtesy(const Measure* m)
 {
     const LayoutBreak* sb = m->sectionBreakElement(true);
     return sb && !sb->showCourtesy();
@@ -128,7 +128,7 @@ void MeasureLayout::addSystemHeader(Measure* m, bool isFirstSystem, LayoutContex
             for (; mm && mm->tick() < tick && (forceShowClef || forceShowKey); mm = mm->nextMeasureMM()) {
                 const System* system = mm->system();
                 if (forceShowClef && mm->tick() >= clefTick) {
-                    const Segment* s = mm->findFirstR(SegmentType::HeaderClef | SegmentType::Clef, MLH_ZERO);
+                    const Segment* s = mm->findFirstR(SegmentType::HeaderClef | SegmentType::Clef, measurelayout_header_detail::kZero);
                     if (!s && mm->prevMeasure()) {
                         s = mm->prevMeasure()->findSegment(SegmentType::Clef, mm->tick());
                     }
@@ -173,10 +173,10 @@ Segment* MeasureLayout::addHeaderClef(Measure* m, bool forceShow, const Staff* s
     ClefTypeList clefTypes;
     bool showCourtesy = true;
     const Measure* prev = m->prevMeasure();
-    const Clef* prevClef = prev ? mlhClef(prev->findSegment(SegmentType::Clef, tick), track) : nullptr;
+    const Clef* prevClef = prev ? measurelayout_header_detail::clefAt(prev->findSegment(SegmentType::Clef, tick), track) : nullptr;
     const Clef* firstHeader = nullptr;
     if (!prev && m->mmRestCount() >= 1 && m->mmRestFirst()) {
-        firstHeader = mlhClef(m->mmRestFirst()->findSegmentR(SegmentType::HeaderClef, MLH_ZERO), track);
+        firstHeader = measurelayout_header_detail::clefAt(m->mmRestFirst()->findSegmentR(SegmentType::HeaderClef, measurelayout_header_detail::kZero), track);
     }
     if (prevClef) {
         clefTypes = prevClef->clefTypeList();
@@ -185,17 +185,17 @@ Segment* MeasureLayout::addHeaderClef(Measure* m, bool forceShow, const Staff* s
         clefTypes = firstHeader->clefTypeList();
         showCourtesy = firstHeader->showCourtesy();
     } else {
-        clefTypes = staff->clefType(tick - mlhOneTick());
+        clefTypes = staff->clefType(tick - measurelayout_header_detail::oneTick());
     }
 
-    Segment* seg = m->findSegmentR(SegmentType::HeaderClef, MLH_ZERO);
-    Clef* clef = mlhClef(seg, track);
+    Segment* seg = m->findSegmentR(SegmentType::HeaderClef, measurelayout_header_detail::kZero);
+    Clef* clef = measurelayout_header_detail::clefAt(seg, track);
     if ((staffType && !staffType->genClef()) || (!forceShow && hideLater)) {
-        mlhRemoveItem(clef);
+        measurelayout_header_detail::removeItem(clef);
         return nullptr;
     }
     if (!seg) {
-        seg = mlhGetOrCreate(m, SegmentType::HeaderClef, MLH_ZERO);
+        seg = measurelayout_header_detail::getOrCreate(m, SegmentType::HeaderClef, measurelayout_header_detail::kZero);
     }
     seg->setHeader(true);
     if (!clef) {
@@ -228,16 +228,16 @@ Segment* MeasureLayout::addHeaderKeySig(Measure* m, bool forceShow, const Staff*
     if ((forceShow || genKeysig) && event.key() == Key::C) {
         // No invisible key signature without accidentals right after a courtesy one.
         const Measure* pm = m->prevMeasureMM();
-        if (pm && pm->hasCourtesyKeySig() && mlhKeySig(pm->findSegmentR(SegmentType::KeySigCourtesy, pm->ticks()), track)) {
+        if (pm && pm->hasCourtesyKeySig() && measurelayout_header_detail::keySigAt(pm->findSegmentR(SegmentType::KeySigCourtesy, pm->ticks()), track)) {
             forceShow = false;
         }
     }
 
-    Segment* seg = m->findSegmentR(SegmentType::KeySig, MLH_ZERO);
-    KeySig* ks = mlhKeySig(seg, track);
+    Segment* seg = m->findSegmentR(SegmentType::KeySig, measurelayout_header_detail::kZero);
+    KeySig* ks = measurelayout_header_detail::keySigAt(seg, track);
     if (pitched && (forceShow || genKeysig)) {
         if (!seg) {
-            seg = mlhGetOrCreate(m, SegmentType::KeySig, MLH_ZERO);
+            seg = measurelayout_header_detail::getOrCreate(m, SegmentType::KeySig, measurelayout_header_detail::kZero);
         }
         seg->setHeader(true);
         if (!ks) {
@@ -254,7 +254,7 @@ Segment* MeasureLayout::addHeaderKeySig(Measure* m, bool forceShow, const Staff*
         return seg;
     }
     if (pitched && ks && ks->generated()) {
-        mlhRemoveItem(ks);
+        measurelayout_header_detail::removeItem(ks);
     }
     return nullptr;
 }
@@ -273,7 +273,7 @@ void MeasureLayout::createSystemBeginBarLine(Measure* m, LayoutContext& ctx)
     }
     const bool wanted = (shown > 1 && ctx.conf().styleB(Sid::startBarlineMultiple))
                         || (shown == 1 && (ctx.conf().styleB(Sid::startBarlineSingle) || !system->brackets().empty()));
-    Segment* seg = m->findSegmentR(SegmentType::BeginBarLine, MLH_ZERO);
+    Segment* seg = m->findSegmentR(SegmentType::BeginBarLine, measurelayout_header_detail::kZero);
     if (!wanted) {
         if (seg) {
             seg->setEnabled(false);
@@ -281,7 +281,7 @@ void MeasureLayout::createSystemBeginBarLine(Measure* m, LayoutContext& ctx)
         return;
     }
     if (!seg) {
-        seg = mlhGetOrCreate(m, SegmentType::BeginBarLine, MLH_ZERO);
+        seg = measurelayout_header_detail::getOrCreate(m, SegmentType::BeginBarLine, measurelayout_header_detail::kZero);
     }
     for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
         const track_idx_t track = staffIdx * VOICES;
@@ -339,7 +339,7 @@ void MeasureLayout::removeSystemHeader(Measure* m)
 
 void MeasureLayout::addSystemTrailer(Measure* m, Measure* nm, LayoutContext& ctx)
 {
-    const bool noCourtesy = mlhNoCourtesy(m);
+    const bool noCourtesy = measurelayout_header_detail::hasNoCourtesy(m);
     if (nm) {
         const Fraction refTick = nm->tick();
         const Fraction endTick = m->endTick();
@@ -399,7 +399,7 @@ void MeasureLayout::createEndBarLines(Measure* m, bool isLastMeasureInSystem, La
     const size_t nstaves = ctx.dom().nstaves();
     Segment* endSeg = m->findSegmentR(SegmentType::EndBarLine, m->ticks());
     Measure* next = m->nextMeasure();
-    const bool noCourtesy = mlhNoCourtesy(m);
+    const bool noCourtesy = measurelayout_header_detail::hasNoCourtesy(m);
     m->setHasCourtesyKeySig(false);
 
     bool keyChange = false;
@@ -411,14 +411,14 @@ void MeasureLayout::createEndBarLines(Measure* m, bool isLastMeasureInSystem, La
         const Fraction endTick = m->endTick();
         for (staff_idx_t staffIdx = 0; staffIdx < nstaves; ++staffIdx) {
             const Staff* staff = ctx.dom().staff(staffIdx);
-            if (staff->keySigEvent(endTick - mlhOneTick()) == staff->keySigEvent(endTick)) {
+            if (staff->keySigEvent(endTick - measurelayout_header_detail::oneTick()) == staff->keySigEvent(endTick)) {
                 continue;
             }
             const track_idx_t track = staffIdx * VOICES;
             const Segment* ks = next->findSegment(SegmentType::KeySig, endTick);
             if (ks) {
                 keyChange = true;
-                const KeySig* k = mlhKeySig(ks, track);
+                const KeySig* k = measurelayout_header_detail::keySigAt(ks, track);
                 if (k && !k->showCourtesy()) {
                     continue;
                 }
@@ -431,10 +431,10 @@ void MeasureLayout::createEndBarLines(Measure* m, bool isLastMeasureInSystem, La
 
         showTimeCourtesy = (isLastMeasureInSystem && conf.styleB(Sid::genCourtesyTimesig))
                            || (m->repeatJump() && conf.styleB(Sid::showCourtesiesOtherJumps));
-        const Segment* tss = next->findSegmentR(SegmentType::TimeSig, MLH_ZERO);
+        const Segment* tss = next->findSegmentR(SegmentType::TimeSig, measurelayout_header_detail::kZero);
         const TimeSig* ts = nullptr;
         for (staff_idx_t staffIdx = 0; tss && staffIdx < nstaves && !ts; ++staffIdx) {
-            ts = mlhTimeSig(tss, staffIdx * VOICES);
+            ts = measurelayout_header_detail::timeSigAt(tss, staffIdx * VOICES);
         }
         if (ts) {
             timeChange = true;
@@ -477,17 +477,17 @@ void MeasureLayout::createEndBarLines(Measure* m, bool isLastMeasureInSystem, La
         for (staff_idx_t staffIdx = 0; staffIdx < nstaves; ++staffIdx) {
             const Staff* staff = ctx.dom().staff(staffIdx);
             const track_idx_t track = staffIdx * VOICES;
-            BarLine* bl = mlhBarLine(endSeg, track);
+            BarLine* bl = measurelayout_header_detail::barLineAt(endSeg, track);
             if (!bl) {
                 bl = Factory::createBarLine(endSeg);
                 bl->setTrack(track);
                 bl->setGenerated(true);
-                mlhApplyStaffSpan(bl, staff);
+                measurelayout_header_detail::applyStaffSpan(bl, staff);
                 bl->setBarLineType(type);
                 bl->setParent(endSeg);
                 ctx.mutDom().addElement(bl);
             } else if (bl->generated()) {
-                mlhApplyStaffSpan(bl, staff);
+                measurelayout_header_detail::applyStaffSpan(bl, staff);
                 bl->setBarLineType(type);
             } else if (m->repeatEnd() && bl->barLineType() != BarLineType::END_REPEAT) {
                 // An end repeat always shows as one, over the user's bar line of another type.
@@ -525,7 +525,7 @@ void MeasureLayout::setClefSegVisibility(Measure* m, bool isLastMeasureInSystem,
     Measure* next = m->nextMeasure();
     Segment* seg = m->findSegmentR(SegmentType::Clef, m->ticks());
     if (!seg && next) {
-        seg = next->findSegmentR(SegmentType::Clef, MLH_ZERO);
+        seg = next->findSegmentR(SegmentType::Clef, measurelayout_header_detail::kZero);
     }
     if (!seg) {
         return;
@@ -537,7 +537,7 @@ void MeasureLayout::setClefSegVisibility(Measure* m, bool isLastMeasureInSystem,
         if (!staff->show()) {
             continue;
         }
-        Clef* clef = mlhClef(seg, staffIdx * VOICES);
+        Clef* clef = measurelayout_header_detail::clefAt(seg, staffIdx * VOICES);
         if (!clef) {
             continue;
         }
@@ -565,17 +565,17 @@ void MeasureLayout::barLinesSetSpan(Segment* seg, LayoutContext& ctx)
     for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
         const Staff* staff = ctx.dom().staff(staffIdx);
         const track_idx_t track = staffIdx * VOICES;
-        BarLine* bl = mlhBarLine(seg, track);
+        BarLine* bl = measurelayout_header_detail::barLineAt(seg, track);
         if (!bl) {
             bl = Factory::createBarLine(seg);
             bl->setTrack(track);
             bl->setGenerated(true);
-            mlhApplyStaffSpan(bl, staff);
+            measurelayout_header_detail::applyStaffSpan(bl, staff);
             bl->setParent(seg);
             TLayout::layoutBarLine(bl, bl->mutldata(), ctx);
             ctx.mutDom().addElement(bl);
         } else if (bl->generated()) {
-            mlhApplyStaffSpan(bl, staff);
+            measurelayout_header_detail::applyStaffSpan(bl, staff);
         }
     }
 }
@@ -591,7 +591,7 @@ void MeasureLayout::updateKeySignatures(const Measure* m, LayoutContext& ctx)
     if (!prev || !(prev->repeatEnd() || (prev->system() && !prev->isLastInSystem()))) {
         return;
     }
-    for (Segment* s = m->first(MeasureLayout::KEYSIG_TYPES); s; s = s->next(MeasureLayout::KEYSIG_TYPES)) {
+    for (Segment* s = m->first(MeasureLayout::kKeySigTypes); s; s = s->next(MeasureLayout::kKeySigTypes)) {
         bool laidOut = false;
         for (EngravingItem* e : s->elist()) {
             if (e && e->isKeySig()) {

@@ -39,34 +39,34 @@
 #include "tlayout_signatures.h"
 
 namespace tes::engraving::rendering::score {
-namespace {
-constexpr Fraction MLM_ZERO(0, 1);
+namespace measurelayout_mmrest_detail {
+constexpr Fraction kZero(0, 1);
 
-bool mlmStaffShown(const DomAccessor& dom, staff_idx_t staffIdx)
+bool staffShown(const DomAccessor& dom, staff_idx_t staffIdx)
 {
     const Staff* staff = dom.staff(staffIdx);
     return staff && staff->show();
 }
 
 //! Whether the annotation keeps a run of multimeasure rests from crossing it.
-bool mlmBreaks(const EngravingItem* e, const DomAccessor& dom)
+bool breaksRest(const EngravingItem* e, const DomAccessor& dom)
 {
     if (MMREST_ALWAYS_BREAKING_TYPES.count(e->type())) {
         return true;
     }
     if (MMREST_BREAKING_IF_SHOWN_TYPES.count(e->type())) {
-        return e->systemFlag() || mlmStaffShown(dom, e->staffIdx());
+        return e->systemFlag() || staffShown(dom, e->staffIdx());
     }
     return false;
 }
 
-bool mlmIsBreakingSpanner(const Spanner* sp)
+bool isBreakingSpanner(const Spanner* sp)
 {
     return sp->visible() && (sp->type() == ElementType::VOLTA || sp->type() == ElementType::GRADUAL_TEMPO_CHANGE || sp->type() == ElementType::TEXTLINE);
 }
 
 //! Whether the measure can stand in a run at all (first measure included).
-bool mlmMeasureIsEmpty(const Measure* m, const DomAccessor& dom)
+bool measureIsEmpty(const Measure* m, const DomAccessor& dom)
 {
     if (m->irregular()) {
         return false;
@@ -85,8 +85,8 @@ bool mlmMeasureIsEmpty(const Measure* m, const DomAccessor& dom)
             if (!a->visible() || a->type() == ElementType::PLAY_COUNT_TEXT) {
                 continue;
             }
-            if (s->rtick() != MLM_ZERO && MMREST_CLONED_ANNOTATION_TYPES.count(a->type())
-                && (a->systemFlag() || mlmStaffShown(dom, a->staffIdx()))) {
+            if (s->rtick() != kZero && MMREST_CLONED_ANNOTATION_TYPES.count(a->type())
+                && (a->systemFlag() || staffShown(dom, a->staffIdx()))) {
                 return false;
             }
         }
@@ -95,7 +95,7 @@ bool mlmMeasureIsEmpty(const Measure* m, const DomAccessor& dom)
         }
         bool hasRest = false;
         for (staff_idx_t staffIdx = 0; staffIdx < dom.nstaves(); ++staffIdx) {
-            if (!mlmStaffShown(dom, staffIdx)) {
+            if (!staffShown(dom, staffIdx)) {
                 continue;
             }
             for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
@@ -120,7 +120,7 @@ bool mlmMeasureIsEmpty(const Measure* m, const DomAccessor& dom)
 }
 
 //! Whether m (not the first measure of the run) may join a run after prev.
-bool mlmCanContinue(const Measure* m, const Measure* prev, LayoutContext& ctx)
+bool canContinue(const Measure* m, const Measure* prev, LayoutContext& ctx)
 {
     const DomAccessor& dom = ctx.dom();
     if (m->breakMultiMeasureRest() || m->repeatStart() || prev->repeatEnd()) {
@@ -137,7 +137,7 @@ bool mlmCanContinue(const Measure* m, const Measure* prev, LayoutContext& ctx)
     const auto& spanners = const_cast<SpannerMap&>(ctx.dom().spannerMap()).findOverlapping(pStart, mEnd);
     for (const auto& iv : spanners) {
         const Spanner* sp = iv.value;
-        if (!sp || !mlmIsBreakingSpanner(sp)) {
+        if (!sp || !isBreakingSpanner(sp)) {
             continue;
         }
         const int s1 = sp->tick().ticks();
@@ -160,26 +160,26 @@ bool mlmCanContinue(const Measure* m, const Measure* prev, LayoutContext& ctx)
         }
     }
     for (const Segment* s = prev->first(); s; s = s->next()) {
-        if (s->rtick() == MLM_ZERO) {
+        if (s->rtick() == kZero) {
             continue;
         }
         for (const EngravingItem* a : s->annotations()) {
-            if (a->visible() && mlmBreaks(a, dom)) {
+            if (a->visible() && breaksRest(a, dom)) {
                 return false;
             }
         }
     }
     for (const Segment* s = m->first(); s; s = s->next()) {
         for (const EngravingItem* a : s->annotations()) {
-            if (a->visible() && mlmBreaks(a, dom)) {
+            if (a->visible() && breaksRest(a, dom)) {
                 return false;
             }
         }
     }
     // User signatures, clefs and start repeats on shown staves
-    const bool notAtStart = m->tick() != MLM_ZERO;
+    const bool notAtStart = m->tick() != kZero;
     for (staff_idx_t staffIdx = 0; staffIdx < dom.nstaves(); ++staffIdx) {
-        if (!mlmStaffShown(dom, staffIdx)) {
+        if (!staffShown(dom, staffIdx)) {
             continue;
         }
         const track_idx_t track = staffIdx * VOICES;
@@ -202,7 +202,7 @@ bool mlmCanContinue(const Measure* m, const Measure* prev, LayoutContext& ctx)
             if (s->tick() != m->tick()) {
                 continue;
             }
-            if (!s->isType(SegmentType::Clef | SegmentType::TimeSigType | MeasureLayout::KEYSIG_TYPES)) {
+            if (!s->isType(SegmentType::Clef | SegmentType::TimeSigType | MeasureLayout::kKeySigTypes)) {
                 continue;
             }
             const EngravingItem* e = s->element(track);
@@ -225,24 +225,24 @@ bool mlmCanContinue(const Measure* m, const Measure* prev, LayoutContext& ctx)
     return true;
 }
 
-MeasureBase* mlmNextInRun(const Measure* m, const LayoutContext& ctx)
+MeasureBase* nextInRun(const Measure* m, const LayoutContext& ctx)
 {
     return ctx.conf().options().showVerticalFrames ? m->next() : static_cast<MeasureBase*>(m->nextMeasure());
 }
 
 //! A plain copy of a generated item, a linked clone of a user's.
-EngravingItem* mlmCopy(EngravingItem* e)
+EngravingItem* cloneItem(EngravingItem* e)
 {
     return e->generated() ? e->clone() : e->linkedClone();
 }
 
-void mlmAdd(EngravingItem* e, LayoutContext& ctx)
+void addItem(EngravingItem* e, LayoutContext& ctx)
 {
     ctx.mutDom().doUndoAddElement(e);
 }
 
 //! Mirrors the source segment's items into the replacement's segment of the same kind.
-Segment* mlmMirrorSegment(Measure* mmr, const Segment* source, SegmentType type, const Fraction& rtick, LayoutContext& ctx)
+Segment* mirrorSegment(Measure* mmr, const Segment* source, SegmentType type, const Fraction& rtick, LayoutContext& ctx)
 {
     Segment* target = mmr->findSegmentR(type, rtick);
     if (!source) {
@@ -274,10 +274,10 @@ Segment* mlmMirrorSegment(Measure* mmr, const Segment* source, SegmentType type,
             }
             continue;
         }
-        EngravingItem* copy = mlmCopy(src);
+        EngravingItem* copy = cloneItem(src);
         copy->setParent(target);
         copy->setTrack(track);
-        mlmAdd(copy, ctx);
+        addItem(copy, ctx);
     }
     return target;
 }
@@ -305,12 +305,12 @@ void MeasureLayout::createMultiMeasureRestsIfNeed(MeasureBase* currentMB, Layout
     Measure* last = measure;
     Fraction len(0, 1);
     int n = 0;
-    for (MeasureBase* mb = measure; mb && mb->isMeasure(); mb = mlmNextInRun(static_cast<Measure*>(mb), ctx)) {
+    for (MeasureBase* mb = measure; mb && mb->isMeasure(); mb = measurelayout_mmrest_detail::nextInRun(static_cast<Measure*>(mb), ctx)) {
         Measure* m = static_cast<Measure*>(mb);
-        if (!mlmMeasureIsEmpty(m, ctx.dom())) {
+        if (!measurelayout_mmrest_detail::measureIsEmpty(m, ctx.dom())) {
             break;
         }
-        if (m != first && !mlmCanContinue(m, last, ctx)) {
+        if (m != first && !measurelayout_mmrest_detail::canContinue(m, last, ctx)) {
             break;
         }
         if (m != first) {
@@ -334,7 +334,7 @@ void MeasureLayout::createMultiMeasureRestsIfNeed(MeasureBase* currentMB, Layout
     }
     createMMRest(ctx, first, last, len);
     ctx.mutState().curMeasure = first->mmRest();
-    ctx.mutState().nextMeasure = mlmNextInRun(last, ctx);
+    ctx.mutState().nextMeasure = measurelayout_mmrest_detail::nextInRun(last, ctx);
 }
 
 void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Measure* lastMeasure, const Fraction& len)
@@ -400,11 +400,11 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
                     ctx.dom().undo(new ChangeProperty(existing, Pid::GENERATED, src->generated()));
                 }
             } else {
-                EngravingItem* copy = mlmCopy(src);
+                EngravingItem* copy = measurelayout_mmrest_detail::cloneItem(src);
                 copy->setGenerated(src->generated());
                 copy->setParent(mmrEnd);
                 copy->setTrack(track);
-                mlmAdd(copy, ctx);
+                measurelayout_mmrest_detail::addItem(copy, ctx);
             }
         }
         cloneAnnotationsToMMRest(const_cast<Segment*>(lastEnd), mmrEnd, ctx);
@@ -423,10 +423,10 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
                 static_cast<Clef*>(existing)->setClefType(static_cast<const Clef*>(src)->clefTypeList());
                 static_cast<Clef*>(existing)->setShowCourtesy(static_cast<const Clef*>(src)->showCourtesy());
             } else if (!existing) {
-                EngravingItem* copy = mlmCopy(const_cast<EngravingItem*>(src));
+                EngravingItem* copy = measurelayout_mmrest_detail::cloneItem(const_cast<EngravingItem*>(src));
                 copy->setParent(mmrClef);
                 copy->setTrack(track);
-                mlmAdd(copy, ctx);
+                measurelayout_mmrest_detail::addItem(copy, ctx);
             }
         }
         mmrClef->setEnabled(lastClef->enabled());
@@ -469,7 +469,7 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
     }
 
     // The rests
-    Segment* crSeg = mmr->undoGetSegmentR(SegmentType::ChordRest, MLM_ZERO);
+    Segment* crSeg = mmr->undoGetSegmentR(SegmentType::ChordRest, measurelayout_mmrest_detail::kZero);
     for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += VOICES) {
         if (crSeg->element(track)) {
             continue;
@@ -483,12 +483,12 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
     }
 
     // Time signatures, ambitus and key signatures of the run's ends
-    mlmMirrorSegment(mmr, firstMeasure->findSegmentR(SegmentType::TimeSig, MLM_ZERO), SegmentType::TimeSig, MLM_ZERO, ctx);
-    mlmMirrorSegment(mmr, lastMeasure->findSegmentR(SegmentType::TimeSig, lastMeasure->ticks()), SegmentType::TimeSig, len, ctx);
-    mlmMirrorSegment(mmr, firstMeasure->findSegmentR(SegmentType::Ambitus, MLM_ZERO), SegmentType::Ambitus, MLM_ZERO, ctx);
-    const Segment* firstKey = firstMeasure->findSegmentR(SegmentType::KeySig, MLM_ZERO);
+    measurelayout_mmrest_detail::mirrorSegment(mmr, firstMeasure->findSegmentR(SegmentType::TimeSig, measurelayout_mmrest_detail::kZero), SegmentType::TimeSig, measurelayout_mmrest_detail::kZero, ctx);
+    measurelayout_mmrest_detail::mirrorSegment(mmr, lastMeasure->findSegmentR(SegmentType::TimeSig, lastMeasure->ticks()), SegmentType::TimeSig, len, ctx);
+    measurelayout_mmrest_detail::mirrorSegment(mmr, firstMeasure->findSegmentR(SegmentType::Ambitus, measurelayout_mmrest_detail::kZero), SegmentType::Ambitus, measurelayout_mmrest_detail::kZero, ctx);
+    const Segment* firstKey = firstMeasure->findSegmentR(SegmentType::KeySig, measurelayout_mmrest_detail::kZero);
     if (firstKey) {
-        Segment* mmrKey = mmr->undoGetSegmentR(SegmentType::KeySig, MLM_ZERO);
+        Segment* mmrKey = mmr->undoGetSegmentR(SegmentType::KeySig, measurelayout_mmrest_detail::kZero);
         mmrKey->setEnabled(firstKey->enabled());
         mmrKey->setHeader(firstKey->header());
         for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += VOICES) {
@@ -499,7 +499,7 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
             const KeySig* srcKey = static_cast<const KeySig*>(src);
             EngravingItem* existing = mmrKey->element(track);
             if (!existing) {
-                EngravingItem* copy = mlmCopy(const_cast<EngravingItem*>(src));
+                EngravingItem* copy = measurelayout_mmrest_detail::cloneItem(const_cast<EngravingItem*>(src));
                 copy->setGenerated(true);
                 copy->setParent(mmrKey);
                 copy->setTrack(track);
@@ -509,14 +509,14 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
                 ctx.dom().undo(new ChangeKeySig(ks, srcKey->keySigEvent(), ks->showCourtesy(), srcKey->isChange()));
             }
         }
-    } else if (Segment* s = mmr->findSegmentR(SegmentType::KeySig, MLM_ZERO)) {
+    } else if (Segment* s = mmr->findSegmentR(SegmentType::KeySig, measurelayout_mmrest_detail::kZero)) {
         s->setEnabled(false);
     }
 
     mmr->checkHeader();
     mmr->checkTrailer();
 
-    cloneAnnotationsToMMRest(firstMeasure->findSegmentR(SegmentType::ChordRest, MLM_ZERO), crSeg, ctx);
+    cloneAnnotationsToMMRest(firstMeasure->findSegmentR(SegmentType::ChordRest, measurelayout_mmrest_detail::kZero), crSeg, ctx);
 
     mmr->setPrev(firstMeasure->prev());
     mmr->setNext(lastMeasure->next());
@@ -568,7 +568,7 @@ void MeasureLayout::removeMMRestElements(Measure* mmRestMeasure)
         e->undoUnlink();
         score->doUndoRemoveElement(e);
     }
-    for (Segment* s = mmRestMeasure->first(); s && s->rtick() == MLM_ZERO; s = s->next()) {
+    for (Segment* s = mmRestMeasure->first(); s && s->rtick() == measurelayout_mmrest_detail::kZero; s = s->next()) {
         const std::vector<EngravingItem*> annotations = s->annotations();
         for (EngravingItem* e : annotations) {
             e->undoUnlink();

@@ -25,14 +25,14 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace measurenumberlayout_detail {
 // Between a measure number and a bar line of the staff, in staff spaces.
 constexpr double kNumberBarLineClearance = 0.25;
 // On a one-line staff a measure number stands this far above or below the line, as if the
 // staff had the height of its notes' reach.
 constexpr double kOneLineStaffNumberReach = 2.0;
 
-const Measure* mnlMeasure(const EngravingItem* item)
+const Measure* measureOf(const EngravingItem* item)
 {
     const EngravingObject* p = item->explicitParent();
     return (p && p->isMeasure()) ? static_cast<const Measure*>(p) : nullptr;
@@ -51,13 +51,13 @@ void MeasureNumberLayout::layoutMeasureNumberBase(const MeasureNumberBase* item,
     if (item->placeBelow()) {
         double below = 0.0;
         if (staff) {
-            below = staff->lines(tick) == 1 ? kOneLineStaffNumberReach * sp : staff->staffHeight(tick);
+            below = staff->lines(tick) == 1 ? measurenumberlayout_detail::kOneLineStaffNumberReach * sp : staff->staffHeight(tick);
         } else if (item->staff()) {
             below = item->staff()->staffHeight(tick);
         }
         ldata->setPosY(ldata->bbox().height() + below);
     } else {
-        ldata->setPosY((staff && staff->lines(tick) == 1) ? -kOneLineStaffNumberReach * sp : 0.0);
+        ldata->setPosY((staff && staff->lines(tick) == 1) ? -measurenumberlayout_detail::kOneLineStaffNumberReach * sp : 0.0);
     }
     if (item->isStyled(Pid::OFFSET) && item->staff()) {
         MeasureNumberBase* mutableItem = const_cast<MeasureNumberBase*>(item);
@@ -65,13 +65,13 @@ void MeasureNumberLayout::layoutMeasureNumberBase(const MeasureNumberBase* item,
     }
 }
 
-namespace {
-bool mnlIsBarLineSegment(const Segment* s)
+namespace measurenumberlayout_detail {
+bool isBarLineSegment(const Segment* s)
 {
     return hasAny(s->segmentType(), SegmentType::BarLineType) && s->enabled() && s->visible();
 }
 
-const BarLine* mnlBarLineIn(const Segment* s, track_idx_t track)
+const BarLine* barLineIn(const Segment* s, track_idx_t track)
 {
     const EngravingItem* e = s ? s->element(track) : nullptr;
     return (e && e->type() == ElementType::BAR_LINE) ? static_cast<const BarLine*>(e) : nullptr;
@@ -80,7 +80,7 @@ const BarLine* mnlBarLineIn(const Segment* s, track_idx_t track)
 
 const Segment* MeasureNumberLayout::refBarlineSegment(const MeasureNumber* item, bool alignToBarline, AlignH hPlacement)
 {
-    const Measure* m = mnlMeasure(item);
+    const Measure* m = measurenumberlayout_detail::measureOf(item);
     if (!m) {
         return nullptr;
     }
@@ -88,7 +88,7 @@ const Segment* MeasureNumberLayout::refBarlineSegment(const MeasureNumber* item,
     if (hPlacement == AlignH::LEFT || alignToBarline) {
         for (const Segment* s = m->first(); s && s->tick() == m->tick() && s->measure() && s->measure()->system() == system;
              s = s->prev1MMenabled()) {
-            if (mnlIsBarLineSegment(s)) {
+            if (measurenumberlayout_detail::isBarLineSegment(s)) {
                 return s;
             }
         }
@@ -96,7 +96,7 @@ const Segment* MeasureNumberLayout::refBarlineSegment(const MeasureNumber* item,
     }
     for (const Segment* s = m->first(SegmentType::ChordRest); s && s->tick() <= m->endTick() && s->measure()
          && s->measure()->system() == system; s = s->next1enabled()) {
-        if (mnlIsBarLineSegment(s)) {
+        if (measurenumberlayout_detail::isBarLineSegment(s)) {
             return s;
         }
     }
@@ -111,14 +111,14 @@ void MeasureNumberLayout::layoutMeasureNumber(const MeasureNumber* item, Measure
     }
     layoutMeasureNumberBase(item, ldata);
 
-    const Measure* m = mnlMeasure(item);
+    const Measure* m = measurenumberlayout_detail::measureOf(item);
     if (!m) {
         return;
     }
     const bool align = style.value(Sid::measureNumberAlignToBarline).value<bool>();
     const auto hPlacement = static_cast<AlignH>(style.value(Sid::measureNumberHPlacement).toInt());
     const Segment* ref = refBarlineSegment(item, align, hPlacement);
-    const BarLine* bar = mnlBarLineIn(ref, item->track());
+    const BarLine* bar = measurenumberlayout_detail::barLineIn(ref, item->track());
     const double mx = m->pagePos().x();
     const double barX = bar ? bar->pagePos().x() - mx : 0.0;
     const double barW = bar ? bar->ldata()->bbox().width() : 0.0;
@@ -159,7 +159,7 @@ void MeasureNumberLayout::checkBarlineCollisions(const MeasureNumber* item, cons
         return;
     }
     const RectF box = ldata->bbox();
-    const Measure* m = mnlMeasure(item);
+    const Measure* m = measurenumberlayout_detail::measureOf(item);
     const System* system = m ? m->system() : nullptr;
     staff_idx_t staffIdx = item->staffIdx();
     if (item->placeAbove() && system) {
@@ -174,11 +174,11 @@ void MeasureNumberLayout::checkBarlineCollisions(const MeasureNumber* item, cons
     if (!staff || (ref->segmentType() != SegmentType::BeginBarLine && !staff->barLineSpan())) {
         return;
     }
-    const BarLine* other = mnlBarLineIn(ref, staffIdx * VOICES);
+    const BarLine* other = measurenumberlayout_detail::barLineIn(ref, staffIdx * VOICES);
     if (!other) {
         return;
     }
-    const double c = kNumberBarLineClearance * item->spatium();
+    const double c = measurenumberlayout_detail::kNumberBarLineClearance * item->spatium();
     const double pageX = item->pagePos().x();
     if (hPlacement == AlignH::RIGHT) {
         const double limit = other->pagePos().x() - box.right() - c;
@@ -196,7 +196,7 @@ void MeasureNumberLayout::checkBarlineCollisions(const MeasureNumber* item, cons
 void MeasureNumberLayout::layoutMMRestRange(const MMRestRange* item, MMRestRange::LayoutData* ldata, const LayoutContext& ctx)
 {
     layoutMeasureNumberBase(item, ldata);
-    const Measure* m = mnlMeasure(item);
+    const Measure* m = measurenumberlayout_detail::measureOf(item);
     if (!m) {
         return;
     }

@@ -1,3 +1,8 @@
+// Makes the facts of the score model that editing leaves to layout consistent before a
+// measure is laid out: cross-measure values, tremolo links, accidentals, stems, grace-chord
+// tracks and the order of the segments at a measure's start. After it, the measure's model
+// is ready for its layout.
+
 #include "modifydom.h"
 
 #include <algorithm>
@@ -29,11 +34,11 @@
 #include "layoutcontext.h"
 
 namespace tes::engraving::rendering::score {
-namespace {
+namespace modifydom_detail {
 //! Calls f on every chord on the four tracks of every shown staff in the
 //! measure's chord-rest segments.
 template<typename F>
-void mdForShownChords(const Measure* measure, const DomAccessor& dom, F&& f)
+void forShownChords(const Measure* measure, const DomAccessor& dom, F&& f)
 {
     for (staff_idx_t staffIdx = 0; staffIdx < dom.nstaves(); ++staffIdx) {
         const Staff* staff = dom.staff(staffIdx);
@@ -59,7 +64,7 @@ void ModifyDom::setCrossMeasure(const Measure* measure, LayoutContext& ctx)
         return;
     }
     const bool crossMeasureValues = ctx.conf().styleB(Sid::crossMeasureValues);
-    mdForShownChords(measure, ctx.dom(), [&](Chord* chord) {
+    modifydom_detail::forShownChords(measure, ctx.dom(), [&](Chord* chord) {
         if (chord->noteType() == NoteType::NORMAL) {
             ChordLayout::crossMeasureSetup(chord, crossMeasureValues, ctx);
         }
@@ -147,7 +152,7 @@ void ModifyDom::createStems(const Measure* measure, LayoutContext& ctx)
             c->createStem();
         }
     };
-    mdForShownChords(measure, ctx.dom(), [&](Chord* chord) {
+    modifydom_detail::forShownChords(measure, ctx.dom(), [&](Chord* chord) {
         for (Chord* grace : chord->graceNotes()) {
             fix(grace);
         }
@@ -173,9 +178,9 @@ void ModifyDom::setTrackForChordGraceNotes(Measure* measure, const DomAccessor& 
     }
 }
 
-namespace {
+namespace modifydom_detail {
 //! Whether the change in s also applies where playback continues after m.
-bool mdRepeatTest(const Segment* s, const Measure* m, const Measure* n, const DomAccessor& dom)
+bool repeatTest(const Segment* s, const Measure* m, const Measure* n, const DomAccessor& dom)
 {
     std::vector<Measure*> targets = findFollowingRepeatMeasures(m);
     targets.erase(std::remove(targets.begin(), targets.end(), n), targets.end());
@@ -216,7 +221,7 @@ bool mdRepeatTest(const Segment* s, const Measure* m, const Measure* n, const Do
 
 //! The barline position of the first clef in the segment that is not automatic;
 //! AUTO when every clef is automatic.
-ClefToBarlinePosition mdClefPosition(const Segment* s)
+ClefToBarlinePosition clefPosition(const Segment* s)
 {
     for (EngravingItem* e : s->elist()) {
         if (e && e->isClef()) {
@@ -229,7 +234,7 @@ ClefToBarlinePosition mdClefPosition(const Segment* s)
     return ClefToBarlinePosition::AUTO;
 }
 
-void mdMoveSegment(Segment* s, Measure* target, const Fraction& rtick, bool endOfMeasureChange, LayoutContext& ctx)
+void moveSegment(Segment* s, Measure* target, const Fraction& rtick, bool endOfMeasureChange, LayoutContext& ctx)
 {
     s->undoChangeProperty(Pid::END_OF_MEASURE_CHANGE, endOfMeasureChange);
     ctx.dom().undo(new ChangeSegmentParent(s, target, rtick));
@@ -237,12 +242,12 @@ void mdMoveSegment(Segment* s, Measure* target, const Fraction& rtick, bool endO
 
 //! The measure of a multimeasure rest that the barline side stands in: the last covered
 //! measure before the barline, the first after it; null for an ordinary measure.
-Measure* mdRestLast(const Measure* m)
+Measure* restLast(const Measure* m)
 {
     return m->isMMRest() ? m->mmRestLast() : nullptr;
 }
 
-Measure* mdRestFirst(const Measure* m)
+Measure* restFirst(const Measure* m)
 {
     return m->isMMRest() ? m->mmRestFirst() : nullptr;
 }
@@ -254,7 +259,7 @@ Measure* mdRestFirst(const Measure* m)
 //!  - from: the side the segment left, to: the side it reached (m or n of the barline);
 //!  - fromMirror: the covered measure of `from` that holds the twin of the segment;
 //!  - toMirror: the covered measure of `to` that must hold it now.
-void mdMirrorMove(const Segment* moved, const Fraction& oldTick, Measure* from, Measure* to, Measure* fromMirror,
+void mirrorMove(const Segment* moved, const Fraction& oldTick, Measure* from, Measure* to, Measure* fromMirror,
                   Measure* toMirror, bool atEnd, LayoutContext& ctx)
 {
     const SegmentType type = moved->segmentType();
@@ -317,11 +322,11 @@ void ModifyDom::sortMeasureSegments(Measure* measure, LayoutContext& ctx)
             continue;
         }
         if (s->isType(SegmentType::Clef)) {
-            const ClefToBarlinePosition p = mdClefPosition(s);
+            const ClefToBarlinePosition p = modifydom_detail::clefPosition(s);
             if (p == ClefToBarlinePosition::AFTER) {
                 toNext.push_back(s);
             } else if (p == ClefToBarlinePosition::AUTO && m->repeatEnd()) {
-                if (before || mdRepeatTest(s, m, n, dom)) {
+                if (before || modifydom_detail::repeatTest(s, m, n, dom)) {
                     if (!clefsBeforeRepeats) {
                         toNext.push_back(s);
                     }
@@ -330,7 +335,7 @@ void ModifyDom::sortMeasureSegments(Measure* measure, LayoutContext& ctx)
                 }
             }
         } else if (s->isType(SegmentType::TimeSig | SegmentType::KeySig)) {
-            if (s->header() || s->trailer() || (before && mdRepeatTest(s, m, n, dom))) {
+            if (s->header() || s->trailer() || (before && modifydom_detail::repeatTest(s, m, n, dom))) {
                 continue;
             }
             if (n->findSegmentR(s->segmentType(), Fraction(0, 1))) {
@@ -347,13 +352,13 @@ void ModifyDom::sortMeasureSegments(Measure* measure, LayoutContext& ctx)
             continue;
         }
         if (s->isType(SegmentType::Clef)) {
-            const ClefToBarlinePosition p = mdClefPosition(s);
+            const ClefToBarlinePosition p = modifydom_detail::clefPosition(s);
             if (p == ClefToBarlinePosition::BEFORE) {
                 toPrev.push_back(s);
             } else if (p == ClefToBarlinePosition::AUTO) {
                 if (!m->repeatEnd()) {
                     toPrev.push_back(s);
-                } else if (!before || !mdRepeatTest(s, m, n, dom)) {
+                } else if (!before || !modifydom_detail::repeatTest(s, m, n, dom)) {
                     if (clefsBeforeRepeats) {
                         toPrev.push_back(s);
                     }
@@ -362,7 +367,7 @@ void ModifyDom::sortMeasureSegments(Measure* measure, LayoutContext& ctx)
                 }
             }
         } else if (s->isType(SegmentType::TimeSig | SegmentType::KeySig)) {
-            if (s->header() || s->trailer() || !before || !mdRepeatTest(s, m, n, dom)) {
+            if (s->header() || s->trailer() || !before || !modifydom_detail::repeatTest(s, m, n, dom)) {
                 continue;
             }
             if (m->findSegmentR(s->segmentType(), m->ticks())) {
@@ -391,17 +396,17 @@ void ModifyDom::sortMeasureSegments(Measure* measure, LayoutContext& ctx)
             ctx.mutDom().doUndoRemoveElement(mirror);
         }
     }
-    Measure* mLast = mdRestLast(m);
-    Measure* nFirst = mdRestFirst(n);
+    Measure* mLast = modifydom_detail::restLast(m);
+    Measure* nFirst = modifydom_detail::restFirst(n);
     for (Segment* s : toNext) {
         const Fraction oldTick = s->tick();
-        mdMoveSegment(s, n, Fraction(0, 1), false, ctx);
-        mdMirrorMove(s, oldTick, m, n, mLast, nFirst, false, ctx);
+        modifydom_detail::moveSegment(s, n, Fraction(0, 1), false, ctx);
+        modifydom_detail::mirrorMove(s, oldTick, m, n, mLast, nFirst, false, ctx);
     }
     for (Segment* s : toPrev) {
         const Fraction oldTick = s->tick();
-        mdMoveSegment(s, m, m->ticks(), true, ctx);
-        mdMirrorMove(s, oldTick, n, m, nFirst, mLast, true, ctx);
+        modifydom_detail::moveSegment(s, m, m->ticks(), true, ctx);
+        modifydom_detail::mirrorMove(s, oldTick, n, m, nFirst, mLast, true, ctx);
     }
 
     m->checkEndOfMeasureChange();

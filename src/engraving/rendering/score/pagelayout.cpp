@@ -48,6 +48,7 @@
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "beamlayout.h"
 #include "chordlayout.h"
@@ -70,36 +71,26 @@ using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace pagelayout_detail {
 // A one-line staff reserves this many staff spaces below its line, as if it had the depth of
 // a percussion staff's notes, so the staff below does not crowd it.
 constexpr double kOneLineStaffDepth = 2.0;
-constexpr double PL_INCH = 1200.0;
-constexpr double PL_EPS = 1e-9;
-constexpr int PL_MAX_PASSES = 19;
+constexpr int kMaxPasses = 19;
 
-double plFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
-bool plIsZero(double v)
-{
-    return std::abs(v) <= PL_EPS;
-}
 
-bool plIsFrameSystem(const System* s)
+bool isFrameSystem(const System* s)
 {
     return s && s->vbox() != nullptr;
 }
 
-double plSystemHeight(const System* s)
+double systemHeight(const System* s)
 {
-    return plFinite(s->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height());
+    return rendering::finiteOrZero(s->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height());
 }
 
 // The distance from the top margin (or the header) down to the first music system of a page.
-double plFirstSystemDistance(const LayoutContext& ctx, const System* system, double headerExt, double padding)
+double firstSystemDistance(const LayoutContext& ctx, const System* system, double headerExt, double padding)
 {
     double distance = ctx.conf().style().valueMM(Sid::staffUpperBorder);
     bool fixed = false;
@@ -111,7 +102,7 @@ double plFirstSystemDistance(const LayoutContext& ctx, const System* system, dou
         if (!sp) {
             continue;
         }
-        const double h = plFinite(sp->gap().val() * sp->spatium());
+        const double h = rendering::finiteOrZero(sp->gap().val() * sp->spatium());
         if (sp->spacerType() == SpacerType::FIXED) {
             distance = h;
             fixed = true;
@@ -129,7 +120,7 @@ double plFirstSystemDistance(const LayoutContext& ctx, const System* system, dou
     return distance;
 }
 
-void plSendProgress(const LayoutContext& ctx)
+void sendProgress(const LayoutContext& ctx)
 {
     const Score* score = ctx.dom().score();
     const Segment* last = score ? ctx.dom().lastSegment() : nullptr;
@@ -181,8 +172,8 @@ void PageLayout::getNextPage(LayoutContext& ctx)
     }
 
     const MStyle& style = ctx.conf().style();
-    page->mutldata()->setBbox(RectF(0.0, 0.0, plFinite(style.value(Sid::pageWidth).value<double>() * PL_INCH),
-                                    plFinite(style.value(Sid::pageHeight).value<double>() * PL_INCH)));
+    page->mutldata()->setBbox(RectF(0.0, 0.0, rendering::finiteOrZero(style.value(Sid::pageWidth).value<double>() * rendering::kUnitsPerInch),
+                                    rendering::finiteOrZero(style.value(Sid::pageHeight).value<double>() * rendering::kUnitsPerInch)));
     page->setNo(static_cast<int>(state.pageIdx));
 
     if (state.pageIdx == 0) {
@@ -190,11 +181,11 @@ void PageLayout::getNextPage(LayoutContext& ctx)
     } else {
         const Page* prev = pages[state.pageIdx - 1];
         if (Quenor::_verticalOrientation) {
-            page->setPos(0.0, plFinite(prev->y() + page->height() + Quenor::verticalPageGap));
+            page->setPos(0.0, rendering::finiteOrZero(prev->y() + page->height() + Quenor::verticalPageGap));
         } else {
             const bool even = ((static_cast<int>(state.pageIdx) + ctx.conf().pageNumberOffset()) & 1) == 0;
             const double gap = even ? Quenor::horizontalPageGapEven : Quenor::horizontalPageGapOdd;
-            page->setPos(plFinite(prev->x() + page->width() + gap), 0.0);
+            page->setPos(rendering::finiteOrZero(prev->x() + page->width() + gap), 0.0);
         }
     }
     ++state.pageIdx;
@@ -226,13 +217,13 @@ void PageLayout::collectPage(LayoutContext& ctx)
             System* s = kept[i];
             if (i == 0) {
                 SystemLayout::restoreLayout2(s, ctx);
-                y = s->y() + plSystemHeight(s);
+                y = s->y() + pagelayout_detail::systemHeight(s);
                 continue;
             }
             y += SystemLayout::minDistance(kept[i - 1], s, ctx);
             s->setPos(page->lm(), y);
             SystemLayout::restoreLayout2(s, ctx);
-            y += plSystemHeight(s);
+            y += pagelayout_detail::systemHeight(s);
         }
     }
 
@@ -249,17 +240,17 @@ void PageLayout::collectPage(LayoutContext& ctx)
             distance = measuredDistance;
         } else if (state.prevSystem) {
             distance = SystemLayout::minDistance(state.prevSystem, cur, ctx);
-        } else if (plIsFrameSystem(cur)) {
+        } else if (pagelayout_detail::isFrameSystem(cur)) {
             distance = headerExt > 0.0 ? headerExt + padding : 0.0;
         } else {
-            distance = plFirstSystemDistance(ctx, cur, headerExt, padding);
+            distance = pagelayout_detail::firstSystemDistance(ctx, cur, headerExt, padding);
         }
 
-        y += plFinite(distance);
+        y += rendering::finiteOrZero(distance);
         cur->setPos(page->lm(), y);
         SystemLayout::restoreLayout2(cur, ctx);
         page->appendSystem(cur);
-        const double h = plSystemHeight(cur);
+        const double h = pagelayout_detail::systemHeight(cur);
 
         System* next = nullptr;
         freshFetch = false;
@@ -275,7 +266,7 @@ void PageLayout::collectPage(LayoutContext& ctx)
             freshFetch = next != nullptr;
         }
 
-        plSendProgress(ctx);
+        pagelayout_detail::sendProgress(ctx);
 
         state.prevSystem = cur;
         state.curSystem = next;
@@ -293,8 +284,8 @@ void PageLayout::collectPage(LayoutContext& ctx)
         measuredDistance = SystemLayout::minDistance(cur, next, ctx);
         measuredTop = cur;
         measuredBottom = next;
-        double need = measuredDistance + plSystemHeight(next);
-        if (plIsFrameSystem(next)) {
+        double need = measuredDistance + pagelayout_detail::systemHeight(next);
+        if (pagelayout_detail::isFrameSystem(next)) {
             if (footerExt > 0.0) {
                 need += footerExt;
             }
@@ -436,10 +427,10 @@ void PageLayout::collectPage(LayoutContext& ctx)
         double bottom = page->tm();
         if (!page->systems().empty()) {
             const System* ls = page->systems().back();
-            bottom = ls->y() + plSystemHeight(ls) + ls->minBottom();
+            bottom = ls->y() + pagelayout_detail::systemHeight(ls) + ls->minBottom();
         }
-        page->mutldata()->setBbox(RectF(0.0, 0.0, plFinite(style.value(Sid::pageWidth).value<double>() * PL_INCH),
-                                        plFinite(bottom + page->bm())));
+        page->mutldata()->setBbox(RectF(0.0, 0.0, rendering::finiteOrZero(style.value(Sid::pageWidth).value<double>() * rendering::kUnitsPerInch),
+                                        rendering::finiteOrZero(bottom + page->bm())));
     }
 
     layoutCrossStaffElements(ctx, page);
@@ -467,7 +458,7 @@ void PageLayout::layoutPage(LayoutContext& ctx, Page* page, double restHeight, d
     if (!page) {
         return;
     }
-    restHeight = std::max(plFinite(restHeight), 0.0);
+    restHeight = std::max(rendering::finiteOrZero(restHeight), 0.0);
     const LayoutMode mode = ctx.conf().options().mode;
     std::vector<System*>& systems = page->systems();
 
@@ -477,8 +468,8 @@ void PageLayout::layoutPage(LayoutContext& ctx, Page* page, double restHeight, d
         for (size_t i = 0; i + 1 < systems.size(); ++i) {
             System* s = systems[i];
             System* t = systems[i + 1];
-            s->setDistance(plFinite(t->y() - s->y()));
-            if (plIsFrameSystem(s) || plIsFrameSystem(t) || s->hasFixedDownDistance()) {
+            s->setDistance(rendering::finiteOrZero(t->y() - s->y()));
+            if (pagelayout_detail::isFrameSystem(s) || pagelayout_detail::isFrameSystem(t) || s->hasFixedDownDistance()) {
                 continue;
             }
             stretchList.push_back(s);
@@ -490,11 +481,11 @@ void PageLayout::layoutPage(LayoutContext& ctx, Page* page, double restHeight, d
                          && mode != LayoutMode::SYSTEM && mode != LayoutMode::FLOAT;
     if (stretch) {
         const double maxDist = ctx.conf().maxSystemDistance();
-        auto gapOf = [](const System* s) { return s->distance() - plSystemHeight(s); };
+        auto gapOf = [](const System* s) { return s->distance() - pagelayout_detail::systemHeight(s); };
         auto grow = [&](System* s, double by) {
             const double newDistance = s->distance() + by;
-            if (newDistance - plSystemHeight(s) > maxDist) {
-                s->setDistance(std::max(s->distance(), maxDist + plSystemHeight(s)));
+            if (newDistance - pagelayout_detail::systemHeight(s) > maxDist) {
+                s->setDistance(std::max(s->distance(), maxDist + pagelayout_detail::systemHeight(s)));
             } else {
                 s->setDistance(newDistance);
             }
@@ -565,12 +556,12 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
     bool prevHadNormal = false;
 
     for (System* system : page->systems()) {
-        if (plIsFrameSystem(system)) {
+        if (pagelayout_detail::isFrameSystem(system)) {
             VerticalGapData* g = new VerticalGapData(&style, gaps.empty(), system, nullptr, nullptr, nullptr, yBottom);
             g->addSpaceAroundVBox(true);
             gaps.push_back(g);
             yBottom = system->y();
-            skylineBottom = system->y() + plSystemHeight(system);
+            skylineBottom = system->y() + pagelayout_detail::systemHeight(system);
             afterFrame = true;
             prevHadCurly = false;
             prevHadNormal = false;
@@ -631,7 +622,7 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
             const double staffHeight = sst->bbox().height();
             yBottom = staffTop + staffHeight;
             const double oneLine = staff->lines(system->firstMeasure() ? system->firstMeasure()->tick() : Fraction(0, 1))
-                                   == 1 ? kOneLineStaffDepth * staff->spatium(Fraction(0, 1)) : 0.0;
+                                   == 1 ? pagelayout_detail::kOneLineStaffDepth * staff->spatium(Fraction(0, 1)) : 0.0;
             const double southMax = sst->skyline().south().valid() ? sst->skyline().south().max() : staffHeight;
             skylineBottom = staffTop + oneLine + southMax;
             below = southMax - staffHeight;
@@ -654,22 +645,22 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
         space -= std::max(prevDownSpacer->gap().val() * prevDownSpacer->spatium() - below
                           - style.valueMM(Sid::staffLowerBorder), 0.0);
     }
-    space = plFinite(space);
+    space = rendering::finiteOrZero(space);
     if (space <= 0.0) {
         return;
     }
 
     // Phase 1: raise the smallest gaps level by level.
-    if (!plIsZero(space) && gaps.size() >= 2) {
-        for (int pass = 0; pass < PL_MAX_PASSES; ++pass) {
+    if (!rendering::isNearlyZero(space) && gaps.size() >= 2) {
+        for (int pass = 0; pass < pagelayout_detail::kMaxPasses; ++pass) {
             const double u = gaps.smallest();
             double t = gaps.smallest(u);
-            if (plIsZero(u) || plIsZero(t)) {
+            if (rendering::isNearlyZero(u) || rendering::isNearlyZero(t)) {
                 break;
             }
             const double s = gaps.sumStretchFactor();
             // The stretch is spent: nothing can grow any more.
-            if (plIsZero(s)) {
+            if (rendering::isNearlyZero(s)) {
                 break;
             }
             if ((t - u) * s > space) {
@@ -688,7 +679,7 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
                     continue;
                 }
                 const double step = g->addSpacing(d);
-                if (!plIsZero(step)) {
+                if (!rendering::isNearlyZero(step)) {
                     counted = true;
                     stepped.push_back(g);
                     used += step * g->factor();
@@ -704,7 +695,7 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
                 break;
             }
             space -= used;
-            if (plIsZero(space) || !counted) {
+            if (rendering::isNearlyZero(space) || !counted) {
                 break;
             }
         }
@@ -714,9 +705,9 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
     const double maxFill = style.valueMM(Sid::maxPageFillSpread);
     double fill = std::min(space, maxFill * static_cast<double>(gaps.size()));
     bool counted = true;
-    for (int pass = 0; pass < PL_MAX_PASSES && !plIsZero(fill) && !plIsZero(maxFill) && counted; ++pass) {
+    for (int pass = 0; pass < pagelayout_detail::kMaxPasses && !rendering::isNearlyZero(fill) && !rendering::isNearlyZero(maxFill) && counted; ++pass) {
         const double s = gaps.sumStretchFactor();
-        if (plIsZero(s)) {
+        if (rendering::isNearlyZero(s)) {
             break;
         }
         const double a = fill / s;
@@ -724,7 +715,7 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
         counted = false;
         for (VerticalGapData* g : gaps) {
             const double step = g->addFillSpacing(a, maxFill);
-            if (!plIsZero(step)) {
+            if (!rendering::isNearlyZero(step)) {
                 counted = true;
                 total += step * g->factor();
             }
@@ -767,7 +758,7 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
         prev->mutldata()->setBbox(bb);
     }
     for (System* system : touched) {
-        SystemLayout::setMeasureHeight(system, plSystemHeight(system), ctx);
+        SystemLayout::setMeasureHeight(system, pagelayout_detail::systemHeight(system), ctx);
         SystemLayout::layoutBracketsVertical(system, ctx);
         SystemLayout::layoutInstrumentNames(system, ctx);
     }
@@ -896,10 +887,10 @@ void PageLayout::layoutSystemDividers(LayoutContext& ctx, Page* page)
     const std::vector<System*>& systems = page->systems();
     for (size_t i = 0; i < systems.size(); ++i) {
         System* system = systems[i];
-        if (plIsFrameSystem(system)) {
+        if (pagelayout_detail::isFrameSystem(system)) {
             continue;
         }
-        System* next = (i + 1 < systems.size() && !plIsFrameSystem(systems[i + 1])) ? systems[i + 1] : nullptr;
+        System* next = (i + 1 < systems.size() && !pagelayout_detail::isFrameSystem(systems[i + 1])) ? systems[i + 1] : nullptr;
         const bool showLeft = next && style.value(Sid::dividerLeft).value<bool>();
         const bool showRight = next && style.value(Sid::dividerRight).value<bool>();
         updateSystemDivider(ctx, system, next, SystemDividerType::LEFT, showLeft);
@@ -952,7 +943,7 @@ void PageLayout::updateSystemDivider(LayoutContext& ctx, System* system, System*
             double minX = system->firstMeasure()->x();
             if (page) {
                 for (const System* s : page->systems()) {
-                    if (!plIsFrameSystem(s) && s->firstMeasure()) {
+                    if (!pagelayout_detail::isFrameSystem(s) && s->firstMeasure()) {
                         minX = std::min(minX, s->firstMeasure()->x());
                     }
                 }
@@ -966,7 +957,7 @@ void PageLayout::updateSystemDivider(LayoutContext& ctx, System* system, System*
             double maxX = lm->x() + lm->width();
             if (page) {
                 for (const System* s : page->systems()) {
-                    if (!plIsFrameSystem(s) && s->lastMeasure()) {
+                    if (!pagelayout_detail::isFrameSystem(s) && s->lastMeasure()) {
                         maxX = std::max(maxX, s->lastMeasure()->x() + s->lastMeasure()->width());
                     }
                 }
@@ -986,5 +977,5 @@ void PageLayout::updateSystemDivider(LayoutContext& ctx, System* system, System*
     const double nextTop = (fs ? fs->bbox().top() : 0.0) + nextSystem->pagePos().y() - system->pagePos().y();
     const double yOff = style.value(left ? Sid::dividerLeftY : Sid::dividerRightY).value<double>() * sp;
     const double y = -(box.top() + box.height() * 0.5) + yOff + (bottom + nextTop) * 0.5;
-    divider->setPos(plFinite(x), plFinite(y));
+    divider->setPos(rendering::finiteOrZero(x), rendering::finiteOrZero(y));
 }

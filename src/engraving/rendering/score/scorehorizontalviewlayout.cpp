@@ -1,3 +1,7 @@
+// Horizontal view: the whole score as one system on one endless page. Measures are spaced as in
+// a system, or, where the layout asks for fixed spacing, on a grid of time cells. After it, the
+// score has one system holding every measure, and its page is as wide as that system.
+
 #include "scorehorizontalviewlayout.h"
 
 #include <cmath>
@@ -29,6 +33,7 @@
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "arpeggiolayout.h"
 #include "chordlayout.h"
@@ -48,18 +53,13 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace scorehorizontalviewlayout_detail {
 // Width of one cell of the fixed grid, in spatium per quantum.
-constexpr double SHV_CELL_WIDTH_FACTOR = 3.0;
-
-double shvFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
+constexpr double kCellWidthFactor = 3.0;
 
 // The measure-base to start from, as the page view seeds it: the one before the
 // start tick, a measure rather than a frame, its multi-measure rest when it was folded.
-MeasureBase* shvStartMeasureBase(const Score* score, const Fraction& st)
+MeasureBase* startMeasureBase(const Score* score, const Fraction& st)
 {
     MeasureBase* m = score->tick2measure(st);
     if (!m) {
@@ -85,7 +85,7 @@ MeasureBase* shvStartMeasureBase(const Score* score, const Fraction& st)
     return m;
 }
 
-std::vector<size_t> shvVisibleParts(const Score* score)
+std::vector<size_t> partsShown(const Score* score)
 {
     std::vector<size_t> parts;
     for (size_t i = 0; i < score->parts().size(); ++i) {
@@ -96,13 +96,13 @@ std::vector<size_t> shvVisibleParts(const Score* score)
     return parts;
 }
 
-double shvCellWidth(const ChordRest* cr, const Fraction& quantum)
+double cellWidth(const ChordRest* cr, const Fraction& quantum)
 {
     const double spatium = cr->score()->style().value(Sid::spatium).value<double>();
     const Fraction d = cr->globalTicks();
-    const double w = SHV_CELL_WIDTH_FACTOR * spatium * (double(int(d.numerator())) / double(int(d.denominator())))
+    const double w = kCellWidthFactor * spatium * (double(int(d.numerator())) / double(int(d.denominator())))
                      / (double(int(quantum.numerator())) / double(int(quantum.denominator())));
-    return shvFinite(static_cast<double>(static_cast<float>(w)));
+    return rendering::finiteOrZero(static_cast<double>(static_cast<float>(w)));
 }
 }
 
@@ -111,7 +111,7 @@ void ScoreHorizontalViewLayout::layoutHorizontalView(Score* score, LayoutContext
     PROFILE_FUNCTION();
     LayoutState& state = ctx.mutState();
     state.endTick = et;
-    MeasureBase* start = shvStartMeasureBase(score, st);
+    MeasureBase* start = scorehorizontalviewlayout_detail::startMeasureBase(score, st);
     state.prevMeasure = nullptr;
     state.nextMeasure = start;
     state.startTick = start ? start->tick() : Fraction(0, 1);
@@ -162,8 +162,8 @@ void ScoreHorizontalViewLayout::resetSystems(LayoutContext& ctx, bool layoutAll)
         page = Factory::createPage(score->rootItem());
         score->pages().push_back(page);
         const MStyle& st = score->style();
-        page->mutldata()->setBbox(0.0, 0.0, shvFinite(st.value(Sid::pageWidth).value<double>() * 1200.0),
-                                  shvFinite(st.value(Sid::pageHeight).value<double>() * 1200.0));
+        page->mutldata()->setBbox(0.0, 0.0, rendering::finiteOrZero(st.value(Sid::pageWidth).value<double>() * rendering::kUnitsPerInch),
+                                  rendering::finiteOrZero(st.value(Sid::pageHeight).value<double>() * rendering::kUnitsPerInch));
         page->setNo(0);
         system = Factory::createSystem(page);
         score->systems().push_back(system);
@@ -186,13 +186,13 @@ void ScoreHorizontalViewLayout::collectLinearSystem(LayoutContext& ctx)
     if (!score || score->systems().empty()) {
         return;
     }
-    const std::vector<size_t> visibleParts = shvVisibleParts(score);
+    const std::vector<size_t> visibleParts = scorehorizontalviewlayout_detail::partsShown(score);
     System* system = score->systems().front();
     const bool fixed = ctx.conf().options().mode == LayoutMode::HORIZONTAL_FIXED;
     SystemLayout::setInstrumentNames(system, ctx, true, Fraction(0, 1));
 
     system->mutldata()->setBbox(0.0, 0.0,
-                                shvFinite(std::abs(score->style().valueMM(Sid::minMeasureWidth)) * ctx.dom().nmeasures()),
+                                rendering::finiteOrZero(std::abs(score->style().valueMM(Sid::minMeasureWidth)) * ctx.dom().nmeasures()),
                                 system->ldata()->bbox().height());
 
     LayoutState& state = ctx.mutState();
@@ -288,7 +288,7 @@ void ScoreHorizontalViewLayout::collectLinearSystem(LayoutContext& ctx)
     }
     SystemLayout::hideEmptyStaves(system, ctx, true);
     const orva::RectF bb = system->ldata()->bbox();
-    system->mutldata()->setBbox(bb.x(), bb.y(), shvFinite(pos.x()), bb.height());
+    system->mutldata()->setBbox(bb.x(), bb.y(), rendering::finiteOrZero(pos.x()), bb.height());
 }
 
 void ScoreHorizontalViewLayout::layoutLinear(LayoutContext& ctx)
@@ -399,8 +399,8 @@ void ScoreHorizontalViewLayout::layoutLinear(LayoutContext& ctx)
     const orva::RectF pb = page->ldata()->bbox();
     const orva::PointF sp = system->ldata()->pos();
     const orva::RectF sb = system->ldata()->bbox();
-    page->mutldata()->setBbox(pb.x(), pb.y(), shvFinite(page->rm() + sp.x() + sb.width()),
-                              shvFinite(page->bm() + std::abs(score->style().valueMM(Sid::staffLowerBorder)) + sp.y()
+    page->mutldata()->setBbox(pb.x(), pb.y(), rendering::finiteOrZero(page->rm() + sp.x() + sb.width()),
+                              rendering::finiteOrZero(page->bm() + std::abs(score->style().valueMM(Sid::staffLowerBorder)) + sp.y()
                                         + sb.height()));
     page->invalidateBspTree();
 }
@@ -475,11 +475,11 @@ std::pair<double, double> ScoreHorizontalViewLayout::computeCellWidth(const Segm
                            | SegmentType::EndBarLine);
         }
         const double width = next ? HorizontalSpacing::minHorizontalDistance(s, next, 1.0) : s->minRight();
-        return { 0.0, shvFinite(width) };
+        return { 0.0, rendering::finiteOrZero(width) };
     }
 
     const ChordRest* cr = chordRestWithMinDuration(s, visibleParts);
-    const double width = cr ? shvCellWidth(cr, quantum) : 0.0;
+    const double width = cr ? scorehorizontalviewlayout_detail::cellWidth(cr, quantum) : 0.0;
     if (cr && cr->isChord()) {
         const Chord* c = static_cast<const Chord*>(cr);
         bool hasAccidental = false;
@@ -490,7 +490,7 @@ std::pair<double, double> ScoreHorizontalViewLayout::computeCellWidth(const Segm
         if ((!c->graceNotes().empty() || hasAccidental) && prev && prev->isChordRestType()) {
             const ChordRest* p = chordRestWithMinDuration(prev, visibleParts);
             if (p && p->globalTicks() < quantum) {
-                return { shvCellWidth(p, quantum), width };
+                return { scorehorizontalviewlayout_detail::cellWidth(p, quantum), width };
             }
         }
     }
@@ -508,17 +508,17 @@ void ScoreHorizontalViewLayout::layoutSegmentsWithDuration(Measure* m, const std
     }
     const double barNoteDistance = m->score()->style().valueMM(Sid::barNoteDistance);
     auto [space, width] = computeCellWidth(first, visibleParts);
-    first->mutldata()->setPos(shvFinite(barNoteDistance), first->ldata()->pos().y());
+    first->mutldata()->setPos(rendering::finiteOrZero(barNoteDistance), first->ldata()->pos().y());
     first->mutldata()->setBbox(0.0, 0.0, width, first->ldata()->bbox().height());
     first->setSpacing(space);
     double x = width + barNoteDistance;
     for (Segment* s = first->next(); s; s = s->next()) {
         auto [sp, w] = computeCellWidth(s, visibleParts);
-        s->mutldata()->setBbox(0.0, 0.0, shvFinite(sp + w), s->ldata()->bbox().height());
+        s->mutldata()->setBbox(0.0, 0.0, rendering::finiteOrZero(sp + w), s->ldata()->bbox().height());
         s->setSpacing(sp);
-        s->mutldata()->setPos(shvFinite(x + sp), s->ldata()->pos().y());
+        s->mutldata()->setPos(rendering::finiteOrZero(x + sp), s->ldata()->pos().y());
         x += sp + w;
     }
     const orva::RectF bb = m->ldata()->bbox();
-    m->mutldata()->setBbox(bb.x(), bb.y(), shvFinite(x), bb.height());
+    m->mutldata()->setBbox(bb.x(), bb.y(), rendering::finiteOrZero(x), bb.height());
 }

@@ -1,3 +1,7 @@
+// Score layout entry point: lays out a range of the score (or the whole of it) in the score's
+// view mode (pages, one horizontal line, or one vertical column), clearing the systems and
+// pages the range rebuilds first. After it, every page, system and item of the range is placed.
+
 #include "scorelayout.h"
 
 #include "global/log.h"
@@ -17,9 +21,9 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace scorelayout_detail {
 // "To the end": negative, or the largest fraction (compared by cross multiplication).
-bool slayoutIsOpenEnd(const Fraction& et)
+bool isOpenEnd(const Fraction& et)
 {
     if (et < Fraction(0, 1)) {
         return true;
@@ -32,7 +36,7 @@ bool slayoutIsOpenEnd(const Fraction& et)
     return et.numerator() == largest;
 }
 
-void slayoutClearSystemsAndPages(Score* score)
+void clearSystemsAndPages(Score* score)
 {
     for (System* s : score->systems()) {
         delete s;
@@ -44,7 +48,7 @@ void slayoutClearSystemsAndPages(Score* score)
     score->pages().clear();
 }
 
-void slayoutRun(Score* score, const Fraction& st, const Fraction& et)
+void runLayout(Score* score, const Fraction& st, const Fraction& et)
 {
     LayoutContext ctx(score);
     ctx.markAsLayoutRun();
@@ -55,17 +59,17 @@ void slayoutRun(Score* score, const Fraction& st, const Fraction& et)
     const bool horizontal = mode == LayoutMode::LINE || mode == LayoutMode::HORIZONTAL_FIXED;
     if (!score->last() || (horizontal && !score->firstMeasure())) {
         LOGD() << "empty score";
-        slayoutClearSystemsAndPages(score);
+        clearSystemsAndPages(score);
         PageLayout::getNextPage(ctx);
         return;
     }
 
     LayoutState& state = ctx.mutState();
-    state.layoutAll = stick <= Fraction(0, 1) && slayoutIsOpenEnd(etick);
+    state.layoutAll = stick <= Fraction(0, 1) && isOpenEnd(etick);
     if (stick < Fraction(0, 1)) {
         stick = Fraction(0, 1);
     }
-    if (slayoutIsOpenEnd(etick)) {
+    if (isOpenEnd(etick)) {
         etick = score->last()->endTick();
     }
 
@@ -96,6 +100,6 @@ void ScoreLayout::layoutRange(Score* score, const Fraction& st, const Fraction& 
     // Changes that layout itself makes are not edits.
     score->cmdState().lock();
     score->createPaddingTable();
-    slayoutRun(score, st, et);
+    scorelayout_detail::runLayout(score, st, et);
     score->cmdState().unlock();
 }

@@ -1,3 +1,7 @@
+// Page view: the layout run for pages. Measures are laid out one by one, collected into systems
+// and systems onto pages; then the items that depend on the page (headers, footers, masks) follow.
+// After it, every page has its systems at their final positions and its headers and footers.
+
 #include "scorepageviewlayout.h"
 
 #include <algorithm>
@@ -27,14 +31,14 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
-MeasureBase* spvFirstToLayOut(const Score* score, const LayoutContext& ctx)
+namespace scorepageviewlayout_detail {
+MeasureBase* firstToLayOut(const Score* score, const LayoutContext& ctx)
 {
     return ctx.conf().options().showVerticalFrames ? score->first() : static_cast<MeasureBase*>(score->firstMeasure());
 }
 
 // The last measure-base of the last system on the page; null for no page or no system.
-const MeasureBase* spvPageLastMeasureBase(const Page* page)
+const MeasureBase* pageLastMeasureBase(const Page* page)
 {
     if (!page || page->systems().empty()) {
         return nullptr;
@@ -43,7 +47,7 @@ const MeasureBase* spvPageLastMeasureBase(const Page* page)
     return last->measures().empty() ? nullptr : last->measures().back();
 }
 
-void spvResetItem(EngravingItem* item)
+void resetItem(EngravingItem* item)
 {
     if (EngravingItem::LayoutData* ld = item->mutldata()) {
         ld->reset();
@@ -51,30 +55,30 @@ void spvResetItem(EngravingItem* item)
     // The child list itself, not a copy per item: resetting changes no parent's children.
     for (EngravingObject* ch : item->children()) {
         if (ch->isEngravingItem()) {
-            spvResetItem(static_cast<EngravingItem*>(ch));
+            resetItem(static_cast<EngravingItem*>(ch));
         }
     }
 }
 
-bool spvIsIndependentType(ElementType t)
+bool isIndependentType(ElementType t)
 {
     return rendering::isRendered(t, rendering::INDEPENDENT);
 }
 
-void spvLayoutIndependent(EngravingItem* item, LayoutContext& ctx)
+void layoutIndependent(EngravingItem* item, LayoutContext& ctx)
 {
     if (item->type() == ElementType::DUMMY) {
         return;
     }
-    if (spvIsIndependentType(item->type())) {
+    if (isIndependentType(item->type())) {
         TLayout::layoutItem(item, ctx);
     }
     for (EngravingItem* ch : item->childrenItems()) {
-        spvLayoutIndependent(ch, ctx);
+        layoutIndependent(ch, ctx);
     }
 }
 
-void spvLayoutAllHeadersFooters(LayoutContext& ctx)
+void layoutAllHeadersFooters(LayoutContext& ctx)
 {
     // A copy: header and footer layout does not change the page list, but must not
     // be able to invalidate the loop either.
@@ -112,7 +116,7 @@ void ScorePageViewLayout::doLayout(LayoutContext& ctx)
         PageLayout::getNextPage(ctx);
         PageLayout::collectPage(ctx);
         const LayoutState& st = ctx.state();
-        const MeasureBase* last = spvPageLastMeasureBase(st.page);
+        const MeasureBase* last = scorepageviewlayout_detail::pageLastMeasureBase(st.page);
         if (!st.curSystem) {
             break;
         }
@@ -156,7 +160,7 @@ void ScorePageViewLayout::initLayoutContext(const Score* score, LayoutContext& c
     auto sit = sys ? std::find(systems.begin(), systems.end(), sys) : systems.end();
 
     if (state.layoutAll || sit == systems.end()) {
-        state.nextMeasure = spvFirstToLayOut(score, ctx);
+        state.nextMeasure = scorepageviewlayout_detail::firstToLayOut(score, ctx);
         state.prevMeasure = nullptr;
         return;
     }
@@ -172,7 +176,7 @@ void ScorePageViewLayout::initLayoutContext(const Score* score, LayoutContext& c
     if (i > 0 && !systems[i - 1]->measures().empty()) {
         state.nextMeasure = systems[i - 1]->measures().back()->next();
     } else {
-        state.nextMeasure = spvFirstToLayOut(score, ctx);
+        state.nextMeasure = scorepageviewlayout_detail::firstToLayOut(score, ctx);
     }
 
     const MeasureBase* next = state.nextMeasure;
@@ -263,7 +267,7 @@ void ScorePageViewLayout::layoutFinished(Score* score, LayoutContext& ctx)
     state.systemList.clear();
 
     if (state.redoHeadersFooters) {
-        spvLayoutAllHeadersFooters(ctx);
+        scorepageviewlayout_detail::layoutAllHeadersFooters(ctx);
         state.redoHeadersFooters = false;
     }
 }
@@ -276,7 +280,7 @@ void ScorePageViewLayout::layoutHeadersFooters(LayoutContext& ctx)
 
 void ScorePageViewLayout::doLayoutHeadersFooters(LayoutContext& ctx)
 {
-    spvLayoutAllHeadersFooters(ctx);
+    scorepageviewlayout_detail::layoutAllHeadersFooters(ctx);
 }
 
 void PassResetLayoutData::doRun(Score* score, LayoutContext& ctx)
@@ -284,7 +288,7 @@ void PassResetLayoutData::doRun(Score* score, LayoutContext& ctx)
     const LayoutState& state = ctx.state();
     if (state.layoutAll) {
         if (RootItem* root = score->rootItem()) {
-            spvResetItem(root);
+            scorepageviewlayout_detail::resetItem(root);
         }
         return;
     }
@@ -292,13 +296,13 @@ void PassResetLayoutData::doRun(Score* score, LayoutContext& ctx)
         if (mb->tick() > state.endTick) {
             break;
         }
-        spvResetItem(mb);
+        scorepageviewlayout_detail::resetItem(mb);
     }
 }
 
 void PassLayoutIndependentItems::doRun(Score* score, LayoutContext& ctx)
 {
     if (RootItem* root = score->rootItem()) {
-        spvLayoutIndependent(root, ctx);
+        scorepageviewlayout_detail::layoutIndependent(root, ctx);
     }
 }

@@ -1,3 +1,6 @@
+// The score renderer: the engraving module's entry to layout and painting. Lays out a score or
+// a single item, answers page sizes, and paints pages and items with a painter.
+
 #include "scorerenderer.h"
 
 #include "engraving/dom/beam.h"

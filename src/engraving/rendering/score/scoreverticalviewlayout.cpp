@@ -1,3 +1,7 @@
+// Vertical view: systems collected and stacked page by page as in the page view, from the
+// score's start; headers and footers are not laid out again. After it, every system stands on
+// its page at its final position.
+
 #include "scoreverticalviewlayout.h"
 
 #include "global/profiler/profiler.h"

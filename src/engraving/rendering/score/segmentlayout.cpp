@@ -1,3 +1,7 @@
+// Layout of the items of one segment and one staff that do not depend on the measure's final
+// width: signatures, clefs, bar lines, chord sizes, drum-set heads, stem directions and stems.
+// After it, every chord of the segment has its size, its stem direction and its stem.
+
 #include "segmentlayout.h"
 
 #include "global/log.h"
@@ -112,8 +116,8 @@ void SegmentLayout::checkStaffMoveValidity(const Segment& segment, track_idx_t s
     }
 }
 
-namespace {
-void segLayoutDrumsetNotes(Chord* chord, const Drumset* drumset, const StaffType* st, double spatium)
+namespace segmentlayout_detail {
+void layoutDrumsetNotes(Chord* chord, const Drumset* drumset, const StaffType* st, double spatium)
 {
     for (Note* note : chord->notes()) {
         const int pitch = note->pitch();
@@ -156,9 +160,9 @@ void SegmentLayout::layoutChordDrumset(const Staff* staff, const Segment& segmen
         }
         Chord* chord = static_cast<Chord*>(e);
         for (Chord* grace : chord->graceNotes()) {
-            segLayoutDrumsetNotes(grace, drumset, st, spatium);
+            segmentlayout_detail::layoutDrumsetNotes(grace, drumset, st, spatium);
         }
-        segLayoutDrumsetNotes(chord, drumset, st, spatium);
+        segmentlayout_detail::layoutDrumsetNotes(chord, drumset, st, spatium);
     }
 }
 

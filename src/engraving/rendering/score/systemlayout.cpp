@@ -11,10 +11,17 @@
 // distances.
 //
 // The items of a finished system (beams, ties, articulations, lines, texts) are laid out by
-// layoutSystemElements in numbered passes. Their order is a priority order: each pass places
-// its items against the skylines and grows them, so an earlier pass wins the nearer place.
+// layoutSystemElements in numbered passes (systemlayout_elements.cpp, with the passes of lines
+// in systemlayout_lines.cpp and of ties in systemlayout_ties.cpp). Their order is a priority
+// order: each pass places its items against the skylines and grows them, so an earlier pass
+// wins the nearer place.
+//
+// After layoutSystem a system holds its measures spaced to the line's width, its brackets,
+// instrument names and indent; after layout2 its staves have their distances and the system
+// its height.
 
 #include "systemlayout.h"
+#include "bracketgeometry.h"
 
 #include <algorithm>
 #include <map>
@@ -85,6 +92,7 @@
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "beamlayout.h"
 #include "alignmentlayout.h"
@@ -106,46 +114,39 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
-constexpr double SL_NULL = 1e-9;
-
-// Brackets are sized for their column at a fixed height, twice this many staff spaces: the span
-// of an ordinary pair of staves, whatever the bracket finally spans.
-constexpr double kBracketSizingHalfHeight = 3.5;
-// Minimum stem lengths come in quarter spaces.
-constexpr double kQuarterSpace = 0.25;
+namespace systemlayout_detail {
 // A one-line staff takes the room of five lines, its line in their middle.
 constexpr double kOneLineStaffRoom = 4.0;
 constexpr double kOneLineStaffLineDepth = 2.0;
 
 // Instrument label visibility as the style stores it
-constexpr int SL_LABEL_LONG = 0;
-constexpr int SL_LABEL_HIDE = 2;
+constexpr int kLabelLong = 0;
+constexpr int kLabelHide = 2;
 
-double slMM(const LayoutContext& ctx, Sid sid)
+double styleMM(const LayoutContext& ctx, Sid sid)
 {
     return ctx.conf().style().valueMM(sid);
 }
 
-int slInt(const LayoutContext& ctx, Sid sid)
+int styleInt(const LayoutContext& ctx, Sid sid)
 {
     return ctx.conf().style().value(sid).toInt();
 }
 
-double slWidth(const EngravingItem* e)
+double itemWidth(const EngravingItem* e)
 {
     return e->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
 }
 
-void slSetWidth(EngravingItem* e, double w)
+void setItemWidth(EngravingItem* e, double w)
 {
     orva::RectF r = e->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
-    r.setWidth(std::isfinite(w) ? w : 0.0);
+    r.setWidth(rendering::finiteOrZero(w));
     e->mutldata()->setBbox(r);
 }
 
 //! The span of a bracket definition clamped to the staves below it: at least 1.
-size_t slClampedSpan(const BracketItem* bi, size_t staffIdx, size_t nstaves)
+size_t clampedSpan(const BracketItem* bi, size_t staffIdx, size_t nstaves)
 {
     if (staffIdx >= nstaves) {
         return 0;
@@ -156,7 +157,7 @@ size_t slClampedSpan(const BracketItem* bi, size_t staffIdx, size_t nstaves)
 
 //! Shrinks [first, last] to the shown staves; returns how many are shown.
 template<typename Shown>
-size_t slShrinkToShown(size_t& first, size_t& last, Shown shown)
+size_t shrinkToShown(size_t& first, size_t& last, Shown shown)
 {
     while (first <= last && !shown(first)) {
         ++first;
@@ -172,7 +173,7 @@ size_t slShrinkToShown(size_t& first, size_t& last, Shown shown)
 
 //! The staff's brackets, column by column from the staves outwards; no-bracket
 //! entries left out. Columns are as many as the brackets nest, whatever the staff count.
-std::vector<BracketItem*> slBracketsByColumn(const Staff* staff)
+std::vector<BracketItem*> bracketsByColumn(const Staff* staff)
 {
     std::vector<BracketItem*> items;
     if (!staff) {
@@ -189,12 +190,12 @@ std::vector<BracketItem*> slBracketsByColumn(const Staff* staff)
     return items;
 }
 
-void slPlaceHBoxLayout(MeasureBase* mb, LayoutContext& ctx)
+void placeHBoxLayout(MeasureBase* mb, LayoutContext& ctx)
 {
     TLayout::layoutMeasureBase(mb, ctx);
 }
 
-void slLayoutFrameBox(MeasureBase* mb, LayoutContext& ctx)
+void layoutFrameBox(MeasureBase* mb, LayoutContext& ctx)
 {
     if (mb->isVBox()) {
         BoxLayout::layoutVBox(static_cast<VBox*>(mb), static_cast<VBox*>(mb)->mutldata(), ctx);
@@ -226,7 +227,7 @@ void SystemLayout::MeasureState::fill(Measure* m)
 {
     clear();
     measure = m;
-    width = slWidth(m);
+    width = systemlayout_detail::itemWidth(m);
     x = m->ldata()->pos().x();
     for (Segment* s = m->first(); s; s = s->next()) {
         positions.emplace(s, s->ldata()->pos());
@@ -244,7 +245,7 @@ void SystemLayout::MeasureState::restoreMeasure() const
         return;
     }
     measure->mutldata()->setPosX(x);
-    slSetWidth(measure, width);
+    systemlayout_detail::setItemWidth(measure, width);
     for (const auto& [item, pos] : positions) {
         item->mutldata()->setPos(pos);
     }
@@ -254,14 +255,9 @@ void SystemLayout::MeasureState::restoreMeasure() const
 // Collection and line breaking
 // ---------------------------------------------------------------------------
 
-namespace {
-// A system is first spaced on a strip this many times the page's printable width (in inches,
-// at the engraving resolution of 1200 units per inch), so that every measure's natural width is
-// known before the line is broken.
-constexpr double kUnitsPerInch = 1200.0;
-
+namespace systemlayout_detail {
 //! What the stages of collecting one system share.
-struct SlCollect {
+struct Collector {
     LayoutMode mode {};
     bool pageLike = false;
     System* system = nullptr;
@@ -277,43 +273,43 @@ struct SlCollect {
 //! Whether the new system starts a section, is indented and names its instruments in full: the
 //! measure that ended the last system decides.
 //! After this: the layout state's firstSystem, firstSystemIndent and startWithLongNames hold.
-void slStartSection(const SlCollect& c, LayoutContext& ctx)
+void startSection(const Collector& c, LayoutContext& ctx)
 {
     LayoutState& state = ctx.mutState();
     const std::vector<System*>& systems = ctx.dom().systems();
     const MeasureBase* lastOfPrev = (!systems.empty() && systems.back()->last())
                                     ? systems.back()->last()->mbWithPrecedingSectionBreak() : nullptr;
-    const int firstVisibility = slInt(ctx, Sid::firstSystemInstNameVisibility);
+    const int firstVisibility = styleInt(ctx, Sid::firstSystemInstNameVisibility);
     if (lastOfPrev) {
         state.firstSystem = lastOfPrev->sectionBreak() && c.mode != LayoutMode::FLOAT;
         if (const LayoutBreak* sb = lastOfPrev->sectionBreakElement()) {
             state.firstSystemIndent = state.firstSystem && ctx.conf().styleB(Sid::enableIndentationOnFirstSystem)
                                       && sb->firstSystemIndentation();
-            state.startWithLongNames = state.firstSystem && firstVisibility == SL_LABEL_LONG && sb->startWithLongNames();
+            state.startWithLongNames = state.firstSystem && firstVisibility == kLabelLong && sb->startWithLongNames();
         }
     } else {
-        state.startWithLongNames = state.firstSystem && firstVisibility == SL_LABEL_LONG;
+        state.startWithLongNames = state.firstSystem && firstVisibility == kLabelLong;
     }
 }
 
 //! The system to fill: cleared skylines, its instrument names, the wide strip to space on, and
 //! the lock that may fix its measures.
 //! After this: system, targetSystemWidth, lock and the saved header and trailer flags are set.
-void slOpenSystem(SlCollect& c, LayoutContext& ctx)
+void openSystem(Collector& c, LayoutContext& ctx)
 {
     LayoutState& state = ctx.mutState();
-    const int subsVisibility = slInt(ctx, Sid::subsSystemInstNameVisibility);
+    const int subsVisibility = styleInt(ctx, Sid::subsSystemInstNameVisibility);
     System* system = SystemLayout::getNextSystem(ctx);
     c.system = system;
     for (SysStaff* ss : system->staves()) {
         ss->skyline().clear();
     }
     const bool longNames = (state.firstSystem && state.startWithLongNames)
-                           || (!state.firstSystem && subsVisibility == SL_LABEL_LONG);
+                           || (!state.firstSystem && subsVisibility == kLabelLong);
     SystemLayout::setInstrumentNames(system, ctx, longNames, state.curMeasure->tick());
 
-    c.targetSystemWidth = ctx.conf().styleD(Sid::pagePrintableWidth) * kUnitsPerInch;
-    slSetWidth(system, c.targetSystemWidth);
+    c.targetSystemWidth = ctx.conf().styleD(Sid::pagePrintableWidth) * rendering::kUnitsPerInch;
+    setItemWidth(system, c.targetSystemWidth);
 
     c.saved.header = state.curMeasure->flag(ElementFlag::HEADER);
     c.saved.trailer = state.curMeasure->flag(ElementFlag::TRAILER);
@@ -327,7 +323,7 @@ void slOpenSystem(SlCollect& c, LayoutContext& ctx)
 //! courtesies as the last measure so far, and the running width.
 //! After this: false when a vertical, text or fretboard frame made a system of its own (the
 //! system is finished and the caller returns it); else curSysWidth includes the measure.
-bool slAppendMeasure(SlCollect& c, MeasureBase* cur, LayoutContext& ctx)
+bool appendMeasure(Collector& c, MeasureBase* cur, LayoutContext& ctx)
 {
     LayoutState& state = ctx.mutState();
     System* system = c.system;
@@ -378,7 +374,7 @@ bool slAppendMeasure(SlCollect& c, MeasureBase* cur, LayoutContext& ctx)
 
 //! Gives the system's last measure back to the next system: the layout state steps back one
 //! measure.
-void slGiveBackLastMeasure(SlCollect& c, LayoutContext& ctx)
+void giveBackLastMeasure(Collector& c, LayoutContext& ctx)
 {
     LayoutState& state = ctx.mutState();
     state.tick -= state.curMeasure->ticks();
@@ -393,7 +389,7 @@ void slGiveBackLastMeasure(SlCollect& c, LayoutContext& ctx)
 }
 
 //! Whether no measure follows the measure before a section break or the end of the score.
-bool slEndsSection(const MeasureBase* mb)
+bool endsSection(const MeasureBase* mb)
 {
     if (mb->sectionBreak()) {
         return true;
@@ -414,12 +410,12 @@ bool slEndsSection(const MeasureBase* mb)
 //! keeps two, no group joined by no-break is parted, and the two fit on a line together
 //! (with the new system's left margin and a header as wide as this system's).
 //! After this: the system's last measure is given back when all of that holds.
-void slKeepLastMeasureCompany(SlCollect& c, LayoutContext& ctx)
+void keepLastMeasureCompany(Collector& c, LayoutContext& ctx)
 {
     const LayoutState& state = ctx.state();
     const std::vector<MeasureBase*>& measures = c.system->measures();
     MeasureBase* alone = state.curMeasure;
-    if (!alone || !alone->isMeasure() || !slEndsSection(alone) || alone->isStartOfSystemLock() || measures.size() < 3) {
+    if (!alone || !alone->isMeasure() || !endsSection(alone) || alone->isStartOfSystemLock() || measures.size() < 3) {
         return;
     }
     const MeasureBase* last = measures.back();
@@ -434,7 +430,7 @@ void slKeepLastMeasureCompany(SlCollect& c, LayoutContext& ctx)
     if (c.system->leftMargin() + header + last->width() + alone->width() > c.targetSystemWidth) {
         return;
     }
-    slGiveBackLastMeasure(c, ctx);
+    giveBackLastMeasure(c, ctx);
 }
 
 //! Break test: the measure that overflows goes to the next system. Measures joined by no-break
@@ -442,7 +438,7 @@ void slKeepLastMeasureCompany(SlCollect& c, LayoutContext& ctx)
 //! be drawn over each other, and the line breaks all the same.
 //! After this: true when the line breaks here (the overflowing measure, and the no-break group
 //! before it, are taken back out and breakMeasure is set).
-bool slBreakWhenFull(SlCollect& c, MeasureBase* cur, LayoutContext& ctx)
+bool breakWhenFull(Collector& c, MeasureBase* cur, LayoutContext& ctx)
 {
     LayoutState& state = ctx.mutState();
     System* system = c.system;
@@ -468,16 +464,16 @@ bool slBreakWhenFull(SlCollect& c, MeasureBase* cur, LayoutContext& ctx)
                                   && std::all_of(system->measures().begin(), system->measures().end(),
                                                  [](const MeasureBase* mb) { return mb->noBreak(); });
     while (!groupFillsSystem && state.prevMeasure && state.prevMeasure->noBreak() && system->measures().size() >= 2) {
-        slGiveBackLastMeasure(c, ctx);
+        giveBackLastMeasure(c, ctx);
     }
-    slKeepLastMeasureCompany(c, ctx);
+    keepLastMeasureCompany(c, ctx);
     return true;
 }
 
 //! The measure stays: its old system is emptied, and the previous measure, no longer the last
 //! of the system, loses its trailer and end-of-system bar lines.
 //! After this: curSysWidth holds the spacing with the previous measure settled.
-void slSettlePreviousMeasure(SlCollect& c, LayoutContext& ctx)
+void settlePreviousMeasure(Collector& c, LayoutContext& ctx)
 {
     LayoutState& state = ctx.mutState();
     System* system = c.system;
@@ -505,7 +501,7 @@ void slSettlePreviousMeasure(SlCollect& c, LayoutContext& ctx)
 
 //! Whether a line, page or section break or a system lock ends the system after the current
 //! measure (on pages only).
-bool slForcedBreakAfter(const SlCollect& c, const LayoutContext& ctx)
+bool forcedBreakAfter(const Collector& c, const LayoutContext& ctx)
 {
     const MeasureBase* mb = ctx.state().curMeasure;
     if (!c.pageLike) {
@@ -519,7 +515,7 @@ bool slForcedBreakAfter(const SlCollect& c, const LayoutContext& ctx)
 //! Saves the next measure's layout, to restore it if the rest of the layout is kept.
 //! After this: saved holds the next measure (or its multimeasure rest) and its header and
 //! trailer flags.
-void slSaveNextMeasure(SlCollect& c, LayoutContext& ctx)
+void saveNextMeasure(Collector& c, LayoutContext& ctx)
 {
     const LayoutState& state = ctx.state();
     MeasureBase* nmb = state.nextMeasure;
@@ -546,7 +542,7 @@ void slSaveNextMeasure(SlCollect& c, LayoutContext& ctx)
 //! The rest of the previous layout may be kept when the changed range lies behind: the next
 //! system's first measures get their saved header, trailer and positions back.
 //! After this: the layout state's rangeDone says whether the rest is kept.
-void slKeepRestOfLayout(const SlCollect& c, LayoutContext& ctx)
+void keepRestOfLayout(const Collector& c, LayoutContext& ctx)
 {
     LayoutState& state = ctx.mutState();
     if (!(state.prevMeasure && state.endTick < state.prevMeasure->tick())) {
@@ -607,7 +603,7 @@ void slKeepRestOfLayout(const SlCollect& c, LayoutContext& ctx)
 //! The full layout of the collected system: empty staves hidden, the header laid out again, the
 //! spacing squeezed or justified to the target width, the measures' elements and the system's
 //! own elements placed, and an old system that follows put back.
-void slFinishSystem(SlCollect& c, LayoutContext& ctx)
+void finishSystem(Collector& c, LayoutContext& ctx)
 {
     LayoutState& state = ctx.mutState();
     System* system = c.system;
@@ -645,7 +641,7 @@ void slFinishSystem(SlCollect& c, LayoutContext& ctx)
     bool createHeader = false;
     for (MeasureBase* mb : system->measures()) {
         if (mb->isHBox()) {
-            slPlaceHBoxLayout(mb, ctx);
+            placeHBoxLayout(mb, ctx);
             createHeader = static_cast<HBox*>(mb)->createSystemHeader();
         } else if (mb->isMeasure()) {
             Measure* m = static_cast<Measure*>(mb);
@@ -677,32 +673,32 @@ System* SystemLayout::collectSystem(LayoutContext& ctx)
     if (!state.curMeasure) {
         return nullptr;
     }
-    SlCollect c;
+    systemlayout_detail::Collector c;
     c.mode = ctx.conf().options().mode;
     c.pageLike = c.mode == LayoutMode::PAGE || c.mode == LayoutMode::SYSTEM;
 
-    slStartSection(c, ctx);
-    slOpenSystem(c, ctx);
+    systemlayout_detail::startSection(c, ctx);
+    systemlayout_detail::openSystem(c, ctx);
     while (state.curMeasure) {
         MeasureBase* cur = state.curMeasure;
-        if (!slAppendMeasure(c, cur, ctx)) {
+        if (!systemlayout_detail::appendMeasure(c, cur, ctx)) {
             return c.system;
         }
-        if (slBreakWhenFull(c, cur, ctx)) {
+        if (systemlayout_detail::breakWhenFull(c, cur, ctx)) {
             break;
         }
-        slSettlePreviousMeasure(c, ctx);
-        const bool lineBreak = slForcedBreakAfter(c, ctx);
-        slSaveNextMeasure(c, ctx);
+        systemlayout_detail::settlePreviousMeasure(c, ctx);
+        const bool lineBreak = systemlayout_detail::forcedBreakAfter(c, ctx);
+        systemlayout_detail::saveNextMeasure(c, ctx);
         MeasureLayout::getNextMeasure(ctx);
         if (lineBreak || !state.curMeasure || state.curMeasure->isVBox() || state.curMeasure->isTBox()
             || state.curMeasure->isFBox()) {
             break;
         }
     }
-    slKeepRestOfLayout(c, ctx);
+    systemlayout_detail::keepRestOfLayout(c, ctx);
     if (!ctx.dom().allStavesInvisible()) {
-        slFinishSystem(c, ctx);
+        systemlayout_detail::finishSystem(c, ctx);
     }
     return c.system;
 }
@@ -789,7 +785,7 @@ void SystemLayout::layoutSystem(System* system, LayoutContext& ctx, double xo1, 
     }
 
     double leftMargin = 0.0;
-    if (std::abs(indent) > SL_NULL) {
+    if (std::abs(indent) > rendering::kLayoutTolerance) {
         leftMargin = indent + maxBracketsWidth;
     } else if (!ctx.conf().styleB(Sid::alignSystemToMargin)) {
         leftMargin = maxBracketsWidth;
@@ -1130,8 +1126,8 @@ bool tes::engraving::rendering::score::computeShowSysStaff(const System* system,
     return false;
 }
 
-namespace {
-void slSystemSpanners(const System* system, SpannerMap& map, Fraction& start,
+namespace systemlayout_detail {
+void systemSpanners(const System* system, SpannerMap& map, Fraction& start,
                       std::vector<interval_tree::Interval>& out)
 {
     const Measure* first = system->firstMeasure();
@@ -1155,7 +1151,7 @@ void SystemLayout::hideEmptyStaves(System* system, LayoutContext& ctx, bool isFi
     }
     Fraction start;
     std::vector<interval_tree::Interval> spanners;
-    slSystemSpanners(system, ctx.mutDom().score()->spannerMap(), start, spanners);
+    systemlayout_detail::systemSpanners(system, ctx.mutDom().score()->spannerMap(), start, spanners);
 
     bool globalHide = ctx.conf().styleB(Sid::hideEmptyStaves);
     if (isFirstSystem) {
@@ -1246,7 +1242,7 @@ bool SystemLayout::canChangeSysStaffVisibility(const System* system, staff_idx_t
     }
     Fraction start;
     std::vector<interval_tree::Interval> spanners;
-    slSystemSpanners(system, const_cast<Score*>(system->score())->spannerMap(), start, spanners);
+    systemlayout_detail::systemSpanners(system, const_cast<Score*>(system->score())->spannerMap(), start, spanners);
     return !computeShowSysStaff(system, staff, staffIdx, start, spanners, StaffHideMode::Individually);
 }
 
@@ -1266,8 +1262,8 @@ void SystemLayout::layoutSystemLockIndicators(System* system, LayoutContext&)
 // Brackets and instrument names
 // ---------------------------------------------------------------------------
 
-namespace {
-void slRemoveNames(SysStaff* ss, LayoutContext& ctx, size_t from = 0)
+namespace systemlayout_detail {
+void removeNames(SysStaff* ss, LayoutContext& ctx, size_t from = 0)
 {
     // Each name leaves the list as it is removed; take them from the back.
     while (ss->instrumentNames().size() > from) {
@@ -1289,11 +1285,11 @@ void SystemLayout::setInstrumentNames(System* system, LayoutContext& ctx, bool l
     const bool firstSystem = ctx.state().firstSystem;
     const bool hideAll = !ctx.conf().isShowInstrumentNames()
                          || (ctx.conf().styleB(Sid::hideInstrumentNameIfOneInstrument) && ctx.dom().visiblePartCount() < 2)
-                         || (firstSystem && slInt(ctx, Sid::firstSystemInstNameVisibility) == SL_LABEL_HIDE)
-                         || (!firstSystem && slInt(ctx, Sid::subsSystemInstNameVisibility) == SL_LABEL_HIDE);
+                         || (firstSystem && systemlayout_detail::styleInt(ctx, Sid::firstSystemInstNameVisibility) == systemlayout_detail::kLabelHide)
+                         || (!firstSystem && systemlayout_detail::styleInt(ctx, Sid::subsSystemInstNameVisibility) == systemlayout_detail::kLabelHide);
     if (hideAll) {
         for (SysStaff* ss : system->staves()) {
-            slRemoveNames(ss, ctx);
+            systemlayout_detail::removeNames(ss, ctx);
         }
         return;
     }
@@ -1308,12 +1304,12 @@ void SystemLayout::setInstrumentNames(System* system, LayoutContext& ctx, bool l
             }
         }
         if (!staff || !part || !staff->isTop() || !partShown || !part->isVisible()) {
-            slRemoveNames(ss, ctx);
+            systemlayout_detail::removeNames(ss, ctx);
             continue;
         }
         const Instrument* instrument = part->instrument(tick);
         if (!instrument) {
-            slRemoveNames(ss, ctx);
+            systemlayout_detail::removeNames(ss, ctx);
             continue;
         }
         const StaffNameList& names = longNames ? instrument->longNames() : instrument->shortNames();
@@ -1331,7 +1327,7 @@ void SystemLayout::setInstrumentNames(System* system, LayoutContext& ctx, bool l
             }
             name->setXmlText(names[k].name());
         }
-        slRemoveNames(ss, ctx, names.size());
+        systemlayout_detail::removeNames(ss, ctx, names.size());
     }
 }
 
@@ -1346,7 +1342,7 @@ double SystemLayout::instrumentNamesWidth(System* system, LayoutContext& ctx, bo
         }
         for (InstrumentName* name : ss->instrumentNames()) {
             TLayout::layoutInstrumentName(name, name->mutldata());
-            namesWidth = std::max(namesWidth, slWidth(name));
+            namesWidth = std::max(namesWidth, systemlayout_detail::itemWidth(name));
         }
     }
     (void)ctx;
@@ -1362,7 +1358,7 @@ double SystemLayout::layoutBrackets(System* system, LayoutContext& ctx)
     const size_t nstaves = std::min(ctx.dom().nstaves(), system->staves().size());
     std::map<size_t, double> columnWidth;
     for (size_t i = 0; i < nstaves; ++i) {
-        for (BracketItem* bi : slBracketsByColumn(ctx.dom().staff(i))) {
+        for (BracketItem* bi : systemlayout_detail::bracketsByColumn(ctx.dom().staff(i))) {
             Bracket* b = createBracket(system, ctx, bi, bi->column(), i, reusable, system->firstMeasure());
             if (!b) {
                 continue;
@@ -1370,7 +1366,7 @@ double SystemLayout::layoutBrackets(System* system, LayoutContext& ctx)
             b->mutldata()->bracketHeight = kBracketSizingHalfHeight * 2 * b->spatium();
             TLayout::layoutBracket(b, b->mutldata(), ctx.conf());
             double& w = columnWidth[bi->column()];
-            w = std::max(w, slWidth(b));
+            w = std::max(w, systemlayout_detail::itemWidth(b));
         }
     }
     for (Bracket* b : reusable) {
@@ -1399,10 +1395,10 @@ double SystemLayout::totalBracketOffset(LayoutContext& ctx)
             if (bi->bracketType() == BracketType::NO_BRACKET || !bi->visible()) {
                 continue;
             }
-            const size_t span = slClampedSpan(bi, i, nstaves);
+            const size_t span = systemlayout_detail::clampedSpan(bi, i, nstaves);
             size_t first = i;
             size_t last = i + span - 1;
-            const size_t shown = slShrinkToShown(first, last, [&ctx](size_t k) { return ctx.dom().staff(k)->show(); });
+            const size_t shown = systemlayout_detail::shrinkToShown(first, last, [&ctx](size_t k) { return ctx.dom().staff(k)->show(); });
             if (shown <= 1 && span != shown && (shown == 0 || !alwaysShow)) {
                 continue;
             }
@@ -1411,7 +1407,7 @@ double SystemLayout::totalBracketOffset(LayoutContext& ctx)
             b->setStaffSpan(first, last);
             b->mutldata()->bracketHeight = kBracketSizingHalfHeight * 2 * b->spatium();
             TLayout::layoutBracket(b, b->mutldata(), ctx.conf());
-            const double w = slWidth(b);
+            const double w = systemlayout_detail::itemWidth(b);
             for (size_t k = first; k <= last && k < nstaves; ++k) {
                 accumulated[k] += w;
             }
@@ -1433,13 +1429,13 @@ Bracket* SystemLayout::createBracket(System* system, LayoutContext& ctx, Bracket
         return nullptr;
     }
     const size_t nstaves = system->staves().size();
-    const size_t span = slClampedSpan(bi, staffIdx, nstaves);
+    const size_t span = systemlayout_detail::clampedSpan(bi, staffIdx, nstaves);
     if (span == 0) {
         return nullptr;
     }
     size_t first = staffIdx;
     size_t last = staffIdx + span - 1;
-    const size_t shown = slShrinkToShown(first, last, [system](size_t k) { return system->staff(k)->show(); });
+    const size_t shown = systemlayout_detail::shrinkToShown(first, last, [system](size_t k) { return system->staff(k)->show(); });
     if (shown <= 1 && span != shown) {
         const Sid always = bi->bracketType() == BracketType::SQUARE ? Sid::alwaysShowSquareBracketsWhenEmptyStavesAreHidden
                            : Sid::alwaysShowBracketsWhenEmptyStavesAreHidden;
@@ -1491,7 +1487,7 @@ void SystemLayout::addBrackets(System* system, Measure* measure, LayoutContext& 
     }
     const size_t nstaves = std::min(ctx.dom().nstaves(), system->staves().size());
     for (size_t i = 0; i < nstaves; ++i) {
-        for (BracketItem* bi : slBracketsByColumn(ctx.dom().staff(i))) {
+        for (BracketItem* bi : systemlayout_detail::bracketsByColumn(ctx.dom().staff(i))) {
             createBracket(system, ctx, bi, bi->column(), i, reusable, measure);
         }
     }
@@ -1511,7 +1507,7 @@ void SystemLayout::layoutBracketsVertical(System* system, LayoutContext& ctx)
         size_t last = std::min(b->lastStaff(), nstaves ? nstaves - 1 : 0);
         size_t shown = 0;
         if (first < nstaves && first <= last) {
-            shown = slShrinkToShown(first, last, [system](size_t k) { return system->staff(k)->show(); });
+            shown = systemlayout_detail::shrinkToShown(first, last, [system](size_t k) { return system->staff(k)->show(); });
         }
         const BracketItem* bi = b->bracketItem();
         const bool drawn = alwaysShow ? shown >= 1 : (shown >= 2 || (shown == 1 && bi && bi->bracketSpan() == 1));
@@ -1592,655 +1588,6 @@ void SystemLayout::layoutInstrumentNames(System* system, LayoutContext& ctx)
 }
 
 // ---------------------------------------------------------------------------
-// System elements
-// ---------------------------------------------------------------------------
-
-namespace {
-// Visible, autoplaced and drawn: only such items push later items away.
-bool slEntersSkyline(const EngravingItem* item)
-{
-    return item && item->visible() && !item->flag(ElementFlag::NO_AUTOPLACE) && !item->ldata()->isSkipDraw();
-}
-
-bool slIsLinearMode(const LayoutContext& ctx)
-{
-    const Score* score = ctx.dom().score();
-    if (!score) {
-        return false;
-    }
-    const LayoutMode mode = score->layoutMode();
-    return mode == LayoutMode::LINE || mode == LayoutMode::HORIZONTAL_FIXED;
-}
-
-const Measure* slOwnerMeasure(const EngravingItem* item)
-{
-    const EngravingObject* p = item->parent();
-    return p && p->isMeasure() ? static_cast<const Measure*>(p) : nullptr;
-}
-
-void slAutoplaceLast(EngravingItem* item)
-{
-    Autoplace::autoplaceSegmentElement(item, item->mutldata(), item->placeAbove(), true);
-}
-
-// The figures of one staff in a system are read as one line: each is first placed clear of the
-// notes on its own, then all of them are brought to the height of the one that had to go
-// furthest from the staff, and only then do they enter the skyline.
-void slLayoutFiguredBass(const std::vector<FiguredBass*>& figures, LayoutContext& ctx)
-{
-    struct Row {
-        staff_idx_t staff;
-        bool above;
-        double y;
-    };
-    std::vector<Row> rows;
-    rows.reserve(4);
-    const auto rowOf = [&rows](const FiguredBass* fb) {
-        const staff_idx_t staff = fb->effectiveStaffIdx();
-        const bool above = fb->placeAbove();
-        return std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.staff == staff && r.above == above; });
-    };
-    for (FiguredBass* fb : figures) {
-        TLayout::layoutItem(fb, ctx);
-        if (!fb->autoplace()) {
-            continue;
-        }
-        Autoplace::autoplaceSegmentElement(fb, fb->mutldata(), fb->placeAbove(), false);
-        if (!slEntersSkyline(fb)) {
-            continue;
-        }
-        const double y = fb->ldata()->pos().y();
-        const auto it = rowOf(fb);
-        if (it == rows.end()) {
-            rows.push_back({ fb->effectiveStaffIdx(), fb->placeAbove(), y });
-        } else {
-            it->y = fb->placeAbove() ? std::min(it->y, y) : std::max(it->y, y);
-        }
-    }
-    for (FiguredBass* fb : figures) {
-        if (!fb->autoplace()) {
-            continue;
-        }
-        if (slEntersSkyline(fb)) {
-            const auto it = rowOf(fb);
-            if (it != rows.end()) {
-                fb->mutldata()->setPosY(it->y);
-            }
-        }
-        // It stands clear already, so this only enters it into the skyline.
-        slAutoplaceLast(fb);
-    }
-}
-
-void slCollectAnnotation(EngravingItem* e, SystemLayout::ElementsToLayout& elements)
-{
-    switch (e->type()) {
-    case ElementType::STICKING: elements.stickings.push_back(static_cast<Sticking*>(e));
-        break;
-    case ElementType::FERMATA:
-    case ElementType::TREMOLOBAR: elements.fermatasAndTremoloBars.push_back(e);
-        break;
-    case ElementType::FIGURED_BASS: elements.figuredBass.push_back(static_cast<FiguredBass*>(e));
-        break;
-    case ElementType::DYNAMIC: elements.dynamics.push_back(static_cast<Dynamic*>(e));
-        break;
-    case ElementType::EXPRESSION: elements.expressions.push_back(static_cast<Expression*>(e));
-        break;
-    case ElementType::HARP_DIAGRAM: elements.harpPedalDiagrams.push_back(static_cast<HarpPedalDiagram*>(e));
-        break;
-    case ElementType::FRET_DIAGRAM: {
-        FretDiagram* fd = static_cast<FretDiagram*>(e);
-        elements.fretDiagrams.push_back(fd);
-        if (Harmony* h = fd->harmony()) {
-            elements.harmonies.push_back(h);
-        }
-        break;
-    }
-    case ElementType::STAFF_TEXT: elements.staffTexts.push_back(static_cast<StaffText*>(e));
-        break;
-    case ElementType::INSTRUMENT_CHANGE: elements.instrumentChanges.push_back(static_cast<InstrumentChange*>(e));
-        break;
-    case ElementType::SYSTEM_TEXT: elements.systemTexts.push_back(static_cast<SystemText*>(e));
-        break;
-    case ElementType::PLAYTECH_ANNOTATION:
-    case ElementType::CAPO:
-    case ElementType::STRING_TUNINGS:
-    case ElementType::TRIPLET_FEEL: elements.techniqueAndTuningTexts.push_back(e);
-        break;
-    case ElementType::REHEARSAL_MARK: elements.rehearsalMarks.push_back(static_cast<RehearsalMark*>(e));
-        break;
-    case ElementType::TEMPO_TEXT: elements.tempoTexts.push_back(static_cast<TempoText*>(e));
-        break;
-    case ElementType::IMAGE: elements.images.push_back(static_cast<Image*>(e));
-        break;
-    case ElementType::PARENTHESIS: elements.parentheses.push_back(static_cast<Parenthesis*>(e));
-        break;
-    case ElementType::HARMONY: elements.harmonies.push_back(static_cast<Harmony*>(e));
-        break;
-    case ElementType::PLAY_COUNT_TEXT: elements.playCountTexts.push_back(static_cast<PlayCountText*>(e));
-        break;
-    default:
-        break;
-    }
-}
-
-// Bends ending on the chord's notes always; bends starting there only when they stay
-// on the note or run past the end of the system.
-void slCollectGuitarBends(const Chord* chord, SystemLayout::ElementsToLayout& elements)
-{
-    const Fraction sysEnd = elements.system->endTick();
-    for (const Note* note : chord->notes()) {
-        for (Spanner* sp : note->spannerBack()) {
-            if (sp->type() == ElementType::GUITAR_BEND) {
-                elements.guitarBends.push_back(static_cast<GuitarBend*>(sp));
-            }
-        }
-        for (Spanner* sp : note->spannerFor()) {
-            if (sp->type() != ElementType::GUITAR_BEND) {
-                continue;
-            }
-            GuitarBend* bend = static_cast<GuitarBend*>(sp);
-            const Note* end = bend->endNote();
-            if (bend->bendType() == GuitarBendType::SLIGHT_BEND || (end && end->tick() >= sysEnd)) {
-                elements.guitarBends.push_back(bend);
-            }
-        }
-    }
-}
-
-void slCollectChordBends(const Chord* chord, SystemLayout::ElementsToLayout& elements)
-{
-    for (const Chord* g : chord->graceNotesBefore()) {
-        slCollectGuitarBends(g, elements);
-    }
-    slCollectGuitarBends(chord, elements);
-    for (const Chord* g : chord->graceNotesAfter()) {
-        slCollectGuitarBends(g, elements);
-    }
-}
-
-bool slIsTabStaff(const Spanner* sp)
-{
-    const Staff* staff = sp->staff();
-    const StaffType* st = staff ? staff->staffType(sp->tick()) : nullptr;
-    return st && st->group() == StaffGroup::TAB;
-}
-
-// The arpeggio of a chord spanning several staves would stretch every staff's skyline:
-// it enters as one box, clipped to the staff it is drawn on.
-void slAddArpeggio(const Chord* chord, const Arpeggio* arpeggio, const SysStaff* ss, const orva::PointF& p, Shape& shape,
-                   Skyline& skyline)
-{
-    auto& els = shape.elements();
-    els.erase(std::remove_if(els.begin(), els.end(), [arpeggio](const ShapeElement& el) {
-        return el.item() == arpeggio;
-    }), els.end());
-    const orva::RectF arpRect = arpeggio->ldata()->bbox().translated(arpeggio->pos() + chord->pos() + p);
-    orva::RectF staffRect = ss->bbox().translated(orva::PointF(0.0, -ss->bbox().top()));
-    if (arpeggio->track() == chord->track()) {
-        staffRect.setTop(arpRect.top());
-    } else if (chord->track() == arpeggio->track() + track_idx_t(arpeggio->span()) - 1) {
-        staffRect.setBottom(arpRect.bottom());
-    }
-    skyline.add(ShapeElement(staffRect.isEmpty() ? arpRect : arpRect.intersected(staffRect), arpeggio));
-}
-}
-
-void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
-{
-    if (ctx.dom().nstaves() == 0) {
-        return;
-    }
-
-    // 1. Measure numbers, multi-measure rest ranges, play counts, time-tick anchors; collect the
-    //    system's items by kind. After: every item of the system is in `elements`.
-    ElementsToLayout elements(system);
-    const bool linear = slIsLinearMode(ctx);
-    for (MeasureBase* mb : system->measures()) {
-        if (!mb->isMeasure()) {
-            continue;
-        }
-        if (linear && (mb->tick() < ctx.state().startTick || mb->tick() > ctx.state().endTick)) {
-            continue;
-        }
-        Measure* m = static_cast<Measure*>(mb);
-        MeasureLayout::layoutMeasureNumber(m, ctx);
-        MeasureLayout::layoutMMRestRange(m, ctx);
-        MeasureLayout::layoutPlayCountText(m, ctx);
-        MeasureLayout::layoutTimeTickAnchors(m, ctx);
-        collectElementsToLayout(m, elements, ctx);
-    }
-
-    if (elements.segments.empty()) {
-        return;
-    }
-
-    // 2. Grace-note groups. After: grace notes stand at their final x beside their chords.
-    for (Chord* c : elements.chords) {
-        GraceNotesGroup& before = c->graceNotesBefore();
-        TLayout::layoutGraceNotesGroup2(&before, before.mutldata());
-        GraceNotesGroup& after = c->graceNotesAfter();
-        TLayout::layoutGraceNotesGroup2(&after, after.mutldata());
-    }
-
-    // 3. Beams other than cross-staff ones. After: stems have their final length.
-    // The system's width is final here: beams are laid out against their chords' final x.
-    for (ChordRest* cr : elements.chordRests) {
-        BeamLayout::layoutNonCrossBeams(cr, ctx);
-    }
-
-    // 4. Rests aligned across voices, full-measure rests kept off other voices' notes.
-    RestLayout::alignRests(system, ctx);
-    RestLayout::checkFullMeasureRestCollisions(system, ctx);
-
-    // 5. Bar line shapes. After: every segment has its final shape.
-    for (BarLine* bl : elements.barlines) {
-        TLayout::updateBarlineShape(bl, bl->mutldata(), ctx);
-    }
-
-    // Everything after this point places itself against the skylines and then grows them,
-    // so the order of the passes below is a priority order.
-    // 6. Skylines of every staff from the segments' shapes.
-    createSkylines(elements, ctx);
-
-    // 7. Ties and guitar bends (in linear view also the note-anchored lines to the end).
-    layoutTiesAndBends(elements, ctx);
-    if (linear) {
-        // The whole score is one system: ties and note-anchored lines run to its end.
-        doLayoutNoteSpannersLinear(system, ctx);
-    }
-
-    // 8. Articulations and chord-base fingering, placed against the heads, stems and ties.
-    for (Chord* c : elements.chords) {
-        ChordLayout::layoutArticulations(c, ctx);
-        ChordLayout::layoutArticulations2(c, ctx, false);
-        ChordLayout::layoutChordBaseFingering(c, system, ctx);
-    }
-
-    // 9. The system's spanners sorted by kind, in the order of the passes below.
-    collectSpannersToLayout(elements, ctx);
-
-    // 10. Slurs and hammer-ons, then the articulations that move outside a slur end.
-    processLines(system, ctx, elements.slurs);
-    for (Spanner* sp : elements.slurs) {
-        if (sp->startElement() && sp->startElement()->isChord()) {
-            ChordLayout::layoutArticulations3(static_cast<Chord*>(sp->startElement()), static_cast<Slur*>(sp), ctx);
-        }
-        if (sp->endElement() && sp->endElement()->isChord()) {
-            ChordLayout::layoutArticulations3(static_cast<Chord*>(sp->endElement()), static_cast<Slur*>(sp), ctx);
-        }
-        if (sp->type() != ElementType::HAMMER_ON_PULL_OFF) {
-            continue;
-        }
-        const Sid key = slIsTabStaff(sp) ? Sid::hopoAlignLettersTabStaves : Sid::hopoAlignLettersStandardStaves;
-        if (!sp->style().value(key).value<bool>()) {
-            continue;
-        }
-        for (SpannerSegment* ss : sp->spannerSegments()) {
-            if (ss->system() == system) {
-                AlignmentLayout::alignHopoLetters(static_cast<HammerOnPullOffSegment*>(ss), system);
-            }
-        }
-    }
-
-    // 11. Tuplet brackets and numbers, outside the slurs over their notes: the slurs are in the
-    // skylines the tuplets are placed against.
-    layoutTuplets(elements.chordRests, ctx);
-
-    // 12. Trills and sticking.
-    processLines(system, ctx, elements.trills);
-    layoutSticking(elements.stickings, system, ctx);
-
-    // 13. Fermatas and tremolo bars.
-    for (EngravingItem* item : elements.fermatasAndTremoloBars) {
-        TLayout::layoutItem(item, ctx);
-    }
-
-    // 14. Figured bass.
-    slLayoutFiguredBass(elements.figuredBass, ctx);
-
-    // 15. Dynamics, expressions and hairpins (aligned in chains), then the other lines.
-    layoutDynamicExpressionAndHairpins(elements, ctx);
-    processLines(system, ctx, elements.otherSpanners);
-
-    // 16. Measure numbers and multi-measure rest ranges placed and added to the skylines.
-    for (MeasureNumber* mno : elements.measureNumbers) {
-        if (!mno->visible()) {
-            continue;
-        }
-        Autoplace::autoplaceMeasureElement(mno, mno->mutldata(), mno->placeAbove(), true);
-        const Measure* m = slOwnerMeasure(mno);
-        if (SysStaff* ss = system->staff(mno->staffIdx()); ss && m) {
-            ss->skyline().add(ShapeElement(mno->ldata()->bbox().translated(m->pos() + mno->pos() + mno->staffOffset()),
-                                           mno));
-        }
-    }
-
-    for (MMRestRange* range : elements.mmrRanges) {
-        Autoplace::autoplaceMeasureElement(range, range->mutldata(), range->placeAbove(), true);
-        const Measure* m = slOwnerMeasure(range);
-        if (SysStaff* ss = system->staff(range->staffIdx()); ss && m) {
-            ss->skyline().add(ShapeElement(range->ldata()->bbox().translated(m->pos() + range->pos()), range));
-        }
-    }
-
-    // 17. Ottavas and pedal lines.
-    processLines(system, ctx, elements.ottavas);
-    processLines(system, ctx, elements.pedals, true);
-
-    // 18. Lyrics lines (dashes, melismas), then every verse's vertical position on each staff.
-    layoutLyrics(elements, ctx);
-
-    // 19. Harp pedal diagrams; chord symbols (before the staff texts unless fret diagrams carry
-    //     them); staff texts, instrument changes, technique and tuning texts; fret diagrams.
-    for (HarpPedalDiagram* d : elements.harpPedalDiagrams) {
-        TLayout::layoutItem(d, ctx);
-    }
-
-    if (elements.fretDiagrams.empty()) {
-        layoutHarmonies(elements.harmonies, system, ctx);
-    }
-
-    for (StaffText* t : elements.staffTexts) {
-        TLayout::layoutItem(t, ctx);
-    }
-    for (InstrumentChange* t : elements.instrumentChanges) {
-        TLayout::layoutItem(t, ctx);
-    }
-    for (EngravingItem* t : elements.techniqueAndTuningTexts) {
-        TLayout::layoutItem(t, ctx);
-    }
-
-    if (!elements.fretDiagrams.empty()) {
-        layoutFretDiagrams(elements, system, ctx);
-    }
-
-    // 20. System texts and voltas.
-    for (SystemText* t : elements.systemTexts) {
-        TLayout::layoutSystemText(t, t->mutldata());
-    }
-
-    layoutVoltas(elements, ctx);
-
-    // 21. Rehearsal marks, tempo texts, gradual tempo changes and play counts, then the tempo
-    //     items aligned on one line (the snapping chain) and the rehearsal marks placed.
-    for (RehearsalMark* r : elements.rehearsalMarks) {
-        TLayout::layoutItem(r, ctx);
-    }
-
-    std::vector<EngravingItem*> snapping;
-    snapping.reserve(elements.tempoTexts.size());
-    for (TempoText* t : elements.tempoTexts) {
-        TLayout::layoutItem(t, ctx);
-        snapping.push_back(t);
-    }
-
-    processLines(system, ctx, elements.gradualTempoChanges);
-
-    for (SpannerSegment* ss : system->spannerSegments()) {
-        if (ss->type() == ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT) {
-            snapping.push_back(ss);
-        }
-    }
-
-    for (PlayCountText* t : elements.playCountTexts) {
-        TLayout::layoutPlayCountText(t, t->mutldata());
-        if (t->autoplace()) {
-            slAutoplaceLast(t);
-        }
-    }
-
-    AlignmentLayout::alignItemsWithTheirSnappingChain(snapping, system);
-
-    for (RehearsalMark* r : elements.rehearsalMarks) {
-        slAutoplaceLast(r);
-    }
-
-    // 22. Markers, jumps and images.
-    for (EngravingItem* e : elements.markersAndJumps) {
-        TLayout::layoutItem(e, ctx);
-    }
-    for (Image* e : elements.images) {
-        TLayout::layoutItem(e, ctx);
-    }
-
-    // 23. Parentheses and large time signatures that span staves. After: the system is complete.
-    layoutParenthesisAndBigTimeSigs(elements);
-}
-
-void SystemLayout::collectElementsToLayout(Measure* measure, ElementsToLayout& elements, const LayoutContext& ctx)
-{
-    const System* system = elements.system;
-    elements.measures.push_back(measure);
-
-    const size_t nstaves = ctx.dom().nstaves();
-    for (staff_idx_t i = 0; i < nstaves; ++i) {
-        if (measure->showMeasureNumberOnStaff(i)) {
-            if (MeasureNumber* mno = measure->noText(i)) {
-                elements.measureNumbers.push_back(mno);
-            }
-        }
-        if (!system || !system->staffVisible(i)) {
-            continue;
-        }
-        MMRestRange* range = measure->mmRangeText(i);
-        if (slEntersSkyline(range)) {
-            elements.mmrRanges.push_back(range);
-        }
-        for (EngravingItem* e : measure->el()) {
-            if ((e->type() == ElementType::MARKER || e->type() == ElementType::JUMP) && e->effectiveStaffIdx() == i) {
-                elements.markersAndJumps.push_back(e);
-            }
-        }
-    }
-
-    const size_t ntracks = ctx.dom().ntracks();
-    for (Segment* s = measure->first(); s; s = s->next()) {
-        if (s->isChordRestType() || !s->annotations().empty()) {
-            elements.segments.push_back(s);
-        }
-        const bool timeSigsAbove = s->hasTimeSigAboveStaves();
-        const bool barLines = s->isType(SegmentType::BarLineType);
-        for (track_idx_t t = 0; t < ntracks;) {
-            EngravingItem* e = s->element(t);
-            if (timeSigsAbove) {
-                if (e && e->isTimeSig() && static_cast<TimeSig*>(e)->showOnThisStaff()) {
-                    elements.timeSigsAboveStaves.push_back(static_cast<TimeSig*>(e));
-                }
-                t += VOICES;
-                continue;
-            }
-            if (!system || !system->staffVisible(t / VOICES)) {
-                t += VOICES;
-                continue;
-            }
-            if (barLines) {
-                if (e && e->isBarLine()) {
-                    elements.barlines.push_back(static_cast<BarLine*>(e));
-                }
-                t += VOICES;
-                continue;
-            }
-            if (e && s->isChordRestType() && e->isChordRest()) {
-                elements.chordRests.push_back(static_cast<ChordRest*>(e));
-                if (e->isChord()) {
-                    Chord* c = static_cast<Chord*>(e);
-                    elements.chords.push_back(c);
-                    slCollectChordBends(c, elements);
-                }
-            }
-            ++t;
-        }
-        for (EngravingItem* a : s->annotations()) {
-            if (a->systemFlag() || (system && system->staffVisible(a->staffIdx()))) {
-                slCollectAnnotation(a, elements);
-            }
-        }
-    }
-}
-
-void SystemLayout::collectSpannersToLayout(ElementsToLayout& elements, const LayoutContext& ctx)
-{
-    const System* system = elements.system;
-    const Measure* first = system ? system->firstMeasure() : nullptr;
-    const Measure* last = system ? system->lastMeasure() : nullptr;
-    Score* score = const_cast<Score*>(ctx.dom().score());
-    if (!first || !last || !score) {
-        return;
-    }
-    const Fraction start = first->tick();
-    const Fraction end = last->endTick();
-
-    std::vector<Spanner*> spanners;
-    const std::vector<interval_tree::Interval>& found = score->spannerMap().findOverlapping(start.ticks(), end.ticks());
-    spanners.reserve(found.size());
-    for (const interval_tree::Interval& iv : found) {
-        if (iv.value) {
-            spanners.push_back(iv.value);
-        }
-    }
-    std::stable_sort(spanners.begin(), spanners.end(), [](const Spanner* a, const Spanner* b) {
-        return a->tick() < b->tick();
-    });
-
-    for (Spanner* sp : spanners) {
-        if (!sp->systemFlag() && !system->staffVisible(sp->staffIdx())) {
-            continue;
-        }
-        if (sp->tick() >= end || sp->tick2() < start) {
-            continue;
-        }
-        const bool isSlur = sp->type() == ElementType::SLUR || sp->type() == ElementType::HAMMER_ON_PULL_OFF || sp->type() == ElementType::TAPPING_HALF_SLUR;
-        const bool pageLaidSlur = isSlur && (static_cast<Slur*>(sp)->isCrossStaff()
-                                             || static_cast<Slur*>(sp)->hasCrossBeams());
-        if (sp->tick2() == start) {
-            // Ends where the system begins: only what draws a piece at the system's start.
-            if (isSlur && !pageLaidSlur) {
-                elements.slurs.push_back(sp);
-            } else if (sp->type() == ElementType::PEDAL && static_cast<Pedal*>(sp)->connect45HookToNext()) {
-                elements.pedals.push_back(sp);
-            }
-            continue;
-        }
-        switch (sp->type()) {
-        case ElementType::SLUR:
-        case ElementType::HAMMER_ON_PULL_OFF:
-            // cross-staff slurs are laid out with the page
-            if (!pageLaidSlur) {
-                elements.slurs.push_back(sp);
-            }
-            break;
-        case ElementType::VOLTA: elements.voltas.push_back(sp);
-            break;
-        case ElementType::HAIRPIN: elements.hairpins.push_back(sp);
-            break;
-        case ElementType::OTTAVA:
-            if (!slIsTabStaff(sp)) {
-                elements.ottavas.push_back(sp);
-            }
-            break;
-        case ElementType::TRILL: elements.trills.push_back(sp);
-            break;
-        case ElementType::GRADUAL_TEMPO_CHANGE: elements.gradualTempoChanges.push_back(sp);
-            break;
-        case ElementType::PEDAL: elements.pedals.push_back(sp);
-            break;
-        case ElementType::PARTIAL_LYRICSLINE: elements.partialLyricsLines.push_back(sp);
-            break;
-        default: elements.otherSpanners.push_back(sp);
-            break;
-        }
-    }
-}
-
-void SystemLayout::createSkylines(const ElementsToLayout& elements, LayoutContext& ctx)
-{
-    System* system = elements.system;
-    if (!system) {
-        return;
-    }
-    const size_t nstaves = ctx.dom().nstaves();
-    for (staff_idx_t staffIdx = 0; staffIdx < nstaves; ++staffIdx) {
-        SysStaff* ss = system->staff(staffIdx);
-        if (!ss) {
-            continue;
-        }
-        Skyline& skyline = ss->skyline();
-        skyline.clear();
-        const track_idx_t strack = staffIdx * VOICES;
-        const track_idx_t etrack = strack + VOICES;
-        for (const Measure* m : elements.measures) {
-            if (const StaffLines* lines = m->staffLines(staffIdx); slEntersSkyline(lines)) {
-                skyline.add(ShapeElement(lines->ldata()->bbox().translated(m->pos()), lines));
-            }
-            for (const Segment* s = m->first(); s; s = s->next()) {
-                if (!s->enabled()) {
-                    continue;
-                }
-                const orva::PointF p = m->pos() + s->pos();
-                if (s->isType(SegmentType::BarLineType)) {
-                    const EngravingItem* e = s->element(strack);
-                    if (slEntersSkyline(e)) {
-                        skyline.add(e->ldata()->shape().translated(p + e->pos() + e->staffOffset()));
-                    }
-                    continue;
-                }
-                if (s->isType(SegmentType::TimeSigType)) {
-                    const EngravingItem* e = s->element(strack);
-                    if (slEntersSkyline(e) && e->isTimeSig() && static_cast<const TimeSig*>(e)->showOnThisStaff()
-                        && e->style().value(Sid::timeSigPlacement).value<TimeSigPlacement>()
-                        != TimeSigPlacement::ACROSS_STAVES) {
-                        skyline.add(e->ldata()->shape().translated(p + e->pos() + e->staffOffset()));
-                    }
-                    continue;
-                }
-                for (const EngravingItem* e : s->elist()) {
-                    if (!e) {
-                        continue;
-                    }
-                    const track_idx_t vtrack = e->vStaffIdx() * VOICES + e->voice();
-                    if (vtrack < strack || vtrack >= etrack) {
-                        continue;
-                    }
-                    const Chord* chord = e->isChord() ? static_cast<const Chord*>(e) : nullptr;
-                    if (slEntersSkyline(e)) {
-                        Shape shape = e->ldata()->shape();
-                        if (chord) {
-                            for (const GraceNotesGroup* g : { &chord->graceNotesBefore(), &chord->graceNotesAfter() }) {
-                                if (!g->empty()) {
-                                    skyline.add(g->ldata()->shape().translated(g->pos() + p + chord->staffOffset()));
-                                }
-                            }
-                            const Ornament* ornament = chord->findOrnament();
-                            const Chord* cue = ornament ? ornament->cueNoteChord() : nullptr;
-                            if (cue && cue->upNote() && cue->upNote()->visible()) {
-                                skyline.add(cue->ldata()->shape().translated(cue->pos() + p + cue->staffOffset()));
-                            }
-                            if (const Arpeggio* arpeggio = chord->arpeggio()) {
-                                slAddArpeggio(chord, arpeggio, ss, p, shape, skyline);
-                            }
-                        }
-                        skyline.add(shape.translated(e->pos() + p + e->staffOffset()));
-                    }
-                    if (chord) {
-                        const TremoloTwoChord* trem = chord->tremoloTwoChord();
-                        if (trem && trem->chord1() == chord && trem->chord2() && chord->staffMove() == 0
-                            && trem->chord2()->staffMove() == 0 && slEntersSkyline(trem)) {
-                            skyline.add(trem->ldata()->shape().translated(trem->pos() + chord->pos() + p));
-                        }
-                    }
-                    if (e->isChordRest() && BeamLayout::isStartOfNonCrossBeam(static_cast<const ChordRest*>(e))) {
-                        static_cast<const ChordRest*>(e)->beam()->addSkyline(skyline);
-                    }
-                }
-            }
-        }
-    }
-}
-
-
-
-// ---------------------------------------------------------------------------
 // Second pass: staff distances and heights
 // ---------------------------------------------------------------------------
 
@@ -2248,7 +1595,7 @@ void SystemLayout::layout2(System* system, LayoutContext& ctx)
 {
     PROFILE_FUNCTION();
     if (Box* vb = system->vbox()) {
-        slLayoutFrameBox(vb, ctx);
+        systemlayout_detail::layoutFrameBox(vb, ctx);
         system->mutldata()->setBbox(vb->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED));
         return;
     }
@@ -2271,10 +1618,10 @@ void SystemLayout::layout2(System* system, LayoutContext& ctx)
     }
 
     const bool spread = ctx.conf().isVerticalSpreadEnabled();
-    const double staffDistance = spread ? slMM(ctx, Sid::minStaffSpread) : slMM(ctx, Sid::staffDistance);
-    const double akkoladeDistance = spread ? slMM(ctx, Sid::minStaffSpread) : slMM(ctx, Sid::akkoladeDistance);
-    const double minVerticalDistance = slMM(ctx, Sid::minVerticalDistance);
-    const double clearance = slMM(ctx, Sid::skylineMinHorizontalClearance);
+    const double staffDistance = spread ? systemlayout_detail::styleMM(ctx, Sid::minStaffSpread) : systemlayout_detail::styleMM(ctx, Sid::staffDistance);
+    const double akkoladeDistance = spread ? systemlayout_detail::styleMM(ctx, Sid::minStaffSpread) : systemlayout_detail::styleMM(ctx, Sid::akkoladeDistance);
+    const double minVerticalDistance = systemlayout_detail::styleMM(ctx, Sid::minVerticalDistance);
+    const double clearance = systemlayout_detail::styleMM(ctx, Sid::skylineMinHorizontalClearance);
     const bool lineMode = ctx.conf().options().mode == LayoutMode::LINE;
     const Measure* firstMeasure = system->firstMeasure();
     const Fraction firstTick = firstMeasure ? firstMeasure->tick() : Fraction(0, 1);
@@ -2288,8 +1635,8 @@ void SystemLayout::layout2(System* system, LayoutContext& ctx)
         double height = a->staffHeight();
         double yOffset = 0.0;
         if (a->lines(Fraction(0, 1)) == 1) {
-            height = kOneLineStaffRoom * sp;
-            yOffset = kOneLineStaffLineDepth * sp;
+            height = systemlayout_detail::kOneLineStaffRoom * sp;
+            yOffset = systemlayout_detail::kOneLineStaffLineDepth * sp;
         }
 
         double dist = 0.0;
@@ -2330,7 +1677,7 @@ void SystemLayout::layout2(System* system, LayoutContext& ctx)
             }
         }
         sa->setYOff(yOffset);
-        sa->setbbox(orva::RectF(system->leftMargin(), y - yOffset, slWidth(system) - system->leftMargin(), height));
+        sa->setbbox(orva::RectF(system->leftMargin(), y - yOffset, systemlayout_detail::itemWidth(system) - system->leftMargin(), height));
         sa->saveLayout();
         y += dist;
     }
@@ -2367,10 +1714,10 @@ void SystemLayout::setMeasureHeight(System* system, double height, const LayoutC
     LayoutContext& mctx = const_cast<LayoutContext&>(ctx);
     for (MeasureBase* mb : system->measures()) {
         if (mb->isMeasure()) {
-            mb->mutldata()->setBbox(0.0, -sp, slWidth(mb), height + 2 * sp);
+            mb->mutldata()->setBbox(0.0, -sp, systemlayout_detail::itemWidth(mb), height + 2 * sp);
         } else if (mb->isHBox()) {
             HBox* hb = static_cast<HBox*>(mb);
-            mb->mutldata()->setBbox(hb->topGap().val() * hb->spatium(), 0.0, slWidth(mb), height);
+            mb->mutldata()->setBbox(hb->topGap().val() * hb->spatium(), 0.0, systemlayout_detail::itemWidth(mb), height);
             TLayout::layoutBaseMeasureBase(hb, hb->mutldata(), mctx);
         } else if (mb->isTBox()) {
             BoxLayout::layoutTBox(static_cast<TBox*>(mb), static_cast<TBox*>(mb)->mutldata(), mctx);
@@ -2419,7 +1766,7 @@ double SystemLayout::minVertSpaceForCrossStaffBeams(System* system, staff_idx_t 
                         continue;
                     }
                     const Chord* c = static_cast<const Chord*>(cr);
-                    const double minStem = BeamTremoloLayout::minStemLength(c, bld) * c->spatium() * kQuarterSpace;
+                    const double minStem = BeamTremoloLayout::minStemLength(c, bld) * c->spatium() * rendering::kQuarterSpace;
                     const staff_idx_t staff = staff_idx_t(int(c->staffIdx()) + c->staffMove());
                     if (c->isBelowCrossBeam(beam)) {
                         if (staff == staffIdx2) {
@@ -2498,15 +1845,15 @@ double SystemLayout::minDistance(const System* top, const System* bottom, const 
         }
     }
     const Staff* staff = ctx.dom().staff(firstStaff);
-    const double base = ctx.conf().isVerticalSpreadEnabled() ? slMM(ctx, Sid::minSystemSpread)
-                        : slMM(ctx, Sid::minSystemDistance);
+    const double base = ctx.conf().isVerticalSpreadEnabled() ? systemlayout_detail::styleMM(ctx, Sid::minSystemSpread)
+                        : systemlayout_detail::styleMM(ctx, Sid::minSystemDistance);
     double dist = std::max(base, staff->distOffset().val() * staff->spatium(Fraction(0, 1)));
     const_cast<System*>(top)->setFixedDownDistance(false);
 
     const SysStaff* sysStaff = top->staff(lastStaff);
     const SysStaff* bottomStaff = bottom->staff(firstStaff);
-    const double sky = sysStaff->skyline().minDistance(bottomStaff->skyline(), slMM(ctx, Sid::skylineMinHorizontalClearance))
-                       - (sysStaff->bbox().height() - slMM(ctx, Sid::minVerticalDistance));
+    const double sky = sysStaff->skyline().minDistance(bottomStaff->skyline(), systemlayout_detail::styleMM(ctx, Sid::skylineMinHorizontalClearance))
+                       - (sysStaff->bbox().height() - systemlayout_detail::styleMM(ctx, Sid::minVerticalDistance));
     if (ctx.conf().options().mode == LayoutMode::FLOAT) {
         return std::max(dist, sky);
     }

@@ -1,3 +1,8 @@
+// The passes of a system's elements that lay out lines, lyrics lines, voltas, dynamics with
+// their hairpins, chord symbols, fret diagrams and stickings against the staff skylines; and
+// the centring of items between the staves of one instrument once the staves are placed.
+// After each pass its items stand clear of the skylines and have been added to them.
+
 #include "systemlayout.h"
 
 #include <algorithm>
@@ -50,22 +55,18 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-// The passes of a system's elements that lay out lines, lyrics lines, voltas, dynamics with
-// their hairpins, chord symbols, fret diagrams and stickings against the staff skylines; and
-// the centring of items between the staves of one instrument once the staves are placed.
-
-namespace {
-bool sllEntersSkyline(const EngravingItem* item)
+namespace systemlayout_lines_detail {
+bool entersSkyline(const EngravingItem* item)
 {
     return item && item->visible() && !item->flag(ElementFlag::NO_AUTOPLACE) && !item->ldata()->isSkipDraw();
 }
 
-void sllAutoplace(EngravingItem* item)
+void autoplaceItem(EngravingItem* item)
 {
     Autoplace::autoplaceSegmentElement(item, item->mutldata(), item->placeAbove(), true);
 }
 
-bool sllIsSlurSegment(const EngravingItem* e)
+bool isSlurSegment(const EngravingItem* e)
 {
     const ElementType t = e->type();
     return t == ElementType::SLUR_SEGMENT || t == ElementType::HAMMER_ON_PULL_OFF_SEGMENT
@@ -74,13 +75,13 @@ bool sllIsSlurSegment(const EngravingItem* e)
 
 // Articulations, ornaments and tappings take their side from their up flag, the rest
 // from their placement.
-bool sllOnNorthSide(const EngravingItem* item)
+bool onNorthSide(const EngravingItem* item)
 {
     return AlignmentLayout::isAbove(item);
 }
 
 // An element owned by a line's text counts as owned by the line segment.
-const EngravingItem* sllSkylineOwner(const EngravingItem* owner)
+const EngravingItem* skylineOwner(const EngravingItem* owner)
 {
     if (owner && owner->isTextBase()) {
         const EngravingObject* p = owner->explicitParent();
@@ -92,7 +93,7 @@ const EngravingItem* sllSkylineOwner(const EngravingItem* owner)
 }
 
 // Texts and hairpins keep the setting in a member of their own.
-AutoOnOff sllCenterBetweenStaves(const EngravingItem* item)
+AutoOnOff centerBetweenStavesOf(const EngravingItem* item)
 {
     if (item->isTextBase()) {
         return static_cast<const TextBase*>(item)->centerBetweenStaves();
@@ -106,7 +107,7 @@ AutoOnOff sllCenterBetweenStaves(const EngravingItem* item)
 }
 
 // Moved vertically by the user: a segment's default offset is its line's.
-bool sllMovedVertically(const EngravingItem* item)
+bool movedVertically(const EngravingItem* item)
 {
     const EngravingItem* owner = item;
     if (item->isSpannerSegment() && static_cast<const SpannerSegment*>(item)->spanner()) {
@@ -115,14 +116,14 @@ bool sllMovedVertically(const EngravingItem* item)
     return item->offset().y() != owner->propertyDefault(Pid::OFFSET).value<orva::PointF>().y();
 }
 
-using SllKey = std::pair<Fraction, staff_idx_t>;
+using SpannerKey = std::pair<Fraction, staff_idx_t>;
 
-SllKey sllKey(const EngravingItem* e)
+SpannerKey spannerKey(const EngravingItem* e)
 {
     return { e->tick(), e->staffIdx() };
 }
 
-bool sllSameFraction(const Fraction& a, const Fraction& b)
+bool sameFraction(const Fraction& a, const Fraction& b)
 {
     return a == b;
 }
@@ -178,7 +179,7 @@ void SystemLayout::processLines(System* system, LayoutContext& ctx, const std::v
     if (segments.empty()) {
         return;
     }
-    if (sllIsSlurSegment(segments.front())) {
+    if (systemlayout_lines_detail::isSlurSegment(segments.front())) {
         const std::vector<SpannerSegment*> all(system->spannerSegments().begin(), system->spannerSegments().end());
         SlurTieLayout::adjustOverlappingSlurs(all);
     }
@@ -212,7 +213,7 @@ void SystemLayout::processLines(System* system, LayoutContext& ctx, const std::v
     }
 
     for (SpannerSegment* ss : segments) {
-        if (!sllEntersSkyline(ss)) {
+        if (!systemlayout_lines_detail::entersSkyline(ss)) {
             continue;
         }
         const staff_idx_t idx = ss->effectiveStaffIdx();
@@ -301,7 +302,7 @@ void SystemLayout::layoutVoltas(const ElementsToLayout& elements, LayoutContext&
         std::vector<size_t> members { i };
         for (size_t j = i + 1; j < voltas.size(); ++j) {
             Spanner* v = voltas[j];
-            if (v->staffIdx() != chainEnd->staffIdx() || !sllSameFraction(v->tick(), chainEnd->tick2())) {
+            if (v->staffIdx() != chainEnd->staffIdx() || !systemlayout_lines_detail::sameFraction(v->tick(), chainEnd->tick2())) {
                 continue;
             }
             if (SpannerSegment* seg = v->frontSegment()) {
@@ -328,13 +329,13 @@ void SystemLayout::layoutDynamicExpressionAndHairpins(const ElementsToLayout& el
     for (Dynamic* d : elements.dynamics) {
         TLayout::layoutItem(d, ctx);
         if (d->autoplace()) {
-            sllAutoplace(d);
+            systemlayout_lines_detail::autoplaceItem(d);
             snapping.push_back(d);
         }
     }
     for (Expression* e : elements.expressions) {
         TLayout::layoutItem(e, ctx);
-        if (sllEntersSkyline(e)) {
+        if (systemlayout_lines_detail::entersSkyline(e)) {
             snapping.push_back(e);
         }
     }
@@ -355,12 +356,12 @@ void SystemLayout::layoutHarmonies(std::vector<Harmony*> harmonies, System* syst
         }
         return;
     }
-    std::set<SllKey> seen;
+    std::set<systemlayout_lines_detail::SpannerKey> seen;
     std::vector<EngravingItem*> aligned;
     std::vector<Harmony*> later;
     aligned.reserve(harmonies.size());
     for (Harmony* h : harmonies) {
-        if (seen.insert(sllKey(h)).second) {
+        if (seen.insert(systemlayout_lines_detail::spannerKey(h)).second) {
             TLayout::layoutHarmony(h, h->mutldata(), ctx);
             HarmonyLayout::autoplaceHarmony(h);
             aligned.push_back(h);
@@ -378,7 +379,7 @@ void SystemLayout::layoutFretDiagrams(const ElementsToLayout& elements, System* 
 {
     if (!ctx.conf().styleB(Sid::verticallyAlignChordSymbols)) {
         for (FretDiagram* fd : elements.fretDiagrams) {
-            sllAutoplace(fd);
+            systemlayout_lines_detail::autoplaceItem(fd);
         }
         for (Harmony* h : elements.harmonies) {
             HarmonyLayout::autoplaceHarmony(h);
@@ -402,13 +403,13 @@ void SystemLayout::layoutFretDiagrams(const ElementsToLayout& elements, System* 
     auto dropFromRest = [&rest](const Harmony* h) {
         rest.erase(std::remove(rest.begin(), rest.end(), h), rest.end());
     };
-    std::set<SllKey> seen;
+    std::set<systemlayout_lines_detail::SpannerKey> seen;
     std::vector<EngravingItem*> aligned;
     std::vector<EngravingItem*> later;
     for (FretDiagram* fd : elements.fretDiagrams) {
-        if (seen.insert(sllKey(fd)).second) {
+        if (seen.insert(systemlayout_lines_detail::spannerKey(fd)).second) {
             TLayout::layoutFretDiagram(fd, static_cast<FretDiagram::LayoutData*>(fd->mutldata()), ctx);
-            sllAutoplace(fd);
+            systemlayout_lines_detail::autoplaceItem(fd);
             aligned.push_back(fd);
         } else {
             later.push_back(fd);
@@ -422,7 +423,7 @@ void SystemLayout::layoutFretDiagrams(const ElementsToLayout& elements, System* 
         if (h->getParentFretDiagram()) {
             continue;
         }
-        if (seen.insert(sllKey(h)).second) {
+        if (seen.insert(systemlayout_lines_detail::spannerKey(h)).second) {
             HarmonyLayout::autoplaceHarmony(h);
         } else {
             dropFromRest(h);
@@ -436,7 +437,7 @@ void SystemLayout::layoutFretDiagrams(const ElementsToLayout& elements, System* 
             HarmonyLayout::autoplaceHarmony(static_cast<Harmony*>(e));
         } else {
             FretDiagram* fd = static_cast<FretDiagram*>(e);
-            sllAutoplace(fd);
+            systemlayout_lines_detail::autoplaceItem(fd);
             if (Harmony* h = fd->harmony()) {
                 HarmonyLayout::autoplaceHarmony(h);
             }
@@ -489,7 +490,7 @@ void SystemLayout::layoutParenthesisAndBigTimeSigs(const ElementsToLayout& eleme
         ss->skyline().add(p->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(at));
     }
     for (TimeSig* ts : elements.timeSigsAboveStaves) {
-        sllAutoplace(ts);
+        systemlayout_lines_detail::autoplaceItem(ts);
     }
 }
 
@@ -538,14 +539,14 @@ void SystemLayout::centerElementsBetweenStaves(const System* system)
 bool SystemLayout::elementShouldBeCenteredBetweenStaves(const EngravingItem* item, const System* system)
 {
     // An item the user moved vertically stays where it was put.
-    if (sllMovedVertically(item)) {
+    if (systemlayout_lines_detail::movedVertically(item)) {
         return false;
     }
     const Part* itemPart = item->part();
     ON_ASSERT_FAILED(itemPart) {
         return false;
     }
-    const AutoOnOff mode = sllCenterBetweenStaves(item);
+    const AutoOnOff mode = systemlayout_lines_detail::centerBetweenStavesOf(item);
     const bool byStyle = item->style().value(Sid::dynamicsHairpinsAutoCenterOnGrandStaff).value<bool>();
     if (itemPart->nstaves() <= 1 || mode == AutoOnOff::OFF || (mode != AutoOnOff::ON && !byStyle)) {
         return false;
@@ -585,7 +586,7 @@ bool SystemLayout::elementShouldBeCenteredBetweenStaves(const EngravingItem* ite
 
 bool SystemLayout::whammyBarShouldBeCenteredBetweenStaves(const EngravingItem* item, const System* system)
 {
-    if (sllMovedVertically(item)) {
+    if (systemlayout_lines_detail::movedVertically(item)) {
         return false;
     }
     if (!item->placeBelow()) {
@@ -801,9 +802,9 @@ void SystemLayout::updateSkylineForElement(EngravingItem* element, const System*
     if (!ss) {
         return;
     }
-    SkylineLine& line = sllOnNorthSide(element) ? ss->skyline().north() : ss->skyline().south();
+    SkylineLine& line = systemlayout_lines_detail::onNorthSide(element) ? ss->skyline().north() : ss->skyline().south();
     line.translateElementsY([element](const ShapeElement& e) {
-        return sllSkylineOwner(e.item()) == element;
+        return systemlayout_lines_detail::skylineOwner(e.item()) == element;
     }, yMove);
 }
 
@@ -817,7 +818,7 @@ void SystemLayout::removeElementFromSkyline(EngravingItem* element, const System
     if (!ss) {
         return;
     }
-    SkylineLine& line = sllOnNorthSide(element) ? ss->skyline().north() : ss->skyline().south();
+    SkylineLine& line = systemlayout_lines_detail::onNorthSide(element) ? ss->skyline().north() : ss->skyline().south();
     line.removeElements([element](const ShapeElement& e) {
         const EngravingItem* owner = e.item();
         return owner && (owner == element || owner->parentItem() == element);

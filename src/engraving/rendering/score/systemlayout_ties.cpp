@@ -1,3 +1,7 @@
+// Ties, guitar bends and tuplets of one system, laid out after the chords are placed.
+// After them, every tie and bend of the system has its shape and stands in the skylines, and
+// every tuplet has its bracket and number.
+
 #include "systemlayout.h"
 
 #include <unordered_set>
@@ -24,16 +28,14 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-// Ties, guitar bends and tuplets of one system, laid out after the chords are placed.
-
-namespace {
-bool sltEntersSkyline(const EngravingItem* e)
+namespace systemlayout_ties_detail {
+bool entersSkyline(const EngravingItem* e)
 {
     return e->visible() && e->autoplace() && !(e->ldata() && e->ldata()->isSkipDraw());
 }
 
 //! The ties of the chord's notes in this system; the two lists are scratch space of the caller.
-void sltLayoutTies(Chord* chord, System* system, const Fraction& startTick, std::vector<TieSegment*>& forward,
+void layoutChordTies(Chord* chord, System* system, const Fraction& startTick, std::vector<TieSegment*>& forward,
                    std::vector<TieSegment*>& backward, LayoutContext& ctx)
 {
     SysStaff* ss = system->staff(chord->staffIdx());
@@ -43,7 +45,7 @@ void sltLayoutTies(Chord* chord, System* system, const Fraction& startTick, std:
     forward.clear();
     backward.clear();
     auto toSkyline = [ss](TieSegment* seg) {
-        if (sltEntersSkyline(seg)) {
+        if (entersSkyline(seg)) {
             ss->skyline().add(seg->ldata()->shape().translated(seg->pos()));
         }
     };
@@ -92,11 +94,11 @@ void SystemLayout::layoutTiesAndBends(const ElementsToLayout& elements, LayoutCo
     backward.reserve(8);
     for (Chord* c : elements.chords) {
         for (Chord* grace : c->graceNotesBefore()) {
-            sltLayoutTies(grace, system, start, forward, backward, ctx);
+            systemlayout_ties_detail::layoutChordTies(grace, system, start, forward, backward, ctx);
         }
-        sltLayoutTies(c, system, start, forward, backward, ctx);
+        systemlayout_ties_detail::layoutChordTies(c, system, start, forward, backward, ctx);
         for (Chord* grace : c->graceNotesAfter()) {
-            sltLayoutTies(grace, system, start, forward, backward, ctx);
+            systemlayout_ties_detail::layoutChordTies(grace, system, start, forward, backward, ctx);
         }
     }
     GuitarDiveLayout::updateDiveSequences(elements.guitarBends, ctx);
@@ -109,7 +111,7 @@ void SystemLayout::layoutTies(Chord* ch, System* system, const Fraction& stick, 
 {
     std::vector<TieSegment*> forward;
     std::vector<TieSegment*> backward;
-    sltLayoutTies(ch, system, stick, forward, backward, ctx);
+    systemlayout_ties_detail::layoutChordTies(ch, system, stick, forward, backward, ctx);
 }
 
 void SystemLayout::doLayoutTies(System* system, const std::vector<Segment*>& sl, const Fraction& stick, const Fraction&,
@@ -124,9 +126,9 @@ void SystemLayout::doLayoutTies(System* system, const std::vector<Segment*>& sl,
             }
             Chord* c = static_cast<Chord*>(e);
             for (Chord* grace : c->graceNotes()) {
-                sltLayoutTies(grace, system, stick, forward, backward, ctx);
+                systemlayout_ties_detail::layoutChordTies(grace, system, stick, forward, backward, ctx);
             }
-            sltLayoutTies(c, system, stick, forward, backward, ctx);
+            systemlayout_ties_detail::layoutChordTies(c, system, stick, forward, backward, ctx);
         }
     }
 }
@@ -157,10 +159,10 @@ void SystemLayout::doLayoutNoteSpannersLinear(System* system, LayoutContext& ctx
                 }
                 Chord* c = static_cast<Chord*>(e);
                 for (Chord* grace : c->graceNotes()) {
-                    sltLayoutTies(grace, system, start, forward, backward, ctx);
+                    systemlayout_ties_detail::layoutChordTies(grace, system, start, forward, backward, ctx);
                     layoutNoteAnchoredSpanners(system, grace);
                 }
-                sltLayoutTies(c, system, start, forward, backward, ctx);
+                systemlayout_ties_detail::layoutChordTies(c, system, start, forward, backward, ctx);
                 layoutNoteAnchoredSpanners(system, c);
             }
         }

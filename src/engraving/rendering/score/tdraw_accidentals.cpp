@@ -2,6 +2,7 @@
 // parentheses.
 
 #include "tdraw.h"
+#include "chordmarkgeometry.h"
 #include "sharedraw.h"
 
 #include "global/log.h"
@@ -33,7 +34,7 @@ using orva::draw::PenStyle;
 namespace {
 // A straight arpeggio's line and arrow are centred this far (staff spaces) right of its origin,
 // as its layout placed them.
-constexpr double kDrawnStraightArpeggioAxis = 0.5;
+constexpr double kDrawnStraightArpeggioAxis = kStraightArpeggioAxis;
 }
 
 void TDraw::draw(const Accidental* item, Painter* painter, const PaintOptions& opt)

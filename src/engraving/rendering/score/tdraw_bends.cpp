@@ -1,6 +1,7 @@
 // Bends and tremolo bars.
 
 #include "tdraw.h"
+#include "bendgeometry.h"
 
 #include <cmath>
 
@@ -19,15 +20,9 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
-// The drawn bend follows its layout's measures, in staff spaces: it starts this far right of the
-// head and this far above it, its arrow rises to this height above the staff's top note, and a
-// release falls this far.
+// The drawn bend follows its layout's measures (bendgeometry.h); it starts this far (staff
+// spaces) right of the head.
 constexpr double kDrawnBendHeadGap = 0.2;
-constexpr double kDrawnBendStartHeight = 0.8;
-constexpr double kDrawnBendArrowHeight = 2.0;
-constexpr double kDrawnBendReleaseDrop = 3.0;
-// Each rise or release curve of the drawn bend is this wide.
-constexpr double kDrawnBendCurveWidth = 0.5;
 
 PointF tdbFinite(double x, double y)
 {
@@ -84,8 +79,8 @@ void TDraw::draw(const Bend* item, Painter* painter, const PaintOptions& opt)
         return;
     }
     double x = ldata->noteWidth + kDrawnBendHeadGap * sp;
-    double y = -kDrawnBendStartHeight * sp;
-    const double top = -kDrawnBendArrowHeight * sp - ldata->notePos.y();
+    double y = -kBendStartHeight * sp;
+    const double top = -kBendArrowHeight * sp - ldata->notePos.y();
     for (size_t i = 0; i + 1 < n; ++i) {
         const int pitch = points[i].pitch;
         const int next = points[i + 1].pitch;
@@ -102,7 +97,7 @@ void TDraw::draw(const Bend* item, Painter* painter, const PaintOptions& opt)
             painter->drawLine(LineF(tdbFinite(x, y), tdbFinite(x + sp, y)));
             x += sp;
         } else if (pitch < next) {
-            const double x2 = x + sp * kDrawnBendCurveWidth;
+            const double x2 = x + sp * kBendCurveWidth;
             const double y2 = top;
             tdbCurve(painter, x, y, x2, y2);
             tdbArrow(painter, color, aw, x2, y2, true);
@@ -110,8 +105,8 @@ void TDraw::draw(const Bend* item, Painter* painter, const PaintOptions& opt)
             x = x2;
             y = y2;
         } else {
-            const double x2 = x + sp * kDrawnBendCurveWidth;
-            const double y2 = y + kDrawnBendReleaseDrop * sp;
+            const double x2 = x + sp * kBendCurveWidth;
+            const double y2 = y + kBendReleaseDrop * sp;
             tdbCurve(painter, x, y, x2, y2);
             tdbArrow(painter, color, aw, x2, y2, false);
             x = x2;

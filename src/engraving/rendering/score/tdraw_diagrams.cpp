@@ -1,6 +1,7 @@
 // Fret diagrams and string tunings.
 
 #include "tdraw.h"
+#include "diagramgeometry.h"
 #include "sharedraw.h"
 
 #include "global/log.h"
@@ -20,7 +21,7 @@ using namespace tes::engraving::rendering::score;
 namespace {
 // A diagram drawn on its own puts its fret number this share of the string distance from the
 // grid, as the layout does.
-constexpr double kSingleFretNumberGapShare = 0.4;
+constexpr double kSingleFretNumberGapShare = kFretNumberGapShare;
 // Dots' outlines and crosses are drawn this many string line widths thick.
 constexpr double kFretDotPenWidth = 1.2;
 constexpr double kFretCrossPenWidth = 1.8;

@@ -2,6 +2,7 @@
 
 #include "tdraw.h"
 #include "sharedraw.h"
+#include "linegeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,14 +33,6 @@ using namespace tes::engraving::rendering::score;
 
 namespace {
 // Painted line patterns and distances.
-// A dotted line is a round-capped point every two line widths: a near-empty dash and the gap
-// that fills the period (in line widths).
-constexpr double kDottedLineDash = 0.01;
-constexpr double kDottedLineGap = 1.99;
-// A glissando's text stands this far (staff spaces) above its line: clear of a wavy line's
-// crests, close to a straight one.
-constexpr double kWavyGlissandoTextRaise = 0.4;
-constexpr double kStraightGlissandoTextRaise = 0.1;
 // A pre-dive on tablature is dashed in dashes and gaps of this length (line widths); the gaps
 // stretch so that a dash ends the line.
 constexpr double kPreDiveDash = 3.0;

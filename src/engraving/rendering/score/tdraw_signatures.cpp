@@ -2,6 +2,8 @@
 
 #include "tdraw.h"
 #include "sharedraw.h"
+#include "bracketgeometry.h"
+#include "signaturegeometry.h"
 
 #include "global/log.h"
 
@@ -27,16 +29,6 @@ using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
 namespace {
-// Painted bracket and key signature distances, in staff spaces unless said; the bracket values
-// match the room their layout reserves.
-// A normal bracket's tips reach this far past its staves; the Corvel font's tips need more.
-constexpr double kPaintedBracketTipReach = 0.25;
-constexpr double kPaintedCorvelBracketTipReach = 0.5;
-// A line bracket's stroke is this share of the bracket width.
-constexpr double kPaintedLineBracketThickness = 0.67;
-// An open or custom key shown on its own marks the middle line of a five-line staff, this far
-// below the top line.
-constexpr double kLoneKeySigCrossY = 2.0;
 
 Pen tdrawLinePen(const orva::Color& color, double width)
 {
@@ -63,8 +55,8 @@ void sharedraw::drawBracket(const Bracket* item, Painter* painter, const PaintOp
     switch (item->bracketType()) {
     case BracketType::NORMAL: {
         const double w = style.valueMM(Sid::bracketWidth);
-        const double o = style.value(Sid::musicalSymbolFont).value<orva::String>() == u"Corvel" ? kPaintedCorvelBracketTipReach * sp
-                                                                                                 : kPaintedBracketTipReach * sp;
+        const double o = style.value(Sid::musicalSymbolFont).value<orva::String>() == u"Corvel" ? kCorvelBracketTipReach * sp
+                                                                                                 : kBracketTipReach * sp;
         painter->setPen(tdrawLinePen(color, w));
         painter->drawLine(orva::LineF(0.0, -w / 2 - o, 0.0, h + o + w / 2));
         item->drawSymbol(SymId::bracketTop, painter, orva::PointF(-w / 2, -o));
@@ -102,7 +94,7 @@ void sharedraw::drawBracket(const Bracket* item, Painter* painter, const PaintOp
         break;
     }
     case BracketType::LINE: {
-        const double w = kPaintedLineBracketThickness * style.valueMM(Sid::bracketWidth);
+        const double w = kLineBracketThickness * style.valueMM(Sid::bracketWidth);
         const double lw = style.valueMM(Sid::staffLineWidth);
         painter->setPen(tdrawLinePen(color, w));
         painter->drawLine(orva::LineF(0.0, -lw / 2, 0.0, h + lw / 2));
@@ -188,7 +180,7 @@ void sharedraw::drawKeySig(const KeySig* item, Painter* painter, const PaintOpti
         const IEngravingConfiguration* conf = item->configuration();
         painter->setPen(conf ? conf->scoreGreyColor() : orva::Color::BLACK);
         const double w = item->symWidth(SymId::timeSigX);
-        item->drawSymbol(SymId::timeSigX, painter, orva::PointF(-w / 2, kLoneKeySigCrossY * sp));
+        item->drawSymbol(SymId::timeSigX, painter, orva::PointF(-w / 2, kLoneStaffMiddleLineY * sp));
     }
 }
 

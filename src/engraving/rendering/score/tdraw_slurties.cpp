@@ -1,6 +1,7 @@
 // Slurs and ties.
 
 #include "tdraw.h"
+#include "linegeometry.h"
 #include "sharedraw.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ namespace {
 // Dash patterns of the line styles, in pen widths.
 const std::vector<double>& tdsDottedPattern()
 {
-    static const std::vector<double> p { 0.01, 1.99 };
+    static const std::vector<double> p { kDottedLineDash, kDottedLineGap };
     return p;
 }
 

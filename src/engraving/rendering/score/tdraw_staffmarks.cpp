@@ -1,6 +1,7 @@
 // Staff lines, screen-only staff marks, frames, images and symbols.
 
 #include "tdraw.h"
+#include "staffmarkgeometry.h"
 #include "sharedraw.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ constexpr double MARKS_DPMM = 47.24409448818898;
 constexpr double kMarkIconPointSize = 12.0;
 // A staff type change is drawn as a square this many staff spaces wide, with its lines this far
 // apart inside it; a stemless staff shows a head this far left of the square's centre.
-constexpr double kStaffTypeChangeSquare = 2.5;
+constexpr double kStaffTypeChangeSquare = kStaffTypeChangeSize;
 constexpr double kStaffTypeChangeCentre = 1.25;
 constexpr double kStaffTypeChangeLineStep = 0.35;
 constexpr double kStaffTypeChangeHeadShift = 0.33;

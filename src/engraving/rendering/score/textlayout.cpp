@@ -1,3 +1,7 @@
+// Text layout: the rich text of every text item measured fragment by fragment, its lines stacked
+// and aligned, the text placed in its frame or on its anchor, and its shapes built.
+// After it, a text item has its lines, its bounding box and its shape.
+
 #include "textlayout.h"
 
 #include <algorithm>
@@ -19,15 +23,14 @@
 #include "engraving/style/style.h"
 #include "engraving/types/symid.h"
 #include "engraving/types/typesconv.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace orva;
 using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
-// Frame margins are stored in millimetres.
-constexpr double TL_DPMM = 47.24409448818898;
+namespace textlayout_detail {
 // Super- and subscripts are set at this ratio of the font size, so the script's x-height over
 // the ratio is the x-height of the text around it; the script rises by this many of those
 // x-heights, or drops by this many.
@@ -37,25 +40,20 @@ constexpr double kSubscriptDrop = 0.5;
 // A line in a music font takes this many times the height of its tallest symbol above the
 // baseline.
 constexpr double kMusicFontLineSpacing = 1.25;
-constexpr double TL_EPS = 1e-9;
 
-double tlFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
-bool tlIsFrame(const EngravingObject* o)
+bool isFrame(const EngravingObject* o)
 {
     return o && (o->isHBox() || o->isVBox() || o->isTBox() || o->isFBox());
 }
 
-bool tlIsMusicFont(const Font& f)
+bool isMusicFont(const Font& f)
 {
     return f.type() == Font::Type::MusicSymbol || f.type() == Font::Type::MusicSymbolText;
 }
 
 // The length of the UTF-16 character starting at i: 2 for a surrogate pair.
-size_t tlCharLength(const std::u16string& s, size_t i)
+size_t charLength(const std::u16string& s, size_t i)
 {
     const char16_t c = s[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size()) {
@@ -89,7 +87,7 @@ void TextLayout::layoutBaseTextBase(const TextBase* item, TextBase::LayoutData* 
     ldata->setPos(PointF());
     if (item->placeBelow()) {
         const Staff* st = item->staff();
-        ldata->setPosY(st ? tlFinite(st->staffHeight(item->tick())) : 0.0);
+        ldata->setPosY(st ? rendering::finiteOrZero(st->staffHeight(item->tick())) : 0.0);
     }
     layoutBaseTextBase1(item, ldata);
 }
@@ -145,14 +143,14 @@ void TextLayout::layoutBaseTextBase1(const TextBase* item, TextBase::LayoutData*
         // Placed by its own position.
     } else if (parent->isTBox()) {
         valign = AlignV::TOP;
-    } else if (tlIsFrame(parent)) {
+    } else if (textlayout_detail::isFrame(parent)) {
         const Box* box = static_cast<const Box*>(parent);
         const double frameHeight = box->height();
-        f = box->topMargin() * TL_DPMM;
+        f = box->topMargin() * rendering::kUnitsPerMm;
         if (frameHeight < bottom) {
             c = (bottom - top) + frameHeight * 0.5;
         } else {
-            c = frameHeight - (box->topMargin() + box->bottomMargin()) * TL_DPMM;
+            c = frameHeight - (box->topMargin() + box->bottomMargin()) * rendering::kUnitsPerMm;
         }
     } else if (parent->isPage()) {
         const Page* page = static_cast<const Page*>(parent);
@@ -178,7 +176,7 @@ void TextLayout::layoutBaseTextBase1(const TextBase* item, TextBase::LayoutData*
         f += c * 0.5 - (ldata->blocks.empty() ? 0.0 : ldata->blocks.front().lineSpacing());
         break;
     }
-    f = tlFinite(f);
+    f = rendering::finiteOrZero(f);
 
     for (TextBlock& block : ldata->blocks) {
         block.setY(block.y() + f);
@@ -189,7 +187,7 @@ void TextLayout::layoutBaseTextBase1(const TextBase* item, TextBase::LayoutData*
     if (item->hasFrame()) {
         item->layoutFrame(ldata);
     }
-    if (!(item->type() == ElementType::DYNAMIC) && !tlIsFrame(parent)) {
+    if (!(item->type() == ElementType::DYNAMIC) && !textlayout_detail::isFrame(parent)) {
         computeTextHighResShape(item, ldata);
     }
 }
@@ -214,9 +212,9 @@ void TextLayout::layoutTextBlock(TextBlock* block, const TextBase* item)
             TextFragment& f = fragments.front();
             f.pos = PointF();
             if (f.format.valign() == VerticalAlignment::AlignSuperScript) {
-                f.pos.setY(fm.xHeight() / kScriptFontRatio * -kSuperscriptRise);
+                f.pos.setY(fm.xHeight() / textlayout_detail::kScriptFontRatio * -textlayout_detail::kSuperscriptRise);
             } else if (f.format.valign() == VerticalAlignment::AlignSubScript) {
-                f.pos.setY(fm.xHeight() / kScriptFontRatio * kSubscriptDrop);
+                f.pos.setY(fm.xHeight() / textlayout_detail::kScriptFontRatio * textlayout_detail::kSubscriptDrop);
             }
         }
         shape.add(RectF(0.0, -fm.ascent(), 1.0, fm.descent()), item);
@@ -234,9 +232,9 @@ void TextLayout::layoutTextBlock(TextBlock* block, const TextBase* item)
         const Font font = f.font(item);
         const FontMetrics fm(font);
         if (f.format.valign() == VerticalAlignment::AlignSuperScript) {
-            f.pos.setY(fm.xHeight() / kScriptFontRatio * -kSuperscriptRise);
+            f.pos.setY(fm.xHeight() / textlayout_detail::kScriptFontRatio * -textlayout_detail::kSuperscriptRise);
         } else if (f.format.valign() == VerticalAlignment::AlignSubScript) {
-            f.pos.setY(fm.xHeight() / kScriptFontRatio * kSubscriptDrop);
+            f.pos.setY(fm.xHeight() / textlayout_detail::kScriptFontRatio * textlayout_detail::kSubscriptDrop);
         } else {
             f.pos.setY(0.0);
         }
@@ -259,12 +257,12 @@ void TextLayout::layoutTextBlock(TextBlock* block, const TextBase* item)
             shape.add(fm.tightBoundingRect(f.text).translated(f.pos), item);
         }
 
-        const double lineSpacing = tlIsMusicFont(font) ? -shape.top() * kMusicFontLineSpacing + adjust : fm.lineSpacing();
+        const double lineSpacing = textlayout_detail::isMusicFont(font) ? -shape.top() * textlayout_detail::kMusicFontLineSpacing + adjust : fm.lineSpacing();
         spacing = std::max(spacing, lineSpacing);
         ++idx;
     }
     block->setShape(shape);
-    block->setLineSpacing(tlFinite(spacing * item->textLineSpacing()));
+    block->setLineSpacing(rendering::finiteOrZero(spacing * item->textLineSpacing()));
 }
 
 double TextLayout::musicSymbolBaseLineAdjust(const TextBlock* block, const TextBase* item, const TextFragment& f,
@@ -290,7 +288,7 @@ double TextLayout::musicSymbolBaseLineAdjust(const TextBlock* block, const TextB
         refFont = it->font(item);
     }
     const RectF r = FontMetrics(f.font(item)).tightBoundingRect(f.text);
-    return tlFinite(FontMetrics(refFont).capHeight() * 0.5 + (r.top() + r.height() * 0.5));
+    return rendering::finiteOrZero(FontMetrics(refFont).capHeight() * 0.5 + (r.top() + r.height() * 0.5));
 }
 
 void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, double layoutWidth,
@@ -307,8 +305,8 @@ void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, do
         b = pItem->width();
         if (parent->isHBox() || parent->isVBox() || parent->isTBox()) {
             const Box* box = static_cast<const Box*>(parent);
-            a = box->leftMargin() * TL_DPMM;
-            b -= (box->leftMargin() + box->rightMargin()) * TL_DPMM;
+            a = box->leftMargin() * rendering::kUnitsPerMm;
+            b -= (box->leftMargin() + box->rightMargin()) * rendering::kUnitsPerMm;
         } else if (parent->isPage()) {
             const Page* page = static_cast<const Page*>(parent);
             a = page->lm();
@@ -321,8 +319,8 @@ void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, do
         const Staff* st = item->staff();
         b = item->symWidth(SymId::noteheadBlack) * (st ? st->staffMag(item->tick()) : 1.0);
     }
-    a = tlFinite(a);
-    b = tlFinite(b);
+    a = rendering::finiteOrZero(a);
+    b = rendering::finiteOrZero(b);
 
     const size_t n = ldata->blocks.size();
     for (size_t i = 0; i < n; ++i) {
@@ -335,7 +333,7 @@ void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, do
             e += (b - layoutWidth) * 0.5;
         }
         const double blockWidth = blockShape.bbox().width();
-        if (std::abs(layoutWidth - blockWidth) > TL_EPS) {
+        if (std::abs(layoutWidth - blockWidth) > rendering::kLayoutTolerance) {
             switch (item->align().horizontal) {
             case AlignH::RIGHT:
                 e += layoutWidth - blockWidth;
@@ -352,7 +350,7 @@ void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, do
                 break;
             }
         }
-        e = tlFinite(e);
+        e = rendering::finiteOrZero(e);
         for (TextFragment& f : block.fragments()) {
             f.pos.setX(f.pos.x() + e);
         }
@@ -368,7 +366,7 @@ void TextLayout::justifyLine(const TextBase* item, TextBlock* block, double widt
     if (!item || !block) {
         return;
     }
-    std::vector<SubFragment> words;
+    std::vector<textlayout_detail::SubFragment> words;
     double total = 0.0;
     for (const TextFragment& f : block->fragments()) {
         const FontMetrics fm(f.font(item));
@@ -377,14 +375,14 @@ void TextLayout::justifyLine(const TextBase* item, TextBlock* block, double widt
         for (size_t i = 0; i < s.size(); ++i) {
             collected.push_back(s[i]);
             if (Char::isSpace(Char(s[i]))) {
-                SubFragment w { String(collected.c_str()), f.format, fm.width(String(collected.c_str())) };
+                textlayout_detail::SubFragment w { String(collected.c_str()), f.format, fm.width(String(collected.c_str())) };
                 total += w.width;
                 words.push_back(std::move(w));
                 collected.clear();
             }
         }
         if (!collected.empty()) {
-            SubFragment w { String(collected.c_str()), f.format, fm.width(String(collected.c_str())) };
+            textlayout_detail::SubFragment w { String(collected.c_str()), f.format, fm.width(String(collected.c_str())) };
             total += w.width;
             words.push_back(std::move(w));
         }
@@ -395,7 +393,7 @@ void TextLayout::justifyLine(const TextBase* item, TextBlock* block, double widt
     const double gap = (width - total) / static_cast<double>(words.size() - 1);
     std::list<TextFragment> justified;
     double x = 0.0;
-    for (const SubFragment& w : words) {
+    for (const textlayout_detail::SubFragment& w : words) {
         TextFragment f(w.text);
         f.format = w.format;
         f.pos = PointF(x, 0.0);
@@ -419,7 +417,7 @@ void TextLayout::computeTextHighResShape(const TextBase* item, TextBase::LayoutD
             const std::u16string s = f.text.toStdU16String();
             double x = f.pos.x();
             for (size_t i = 0; i < s.size();) {
-                const size_t len = tlCharLength(s, i);
+                const size_t len = textlayout_detail::charLength(s, i);
                 const String ch(s.substr(i, len).c_str());
                 RectF r = fm.tightBoundingRect(ch);
                 r.translate(x, block.y());

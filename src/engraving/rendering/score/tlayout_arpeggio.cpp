@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tlayout_chords.h"
+#include "chordmarkgeometry.h"
 #include "layoutcontext.h"
 
 #include "global/log.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr double kChordBracketTopOverhang = 0.25;
 constexpr double kChordBracketBottomOverhang = 0.5;
 constexpr double kChordBracketMinHeight = 2.0;
-// A straight arpeggio's arrow is centred this far right of its origin.
-constexpr double kStraightArpeggioAxis = 0.5;
 
 double h29arFinite(double v)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tlayout_barlines.h"
+#include "bracketgeometry.h"
 #include "tlayout_chords.h"
 #include "tlayout_marks.h"
 #include "layoutcontext.h"
@@ -31,19 +32,9 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
-// A line bracket is this share of the bracket width thick: a plain line reads lighter than a
-// bracket's stroke.
-constexpr double kLineBracketThickness = 0.67;
-// The distances of bar lines and brackets, in staff spaces.
+// The distances of bar lines, in staff spaces (those of brackets are in bracketgeometry.h).
 // An articulation on a bar line (a fermata-like mark) stands this far past the line's end.
 constexpr double kBarLineArticulationGap = 0.5;
-// A normal bracket's tips reach this far past its staves; the Corvel font's tips need more.
-constexpr double kBracketTipReach = 0.25;
-constexpr double kCorvelBracketTipReach = 0.5;
-// A square bracket's arms are this long.
-constexpr double kSquareBracketArm = 0.5;
-// A line bracket reaches this far past its top and bottom staves.
-constexpr double kLineBracketOverhang = 0.25;
 
 bool h29blIsRepeatType(BarLineType t)
 {

@@ -2,6 +2,7 @@
 // joined by a line.
 
 #include "tlayout_notes.h"
+#include "chordmarkgeometry.h"
 #include "layoutcontext.h"
 
 #include "global/log.h"
@@ -20,8 +21,6 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
-// The ambitus line stops this far (staff spaces) short of each head.
-constexpr double kAmbitusHeadLineGap = 0.8;
 }
 
 void TLayout::layoutAmbitus(const Ambitus* item, Ambitus::LayoutData* ldata, LayoutContext& ctx)

@@ -2,6 +2,7 @@
 // over the note and the placement of its chord symbol.
 
 #include "tlayout_text.h"
+#include "diagramgeometry.h"
 #include "layoutcontext.h"
 
 #include <algorithm>
@@ -29,18 +30,16 @@ using orva::RectF;
 
 namespace {
 // The measures of a fret diagram, in staff spaces (times the diagram's own scale) unless said.
-// The strings' and frets' line width.
-constexpr double kFretStringLineWidth = 0.08;
 // An open or muted string's marker is this share of the string distance wide, and stands this
 // far above the nut.
-constexpr double kFretMarkerShare = 0.8;
+// (its share: kFretMarkerShare, diagramgeometry.h)
 constexpr double kFretMarkerGap = 0.2;
 // An extended diagram that does not start at the nut lets its strings begin this far above the
 // first fret line.
 constexpr double kFretExtendedStringsRaise = 0.2;
 // The air between the grid and the fret number, as a share of the string distance; a barre
 // touching the number's side adds this share of the dot size times the barre's line width.
-constexpr double kFretNumberGapShare = 0.4;
+// (the gap's share: kFretNumberGapShare, diagramgeometry.h)
 constexpr double kFretNumberBarreShare = 0.2;
 // The room above the first fret for the markers, in fret distances.
 constexpr double kFretTopRoom = 1.5;

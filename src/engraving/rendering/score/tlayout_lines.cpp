@@ -3,6 +3,7 @@
 #include "tlayout.h"
 #include "tlayout_chords.h"
 #include "tlayout_lines.h"
+#include "linegeometry.h"
 #include "layoutcontext.h"
 
 #include <cmath>
@@ -52,9 +53,6 @@ using namespace tes::engraving::rendering::score;
 // ends; then the segment layouts of the lines that are not text lines with snapping.
 
 namespace {
-// A trill line's accidental keeps this clear of the trill sign, above it (or below a
-// down-prall line), in staff spaces.
-constexpr double kTrillLineAccidentalGap = 0.35;
 
 orva::PointF tllFinite(const orva::PointF& p)
 {

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "tlayout_marks.h"
+#include "bendgeometry.h"
+#include "chordmarkgeometry.h"
 #include "layoutcontext.h"
 
 #include "global/log.h"
@@ -48,21 +50,8 @@ constexpr double kChantCaesuraDrop = 1.5;
 // origin, moves this much the other way.
 constexpr double kBreathMarkGap = 0.5;
 constexpr double kDadadezavoCommaShift = 0.5;
-// A bend's curve starts this far above its note, and its arrow rises to this height above the
-// staff's top note; a release falls this far below the curve's start.
-constexpr double kBendStartHeight = 0.8;
-constexpr double kBendArrowHeight = 2.0;
-constexpr double kBendReleaseDrop = 3.0;
-// The air between a bend's arrow and its label.
-constexpr double kBendArrowLabelGap = 0.2;
-// A bend's arrow head is this wide (and as high), and each rise or release curve this wide.
-constexpr double kBendArrowWidth = 0.5;
-constexpr double kBendCurveWidth = 0.5;
-// A tremolo bar sits this far above the staff; each unit of its pitch curve is this high.
+// A tremolo bar sits this far above the staff (a bend's measures are in bendgeometry.h).
 constexpr double kTremoloBarHeight = 3.0;
-constexpr double kTremoloBarPitchUnit = 0.02;
-// A chord line's length against its height (a fall or a doit runs wider than it drops).
-constexpr double kChordLineAspect = 1.2;
 // The air between a chord line and the chord's heads and dots.
 constexpr double kChordLineChordGap = 0.33;
 // A chord line starts this far off its note's line, towards the side it runs to; a wavy one

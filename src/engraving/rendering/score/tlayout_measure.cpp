@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tlayout.h"
+#include "staffmarkgeometry.h"
 #include "tlayout_measure.h"
 #include "layoutcontext.h"
 
@@ -36,14 +37,10 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_measure_detail {
 // The places and sizes of the editing marks shown above measures and staves, in staff spaces.
 // Layout break and indicator icons stand this far above the staff's top line.
 constexpr double kBreakIconHeight = 2.5;
-// A spacer's box reaches this far past its lines, so it can be grabbed.
-constexpr double kSpacerGrabMargin = 0.4;
-// A spacer without a measure (a palette cell) is drawn at most this tall.
-constexpr double kDetachedSpacerMaxHeight = 4.0;
 // The point size of the icon font at full size.
 constexpr double kIconPointSize = 12.0;
 // A staff-state mark: its line width, its box, the dot of its instrument sign, and its height
@@ -58,7 +55,7 @@ constexpr double kStaffStateRaise = 6.0;
 constexpr double kStaffStateStrokeTop = 2.0;
 constexpr double kStaffStateStrokeBottomGap = 0.5;
 // A staff type change mark: its box, and its place right of and above the staff's top line.
-constexpr double kStaffTypeChangeSize = 2.5;
+// (its box: kStaffTypeChangeSize, staffmarkgeometry.h)
 constexpr double kStaffTypeChangeX = 0.8;
 constexpr double kStaffTypeChangeRaise = 1.5;
 // On a one-line staff a time tick anchor spans this many line distances, centred on the line,
@@ -70,7 +67,7 @@ constexpr double kBreakIconGap = 0.5;
 constexpr double kSpacerArrowHeadHeight = 0.5;
 // A selected system lock's halo reaches this far above and below its measures.
 constexpr double kLockHaloMargin = 0.5;
-bool h29msCanLayoutIcons(const EngravingItem* item)
+bool canLayoutIcons(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
     return conf && conf->canLayoutIcons();
@@ -90,9 +87,9 @@ void TLayout::layoutBaseMeasureBase(const MeasureBase* item, MeasureBase::Layout
             const LayoutBreak* lb = static_cast<const LayoutBreak*>(e);
             const RectF box = lb->ldata()->bbox();
             const double r = box.x() + box.width();
-            x -= lb->isNoBreak() ? r / 2.0 : kBreakIconGap * sp + r;
-            e->mutldata()->setPos(x, -kBreakIconHeight * sp);
-            x += box.x() - kBreakIconGap * sp;
+            x -= lb->isNoBreak() ? r / 2.0 : tlayout_measure_detail::kBreakIconGap * sp + r;
+            e->mutldata()->setPos(x, -tlayout_measure_detail::kBreakIconHeight * sp);
+            x += box.x() - tlayout_measure_detail::kBreakIconGap * sp;
         }
     }
 }
@@ -156,11 +153,11 @@ void TLayout::layoutSpacer(Spacer* item, LayoutContext& ctx)
     const double sp = item->spatium();
     double gap = item->gap().val();
     if (!item->explicitParent()) {
-        gap = std::min(gap, kDetachedSpacerMaxHeight);
+        gap = std::min(gap, tlayout_measure_detail::kDetachedSpacerMaxHeight);
     }
     const double h = gap * sp;
     const double w = sp;
-    const double b = kSpacerArrowHeadHeight * sp;
+    const double b = tlayout_measure_detail::kSpacerArrowHeadHeight * sp;
     orva::draw::PainterPath path;
     switch (item->spacerType()) {
     case SpacerType::UP:
@@ -192,18 +189,18 @@ void TLayout::layoutSpacer(Spacer* item, LayoutContext& ctx)
         break;
     }
     ldata->path = path;
-    ldata->setBbox(RectF(-kSpacerGrabMargin * sp, -kSpacerGrabMargin * sp, w + 2 * kSpacerGrabMargin * sp, h + 2 * kSpacerGrabMargin * sp));
+    ldata->setBbox(RectF(-tlayout_measure_detail::kSpacerGrabMargin * sp, -tlayout_measure_detail::kSpacerGrabMargin * sp, w + 2 * tlayout_measure_detail::kSpacerGrabMargin * sp, h + 2 * tlayout_measure_detail::kSpacerGrabMargin * sp));
     item->setZ(0);
 }
 
 void TLayout::layoutLayoutBreak(const LayoutBreak* item, LayoutBreak::LayoutData* ldata)
 {
-    if (ldata->isValid() || !h29msCanLayoutIcons(item)) {
+    if (ldata->isValid() || !tlayout_measure_detail::canLayoutIcons(item)) {
         return;
     }
     const IEngravingConfiguration* conf = item->configuration();
     orva::draw::Font font(conf ? conf->iconsFontFamily() : orva::String(), orva::draw::Font::Type::Unspecified);
-    font.setPointSizeF(kIconPointSize * item->magS());
+    font.setPointSizeF(tlayout_measure_detail::kIconPointSize * item->magS());
     const RectF r = orva::draw::FontMetrics::boundingRect(font, orva::String(orva::Char(item->iconCode())));
     Shape shape;
     shape.add(r, item);
@@ -225,9 +222,9 @@ void TLayout::layoutStaffState(const StaffState* item, StaffState::LayoutData* l
         return;
     }
     const double sp = item->spatium();
-    ldata->lw = kStaffStateLineWidth * sp;
-    const double w = kStaffStateWidth * sp;
-    const double h = kStaffStateHeight * sp;
+    ldata->lw = tlayout_measure_detail::kStaffStateLineWidth * sp;
+    const double w = tlayout_measure_detail::kStaffStateWidth * sp;
+    const double h = tlayout_measure_detail::kStaffStateHeight * sp;
     orva::draw::PainterPath path;
     const StaffStateType type = item->staffStateType();
     switch (type) {
@@ -241,9 +238,9 @@ void TLayout::layoutStaffState(const StaffState* item, StaffState::LayoutData* l
         path.lineTo(0.0, h);
         path.lineTo(0.0, 0.0);
         if (type == StaffStateType::INSTRUMENT) {
-            path.moveTo(w / 2, h - kStaffStateStrokeBottomGap * sp);
-            path.lineTo(w / 2, kStaffStateStrokeTop * sp);
-            path.moveTo(w / 2, kStaffStateDotTop * sp);
+            path.moveTo(w / 2, h - tlayout_measure_detail::kStaffStateStrokeBottomGap * sp);
+            path.lineTo(w / 2, tlayout_measure_detail::kStaffStateStrokeTop * sp);
+            path.moveTo(w / 2, tlayout_measure_detail::kStaffStateDotTop * sp);
             path.lineTo(w / 2, sp);
         }
         break;
@@ -254,7 +251,7 @@ void TLayout::layoutStaffState(const StaffState* item, StaffState::LayoutData* l
     ldata->path = path;
     const double lw = ldata->lw;
     ldata->setBbox(RectF(-lw, -lw, w + 2 * lw, h + 2 * lw));
-    ldata->setPos(0.0, -kStaffStateRaise * sp);
+    ldata->setPos(0.0, -tlayout_measure_detail::kStaffStateRaise * sp);
 }
 
 void TLayout::layoutStaffTypeChange(const StaffTypeChange* item, StaffTypeChange::LayoutData* ldata, LayoutContext& ctx)
@@ -262,7 +259,7 @@ void TLayout::layoutStaffTypeChange(const StaffTypeChange* item, StaffTypeChange
     (void)ctx;
     const double sp = item->style().spatium();
     const double lw = item->lineWidth();
-    ldata->setBbox(RectF(-lw / 2, -lw / 2, kStaffTypeChangeSize * sp + lw, kStaffTypeChangeSize * sp + lw));
+    ldata->setBbox(RectF(-lw / 2, -lw / 2, tlayout_measure_detail::kStaffTypeChangeSize * sp + lw, tlayout_measure_detail::kStaffTypeChangeSize * sp + lw));
     const EngravingItem* p = item->parentItem();
     if (!p) {
         ldata->setPos(PointF());
@@ -276,12 +273,12 @@ void TLayout::layoutStaffTypeChange(const StaffTypeChange* item, StaffTypeChange
             staffY = ss->y();
         }
     }
-    ldata->setPos(kStaffTypeChangeX * sp, -kStaffTypeChangeRaise * sp - ldata->bbox().height() + staffY);
+    ldata->setPos(tlayout_measure_detail::kStaffTypeChangeX * sp, -tlayout_measure_detail::kStaffTypeChangeRaise * sp - ldata->bbox().height() + staffY);
 }
 
 void TLayout::layoutIndicatorIcon(const IndicatorIcon* item, IndicatorIcon::LayoutData* ldata)
 {
-    if (!h29msCanLayoutIcons(item)) {
+    if (!tlayout_measure_detail::canLayoutIcons(item)) {
         return;
     }
     const double sp = item->spatium();
@@ -302,7 +299,7 @@ void TLayout::layoutIndicatorIcon(const IndicatorIcon* item, IndicatorIcon::Layo
         if (lock && ref && item->selected() && lock->endMB()) {
             const MeasureBase* end = lock->endMB();
             // Kept apart from the shape: a selected lock's halo covers its measures, not the icon.
-            ldata->rangeRect = RectF(ref->x() - item->x(), r.y() - kLockHaloMargin * sp,
+            ldata->rangeRect = RectF(ref->x() - item->x(), r.y() - tlayout_measure_detail::kLockHaloMargin * sp,
                                      end->x() + end->ldata()->bbox().width() - ref->x(), r.height() + sp);
             shape.add(ldata->rangeRect, item);
         }
@@ -327,8 +324,8 @@ void TLayout::layoutIndicatorIcon(const IndicatorIcon* item, IndicatorIcon::Layo
         }
     }
     const double right = r.x() + r.width();
-    const double x = std::min(limit - right, ref->x() + ref->ldata()->bbox().width() - (kBreakIconGap * sp + right));
-    ldata->setPos(x, -kBreakIconHeight * sp);
+    const double x = std::min(limit - right, ref->x() + ref->ldata()->bbox().width() - (tlayout_measure_detail::kBreakIconGap * sp + right));
+    ldata->setPos(x, -tlayout_measure_detail::kBreakIconHeight * sp);
     const_cast<IndicatorIcon*>(item)->setZ(-100);
 }
 
@@ -345,7 +342,7 @@ void TLayout::layoutTimeTickAnchor(TimeTickAnchor* item, LayoutContext& ctx)
     if (st && st->lines() == 1) {
         const double sp = item->spatium();
         ldata->setPosY(-(st->lineDistance().val() * sp));
-        height = kOneLineTimeTickAnchorHeight * st->lineDistance().val() * sp;
+        height = tlayout_measure_detail::kOneLineTimeTickAnchorHeight * st->lineDistance().val() * sp;
     }
     ldata->setBbox(RectF(0.0, 0.0, width, height));
 }

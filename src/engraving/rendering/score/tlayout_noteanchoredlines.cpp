@@ -1,5 +1,6 @@
 #include "tlayout.h"
 #include "tlayout_lines.h"
+#include "linegeometry.h"
 #include "layoutcontext.h"
 
 #include <cmath>
@@ -39,9 +40,6 @@ constexpr double kTabAnchoredLineRise = 0.4;
 constexpr double kSameLineAnchoredLineRise = 0.25;
 // Such a line keeps this clear of the heads, dots and accidentals at its ends.
 constexpr double kAnchoredLineHeadClearance = 0.25;
-// A hammer-on or pull-off letter keeps this clear of the staff and the skyline, and twice this
-// of its notes.
-constexpr double kHopoTextClearance = 0.5;
 
 double nalFinite(double v)
 {

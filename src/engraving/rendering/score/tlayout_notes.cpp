@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tlayout_notes.h"
+#include "bendgeometry.h"
 #include "layoutcontext.h"
 
 #include "global/log.h"
@@ -41,7 +42,7 @@ using orva::RectF;
 namespace {
 // Note, stem and stem slash distances, in staff spaces unless said.
 // A slight bend's outline joins its note's this far right of the head and this far up.
-constexpr double kSlightBendShapeOffset = 0.25;
+constexpr double kSlightBendShapeOffset = kSlightBendOffset;
 // On a tablature staff with stems through the strings, the stem starts this far (in line
 // distances) past its farthest fret mark.
 constexpr double kTabStemThroughStart = 0.7;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tlayout_signatures.h"
+#include "signaturegeometry.h"
 #include "layoutcontext.h"
 
 #include "global/log.h"
@@ -33,19 +34,6 @@ using orva::RectF;
 namespace {
 // One tick: 1/1920 of a whole note.
 const Fraction H29SIG_ONE_TICK(1, 1920);
-
-// Clef and key and time signature distances, in staff lines unless said.
-// The nineteenth-century C clef stands this far below the top line, whatever its clef line.
-constexpr double kClefC19LineOffset = 1.5;
-// In a custom key, a doubled accidental's second sign follows its first by this much (staff
-// spaces): closer after a flat, whose bowl is narrower, than after a sharp.
-constexpr double kCustomKeyAfterFlatAdvance = 0.7;
-constexpr double kCustomKeyAfterSharpAdvance = 1.0;
-// A time signature whose denominator is narrower than this (points) has none, and its
-// numerator centres on the middle line.
-constexpr double kTimeSigEmptyDenominatorWidth = 0.01;
-// Large parentheses around a time signature take this much room each.
-constexpr double kTimeSigParenWidth = 0.5;
 
 Segment* h29sigSegment(const EngravingItem* item)
 {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tlayout_text.h"
+#include "diagramgeometry.h"
 
 #include "global/log.h"
 #include "global/realfn.h"
@@ -61,8 +62,6 @@ constexpr double kTextBesidePad = 0.5;
 constexpr double kSoundFlagIconGap = 0.5;
 // String tunings with no string shown still take a box this tall, to stay selectable.
 constexpr double kStringTuningsHiddenHeight = 2.5;
-// The accidentals of string tunings sit this much below the letters (at symbol scale 1).
-constexpr double kStringTuningsSymbolDrop = 0.35;
 
 void h29txAutoplace(const TextBase* item, TextBase::LayoutData* ldata)
 {

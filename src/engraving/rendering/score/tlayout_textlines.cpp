@@ -1,4 +1,5 @@
 #include "tlayout_lines.h"
+#include "linegeometry.h"
 #include "layoutcontext.h"
 
 #include <cmath>
@@ -29,16 +30,9 @@ using namespace tes::engraving::rendering::score;
 // hairpins and tempo changes to the items at their ends.
 
 namespace {
-// A slanted hook leans by this share of its height, so the line's end stays where the hook
-// meets it.
-constexpr double kSlantedHookLean = 0.4;
 // A hairpin ends short of the item after it only when the gap is wider than this (in staff
 // spaces): nearer, it snaps to it.
 constexpr double kHairpinSnapDistance = 3.0;
-// The air between a hairpin's wedge and its begin or end text, in staff spaces.
-constexpr double kHairpinTextGap = 0.5;
-// The radius of a hairpin's circled tip, in staff spaces.
-constexpr double kHairpinCircleRadius = 0.3;
 // A tempo change line stops one space before tempo text of this point size; before larger
 // text, further in proportion.
 constexpr double kTempoLineGapReferencePointSize = 10.0;

@@ -1,3 +1,7 @@
+// The gaps above the visible staves of a page while vertical spread hands out the page's free
+// height: each gap's normalised spacing, its weight (sections, frames, brackets) and how far it
+// may still grow. After the spread, every gap has its added space within its maximum.
+
 #include "verticalgapdata.h"
 
 #include <algorithm>
@@ -8,19 +12,13 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
-constexpr double VG_EPS = 1e-9;
-
-bool vgIsZero(double v)
-{
-    return std::abs(v) <= VG_EPS;
-}
-
-double vgNumber(const MStyle* style, Sid sid)
+namespace verticalgapdata_detail {
+double styleNumber(const MStyle* style, Sid sid)
 {
     const PropertyValue& v = style->value(sid);
     switch (v.type()) {
@@ -34,11 +32,6 @@ double vgNumber(const MStyle* style, Sid sid)
         return v.value<double>();
     }
 }
-
-double vgFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 }
 
 VerticalGapData::VerticalGapData(const MStyle* style, bool first, System* sys, Staff* st, SysStaff* sst,
@@ -50,12 +43,12 @@ VerticalGapData::VerticalGapData(const MStyle* style, bool first, System* sys, S
         m_maxActualSpacing = m_normalisedSpacing;
         return;
     }
-    m_normalisedSpacing = vgFinite((system ? system->y() : 0.0) + (sysStaff ? sysStaff->y() : 0.0) - y);
+    m_normalisedSpacing = rendering::finiteOrZero((system ? system->y() : 0.0) + (sysStaff ? sysStaff->y() : 0.0) - y);
     m_maxActualSpacing = style->valueMM(Sid::maxStaffSpread);
     if (staff && system) {
         if (const Spacer* spacer = system->upSpacer(staff->idx(), nextSpacer)) {
             m_fixedSpacer = spacer->spacerType() == SpacerType::FIXED;
-            m_normalisedSpacing = std::max(m_normalisedSpacing, vgFinite(spacer->gap().val() * spacer->spatium()));
+            m_normalisedSpacing = std::max(m_normalisedSpacing, rendering::finiteOrZero(spacer->gap().val() * spacer->spatium()));
             if (m_fixedSpacer) {
                 m_maxActualSpacing = m_normalisedSpacing;
             }
@@ -77,7 +70,7 @@ void VerticalGapData::updateFactor(double factor)
 
 void VerticalGapData::addSpaceBetweenSections()
 {
-    updateFactor(vgNumber(m_style, Sid::spreadSystem));
+    updateFactor(verticalgapdata_detail::styleNumber(m_style, Sid::spreadSystem));
     if (!(m_fixedHeight || m_fixedSpacer)) {
         m_maxActualSpacing = m_style->valueMM(Sid::maxSystemSpread) / m_factor;
     }
@@ -93,12 +86,12 @@ void VerticalGapData::addSpaceAroundVBox(bool above)
 
 void VerticalGapData::addSpaceAroundNormalBracket()
 {
-    updateFactor(vgNumber(m_style, Sid::spreadSquareBracket));
+    updateFactor(verticalgapdata_detail::styleNumber(m_style, Sid::spreadSquareBracket));
 }
 
 void VerticalGapData::addSpaceAroundCurlyBracket()
 {
-    updateFactor(vgNumber(m_style, Sid::spreadCurlyBracket));
+    updateFactor(verticalgapdata_detail::styleNumber(m_style, Sid::spreadCurlyBracket));
 }
 
 void VerticalGapData::insideCurlyBracket()
@@ -108,12 +101,12 @@ void VerticalGapData::insideCurlyBracket()
 
 void VerticalGapData::setNormalisedSpacing(double newNormalisedSpacing)
 {
-    m_normalisedSpacing = vgFinite(newNormalisedSpacing);
+    m_normalisedSpacing = rendering::finiteOrZero(newNormalisedSpacing);
 }
 
 bool VerticalGapData::isFixedHeight() const
 {
-    return m_fixedHeight || vgIsZero(m_normalisedSpacing - m_maxActualSpacing);
+    return m_fixedHeight || rendering::isNearlyZero(m_normalisedSpacing - m_maxActualSpacing);
 }
 
 double VerticalGapData::addSpacing(double step)
@@ -126,7 +119,7 @@ double VerticalGapData::addSpacing(double step)
     } else if (spacing() + step >= m_maxActualSpacing) {
         step = m_maxActualSpacing - m_normalisedSpacing - m_addedNormalisedSpace;
     }
-    step = vgFinite(step);
+    step = rendering::finiteOrZero(step);
     m_addedNormalisedSpace += step;
     m_lastStep = step;
     return step;
@@ -148,7 +141,7 @@ double VerticalGapData::addFillSpacing(double step, double maxFill)
     } else if (spacing() + step >= m_maxActualSpacing) {
         step = m_maxActualSpacing - spacing();
     }
-    step = vgFinite(std::max(step, 0.0));
+    step = rendering::finiteOrZero(std::max(step, 0.0));
     m_addedNormalisedSpace += step;
     m_lastStep = step;
     m_fillSpacing += step * m_factor;

@@ -1,3 +1,8 @@
+// The single-item painter: draws one item on its own (a palette cell, a drag preview) at the
+// painter's origin from what the single-item layout left in its layout data. Items that look
+// the same on their own as on a page go to the score's painters; those that differ in a detail
+// go to the shared routine with the single-item choices.
+
 #include "singledraw.h"
 
 #include <cmath>
@@ -120,6 +125,7 @@
 #include "engraving/dom/vibrato.h"
 #include "engraving/dom/volta.h"
 #include "engraving/dom/whammybar.h"
+#include "engraving/rendering/score/linegeometry.h"
 #include "engraving/rendering/score/sharedraw.h"
 #include "engraving/rendering/score/tdraw.h"
 #include "engraving/style/style.h"
@@ -135,17 +141,14 @@ using namespace tes::engraving::rendering::single;
 using tes::engraving::rendering::score::TDraw;
 namespace sharedraw = tes::engraving::rendering::score::sharedraw;
 
-namespace {
+namespace singledraw_detail {
 // The mask behind a fret mark reaches this far (staff spaces) past it on either side, so the
 // string line stops clear of the number.
 constexpr double kFretMaskMargin = 0.1;
-// A glissando's text stands this far (staff spaces) above its line; higher over a wavy line.
-constexpr double kLoneGlissandoTextGap = 0.1;
-constexpr double kLoneWavyGlissandoTextGap = 0.4;
 
 // An item that looks the same on its own as on a page.
 template<typename T>
-void sdForward(const EngravingItem* item, orva::draw::Painter* painter, const tes::engraving::rendering::PaintOptions& opt)
+void drawAsInScore(const EngravingItem* item, orva::draw::Painter* painter, const tes::engraving::rendering::PaintOptions& opt)
 {
     if (const T* t = item_cast<const T*>(item)) {
         TDraw::draw(t, painter, opt);
@@ -155,7 +158,7 @@ void sdForward(const EngravingItem* item, orva::draw::Painter* painter, const te
 // An item whose look on its own differs from its page look in a detail: the shared routine
 // with its single-item choices.
 template<typename T>
-void sdShared(const EngravingItem* item, orva::draw::Painter* painter, const tes::engraving::rendering::PaintOptions& opt,
+void drawShared(const EngravingItem* item, orva::draw::Painter* painter, const tes::engraving::rendering::PaintOptions& opt,
               void (*draw)(const T*, orva::draw::Painter*, const tes::engraving::rendering::PaintOptions&, bool))
 {
     if (const T* t = item_cast<const T*>(item)) {
@@ -277,7 +280,7 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
     case ElementType::SYSTEM_DIVIDER:
     case ElementType::SYMBOL:
     case ElementType::NOTEHEAD:
-        sdShared<Symbol>(item, painter, opt, sharedraw::drawSymbol);
+        singledraw_detail::drawShared<Symbol>(item, painter, opt, sharedraw::drawSymbol);
         break;
     case ElementType::SLUR_SEGMENT:
     case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
@@ -287,7 +290,7 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         break;
     case ElementType::ARTICULATION:
     case ElementType::ORNAMENT:
-        sdShared<Articulation>(item, painter, opt, sharedraw::drawArticulation);
+        singledraw_detail::drawShared<Articulation>(item, painter, opt, sharedraw::drawArticulation);
         break;
     case ElementType::NOTELINE_SEGMENT:
         // A note-anchored line draws nothing on its own.
@@ -296,25 +299,25 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
     case ElementType::GUITAR_BEND_SEGMENT:
         break;
     case ElementType::LAYOUT_BREAK:
-        sdShared<LayoutBreak>(item, painter, opt, sharedraw::drawLayoutBreak);
+        singledraw_detail::drawShared<LayoutBreak>(item, painter, opt, sharedraw::drawLayoutBreak);
         break;
     case ElementType::BAR_LINE:
-        sdShared<BarLine>(item, painter, opt, sharedraw::drawBarLine);
+        singledraw_detail::drawShared<BarLine>(item, painter, opt, sharedraw::drawBarLine);
         break;
     case ElementType::STAFF_LINES:
-        sdShared<StaffLines>(item, painter, opt, sharedraw::drawStaffLines);
+        singledraw_detail::drawShared<StaffLines>(item, painter, opt, sharedraw::drawStaffLines);
         break;
     case ElementType::STEM_SLASH:
-        sdForward<StemSlash>(item, painter, opt);
+        singledraw_detail::drawAsInScore<StemSlash>(item, painter, opt);
         break;
     case ElementType::ARPEGGIO:
-        sdForward<Arpeggio>(item, painter, opt);
+        singledraw_detail::drawAsInScore<Arpeggio>(item, painter, opt);
         break;
     case ElementType::CHORD_BRACKET:
-        sdShared<ChordBracket>(item, painter, opt, sharedraw::drawChordBracket);
+        singledraw_detail::drawShared<ChordBracket>(item, painter, opt, sharedraw::drawChordBracket);
         break;
     case ElementType::ACCIDENTAL:
-        sdForward<Accidental>(item, painter, opt);
+        singledraw_detail::drawAsInScore<Accidental>(item, painter, opt);
         break;
     case ElementType::SHADOW_NOTE:
         if (const ShadowNote* it = item_cast<const ShadowNote*>(item)) {
@@ -327,10 +330,10 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         }
         break;
     case ElementType::STEM:
-        sdForward<Stem>(item, painter, opt);
+        singledraw_detail::drawAsInScore<Stem>(item, painter, opt);
         break;
     case ElementType::HOOK:
-        sdShared<Hook>(item, painter, opt, sharedraw::drawHook);
+        singledraw_detail::drawShared<Hook>(item, painter, opt, sharedraw::drawHook);
         break;
     case ElementType::NOTE:
         if (const Note* it = item_cast<const Note*>(item)) {
@@ -338,16 +341,16 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         }
         break;
     case ElementType::CLEF:
-        sdShared<Clef>(item, painter, opt, sharedraw::drawClef);
+        singledraw_detail::drawShared<Clef>(item, painter, opt, sharedraw::drawClef);
         break;
     case ElementType::KEYSIG:
-        sdShared<KeySig>(item, painter, opt, sharedraw::drawKeySig);
+        singledraw_detail::drawShared<KeySig>(item, painter, opt, sharedraw::drawKeySig);
         break;
     case ElementType::AMBITUS:
-        sdShared<Ambitus>(item, painter, opt, sharedraw::drawAmbitus);
+        singledraw_detail::drawShared<Ambitus>(item, painter, opt, sharedraw::drawAmbitus);
         break;
     case ElementType::TIMESIG:
-        sdShared<TimeSig>(item, painter, opt, sharedraw::drawTimeSig);
+        singledraw_detail::drawShared<TimeSig>(item, painter, opt, sharedraw::drawTimeSig);
         break;
     case ElementType::REST:
         if (const Rest* it = item_cast<const Rest*>(item)) {
@@ -355,10 +358,10 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         }
         break;
     case ElementType::DEAD_SLAPPED:
-        sdForward<DeadSlapped>(item, painter, opt);
+        singledraw_detail::drawAsInScore<DeadSlapped>(item, painter, opt);
         break;
     case ElementType::BREATH:
-        sdForward<Breath>(item, painter, opt);
+        singledraw_detail::drawAsInScore<Breath>(item, painter, opt);
         break;
     case ElementType::MEASURE_REPEAT:
         if (const MeasureRepeat* it = item_cast<const MeasureRepeat*>(item)) {
@@ -366,58 +369,58 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         }
         break;
     case ElementType::FERMATA:
-        sdShared<Fermata>(item, painter, opt, sharedraw::drawFermata);
+        singledraw_detail::drawShared<Fermata>(item, painter, opt, sharedraw::drawFermata);
         break;
     case ElementType::CHORDLINE:
-        sdShared<ChordLine>(item, painter, opt, sharedraw::drawChordLine);
+        singledraw_detail::drawShared<ChordLine>(item, painter, opt, sharedraw::drawChordLine);
         break;
     case ElementType::BEAM:
-        sdForward<Beam>(item, painter, opt);
+        singledraw_detail::drawAsInScore<Beam>(item, painter, opt);
         break;
     case ElementType::TUPLET:
-        sdShared<Tuplet>(item, painter, opt, sharedraw::drawTuplet);
+        singledraw_detail::drawShared<Tuplet>(item, painter, opt, sharedraw::drawTuplet);
         break;
     case ElementType::STAFFTYPE_CHANGE:
-        sdShared<StaffTypeChange>(item, painter, opt, sharedraw::drawStaffTypeChange);
+        singledraw_detail::drawShared<StaffTypeChange>(item, painter, opt, sharedraw::drawStaffTypeChange);
         break;
     case ElementType::BEND:
-        sdForward<Bend>(item, painter, opt);
+        singledraw_detail::drawAsInScore<Bend>(item, painter, opt);
         break;
     case ElementType::TREMOLOBAR:
-        sdForward<TremoloBar>(item, painter, opt);
+        singledraw_detail::drawAsInScore<TremoloBar>(item, painter, opt);
         break;
     case ElementType::TRILL_SEGMENT:
-        sdForward<TrillSegment>(item, painter, opt);
+        singledraw_detail::drawAsInScore<TrillSegment>(item, painter, opt);
         break;
     case ElementType::VIBRATO_SEGMENT:
-        sdForward<VibratoSegment>(item, painter, opt);
+        singledraw_detail::drawAsInScore<VibratoSegment>(item, painter, opt);
         break;
     case ElementType::SPACER:
-        sdShared<Spacer>(item, painter, opt, sharedraw::drawSpacer);
+        singledraw_detail::drawShared<Spacer>(item, painter, opt, sharedraw::drawSpacer);
         break;
     case ElementType::STAFF_STATE:
-        sdShared<StaffState>(item, painter, opt, sharedraw::drawStaffState);
+        singledraw_detail::drawShared<StaffState>(item, painter, opt, sharedraw::drawStaffState);
         break;
     case ElementType::IMAGE:
-        sdShared<Image>(item, painter, opt, sharedraw::drawImage);
+        singledraw_detail::drawShared<Image>(item, painter, opt, sharedraw::drawImage);
         break;
     case ElementType::FSYMBOL:
-        sdForward<FSymbol>(item, painter, opt);
+        singledraw_detail::drawAsInScore<FSymbol>(item, painter, opt);
         break;
     case ElementType::BRACKET:
-        sdShared<Bracket>(item, painter, opt, sharedraw::drawBracket);
+        singledraw_detail::drawShared<Bracket>(item, painter, opt, sharedraw::drawBracket);
         break;
     case ElementType::ACTION_ICON:
-        sdShared<ActionIcon>(item, painter, opt, sharedraw::drawActionIcon);
+        singledraw_detail::drawShared<ActionIcon>(item, painter, opt, sharedraw::drawActionIcon);
         break;
     case ElementType::BAGPIPE_EMBELLISHMENT:
-        sdForward<BagpipeEmbellishment>(item, painter, opt);
+        singledraw_detail::drawAsInScore<BagpipeEmbellishment>(item, painter, opt);
         break;
     case ElementType::TREMOLO_TWOCHORD:
-        sdShared<TremoloTwoChord>(item, painter, opt, sharedraw::drawTremoloTwoChord);
+        singledraw_detail::drawShared<TremoloTwoChord>(item, painter, opt, sharedraw::drawTremoloTwoChord);
         break;
     case ElementType::TREMOLO_SINGLECHORD:
-        sdShared<TremoloSingleChord>(item, painter, opt, sharedraw::drawTremoloSingleChord);
+        singledraw_detail::drawShared<TremoloSingleChord>(item, painter, opt, sharedraw::drawTremoloSingleChord);
         break;
     case ElementType::TIE_SEGMENT:
         if (const TieSegment* x = item_cast<const TieSegment*>(item)) {
@@ -528,8 +531,8 @@ void SingleDraw::draw(const Note* item, Painter* painter, const PaintOptions& op
     }
     if (!st->linesThrough() || item->fretConflict()) {
         const double sp = item->spatium();
-        const RectF mask(ldata->bbox().left() - kFretMaskMargin * sp, st->fretMaskY() * item->magS(),
-                         ldata->bbox().width() + 2.0 * kFretMaskMargin * sp,
+        const RectF mask(ldata->bbox().left() - singledraw_detail::kFretMaskMargin * sp, st->fretMaskY() * item->magS(),
+                         ldata->bbox().width() + 2.0 * singledraw_detail::kFretMaskMargin * sp,
                          st->fretMaskH() * item->magS());
         const Score* score = item->score();
         if (score && !score->getViewers().empty()) {
@@ -659,7 +662,8 @@ void SingleDraw::draw(const GlissandoSegment* item, Painter* painter, const Pain
         f.setStrike(gl->fontStyle() & 8);
         const RectF r = FontMetrics(f).boundingRect(gl->text());
         if (r.width() < L) {
-            const double k = gl->glissandoType() == GlissandoType::WAVY ? kLoneWavyGlissandoTextGap : kLoneGlissandoTextGap;
+            const double k = gl->glissandoType() == GlissandoType::WAVY ? score::kWavyGlissandoTextRaise
+                                                                        : score::kStraightGlissandoTextRaise;
             painter->setFont(f);
             painter->drawText(PointF((L - r.width()) * 0.5, -(r.top() + r.height() + k * sp)), gl->text());
         }
