@@ -49,7 +49,7 @@ private:
 HostCleanupPath s_pendingOutput;
 HostCleanupPath s_runtimeFolder;
 
-const int HOST_CLEANUP_SIGNALS[] = { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGUSR1, SIGUSR2, SIGABRT };
+const int kHostCleanupSignals[] = { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGUSR1, SIGUSR2, SIGABRT };
 
 // Removes what a folder holds, two levels deep, and the folder, by system calls alone, so that a
 // signal handler may call it (readdir and the file-system library may not be called there).
@@ -134,7 +134,7 @@ void tes::preview::installSignalCleanup()
     action.sa_handler = hostCleanUpAndEnd;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (const int sig : HOST_CLEANUP_SIGNALS) {
+    for (const int sig : kHostCleanupSignals) {
         struct sigaction old {};
         // A signal the caller ignores (nohup, say) stays ignored.
         if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {

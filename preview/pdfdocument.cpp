@@ -15,10 +15,10 @@ using namespace tes::preview;
 namespace {
 // Nesting of arrays and dictionaries, the /Prev chain and the page tree are all capped: the
 // bytes may come from anywhere and must not drive the stack or the time.
-constexpr int PDF_MAX_NESTING = 64;
-constexpr int PDF_MAX_XREF_SECTIONS = 64;
-constexpr int PDF_MAX_TREE_DEPTH = 64;
-constexpr size_t PDF_MAX_PAGES = 1u << 20;
+constexpr int kPdfMaxNesting = 64;
+constexpr int kPdfMaxXrefSections = 64;
+constexpr int kPdfMaxTreeDepth = 64;
+constexpr size_t kPdfMaxPages = 1u << 20;
 
 struct PdfEntry;
 
@@ -132,7 +132,7 @@ public:
 
     bool parseValue(PdfValue& out, int depth = 0)
     {
-        if (depth > PDF_MAX_NESTING) {
+        if (depth > kPdfMaxNesting) {
             return false;
         }
         skipWhite();
@@ -367,7 +367,7 @@ private:
             return false;
         }
         std::unordered_set<uint64_t> seen;
-        for (int section = 0; section < PDF_MAX_XREF_SECTIONS; ++section) {
+        for (int section = 0; section < kPdfMaxXrefSections; ++section) {
             if (offset >= m_size || !seen.insert(offset).second) {
                 return false;
             }
@@ -567,7 +567,7 @@ std::optional<PdfDocument> PdfDocument::fromData(const std::vector<uint8_t>& dat
     };
     std::vector<Pending> stack;
     stack.push_back({ std::move(*pages), std::nullopt, 0 });
-    while (!stack.empty() && doc.m_pages.size() < PDF_MAX_PAGES) {
+    while (!stack.empty() && doc.m_pages.size() < kPdfMaxPages) {
         Pending cur = std::move(stack.back());
         stack.pop_back();
         std::optional<Box> box = pdfBoxOf(objects, cur.node.get("MediaBox"));
@@ -584,7 +584,7 @@ std::optional<PdfDocument> PdfDocument::fromData(const std::vector<uint8_t>& dat
             continue;
         }
         std::optional<PdfValue> kids = objects.resolve(*kidsValue);
-        if (!kids || kids->kind != PdfValue::Kind::Array || cur.depth >= PDF_MAX_TREE_DEPTH) {
+        if (!kids || kids->kind != PdfValue::Kind::Array || cur.depth >= kPdfMaxTreeDepth) {
             continue;
         }
         // Pushed in reverse so the first kid is taken next.

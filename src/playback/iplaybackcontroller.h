@@ -21,7 +21,7 @@ struct PlayParams {
     std::optional<int64_t> duration;
     bool flag = false;
 
-    static constexpr int64_t UNLIMITED = INT64_MAX;
+    static constexpr int64_t kUnlimited = INT64_MAX;
 };
 
 //! A controller change passed on from MIDI input: 0 modulation, 1 sustain, 2 pitch bend; the

@@ -85,7 +85,7 @@ public:
     std::vector<Call> calls;
 };
 
-const std::vector<std::string> START_UP = {
+const std::vector<std::string> kStartUp = {
     "a.registerResources", "b.registerResources", "a.registerExports", "b.registerExports",
     "a.resolveImports", "b.resolveImports", "a.onPreInit", "b.onPreInit",
     "a.onInit", "b.onInit", "a.onAllInited", "b.onAllInited",
@@ -102,7 +102,7 @@ TEST(AppTests, modules_see_each_phase_once_in_order_and_migration_is_switched_of
                                                    configuration);
     {
         App app(recordingModules(log, made));
-        EXPECT_EQ(log, START_UP);
+        EXPECT_EQ(log, kStartUp);
         EXPECT_NE(QCoreApplication::instance(), nullptr);
         log.clear();
 
@@ -139,5 +139,5 @@ TEST(AppTests, the_process_wide_app_is_made_once_however_often_it_is_asked_for)
     App& second = App::instance(recordingModules(log, made));
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(log, START_UP);
+    EXPECT_EQ(log, kStartUp);
 }

@@ -15,7 +15,7 @@ namespace {
 // their music font and never on their own.
 const QString EFC_TEXT_MARK = QStringLiteral("Text");
 // The built-in music text font, which stands in for text glyphs a music font lacks.
-const String EFC_FALLBACK_TEXT_FONT(u"Corvel Text");
+const String kEfcFallbackTextFont(u"Corvel Text");
 
 QString efcWithoutSpaces(const QString& s)
 {
@@ -124,7 +124,7 @@ void EngravingFontsController::scanDirectory(const io::path_t& path, bool isPriv
         if (fontsDatabase.get()) {
             fontsDatabase.get()->addFont(draw::FontDataKey(family, false, false), symbolFontPath);
             fontsDatabase.get()->addFont(draw::FontDataKey(textFamily, false, false), textFontPath);
-            fontsDatabase.get()->insertSubstitution(textFamily, EFC_FALLBACK_TEXT_FONT);
+            fontsDatabase.get()->insertSubstitution(textFamily, kEfcFallbackTextFont);
         }
     }
 }

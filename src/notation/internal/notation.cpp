@@ -25,7 +25,7 @@ using namespace tes::engraving;
 
 namespace {
 const orva::String NOTATION_WORK_TITLE_TAG = orva::String::fromAscii("workTitle");
-const orva::String NOTATION_NAME_SEPARATOR = orva::String::fromAscii(" - ");
+const orva::String kNotationNameSeparator = orva::String::fromAscii(" - ");
 }
 
 Notation::Notation(MasterNotation* master, const ivra::modularity::ContextPtr& iocCtx, Score* score)
@@ -145,7 +145,7 @@ orva::String Notation::projectNameAndPartName() const
     }
     orva::String result = projectName();
     if (!m_score->isMaster()) {
-        result += NOTATION_NAME_SEPARATOR + m_score->name();
+        result += kNotationNameSeparator + m_score->name();
     }
     return result;
 }
@@ -180,7 +180,7 @@ orva::String Notation::projectWorkTitleAndPartName() const
     }
     orva::String result = projectWorkTitle();
     if (!m_score->isMaster()) {
-        result += NOTATION_NAME_SEPARATOR + name();
+        result += kNotationNameSeparator + name();
     }
     return result;
 }

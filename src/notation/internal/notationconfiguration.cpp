@@ -20,7 +20,7 @@ using tes::engraving::Quenor;
 
 namespace {
 // The stored texts of the note input methods; the texts are what users' settings hold.
-const std::pair<NoteEntryMethod, const char*> NC_NOTE_INPUT_METHODS[] = {
+const std::pair<NoteEntryMethod, const char*> kNcNoteInputMethods[] = {
     { NoteEntryMethod::BY_NOTE_NAME, "BY_NOTE_NAME" },
     { NoteEntryMethod::BY_DURATION, "BY_DURATION" },
     { NoteEntryMethod::REPITCH, "REPITCH" },
@@ -264,7 +264,7 @@ ivra::async::Channel<io::path_t> NotationConfiguration::partStyleFilePathChanged
 NoteEntryMethod NotationConfiguration::defaultNoteInputMethod() const
 {
     const std::string stored = ncSettings()->value(DEFAULT_NOTE_INPUT_METHOD).toString();
-    for (const auto& [method, text] : NC_NOTE_INPUT_METHODS) {
+    for (const auto& [method, text] : kNcNoteInputMethods) {
         if (stored == text) {
             return method;
         }
@@ -275,7 +275,7 @@ NoteEntryMethod NotationConfiguration::defaultNoteInputMethod() const
 void NotationConfiguration::setDefaultNoteInputMethod(NoteEntryMethod method)
 {
     std::string text;
-    for (const auto& [m, t] : NC_NOTE_INPUT_METHODS) {
+    for (const auto& [m, t] : kNcNoteInputMethods) {
         if (m == method) {
             text = t;
             break;
@@ -597,14 +597,14 @@ io::path_t NotationConfiguration::stringTuningsPresetsPath() const
 
 bool NotationConfiguration::needToShowQuenorError(const std::string& errorKey) const
 {
-    const Settings::Key key(MODULE_NAME, NEED_TO_SHOW_QUENOR_ERROR_PREFIX + errorKey);
+    const Settings::Key key(MODULE_NAME, kNeedToShowQuenorErrorPrefix + errorKey);
     ncSettings()->setDefaultValue(key, Val(true));
     return ncSettings()->value(key).toBool();
 }
 
 void NotationConfiguration::setNeedToShowQuenorError(const std::string& errorKey, bool show)
 {
-    const Settings::Key key(MODULE_NAME, NEED_TO_SHOW_QUENOR_ERROR_PREFIX + errorKey);
+    const Settings::Key key(MODULE_NAME, kNeedToShowQuenorErrorPrefix + errorKey);
     ncSettings()->setSharedValue(key, Val(show));
 }
 

@@ -61,5 +61,5 @@ inline const orva::Settings::Key MIDI_USE_WRITTEN_PITCH(MODULE_NAME, "io/midi/us
 inline const orva::Settings::Key IS_SNAPPED_TO_VERTICAL_GRID(MODULE_NAME, "ui/application/raster/isSnappedToVerticalGrid");
 inline const orva::Settings::Key IS_SNAPPED_TO_HORIZONTAL_GRID(MODULE_NAME, "ui/application/raster/isSnappedToHorizontalGrid");
 
-inline const std::string NEED_TO_SHOW_QUENOR_ERROR_PREFIX("ui/dialogs/needToShowQuenorError/");
+inline const std::string kNeedToShowQuenorErrorPrefix("ui/dialogs/needToShowQuenorError/");
 }

@@ -18,7 +18,7 @@ using tes::engraving::Quenor;
 
 namespace {
 // Engraving units per inch: the notation scaling is the display resolution over it.
-constexpr double NCV_ENGRAVING_DPI = 1200.0;
+constexpr double kNcvEngravingDpi = 1200.0;
 
 Settings* ncvSettings()
 {
@@ -119,7 +119,7 @@ double NotationConfiguration::notationScaling() const
     }
     // A display that reports no resolution would turn every zoom into a division by zero.
     const double dpi = uiConfiguration.get()->physicalDpi();
-    return dpi > 0.0 && std::isfinite(dpi) ? dpi / NCV_ENGRAVING_DPI : 1.0;
+    return dpi > 0.0 && std::isfinite(dpi) ? dpi / kNcvEngravingDpi : 1.0;
 }
 
 ValCh<tes::notation::Orientation> NotationConfiguration::canvasOrientation() const

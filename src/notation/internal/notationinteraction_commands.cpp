@@ -30,7 +30,7 @@ using orva::TranslatableString;
 using tes::notation::interaction::commandName;
 
 namespace {
-constexpr voice_idx_t LAST_VOICE = 3;
+constexpr voice_idx_t kLastVoice = 3;
 }
 
 void NotationInteraction::runCommand(const TranslatableString& name, const std::function<void(Score*)>& operation)
@@ -180,7 +180,7 @@ void NotationInteraction::transpose(const TransposeOptions& o)
 
 void NotationInteraction::swapVoices(voice_idx_t voiceA, voice_idx_t voiceB)
 {
-    if (selectionIsEmpty() || voiceA == voiceB || voiceA > LAST_VOICE || voiceB > LAST_VOICE) {
+    if (selectionIsEmpty() || voiceA == voiceB || voiceA > kLastVoice || voiceB > kLastVoice) {
         return;
     }
     runCommand(commandName("Swap voices"), [voiceA, voiceB](Score* s) { s->cmdExchangeVoice(voiceA, voiceB); });
@@ -229,7 +229,7 @@ void NotationInteraction::addFret(int fret)
 
 void NotationInteraction::changeSelectedElementsVoice(voice_idx_t voice)
 {
-    if (voice > LAST_VOICE || selectionIsEmpty()) {
+    if (voice > kLastVoice || selectionIsEmpty()) {
         return;
     }
     runCommand(commandName("Change voice"), [voice](Score* s) { s->changeSelectedElementsVoice(voice); });

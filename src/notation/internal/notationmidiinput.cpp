@@ -207,7 +207,7 @@ void NotationMidiInput::doProcessEvents()
             }
             tes::playback::PlayParams params;
             if (useMidiDuration) {
-                params.duration = tes::playback::PlayParams::UNLIMITED;
+                params.duration = tes::playback::PlayParams::kUnlimited;
             }
             params.flag = !useMidiDuration;
             pc->playNotes(notes, params, true);
@@ -359,7 +359,7 @@ void NotationMidiInput::addNoteEventsToInputState()
         if (preview && pc) {
             tes::playback::PlayParams params;
             if (useMidiDuration) {
-                params.duration = tes::playback::PlayParams::UNLIMITED;
+                params.duration = tes::playback::PlayParams::kUnlimited;
             }
             params.flag = !useMidiDuration;
             pc->playNoteValues(newNotes, staffIdx, s->inputState().segment(), params);

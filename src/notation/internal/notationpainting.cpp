@@ -25,7 +25,7 @@ using namespace orva::draw;
 
 namespace {
 // 0.07 mm at 1200 units per inch.
-constexpr double PAGE_SHEET_BORDER_WIDTH = 3.3070866141732287;
+constexpr double kPageSheetBorderWidth = 3.3070866141732287;
 }
 
 NotationPainting::NotationPainting(Notation* notation, const ivra::modularity::ContextPtr& iocCtx)
@@ -113,7 +113,7 @@ void NotationPainting::paintPageSheet(Painter* painter, const Page* page, const 
     }
 
     painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
-    painter->setPen(Pen(screenBorderColor(), PAGE_SHEET_BORDER_WIDTH, PenStyle::SolidLine, PenCapStyle::SquareCap,
+    painter->setPen(Pen(screenBorderColor(), kPageSheetBorderWidth, PenStyle::SolidLine, PenCapStyle::SquareCap,
                         PenJoinStyle::BevelJoin));
     painter->drawRects(&pageRect, 1);
 
@@ -129,7 +129,7 @@ void NotationPainting::paintPageSheet(Painter* painter, const Page* page, const 
     const IEngravingConfiguration* engraving = s->configuration();
     const orva::Color grey = engraving ? engraving->scoreGreyColor() : orva::Color("#A0A0A4");
     painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
-    painter->setPen(Pen(grey, PAGE_SHEET_BORDER_WIDTH, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
+    painter->setPen(Pen(grey, kPageSheetBorderWidth, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
     painter->drawRect(margins);
 
     if (!page->isOdd()) {

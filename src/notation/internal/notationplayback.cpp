@@ -28,8 +28,8 @@ using namespace tes::engraving;
 
 namespace {
 // The silence after the last note, so that a player does not stop on its release.
-constexpr double NP_PLAYBACK_TAIL_SECS = 3.0;
-constexpr int NP_TICKS_PER_WHOLE = 1920;
+constexpr double kNpPlaybackTailSecs = 3.0;
+constexpr int kNpTicksPerWhole = 1920;
 
 // A raw tick as a Fraction; -1 is the no-tick fraction.
 Fraction npTickToFraction(tick_t tick)
@@ -43,11 +43,11 @@ tick_t npFractionToTick(const Fraction& f)
     if (f == Fraction(-1, 1)) {
         return -1;
     }
-    return static_cast<tick_t>(std::llround(static_cast<double>(f.numerator()) * NP_TICKS_PER_WHOLE
+    return static_cast<tick_t>(std::llround(static_cast<double>(f.numerator()) * kNpTicksPerWhole
                                             / static_cast<double>(f.denominator())));
 }
 
-const Tempo NP_EMPTY_TEMPO;
+const Tempo kNpEmptyTempo;
 }
 
 NotationPlayback::NotationPlayback(IGetScore* getScore, ivra::async::Notification notationChanged,
@@ -365,7 +365,7 @@ const Tempo& NotationPlayback::multipliedTempo(tick_t tick) const
 {
     const Score* s = score();
     if (!s) {
-        return NP_EMPTY_TEMPO;
+        return kNpEmptyTempo;
     }
     const double bps = s->tempomap()->multipliedTempo(tick).val();
     m_currentTempo.valueBpm = static_cast<int>(std::round(bps * 60.0));
@@ -540,7 +540,7 @@ void NotationPlayback::updateTotalPlayTime()
         secs = 0.0;
     }
 
-    const secs_t newTotal = secs + NP_PLAYBACK_TAIL_SECS;
+    const secs_t newTotal = secs + kNpPlaybackTailSecs;
     if (newTotal == m_totalPlayTime) {
         return;
     }

@@ -13,7 +13,7 @@ using namespace tes::notation;
 using namespace tes::engraving;
 
 namespace {
-const INotationSoloMuteState::SoloMuteState NO_SOLO_MUTE_STATE;
+const INotationSoloMuteState::SoloMuteState kNoSoloMuteState;
 }
 
 orva::Ret NotationSoloMuteState::read(const TvxReader& reader, const orva::io::path_t& pathPrefix)
@@ -81,7 +81,7 @@ bool NotationSoloMuteState::trackSoloMuteStateExists(const InstrumentTrackId& tr
 const INotationSoloMuteState::SoloMuteState& NotationSoloMuteState::trackSoloMuteState(const InstrumentTrackId& trackId) const
 {
     auto it = m_trackSoloMuteStatesMap.find(trackId);
-    return it != m_trackSoloMuteStatesMap.end() ? it->second : NO_SOLO_MUTE_STATE;
+    return it != m_trackSoloMuteStatesMap.end() ? it->second : kNoSoloMuteState;
 }
 
 void NotationSoloMuteState::setTrackSoloMuteState(const InstrumentTrackId& trackId, const SoloMuteState& state)

@@ -24,7 +24,7 @@ struct ViewStateModeText {
 };
 
 // Looked up in this order; the text is compared exactly.
-constexpr ViewStateModeText VIEW_STATE_MODE_TEXTS[] = {
+constexpr ViewStateModeText kViewStateModeTexts[] = {
     { ViewMode::PAGE, "page" },
     { ViewMode::FLOAT, "float" },
     { ViewMode::LINE, "continuous_v" },
@@ -50,7 +50,7 @@ NotationViewState::NotationViewState(Notation* notation, const ivra::modularity:
 orva::ByteArray NotationViewState::viewSettingsJson(ViewMode mode)
 {
     QString text;
-    for (const ViewStateModeText& vt : VIEW_STATE_MODE_TEXTS) {
+    for (const ViewStateModeText& vt : kViewStateModeTexts) {
         if (vt.mode == mode) {
             text = QString::fromLatin1(vt.text);
             break;
@@ -69,7 +69,7 @@ ViewMode NotationViewState::viewModeFromJson(const orva::ByteArray& json)
     const QByteArray bytes = QByteArray::fromRawData(json.constChar(), static_cast<qsizetype>(json.size()));
     const QJsonObject root = QJsonDocument::fromJson(bytes).object();
     const QString text = root.value("notation").toObject().value("viewMode").toString();
-    for (const ViewStateModeText& vt : VIEW_STATE_MODE_TEXTS) {
+    for (const ViewStateModeText& vt : kViewStateModeTexts) {
         if (text == QLatin1String(vt.text)) {
             return vt.mode;
         }

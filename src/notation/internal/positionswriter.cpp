@@ -23,8 +23,8 @@ using namespace tes::engraving;
 
 namespace {
 // Engraving units per inch, and the factor the format multiplies the PNG scale by.
-constexpr double PW_ENGRAVING_DPI = 1200.0;
-constexpr double PW_FORMAT_FACTOR = 12.0;
+constexpr double kPwEngravingDpi = 1200.0;
+constexpr double kPwFormatFactor = 12.0;
 
 double pwFinite(double v)
 {
@@ -130,8 +130,8 @@ Ret PositionsWriter::writeList(const INotationPtrList&, io::IODevice&, const Opt
 double PositionsWriter::pngDpiResolution() const
 {
     const double dpi = imagesExportConfiguration.get()
-                       ? static_cast<double>(imagesExportConfiguration.get()->exportPngDpiResolution()) : PW_ENGRAVING_DPI;
-    return dpi / PW_ENGRAVING_DPI * PW_FORMAT_FACTOR;
+                       ? static_cast<double>(imagesExportConfiguration.get()->exportPngDpiResolution()) : kPwEngravingDpi;
+    return dpi / kPwEngravingDpi * kPwFormatFactor;
 }
 
 PositionsWriter::ElementIds PositionsWriter::elementIds(const Score* score) const

@@ -18,7 +18,7 @@ struct ErrorText {
 };
 
 // Indexed by the error code; code 0 is never shown.
-constexpr std::array<ErrorText, 36> ERROR_TEXTS = { {
+constexpr std::array<ErrorText, 36> kErrorTexts = { {
     { "", "" },
     { "No note selected", "Please select a note and retry" },
     { "No chord/rest selected", "Please select a chord or rest and retry" },
@@ -80,10 +80,10 @@ void QuenorErrorsController::checkAndShowQuenorError()
     if (!configuration.get() || !configuration.get()->needToShowQuenorError(name)) {
         return;
     }
-    if (code >= ERROR_TEXTS.size()) {
+    if (code >= kErrorTexts.size()) {
         return;
     }
-    const ErrorText& texts = ERROR_TEXTS[code];
+    const ErrorText& texts = kErrorTexts[code];
     const std::string title = orva::trc("notation", texts.title);
     const std::string message = texts.message[0] ? orva::trc("notation", texts.message) : std::string();
 

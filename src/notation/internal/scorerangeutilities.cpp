@@ -16,7 +16,7 @@ using namespace tes::engraving;
 
 namespace {
 
-constexpr size_t NO_STAFF = static_cast<size_t>(-1);
+constexpr size_t kNoStaff = static_cast<size_t>(-1);
 
 
 System* systemOf(const Segment* s)
@@ -68,7 +68,7 @@ std::vector<ScoreRangeUtilities::RangeSection> ScoreRangeUtilities::splitRangeBy
 size_t ScoreRangeUtilities::firstVisibleStaffIdx(const Score* score, const System* system, size_t startStaffIndex)
 {
     if (!score || !system) {
-        return NO_STAFF;
+        return kNoStaff;
     }
     for (size_t i = startStaffIndex; i < score->nstaves(); ++i) {
         const SysStaff* ss = system->staff(i);
@@ -76,13 +76,13 @@ size_t ScoreRangeUtilities::firstVisibleStaffIdx(const Score* score, const Syste
             return i;
         }
     }
-    return NO_STAFF;
+    return kNoStaff;
 }
 
 size_t ScoreRangeUtilities::lastVisibleStaffIdx(const Score* score, const System* system, size_t endStaffIndex)
 {
     if (!score || !system) {
-        return NO_STAFF;
+        return kNoStaff;
     }
     for (size_t i = std::min(endStaffIndex, score->nstaves()); i-- > 0;) {
         const SysStaff* ss = system->staff(i);
@@ -90,7 +90,7 @@ size_t ScoreRangeUtilities::lastVisibleStaffIdx(const Score* score, const System
             return i;
         }
     }
-    return NO_STAFF;
+    return kNoStaff;
 }
 
 std::vector<orva::RectF> ScoreRangeUtilities::boundingArea(const Score* score, const Segment* startSegment,
@@ -107,7 +107,7 @@ std::vector<orva::RectF> ScoreRangeUtilities::boundingArea(const Score* score, c
         const System* system = section.system;
         const size_t topIdx = firstVisibleStaffIdx(score, system, startStaffIndex);
         const size_t bottomIdx = lastVisibleStaffIdx(score, system, endStaffIndex);
-        if (topIdx == NO_STAFF || bottomIdx == NO_STAFF) {
+        if (topIdx == kNoStaff || bottomIdx == kNoStaff) {
             continue;
         }
         const SysStaff* top = system->staff(topIdx);

@@ -86,13 +86,13 @@ namespace {
 class ScreenSheetProvider : public orva::draw::BufferedPaintProvider
 {
 public:
-    static constexpr double SHEET_PEN_WIDTH = 3.3070866141732287;
+    static constexpr double kSheetPenWidth = 3.3070866141732287;
 
     void drawPath(const orva::draw::PainterPath& path) override
     {
         if (brush().style() == orva::draw::BrushStyle::SolidPattern && brush().color() == orva::Color::WHITE) {
             ++whiteFills;
-        } else if (pen().width() == SHEET_PEN_WIDTH) {
+        } else if (pen().width() == kSheetPenWidth) {
             ++(pen().color() == orva::Color(0, 0, 0, 102) ? borders : marginRects);
         }
         orva::draw::BufferedPaintProvider::drawPath(path);
@@ -100,7 +100,7 @@ public:
 
     void drawPolygon(const orva::PointF* points, size_t pointCount, orva::draw::PolygonMode mode) override
     {
-        if (mode == orva::draw::PolygonMode::PolylineMode && pen().width() == SHEET_PEN_WIDTH && pointCount == 2) {
+        if (mode == orva::draw::PolygonMode::PolylineMode && pen().width() == kSheetPenWidth && pointCount == 2) {
             ++marginLines;
             // The line of an even page starts at the top of the page.
             EXPECT_EQ(points[0].y(), 0.0);

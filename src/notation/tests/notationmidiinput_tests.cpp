@@ -174,7 +174,7 @@ TEST(NotationMidiInputBatchesTests, keys_within_twenty_ms_enter_one_chord_with_o
         ASSERT_EQ(t.received.size(), 1u);
         EXPECT_EQ(t.received[0], (std::vector<int> { 60, 64 }));
         ASSERT_EQ(t.playback->played.size(), 1u);
-        EXPECT_EQ(t.playback->played[0].params.duration, tes::playback::PlayParams::UNLIMITED);
+        EXPECT_EQ(t.playback->played[0].params.duration, tes::playback::PlayParams::kUnlimited);
         EXPECT_EQ(t.playback->firstNotes, 1);
         // Each entered note is its own undo step; the second joined the first's chord.
         EXPECT_EQ(t.steps(), before + 2);

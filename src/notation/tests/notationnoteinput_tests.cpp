@@ -31,7 +31,7 @@ using namespace tes::notation::testing;
 using namespace tes::engraving;
 
 namespace {
-constexpr int MIDDLE_C_STEP = 35;
+constexpr int kMiddleCStep = 35;
 
 class NotationNoteInputTests : public layouttests::LayoutTestScore
 {
@@ -128,7 +128,7 @@ TEST_F(NotationNoteInputTests, notes_enter_at_measure_one_as_undo_steps_with_the
     // C, D, E and F in D major: C and F are sharp.
     const int expected[] = { 61, 62, 64, 66 };
     for (int i = 0; i < 4; ++i) {
-        m_input->addNote(NoteInputParams { MIDDLE_C_STEP + i, -1 }, NoteAddingMode::EnterNote);
+        m_input->addNote(NoteInputParams { kMiddleCStep + i, -1 }, NoteAddingMode::EnterNote);
         EXPECT_EQ(steps(), before + size_t(i) + 1);
         EXPECT_EQ(m_master->undoStack()->topMostUndoActionName().str, u"Enter note");
     }

@@ -1,3 +1,6 @@
+// What edit mode draws over the edited item: its grips, a slur's control polygon, a text's
+// frame and cursor, a bar line's span.
+
 #include "editmoderenderer.h"
 
 #include <algorithm>
@@ -24,10 +27,10 @@ using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::editmode;
 
-namespace {
+namespace editmoderenderer_detail {
 // The grip order of a slur or tie's control polygon: start, left shoulder, middle, right
 // shoulder, end, drag handle and back to the start.
-constexpr int EMR_POLYGON_ORDER[] = { 0, 2, 3, 4, 1, 5, 0 };
+constexpr int kPolygonOrder[] = { 0, 2, 3, 4, 1, 5, 0 };
 }
 
 void EditModeRenderer::drawItem(const EngravingItem* item, Painter* painter, EditData& ed, double currentViewScaling,
@@ -130,18 +133,19 @@ void EditModeRenderer::drawBarline(const BarLine* item, Painter* painter, EditDa
 void EditModeRenderer::drawSlurTieSegment(const SlurTieSegment* item, Painter* painter, EditData& ed,
                                           double currentViewScaling, const PaintOptions& opt)
 {
+    using namespace editmoderenderer_detail;
     // The polygon joins all six grips; with fewer there is no curve being edited.
     if (ed.gripCount < SLUR_TIE_GRIP_COUNT || ed.gripRects.size() < size_t(SLUR_TIE_GRIP_COUNT)) {
         return;
     }
     const IEngravingConfiguration* conf = item->configuration();
     const Color grey = conf ? conf->scoreGreyColor() : Color::BLACK;
-    PointF pts[std::size(EMR_POLYGON_ORDER)];
-    for (size_t i = 0; i < std::size(EMR_POLYGON_ORDER); ++i) {
-        pts[i] = ed.gripRects[EMR_POLYGON_ORDER[i]].center();
+    PointF pts[std::size(kPolygonOrder)];
+    for (size_t i = 0; i < std::size(kPolygonOrder); ++i) {
+        pts[i] = ed.gripRects[kPolygonOrder[i]].center();
     }
     painter->setPen(Pen(grey, 0.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
-    painter->drawPolyline(pts, std::size(EMR_POLYGON_ORDER));
+    painter->drawPolyline(pts, std::size(kPolygonOrder));
     drawEngravingItem(item, painter, ed, currentViewScaling, opt);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Drawing of the edit-mode decorations of an item.
+
 #include "engraving/rendering/ieditmoderenderer.h"
 
 namespace orva::draw {

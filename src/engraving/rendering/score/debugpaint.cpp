@@ -1,3 +1,6 @@
+// Diagnostic overlays over a painted page (shapes, skylines, segment and system outlines, the
+// element tree), each switched on by a debugging option of the configuration.
+
 #include "debugpaint.h"
 
 #include <algorithm>
@@ -18,27 +21,28 @@
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/iengravingelementsprovider.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace orva;
 using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace debugpaint_detail {
 // The outline of selected items in the diagnostics tools.
-const Color DEBUG_ELTREE_SELECTED_COLOR(0xA4, 0x00, 0x00, 0xFF);
+const Color kElementTreeSelectedColor(0xA4, 0x00, 0x00, 0xFF);
 
-Pen dbgPen(const Color& c, double width, PenStyle style = PenStyle::SolidLine)
+Pen debugPen(const Color& c, double width, PenStyle style = PenStyle::SolidLine)
 {
     return Pen(c, width, style, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin);
 }
 
-Brush dbgNoBrush()
+Brush emptyBrush()
 {
     return Brush(Color::BLACK, BrushStyle::NoBrush);
 }
 
-PainterPath dbgShapePath(const Shape& shape)
+PainterPath shapePath(const Shape& shape)
 {
     PainterPath path;
     path.setFillRule(PainterPath::FillRule::WindingFill);
@@ -49,20 +53,20 @@ PainterPath dbgShapePath(const Shape& shape)
 }
 
 // The pen width of n device pixels at the painter's zoom.
-double dbgZoom(const Painter& painter, const IEngravingConfiguration* conf)
+double zoomOf(const Painter& painter, const IEngravingConfiguration* conf)
 {
     const double gui = conf ? conf->guiScaling() : 1.0;
     const double k = painter.worldTransform().m11() / (gui > 0.0 ? gui : 1.0);
     return k > 0.0 && std::isfinite(k) ? k : 1.0;
 }
 
-PointF dbgFinite(const PointF& p)
+PointF finitePoint(const PointF& p)
 {
-    return PointF(std::isfinite(p.x()) ? p.x() : 0.0, std::isfinite(p.y()) ? p.y() : 0.0);
+    return PointF(finiteOrZero(p.x()), finiteOrZero(p.y()));
 }
 
 template<typename F>
-void dbgForEachMeasure(const Page* page, F f)
+void forEachMeasure(const Page* page, F f)
 {
     for (const System* system : page->systems()) {
         for (const MeasureBase* mb : system->measures()) {
@@ -95,6 +99,7 @@ Color tes::engraving::rendering::score::colorForPointer(const void* p)
 
 void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::vector<const EngravingItem*>& items)
 {
+    using namespace debugpaint_detail;
     if (items.empty()) {
         return;
     }
@@ -114,7 +119,7 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
         return;
     }
 
-    const double k = dbgZoom(painter, conf);
+    const double k = zoomOf(painter, conf);
     painter.save();
 
     for (const EngravingItem* item : items) {
@@ -122,8 +127,8 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
     }
 
     if (options.showSystemBoundingRects) {
-        painter.setBrush(dbgNoBrush());
-        painter.setPen(dbgPen(Color::BLACK, 3.0 / k));
+        painter.setBrush(emptyBrush());
+        painter.setPen(debugPen(Color::BLACK, 3.0 / k));
         for (const System* system : page->systems()) {
             const PointF pos = system->pos();
             painter.translate(pos);
@@ -149,9 +154,9 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
 
     const size_t nstaves = score->nstaves();
     if (options.colorSegmentShapes) {
-        Pen pen = dbgPen(Color::BLACK, 1.0, PenStyle::NoPen);
+        Pen pen = debugPen(Color::BLACK, 1.0, PenStyle::NoPen);
         painter.setPen(pen);
-        dbgForEachMeasure(page, [&](const System* system, const Measure* m) {
+        forEachMeasure(page, [&](const System* system, const Measure* m) {
             for (const Segment* s = m->first(); s; s = s->next()) {
                 if (!s->enabled()) {
                     continue;
@@ -160,7 +165,7 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
                 for (size_t i = 0; i < nstaves; ++i) {
                     const PointF pos(s->pos().x() + m->pos().x() + system->pos().x(), system->staffYpage(i));
                     painter.translate(pos);
-                    painter.drawPath(dbgShapePath(s->staffShape(i)));
+                    painter.drawPath(shapePath(s->staffShape(i)));
                     painter.translate(-pos);
                 }
             }
@@ -168,11 +173,11 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
     }
 
     if (options.showSegmentShapes) {
-        painter.setBrush(dbgNoBrush());
+        painter.setBrush(emptyBrush());
         const Color c(0xEE, 0xEE, 0x90, 0xFF);
-        dbgForEachMeasure(page, [&](const System* system, const Measure* m) {
+        forEachMeasure(page, [&](const System* system, const Measure* m) {
             for (const Segment* s = m->first(); s; s = s->next()) {
-                painter.setPen(dbgPen(c, 2.0 / k, s->enabled() ? PenStyle::SolidLine : PenStyle::DotLine));
+                painter.setPen(debugPen(c, 2.0 / k, s->enabled() ? PenStyle::SolidLine : PenStyle::DotLine));
                 for (size_t i = 0; i < nstaves; ++i) {
                     const PointF pos(s->pos().x() + m->pos().x() + system->pos().x(), system->staffYpage(i));
                     painter.translate(pos);
@@ -186,8 +191,8 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
     if (options.showHideStaffIfEmpty) {
         const PropertyValue spv = score->style().value(Sid::spatium);
         const double S = spv.isValid() ? spv.toReal() : 0.0;
-        painter.setPen(dbgPen(Color::BLACK, 1.0, PenStyle::NoPen));
-        dbgForEachMeasure(page, [&](const System*, const Measure* m) {
+        painter.setPen(debugPen(Color::BLACK, 1.0, PenStyle::NoPen));
+        forEachMeasure(page, [&](const System*, const Measure* m) {
             for (size_t i = 0; i < nstaves; ++i) {
                 const AutoOnOff v = m->hideStaffIfEmpty(i);
                 if (v == AutoOnOff::AUTO) {
@@ -201,10 +206,10 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
     }
 
     if (options.markCorruptedMeasures && score->corruptionChecked()) {
-        painter.setPen(dbgPen(Color::RED, 4.0));
-        painter.setBrush(dbgNoBrush());
+        painter.setPen(debugPen(Color::RED, 4.0));
+        painter.setBrush(emptyBrush());
         const double S = score->style().spatium();
-        dbgForEachMeasure(page, [&](const System*, const Measure* m) {
+        forEachMeasure(page, [&](const System*, const Measure* m) {
             for (size_t i = 0; i < nstaves; ++i) {
                 if (!m->corrupted(i)) {
                     continue;
@@ -220,6 +225,7 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
 
 void DebugPaint::paintElementDebug(Painter& painter, const EngravingItem* item)
 {
+    using namespace debugpaint_detail;
     if (!item) {
         return;
     }
@@ -232,11 +238,11 @@ void DebugPaint::paintElementDebug(Painter& painter, const EngravingItem* item)
         sel = score->elementsProvider()->isSelected(item);
     }
 
-    const PointF pos = dbgFinite(item->pagePos());
+    const PointF pos = finitePoint(item->pagePos());
     painter.translate(pos);
 
     RectF b = item->ldata()->bbox();
-    if (item->isSegment() && std::abs(b.height()) < 1e-9) {
+    if (item->isSegment() && std::abs(b.height()) < kLayoutTolerance) {
         b.setHeight(10.0);
         LOGD() << "Segment bbox height is null";
     }
@@ -250,19 +256,19 @@ void DebugPaint::paintElementDebug(Painter& painter, const EngravingItem* item)
                              || t == ElementType::HBOX || t == ElementType::VBOX || t == ElementType::TBOX
                              || t == ElementType::FBOX;
     if (options.colorElementShapes && !frameOrPage) {
-        painter.setPen(dbgPen(Color::BLACK, 1.0, PenStyle::NoPen));
+        painter.setPen(debugPen(Color::BLACK, 1.0, PenStyle::NoPen));
         painter.setBrush(Brush(colorForPointer(item)));
-        painter.drawPath(dbgShapePath(item->ldata()->shape()));
+        painter.drawPath(shapePath(item->ldata()->shape()));
     }
 
     if (options.showElementMasks) {
-        painter.setPen(dbgPen(Color::BLACK, 1.0));
+        painter.setPen(debugPen(Color::BLACK, 1.0));
         painter.setBrush(Brush(Color::BLACK, BrushStyle::BDiagPattern));
-        painter.drawPath(dbgShapePath(item->ldata()->mask()));
+        painter.drawPath(shapePath(item->ldata()->mask()));
     }
 
     if (options.showLineAttachPoints && t == ElementType::NOTE) {
-        painter.setPen(dbgPen(Color::RED, 1.0));
+        painter.setPen(debugPen(Color::RED, 1.0));
         painter.setBrush(Brush(Color::RED));
         const double r = 0.1 * item->spatium();
         for (const Note::LineAttachPoint& p : static_cast<const Note*>(item)->lineAttachPoints()) {
@@ -271,9 +277,9 @@ void DebugPaint::paintElementDebug(Painter& painter, const EngravingItem* item)
     }
 
     if (sel || options.showElementBoundingRects) {
-        const double k = dbgZoom(painter, conf);
-        painter.setPen(dbgPen(DEBUG_ELTREE_SELECTED_COLOR, (item->selected() ? 2.0 : 1.0) / k));
-        painter.setBrush(dbgNoBrush());
+        const double k = zoomOf(painter, conf);
+        painter.setPen(debugPen(kElementTreeSelectedColor, (item->selected() ? 2.0 : 1.0) / k));
+        painter.setBrush(emptyBrush());
         painter.drawRect(b);
     }
 

@@ -27,7 +27,7 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace dynamicslayout_detail {
 // Between a dynamic and a bar line through its staff, in staff spaces.
 constexpr double kDynamicBarLineClearance = 0.25;
 // A dynamic moved before the notes of its time ends this far left of them.
@@ -35,7 +35,7 @@ constexpr double kDynamicBeforeNotesGap = 0.5;
 
 // The x of the first fragment of the item's text that reads like the reference's first
 // fragment, relative to it; 0 when no fragment matches.
-double dylFragmentOffset(const TextBase::LayoutData* item, const TextBase::LayoutData* reference)
+double fragmentOffset(const TextBase::LayoutData* item, const TextBase::LayoutData* reference)
 {
     if (reference->blocks.empty() || reference->blocks.front().fragments().empty()) {
         return 0.0;
@@ -53,7 +53,7 @@ double dylFragmentOffset(const TextBase::LayoutData* item, const TextBase::Layou
 
 // The bar line on the track in the first bar-line segment met from seg (forwards or
 // backwards) within the system.
-const EngravingItem* dylNearestBarLine(const Segment* seg, const System* sys, track_idx_t track, bool forward)
+const EngravingItem* nearestBarLine(const Segment* seg, const System* sys, track_idx_t track, bool forward)
 {
     for (const Segment* s = seg; s; s = forward ? s->next1enabled() : s->prev1enabled()) {
         const Measure* m = s->measure();
@@ -68,7 +68,7 @@ const EngravingItem* dylNearestBarLine(const Segment* seg, const System* sys, tr
     return nullptr;
 }
 
-double dylSegmentX(const Segment* s)
+double segmentX(const Segment* s)
 {
     const Measure* m = s->measure();
     return s->ldata()->pos().x() + (m ? m->ldata()->pos().x() + m->offset().x() : 0.0);
@@ -153,11 +153,12 @@ double DynamicsLayout::computeCustomTextOffset(Dynamic* item, Dynamic::LayoutDat
     if (before && ldata->itemSnappedBefore() != before) {
         ldata->connectItemSnappedBefore(before);
     }
-    return dylFragmentOffset(ldata, copy->ldata());
+    return dynamicslayout_detail::fragmentOffset(ldata, copy->ldata());
 }
 
 void DynamicsLayout::layoutDynamicToEndOfPrevious(const Dynamic* item, Dynamic::LayoutData* ldata)
 {
+    using namespace dynamicslayout_detail;
     const Segment* s = item->segment();
     if (!s) {
         return;
@@ -172,12 +173,13 @@ void DynamicsLayout::layoutDynamicToEndOfPrevious(const Dynamic* item, Dynamic::
         }
     }
     const RectF box = ldata->bbox();
-    const double x = (dylSegmentX(ref) - dylSegmentX(s)) - (box.left() + box.width()) - kDynamicBeforeNotesGap * item->spatium();
+    const double x = (segmentX(ref) - segmentX(s)) - (box.left() + box.width()) - kDynamicBeforeNotesGap * item->spatium();
     ldata->setPosX(x);
 }
 
 void DynamicsLayout::manageBarlineCollisions(const Dynamic* item, Dynamic::LayoutData* ldata)
 {
+    using namespace dynamicslayout_detail;
     const Score* score = item->score();
     if (!score || score->nstaves() < 2 || item->anchorToEndOfPrevious()
         || item->propertyFlags(Pid::OFFSET) != PropertyFlags::STYLED) {
@@ -211,13 +213,13 @@ void DynamicsLayout::manageBarlineCollisions(const Dynamic* item, Dynamic::Layou
     const double clearance = item->spatium() * kDynamicBarLineClearance;
     const RectF box = ldata->bbox().translated(item->pagePos() - item->offset());
     const track_idx_t track = barStaff * VOICES;
-    if (const EngravingItem* bl = dylNearestBarLine(seg, sys, track, true)) {
+    if (const EngravingItem* bl = nearestBarLine(seg, sys, track, true)) {
         const double d = bl->pageBoundingRect().left() - box.right() - clearance;
         if (d < 0.0) {
             ldata->move(PointF(d, 0.0));
         }
     }
-    if (const EngravingItem* bl = dylNearestBarLine(seg, sys, track, false)) {
+    if (const EngravingItem* bl = nearestBarLine(seg, sys, track, false)) {
         const double d = box.left() - bl->pageBoundingRect().right() - clearance;
         if (d < 0.0) {
             ldata->move(PointF(-d, 0.0));

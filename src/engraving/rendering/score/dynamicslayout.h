@@ -1,5 +1,7 @@
 #pragma once
 
+// Layout of dynamics against their segment, their glyph and the bar lines near them.
+
 #include "engraving/dom/dynamic.h"
 
 #include "layoutcontext.h"

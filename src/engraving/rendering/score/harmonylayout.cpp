@@ -1,3 +1,7 @@
+// Layout of chord symbols: the parsed chord's render program places text segments, symbols and
+// parentheses one after the other, kerned and kept apart by their ink; then the symbol's
+// outline and its place over the staff. After it a chord symbol's render items and shape hold.
+
 #include "harmonylayout.h"
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include "engraving/iengravingfont.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symid.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "autoplace.h"
 #include "parenthesislayout.h"
@@ -42,9 +47,9 @@ ChordSymbolParen::~ChordSymbolParen()
     delete parenItem;
 }
 
-namespace {
-constexpr double HL_MAX = std::numeric_limits<double>::max();
-constexpr double HL_LOWEST = std::numeric_limits<double>::lowest();
+namespace harmonylayout_detail {
+constexpr double kMaxValue = std::numeric_limits<double>::max();
+constexpr double kLowestValue = std::numeric_limits<double>::lowest();
 
 // Padding of a chord symbol's parenthesis, in the font's units like the other render items: more
 // on its outer side than towards what it encloses.
@@ -70,16 +75,12 @@ constexpr double kModifierParenMagGrowth = 0.1;
 // Drawn modifier parentheses are this many times as tall as they are thick in the middle.
 constexpr double kModifierParenHeightPerThickness = 20.0;
 
-double hlFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 // Capo transposition in fifths: the chord sounds that many semitones lower.
-constexpr int HL_CAPO_FIFTHS[12] = { 0, 5, -2, 3, -4, 1, 6, -1, 4, -3, 2, -5 };
+constexpr int kCapoFifths[12] = { 0, 5, -2, 3, -4, 1, 6, -1, 4, -3, 2, -5 };
 
 // The geometry of a render item: the items themselves only know their text.
-double hlHeight(const HarmonyRenderItem* ri)
+double renderHeight(const HarmonyRenderItem* ri)
 {
     if (const ChordSymbolParen* p = dynamic_cast<const ChordSymbolParen*>(ri)) {
         return p->parenItem ? p->parenItem->ldata()->bbox().height() : 0.0;
@@ -87,7 +88,7 @@ double hlHeight(const HarmonyRenderItem* ri)
     return ri->height();
 }
 
-RectF hlBoundingRect(const HarmonyRenderItem* ri)
+RectF renderRect(const HarmonyRenderItem* ri)
 {
     if (const ChordSymbolParen* p = dynamic_cast<const ChordSymbolParen*>(ri)) {
         return p->parenItem ? p->parenItem->ldata()->shape().bbox() : RectF();
@@ -95,7 +96,7 @@ RectF hlBoundingRect(const HarmonyRenderItem* ri)
     return ri->boundingRect();
 }
 
-double hlLeftPadding(const HarmonyRenderItem* ri)
+double renderLeftPadding(const HarmonyRenderItem* ri)
 {
     if (const ChordSymbolParen* p = dynamic_cast<const ChordSymbolParen*>(ri)) {
         return p->leftFacing ? kParenOuterPadding : kParenInnerPadding;
@@ -103,7 +104,7 @@ double hlLeftPadding(const HarmonyRenderItem* ri)
     return ri->leftPadding();
 }
 
-double hlRightPadding(const HarmonyRenderItem* ri)
+double renderRightPadding(const HarmonyRenderItem* ri)
 {
     if (const ChordSymbolParen* p = dynamic_cast<const ChordSymbolParen*>(ri)) {
         return p->leftFacing ? kParenInnerPadding : kParenOuterPadding;
@@ -111,13 +112,13 @@ double hlRightPadding(const HarmonyRenderItem* ri)
     return ri->rightPadding();
 }
 
-bool hlIsTextSegment(const HarmonyRenderItem* ri)
+bool isTextSegment(const HarmonyRenderItem* ri)
 {
     return dynamic_cast<const TextSegment*>(ri) != nullptr;
 }
 
 // "6", an optional "," or "/", then "9": such chords leave a little room before the bass.
-bool hlHasSixNine(const String& s)
+bool hasSixNine(const String& s)
 {
     const std::u16string u = s.toStdU16String();
     for (size_t i = 0; i < u.size(); ++i) {
@@ -137,7 +138,7 @@ bool hlHasSixNine(const String& s)
 
 // Kerning between the end of the last text and the start of the next one, in cap heights.
 // An empty second text applies after the first text whatever follows (jazz style only).
-const std::map<std::pair<String, String>, double>& hlKerningMap()
+const std::map<std::pair<String, String>, double>& kerningMap()
 {
     static const std::map<std::pair<String, String>, double> map = {
         { { String(u"A"), String(u"\uE870") }, -0.4 },
@@ -158,13 +159,13 @@ const std::map<std::pair<String, String>, double>& hlKerningMap()
     return map;
 }
 
-Key hlKey(const Harmony* item)
+Key keyOf(const Harmony* item)
 {
     const Staff* staff = item->staff();
     return staff ? staff->keySigEvent(item->tick()).key() : static_cast<Key>(-8);
 }
 
-const Font& hlFont(const Harmony::LayoutData* ldata, int idx, const Font& fallback)
+const Font& fontAt(const Harmony::LayoutData* ldata, int idx, const Font& fallback)
 {
     if (ldata->fontList.empty()) {
         return fallback;
@@ -176,7 +177,7 @@ const Font& hlFont(const Harmony::LayoutData* ldata, int idx, const Font& fallba
     return ldata->fontList[static_cast<size_t>(idx)];
 }
 
-void hlPlace(HarmonyLayout::HarmonyRenderCtx& hctx, const String& text, const Font& font)
+void placeItems(HarmonyLayout::HarmonyRenderCtx& hctx, const String& text, const Font& font)
 {
     TextSegment* ts = new TextSegment(text, font, hctx.pos.x(), hctx.pos.y(), hctx.hAlign);
     hctx.renderItemList.push_back(ts);
@@ -184,12 +185,12 @@ void hlPlace(HarmonyLayout::HarmonyRenderCtx& hctx, const String& text, const Fo
 }
 
 // The least white between two glyphs of one line of a chord symbol, in cap heights.
-constexpr double HL_INK_GAP = 0.1;
+constexpr double kInkGap = 0.1;
 
 //! The ink of a text segment relative to its pen position: a music symbol by its outline (the
 //! advance of a tall parenthesis or a small accidental is narrower than its ink), other text by
 //! its tight box.
-RectF hlInk(const TextSegment* ts)
+RectF inkOf(const TextSegment* ts)
 {
     if (ts->font().type() != Font::Type::MusicSymbolText) {
         return ts->tightBoundingRect();
@@ -211,7 +212,7 @@ RectF hlInk(const TextSegment* ts)
 //! a little white between them, when one of the two is a music symbol: a symbol's ink may reach
 //! past its advance, and a parenthesis would then run through the accidental after it. Texts
 //! placed elsewhere (stacked, raised or drawn back) are not neighbours on the line.
-void hlKeepInkApart(const Harmony* item, TextSegment* ts, HarmonyLayout::HarmonyRenderCtx& hctx)
+void keepInkApart(const Harmony* item, TextSegment* ts, HarmonyLayout::HarmonyRenderCtx& hctx)
 {
     if (hctx.renderItemList.empty()) {
         return;
@@ -223,12 +224,12 @@ void hlKeepInkApart(const Harmony* item, TextSegment* ts, HarmonyLayout::Harmony
     if (!orva::RealIsEqual(last->pos.y(), ts->pos.y()) || ts->pos.x() < last->pos.x()) {
         return;
     }
-    const RectF a = hlInk(last).translated(last->pos);
-    const RectF b = hlInk(ts).translated(ts->pos);
+    const RectF a = inkOf(last).translated(last->pos);
+    const RectF b = inkOf(ts).translated(ts->pos);
     if (a.isNull() || b.isNull() || a.bottom() <= b.top() || b.bottom() <= a.top()) {
         return;
     }
-    const double gap = HL_INK_GAP * FontMetrics(item->font()).capHeight() * hctx.scale * item->mag();
+    const double gap = kInkGap * FontMetrics(item->font()).capHeight() * hctx.scale * item->mag();
     const double move = a.right() + gap - b.left();
     if (move > 0.0 && std::isfinite(move)) {
         ts->pos.setX(ts->pos.x() + move);
@@ -236,7 +237,7 @@ void hlKeepInkApart(const Harmony* item, TextSegment* ts, HarmonyLayout::Harmony
     }
 }
 
-void hlDeleteRenderItems(Harmony::LayoutData* ldata)
+void deleteRenderItems(Harmony::LayoutData* ldata)
 {
     ldata->clearRenderItems();
 }
@@ -282,7 +283,8 @@ void HarmonyLayout::layoutHarmony(const Harmony* item, Harmony::LayoutData* ldat
 
 void HarmonyLayout::render(const Harmony* item, Harmony::LayoutData* ldata, const LayoutContext& ctx)
 {
-    hlDeleteRenderItems(ldata);
+    using namespace harmonylayout_detail;
+    deleteRenderItems(ldata);
     ldata->polychordDividerLines.clear();
     if (item->harmonyType() == HarmonyType::ROMAN) {
         renderRomanNumeral(item, ldata);
@@ -328,28 +330,28 @@ void HarmonyLayout::render(const Harmony* item, Harmony::LayoutData* ldata, cons
         ldata->renderItemList.insert(ldata->renderItemList.end(), items.begin(), items.end());
 
         // The chord's base line: its first item's y, raised to its text's lowest base line.
-        double top = HL_MAX;
+        double top = kMaxValue;
         bool anyText = false;
         if (!items.empty()) {
             const double b = items.front()->pos.y();
-            double t = HL_LOWEST;
+            double t = kLowestValue;
             for (const HarmonyRenderItem* ri : items) {
-                if (hlIsTextSegment(ri)) {
+                if (isTextSegment(ri)) {
                     t = std::max(t, ri->pos.y());
                 }
             }
-            if (t == HL_LOWEST) {
+            if (t == kLowestValue) {
                 t = b;
             }
             if (b < t) {
                 for (HarmonyRenderItem* ri : items) {
-                    if (hlIsTextSegment(ri)) {
+                    if (isTextSegment(ri)) {
                         ri->pos.setY(ri->pos.y() + (b - t));
                     }
                 }
             }
             if (i + 1 == chords.size()) {
-                ldata->harmonyBaseline = hlFinite(-(b - t));
+                ldata->harmonyBaseline = finiteOrZero(-(b - t));
             }
         } else if (i + 1 == chords.size()) {
             ldata->harmonyBaseline = 0.0;
@@ -361,7 +363,7 @@ void HarmonyLayout::render(const Harmony* item, Harmony::LayoutData* ldata, cons
             }
         }
         // A line without text gives the next line nothing to stand on: it starts at the pen.
-        top = anyText ? hlFinite(top) : hlFinite(hctx.pos.y());
+        top = anyText ? finiteOrZero(top) : finiteOrZero(hctx.pos.y());
         items.clear();
         if (i == 0) {
             break;
@@ -374,7 +376,7 @@ void HarmonyLayout::render(const Harmony* item, Harmony::LayoutData* ldata, cons
 
     const AlignH align = item->align().horizontal;
     if (align != AlignH::LEFT && !lines.empty()) {
-        double widest = HL_LOWEST;
+        double widest = kLowestValue;
         for (const auto& l : lines) {
             widest = std::max(widest, l.first);
         }
@@ -390,7 +392,7 @@ void HarmonyLayout::render(const Harmony* item, Harmony::LayoutData* ldata, cons
                 shift = diff * 0.5;
             }
             for (HarmonyRenderItem* ri : l.second) {
-                ri->pos.setX(hlFinite(ri->pos.x() + shift));
+                ri->pos.setX(finiteOrZero(ri->pos.x() + shift));
             }
         }
     }
@@ -416,9 +418,9 @@ void HarmonyLayout::renderSingleHarmony(const Harmony* item, Harmony::LayoutData
     }
     if (capo > 0 && capo < 12 && tpcIsValid(root)) {
         const bool bassValid = tpcIsValid(bass);
-        root += HL_CAPO_FIFTHS[capo];
+        root += harmonylayout_detail::kCapoFifths[capo];
         if (bassValid) {
-            bass += HL_CAPO_FIFTHS[capo];
+            bass += harmonylayout_detail::kCapoFifths[capo];
         }
         if (root < 8 || (bassValid && bass < 6)) {
             root += 12;
@@ -449,6 +451,7 @@ void HarmonyLayout::renderSingleHarmony(const Harmony* item, Harmony::LayoutData
 void HarmonyLayout::doRenderSingleHarmony(const Harmony* item, Harmony::LayoutData* ldata, HarmonyRenderCtx& hctx,
                                           int root, int bass, const LayoutContext& ctx)
 {
+    using namespace harmonylayout_detail;
     const Score* score = item->score();
     if (!score || !hctx.info) {
         return;
@@ -472,7 +475,7 @@ void HarmonyLayout::doRenderSingleHarmony(const Harmony* item, Harmony::LayoutDa
         renderDescription();
     } else if (item->harmonyType() == HarmonyType::NASHVILLE && tpcIsValid(root)) {
         render(item, ldata, cl->renderListFunction, hctx, ctx, root, spelling);
-        hctx.pos.setY(hlFinite(hctx.pos.y() + cl->nominalAdjust * item->magS() * item->spatium() * kNashvilleAdjustStep));
+        hctx.pos.setY(finiteOrZero(hctx.pos.y() + cl->nominalAdjust * item->magS() * item->spatium() * kNashvilleAdjustStep));
         renderDescription();
     } else {
         render(item, ldata, info->textName(), hctx);
@@ -480,7 +483,7 @@ void HarmonyLayout::doRenderSingleHarmony(const Harmony* item, Harmony::LayoutDa
 
     if (tpcIsValid(bass)) {
         const ParsedChord* parsed = info->parsedChord();
-        if (hlHasSixNine(info->textName()) || (stack && parsed && parsed->modifierList().size() > 1)) {
+        if (hasSixNine(info->textName()) || (stack && parsed && parsed->modifierList().size() > 1)) {
             const RenderActionList nudge { std::make_shared<RenderActionMove>(kStackedBassNudge, 0.0) };
             render(item, ldata, nudge, hctx, ctx, bass, spelling, bassCase, item->bassScale());
         }
@@ -510,8 +513,8 @@ void HarmonyLayout::render(const Harmony* item, Harmony::LayoutData* ldata, cons
         return;
     }
     const Font textFont = item->font();
-    const Font& font = item->harmonyType() == HarmonyType::ROMAN ? textFont : hlFont(ldata, 0, textFont);
-    hlPlace(hctx, text, font);
+    const Font& font = item->harmonyType() == HarmonyType::ROMAN ? textFont : harmonylayout_detail::fontAt(ldata, 0, textFont);
+    harmonylayout_detail::placeItems(hctx, text, font);
 }
 
 void HarmonyLayout::render(const Harmony* item, Harmony::LayoutData* ldata, SymId sym, HarmonyRenderCtx& hctx,
@@ -521,11 +524,11 @@ void HarmonyLayout::render(const Harmony* item, Harmony::LayoutData* ldata, SymI
         return;
     }
     const Font textFont = item->font();
-    Font font = item->harmonyType() == HarmonyType::ROMAN ? textFont : hlFont(ldata, 0, textFont);
+    Font font = item->harmonyType() == HarmonyType::ROMAN ? textFont : harmonylayout_detail::fontAt(ldata, 0, textFont);
     font.setFamily(Font::FontFamily(item->style().value(Sid::musicalTextFont).value<String>()), Font::Type::MusicSymbolText);
     const IEngravingFontPtr ef = ctx.engravingFont();
     const String text = ef ? ef->toString(sym) : String();
-    hlPlace(hctx, text, font);
+    harmonylayout_detail::placeItems(hctx, text, font);
 }
 
 void HarmonyLayout::renderRomanNumeral(const Harmony* item, Harmony::LayoutData* ldata)
@@ -590,7 +593,7 @@ void HarmonyLayout::renderActionSet(const Harmony* item, Harmony::LayoutData* ld
     const ChordList* cl = item->score()->chordList();
     const ChordSymbol cs = cl->symbol(a->text());
     const String text = cs.isValid() ? cs.value : a->text();
-    Font font = hlFont(ldata, cs.isValid() ? cs.fontIdx : 0, item->font());
+    Font font = harmonylayout_detail::fontAt(ldata, cs.isValid() ? cs.fontIdx : 0, item->font());
     double size = font.pointSizeF() * hctx.scale;
     if (item->harmonyType() == HarmonyType::NASHVILLE) {
         size *= cl->nominalMag;
@@ -601,7 +604,7 @@ void HarmonyLayout::renderActionSet(const Harmony* item, Harmony::LayoutData* ld
     TextSegment* ts = new TextSegment(text, font, hctx.pos.x(), hctx.pos.y(), hctx.hAlign);
     // A pair the kerning table knows keeps the table's distance.
     if (a->renderText() && orva::RealIsEqual(penX, hctx.pos.x())) {
-        hlKeepInkApart(item, ts, hctx);
+        harmonylayout_detail::keepInkApart(item, ts, hctx);
     }
     hctx.pos.setX(hctx.pos.x() + ts->width());
     if (a->renderText()) {
@@ -615,14 +618,14 @@ void HarmonyLayout::renderActionMove(const Harmony* item, const RenderActionMove
 {
     const double cap = FontMetrics(item->font()).capHeight();
     const double k = cap * (a->scaled() ? hctx.scale : 1.0) * item->mag();
-    hctx.pos = PointF(hlFinite(hctx.pos.x() + a->vec().x() * k), hlFinite(hctx.pos.y() + a->vec().y() * k));
+    hctx.pos = PointF(finiteOrZero(hctx.pos.x() + a->vec().x() * k), finiteOrZero(hctx.pos.y() + a->vec().y() * k));
 }
 
 void HarmonyLayout::renderActionMoveXHeight(const Harmony* item, const RenderActionMoveXHeight* a, HarmonyRenderCtx& hctx)
 {
     const double xh = FontMetrics(item->font()).xHeight();
     const double dy = (a->up() ? -xh : xh) * (a->scaled() ? hctx.scale : 1.0);
-    hctx.pos.setY(hlFinite(hctx.pos.y() + dy));
+    hctx.pos.setY(finiteOrZero(hctx.pos.y() + dy));
 }
 
 void HarmonyLayout::renderActionPush(HarmonyRenderCtx& hctx)
@@ -648,13 +651,14 @@ void HarmonyLayout::renderActionPop(const RenderActionPop* a, HarmonyRenderCtx& 
 
 void HarmonyLayout::renderActionNote(const Harmony* item, Harmony::LayoutData* ldata, HarmonyRenderCtx& hctx)
 {
+    using namespace harmonylayout_detail;
     if (!tpcIsValid(hctx.tpc)) {
         return;
     }
     String name;
     if (item->harmonyType() == HarmonyType::NASHVILLE) {
         String acc;
-        tpc2Function(hctx.tpc, hlKey(item), acc, name);
+        tpc2Function(hctx.tpc, keyOf(item), acc, name);
     } else if (item->harmonyType() == HarmonyType::STANDARD) {
         String acc;
         tpc2name(hctx.tpc, hctx.spelling, hctx.noteCase, name, acc);
@@ -667,21 +671,22 @@ void HarmonyLayout::renderActionNote(const Harmony* item, Harmony::LayoutData* l
     if (!cs.isValid()) {
         cs = cl->symbol(name);
     }
-    Font font = hlFont(ldata, cs.isValid() ? cs.fontIdx : 0, item->font());
+    Font font = fontAt(ldata, cs.isValid() ? cs.fontIdx : 0, item->font());
     font.setPointSizeF(font.pointSizeF() * hctx.scale);
-    hlPlace(hctx, cs.isValid() ? cs.value : name, font);
+    placeItems(hctx, cs.isValid() ? cs.value : name, font);
 }
 
 void HarmonyLayout::renderActionAcc(const Harmony* item, Harmony::LayoutData* ldata, HarmonyRenderCtx& hctx,
                                     const LayoutContext& ctx)
 {
+    using namespace harmonylayout_detail;
     if (!tpcIsValid(hctx.tpc)) {
         return;
     }
     String acc;
     if (item->harmonyType() == HarmonyType::NASHVILLE) {
         String function;
-        tpc2Function(hctx.tpc, hlKey(item), acc, function);
+        tpc2Function(hctx.tpc, keyOf(item), acc, function);
     } else if (item->harmonyType() == HarmonyType::STANDARD) {
         String name;
         tpc2name(hctx.tpc, hctx.spelling, hctx.noteCase, name, acc);
@@ -707,9 +712,9 @@ void HarmonyLayout::renderActionAcc(const Harmony* item, Harmony::LayoutData* ld
     if (!cs.isValid()) {
         cs = cl->symbol(acc);
     }
-    Font font = hlFont(ldata, cs.isValid() ? cs.fontIdx : 0, item->font());
+    Font font = fontAt(ldata, cs.isValid() ? cs.fontIdx : 0, item->font());
     font.setPointSizeF(font.pointSizeF() * hctx.scale);
-    hlPlace(hctx, cs.isValid() ? cs.value : acc, font);
+    placeItems(hctx, cs.isValid() ? cs.value : acc, font);
 }
 
 void HarmonyLayout::renderActionAlign(HarmonyRenderCtx& hctx)
@@ -751,7 +756,7 @@ void HarmonyLayout::kernCharacters(const Harmony* item, const String& text, Harm
         return;
     }
     const bool jazz = item->style().value(Sid::chordStyle).toInt() == 1;
-    for (const auto& [key, amount] : hlKerningMap()) {
+    for (const auto& [key, amount] : harmonylayout_detail::kerningMap()) {
         const String& before = key.first;
         const String& after = key.second;
         bool applies = false;
@@ -762,7 +767,7 @@ void HarmonyLayout::kernCharacters(const Harmony* item, const String& text, Harm
         }
         if (applies) {
             const double cap = FontMetrics(item->font()).capHeight();
-            hctx.pos.setX(hlFinite(hctx.pos.x() + amount * cap * hctx.scale * item->mag()));
+            hctx.pos.setX(finiteOrZero(hctx.pos.x() + amount * cap * hctx.scale * item->mag()));
             return;
         }
     }
@@ -770,6 +775,7 @@ void HarmonyLayout::kernCharacters(const Harmony* item, const String& text, Harm
 
 void HarmonyLayout::layoutModifierParentheses(const Harmony* item, const LayoutContext&)
 {
+    using namespace harmonylayout_detail;
     Harmony::LayoutData* ldata = const_cast<Harmony*>(item)->mutldata();
     const double pad = item->spatium() * kModifierParenClearance * (item->size() / kHarmonyReferenceFontSize);
     const bool useSym = item->style().value(Sid::harmonyParenUseSmuflSym).value<bool>();
@@ -795,14 +801,14 @@ void HarmonyLayout::layoutModifierParentheses(const Harmony* item, const LayoutC
             paren->top = left->top;
             paren->bottom = left->bottom;
             double h = (left->bottom - left->top) + 2 * pad;
-            if (!std::isfinite(h) || left->top == HL_MAX) {
+            if (!std::isfinite(h) || left->top == kMaxValue) {
                 h = lastText ? lastText->height() : 0.0;
             }
             double startY = left->top - pad;
-            if (left->top == HL_MAX) {
+            if (left->top == kMaxValue) {
                 startY = lastText ? lastText->pos.y() + lastText->tightBoundingRect().top() : 0.0;
             }
-            startY = hlFinite(startY);
+            startY = finiteOrZero(startY);
             Parenthesis* lp = left->parenItem;
             Parenthesis* rp = paren->parenItem;
             if (lp && rp) {
@@ -826,9 +832,9 @@ void HarmonyLayout::layoutModifierParentheses(const Harmony* item, const LayoutC
                     for (Parenthesis::LayoutData* pld : { lld, rld }) {
                         pld->startY = startY;
                         pld->height = h;
-                        pld->midPointThickness = hlFinite((h / kModifierParenHeightPerThickness) * lmag / k);
+                        pld->midPointThickness = finiteOrZero((h / kModifierParenHeightPerThickness) * lmag / k);
                         pld->endPointThickness = kModifierParenEndThickness;
-                        pld->arcShoulder = hlFinite(h * kModifierParenShoulderRatio * m / k);
+                        pld->arcShoulder = finiteOrZero(h * kModifierParenShoulderRatio * m / k);
                     }
                     left->pos.setY(startY);
                     paren->pos.setY(startY);
@@ -836,7 +842,7 @@ void HarmonyLayout::layoutModifierParentheses(const Harmony* item, const LayoutC
                     ParenthesisLayout::createPathAndShape(rp, rld);
                 }
             }
-            paren->pos.setX(left->right != HL_LOWEST ? left->right : left->pos.x() + hlBoundingRect(left).width());
+            paren->pos.setX(left->right != kLowestValue ? left->right : left->pos.x() + renderRect(left).width());
             for (ChordSymbolParen* p : open) {
                 p->top = std::min(p->top, left->top);
                 p->bottom = std::max(p->bottom, left->bottom);
@@ -871,19 +877,19 @@ void HarmonyLayout::layoutModifierParentheses(const Harmony* item, const LayoutC
     for (HarmonyRenderItem* ri : ldata->renderItemList) {
         double gap = 0.0;
         if (prev) {
-            const double a = hlRightPadding(prev);
-            const double b = hlLeftPadding(ri);
+            const double a = renderRightPadding(prev);
+            const double b = renderLeftPadding(ri);
             gap = (prev->isParen() && ri->isParen()) ? std::min(a, b) : std::max(a, b);
-            gap *= (hlHeight(prev) + hlHeight(ri)) / 2;
+            gap *= (renderHeight(prev) + renderHeight(ri)) / 2;
         }
         double e = shift + gap;
         if (const ChordSymbolParen* paren = dynamic_cast<const ChordSymbolParen*>(ri)) {
-            const double w = hlBoundingRect(ri).width();
+            const double w = renderRect(ri).width();
             if (!paren->leftFacing) {
-                ri->pos.setX(hlFinite(ri->pos.x() + e));
+                ri->pos.setX(finiteOrZero(ri->pos.x() + e));
                 shift += gap + w;
             } else {
-                const double r = orva::RealIsNull(refHeight) ? 1.0 : std::max(hlHeight(ri), refHeight) / refHeight;
+                const double r = orva::RealIsNull(refHeight) ? 1.0 : std::max(renderHeight(ri), refHeight) / refHeight;
                 double width = w;
                 if (!useSym && !(prev && prev->isParen()) && !orva::RealIsEqual(r, 1.0)) {
                     width = w * kTallParenAdvanceRatio / r;
@@ -891,11 +897,11 @@ void HarmonyLayout::layoutModifierParentheses(const Harmony* item, const LayoutC
                 if (!useSym) {
                     e += width;
                 }
-                ri->pos.setX(hlFinite(ri->pos.x() + e));
+                ri->pos.setX(finiteOrZero(ri->pos.x() + e));
                 shift += gap + width;
             }
         } else {
-            ri->pos.setX(hlFinite(ri->pos.x() + e));
+            ri->pos.setX(finiteOrZero(ri->pos.x() + e));
             shift = e;
         }
         prev = ri;
@@ -933,7 +939,7 @@ PointF HarmonyLayout::calculateBoundingRect(const Harmony* item, Harmony::Layout
         RectF bb;
         RectF hb;
         for (const HarmonyRenderItem* ri : ldata->renderItemList) {
-            const RectF r = hlBoundingRect(ri).translated(ri->pos);
+            const RectF r = harmonylayout_detail::renderRect(ri).translated(ri->pos);
             bb |= r;
             if (ri->alignedHorizontally) {
                 hb |= r;
@@ -961,8 +967,8 @@ PointF HarmonyLayout::calculateBoundingRect(const Harmony* item, Harmony::Layout
         default: yo = -bb.top();
             break;
         }
-        xo = hlFinite(xo);
-        yo = hlFinite(yo);
+        xo = finiteOrZero(xo);
+        yo = finiteOrZero(yo);
         for (HarmonyRenderItem* ri : ldata->renderItemList) {
             ri->offset = PointF(xo, yo);
         }
@@ -980,7 +986,7 @@ PointF HarmonyLayout::calculateBoundingRect(const Harmony* item, Harmony::Layout
     if (fd && !fd->visible()) {
         x -= fd->ldata()->pos().x() + fd->offset().x();
     }
-    return PointF(hlFinite(x), hlFinite(y));
+    return PointF(finiteOrZero(x), finiteOrZero(y));
 }
 
 void HarmonyLayout::autoplaceHarmony(Harmony* item)

@@ -1,5 +1,7 @@
 #pragma once
 
+// Layout of chord symbols by the chord list's render programs.
+
 #include <deque>
 #include <vector>
 

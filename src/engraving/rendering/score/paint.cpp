@@ -1,3 +1,6 @@
+// Painting of laid-out pages: the page size in inches, the device window at 1200 dots per inch,
+// and each page's items in paint order through the item drawing.
+
 #include "paint.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/score.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "debugpaint.h"
 #include "tdraw.h"
@@ -22,58 +26,54 @@ using namespace tes::engraving::rendering;
 using namespace tes::engraving::rendering::score;
 using orva::draw::Painter;
 
-namespace {
-// Canvas units per inch.
-constexpr double PAINT_DPI = 1200.0;
+namespace paint_detail {
+// The page geometry, point and rectangle alike, with what is not a number made zero.
+using tes::engraving::rendering::finiteOrZero;
 
-double paintFinite(double v)
+orva::PointF finiteOrZero(const orva::PointF& p)
 {
-    return std::isfinite(v) ? v : 0.0;
+    return orva::PointF(finiteOrZero(p.x()), finiteOrZero(p.y()));
 }
 
-orva::PointF paintFinite(const orva::PointF& p)
+orva::RectF finiteOrZero(const orva::RectF& r)
 {
-    return orva::PointF(paintFinite(p.x()), paintFinite(p.y()));
+    return orva::RectF(finiteOrZero(r.x()), finiteOrZero(r.y()), finiteOrZero(r.width()), finiteOrZero(r.height()));
 }
 
-orva::RectF paintFinite(const orva::RectF& r)
+orva::SizeF inches(double w, double h)
 {
-    return orva::RectF(paintFinite(r.x()), paintFinite(r.y()), paintFinite(r.width()), paintFinite(r.height()));
-}
-
-orva::SizeF paintInches(double w, double h)
-{
-    return orva::SizeF(paintFinite(w / PAINT_DPI), paintFinite(h / PAINT_DPI));
+    return orva::SizeF(finiteOrZero(w / kUnitsPerInch), finiteOrZero(h / kUnitsPerInch));
 }
 
 // Halves to even, as the device sizes are meant to be.
-double paintRound(double v)
+double roundToUnit(double v)
 {
-    return paintFinite(std::nearbyint(v));
+    return finiteOrZero(std::nearbyint(v));
 }
 
-orva::RectF paintPageRect(const Page* page, int trimMargin)
+orva::RectF paintedPageRect(const Page* page, int trimMargin)
 {
     if (trimMargin >= 0) {
         const double m = trimMargin;
-        return paintFinite(page->tbbox().adjusted(-m, -m, m, m));
+        return finiteOrZero(page->tbbox().adjusted(-m, -m, m, m));
     }
-    return paintFinite(page->ldata()->bbox());
+    return finiteOrZero(page->ldata()->bbox());
 }
 }
 
 orva::SizeF Paint::pageSizeInch(const Score* score)
 {
+    using namespace paint_detail;
     if (!score) {
         return orva::SizeF();
     }
     if (!score->pages().empty()) {
         const orva::RectF box = score->pages().front()->ldata()->bbox();
-        return paintInches(box.width(), box.height());
+        return inches(box.width(), box.height());
     }
     // The style holds the page size in inches already.
-    return orva::SizeF(paintFinite(score->style().value(Sid::pageWidth).toReal()),
-                       paintFinite(score->style().value(Sid::pageHeight).toReal()));
+    return orva::SizeF(finiteOrZero(score->style().value(Sid::pageWidth).toReal()),
+                       finiteOrZero(score->style().value(Sid::pageHeight).toReal()));
 }
 
 orva::SizeF Paint::pageSizeInch(const Score* score, const ScorePaintOptions& opt)
@@ -85,27 +85,29 @@ orva::SizeF Paint::pageSizeInch(const Score* score, const ScorePaintOptions& opt
     if (pageIdx >= score->npages()) {
         return orva::SizeF();
     }
-    const orva::RectF box = paintPageRect(score->pages().at(pageIdx), opt.trimMargin);
-    return paintInches(box.width(), box.height());
+    const orva::RectF box = paint_detail::paintedPageRect(score->pages().at(pageIdx), opt.trimMargin);
+    return paint_detail::inches(box.width(), box.height());
 }
 
 void Paint::paintScore(Painter* painter, Score* score, const ScorePaintOptions& opt)
 {
+    using namespace paint_detail;
     PROFILE_FUNCTION();
 
     if (!painter || !score || score->pages().empty()) {
         return;
     }
 
-    const double dpi = opt.targetDpi > 0 ? opt.targetDpi : PAINT_DPI;
+    const double dpi = opt.targetDpi > 0 ? opt.targetDpi : kUnitsPerInch;
     // The first page's size serves every page.
     const orva::SizeF pageSize = pageSizeInch(score);
 
     painter->setAntialiasing(true);
     if (opt.setsViewport) {
-        painter->setViewport(orva::RectF(0.0, 0.0, paintRound(dpi * pageSize.width()), paintRound(dpi * pageSize.height())));
-        painter->setWindow(orva::RectF(0.0, 0.0, paintRound(PAINT_DPI * pageSize.width()),
-                                       paintRound(PAINT_DPI * pageSize.height())));
+        painter->setViewport(orva::RectF(0.0, 0.0, roundToUnit(dpi * pageSize.width()),
+                                         roundToUnit(dpi * pageSize.height())));
+        painter->setWindow(orva::RectF(0.0, 0.0, roundToUnit(kUnitsPerInch * pageSize.width()),
+                                       roundToUnit(kUnitsPerInch * pageSize.height())));
     }
 
     const bool oldPrinting = score->printing();
@@ -127,13 +129,13 @@ void Paint::paintScore(Painter* painter, Score* score, const ScorePaintOptions& 
             bool isFirstPage = true;
             for (int pageIdx = firstPage; pageIdx <= lastPage; ++pageIdx) {
                 Page* page = score->pages().at(static_cast<size_t>(pageIdx));
-                const orva::RectF pageRect = paintPageRect(page, opt.trimMargin);
-                const orva::PointF pagePos = paintFinite(page->pos());
-                const orva::RectF canvasRect = paintFinite(pageRect.translated(pagePos));
+                const orva::RectF pageRect = paintedPageRect(page, opt.trimMargin);
+                const orva::PointF pagePos = finiteOrZero(page->pos());
+                const orva::RectF canvasRect = finiteOrZero(pageRect.translated(pagePos));
 
                 orva::RectF paintRect = canvasRect;
                 if (useViewRect) {
-                    if (paintFinite(canvasRect.left() + canvasRect.width()) < opt.viewRect.left()) {
+                    if (finiteOrZero(canvasRect.left() + canvasRect.width()) < opt.viewRect.left()) {
                         continue;
                     }
                     if (canvasRect.left() > opt.viewRect.right()) {
@@ -174,7 +176,7 @@ void Paint::paintScore(Painter* painter, Score* score, const ScorePaintOptions& 
                     painter->setClipping(true);
                 }
 
-                const std::vector<EngravingItem*> found = page->items(paintFinite(paintRect.translated(-pagePos)));
+                const std::vector<EngravingItem*> found = page->items(finiteOrZero(paintRect.translated(-pagePos)));
                 items.assign(found.begin(), found.end());
                 if (opt.forPrint) {
                     // A long score's indexes would otherwise all be held at the end of an export.
@@ -236,7 +238,7 @@ void Paint::paintItem(Painter& painter, const EngravingItem* item, const PaintOp
 
     // The page index marks the items it collects; a painted item is free for the next query.
     const_cast<EngravingItem*>(item)->setVisitMark(false);
-    const orva::PointF pos = paintFinite(item->pagePos());
+    const orva::PointF pos = paint_detail::finiteOrZero(item->pagePos());
     painter.translate(pos);
     TDraw::drawItem(item, &painter, opt);
     painter.translate(-pos);

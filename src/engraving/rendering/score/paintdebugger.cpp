@@ -1,3 +1,6 @@
+// A paint provider that forwards to another and, while a colour is forced, paints every pen and
+// brush in it.
+
 #include "paintdebugger.h"
 
 #include "global/log.h"

@@ -1,3 +1,6 @@
+// Layout of tapping marks: the symbol or the "T" above or below the chord and, for the left
+// hand, the half slurs into the chord. After it the mark and its half slurs have their shapes.
+
 #include "tappinglayout.h"
 
 #include "global/log.h"
@@ -21,7 +24,7 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::RectF;
 
-namespace {
+namespace tappinglayout_detail {
 // In staff spaces: a tapping's half slur takes the first half of the slur as its box, widened by
 // this margin; its shape keeps the pieces that start right of that box, less this overlap.
 constexpr double kTappingHalfSlurMargin = 0.25;
@@ -30,7 +33,7 @@ constexpr double kTappingHalfSlurOverlap = 0.05;
 constexpr double kTappingCircleLift = 0.02;
 
 // The tapping's "T": kept across layouts, made on first use.
-TextBase* tapEnsureText(Tapping* item)
+TextBase* ensureText(Tapping* item)
 {
     TextBase* text = item->tappingText();
     if (!text) {
@@ -45,7 +48,7 @@ TextBase* tapEnsureText(Tapping* item)
 }
 
 // A half slur's segments hang in a system: they leave it before the slur goes.
-void tapDetach(TappingHalfSlur* slur)
+void detachHalfSlur(TappingHalfSlur* slur)
 {
     if (!slur) {
         return;
@@ -57,19 +60,19 @@ void tapDetach(TappingHalfSlur* slur)
     }
 }
 
-void tapDropAbove(Tapping* item)
+void dropAbove(Tapping* item)
 {
-    tapDetach(item->halfSlurAbove());
+    detachHalfSlur(item->halfSlurAbove());
     item->setHalfSlurAbove(nullptr);
 }
 
-void tapDropBelow(Tapping* item)
+void dropBelow(Tapping* item)
 {
-    tapDetach(item->halfSlurBelow());
+    detachHalfSlur(item->halfSlurBelow());
     item->setHalfSlurBelow(nullptr);
 }
 
-void tapPrepareHalfSlur(Tapping* item, TappingHalfSlur* slur, Chord* chord, bool above)
+void prepareHalfSlur(Tapping* item, TappingHalfSlur* slur, Chord* chord, bool above)
 {
     slur->setParent(item);
     slur->setIsHalfSlurAbove(above);
@@ -122,12 +125,12 @@ void TappingLayout::layoutLeftHandTapping(Tapping* item, Tapping::LayoutData* ld
     if (sym == LHTappingSymbol::CIRCLED_T && symbolShown) {
         ldata->symId = SymId::noSym;
         ldata->setMag(1.0);
-        TextBase* text = tapEnsureText(item);
+        TextBase* text = tappinglayout_detail::ensureText(item);
         text->setFrameType(2);
         TextLayout::layoutBaseTextBase(text, text->mutldata());
         // The circle sits a little higher than the letter it rings.
         TextBase::LayoutData* tld = text->mutldata();
-        tld->frame.translate(0.0, -kTappingCircleLift * tld->bbox().height());
+        tld->frame.translate(0.0, -tappinglayout_detail::kTappingCircleLift * tld->bbox().height());
         return;
     }
     item->setTappingText(nullptr);
@@ -149,7 +152,7 @@ void TappingLayout::layoutRightHandTapping(Tapping* item, Tapping::LayoutData* l
     ldata->symId = SymId::noSym;
     switch (sym) {
     case RHTappingSymbol::T: {
-        TextBase* text = tapEnsureText(item);
+        TextBase* text = tappinglayout_detail::ensureText(item);
         text->setFrameType(0);
         TextLayout::layoutBaseTextBase(text, text->mutldata());
         break;
@@ -166,14 +169,15 @@ void TappingLayout::layoutRightHandTapping(Tapping* item, Tapping::LayoutData* l
 
 void TappingLayout::updateHalfSlurs(Tapping* item, const MStyle& style, bool tabStaff, LayoutContext& ctx)
 {
+    using namespace tappinglayout_detail;
     EngravingObject* parent = item->explicitParent();
     if (!parent || !parent->isChord()) {
         return;
     }
     Chord* chord = static_cast<Chord*>(parent);
     if (item->lhShowItems() == LHTappingShowItems::SYMBOL) {
-        tapDropAbove(item);
-        tapDropBelow(item);
+        dropAbove(item);
+        dropBelow(item);
         return;
     }
     TappingHalfSlur* above = item->halfSlurAbove();
@@ -182,10 +186,10 @@ void TappingLayout::updateHalfSlurs(Tapping* item, const MStyle& style, bool tab
         above->setSelected(item->selected());
         item->setHalfSlurAbove(above);
     }
-    tapPrepareHalfSlur(item, above, chord, true);
+    prepareHalfSlur(item, above, chord, true);
     if (!tabStaff) {
         layoutHalfSlur(item, above, ctx);
-        tapDropBelow(item);
+        dropBelow(item);
         return;
     }
     above->setSlurDirection(DirectionV::UP);
@@ -197,11 +201,11 @@ void TappingLayout::updateHalfSlurs(Tapping* item, const MStyle& style, bool tab
             below->setSelected(item->selected());
             item->setHalfSlurBelow(below);
         }
-        tapPrepareHalfSlur(item, below, chord, false);
+        prepareHalfSlur(item, below, chord, false);
         below->setSlurDirection(DirectionV::DOWN);
         layoutHalfSlur(item, below, ctx);
     } else {
-        tapDropBelow(item);
+        dropBelow(item);
     }
 }
 
@@ -219,12 +223,12 @@ void TappingLayout::layoutHalfSlur(Tapping* item, TappingHalfSlur* slur, LayoutC
     const Shape old = seg->ldata()->shape();
     RectF r = old.bbox();
     r.setWidth(r.width() / 2);
-    const double d = kTappingHalfSlurMargin * sp;
+    const double d = tappinglayout_detail::kTappingHalfSlurMargin * sp;
     r = RectF(r.x() - d, r.y() - d, r.width() + d, r.height() + 2 * d);
     seg->mutldata()->setBbox(r);
     Shape kept;
     for (const ShapeElement& e : old.elements()) {
-        if (e.left() > r.right() - kTappingHalfSlurOverlap * sp) {
+        if (e.left() > r.right() - tappinglayout_detail::kTappingHalfSlurOverlap * sp) {
             kept.add(e);
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+// Layout of tapping marks and their half slurs.
+
 #include "engraving/dom/tapping.h"
 
 #include "layoutcontext.h"

@@ -1,3 +1,6 @@
+// The dispatch of item drawing by element type, and the drawing routines of the items whose
+// whole picture is a text or a symbol laid out elsewhere.
+
 #include "tdraw.h"
 
 #include "global/log.h"
@@ -119,10 +122,10 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::draw::Painter;
 
-namespace {
+namespace tdraw_detail {
 // A null result of the checked cast (already logged) draws nothing.
 template<typename T>
-void tdrawCast(const EngravingItem* item, Painter* painter, const tes::engraving::rendering::PaintOptions& opt)
+void drawAs(const EngravingItem* item, Painter* painter, const tes::engraving::rendering::PaintOptions& opt)
 {
     if (const T* it = item_cast<const T*>(item)) {
         TDraw::draw(it, painter, opt);
@@ -132,6 +135,7 @@ void tdrawCast(const EngravingItem* item, Painter* painter, const tes::engraving
 
 void TDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOptions& opt)
 {
+    using namespace tdraw_detail;
     if (!item || !painter) {
         return;
     }
@@ -240,7 +244,7 @@ void TDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOpt
         drawTextLineBaseSegment(item_cast<const NoteLineSegment*>(item), painter, opt);
         break;
     case ElementType::STAFF_TEXT:
-        tdrawCast<StaffText>(item, painter, opt);
+        drawAs<StaffText>(item, painter, opt);
         break;
     case ElementType::STAFF_VISIBILITY_INDICATOR:
         if (const StaffVisibilityIndicator* it = item_cast<const StaffVisibilityIndicator*>(item)) {
@@ -263,205 +267,205 @@ void TDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOpt
         }
         break;
     case ElementType::SYSTEM_DIVIDER:
-        tdrawCast<Symbol>(item, painter, opt);
+        drawAs<Symbol>(item, painter, opt);
         break;
     case ElementType::SYMBOL:
-        tdrawCast<Symbol>(item, painter, opt);
+        drawAs<Symbol>(item, painter, opt);
         break;
     case ElementType::NOTEHEAD:
-        tdrawCast<Symbol>(item, painter, opt);
+        drawAs<Symbol>(item, painter, opt);
         break;
     case ElementType::TIE_SEGMENT:
-        tdrawCast<TieSegment>(item, painter, opt);
+        drawAs<TieSegment>(item, painter, opt);
         break;
     case ElementType::PARTIAL_TIE_SEGMENT:
-        tdrawCast<TieSegment>(item, painter, opt);
+        drawAs<TieSegment>(item, painter, opt);
         break;
     case ElementType::SLUR_SEGMENT:
-        tdrawCast<SlurSegment>(item, painter, opt);
+        drawAs<SlurSegment>(item, painter, opt);
         break;
     case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
-        tdrawCast<SlurSegment>(item, painter, opt);
+        drawAs<SlurSegment>(item, painter, opt);
         break;
     case ElementType::ARTICULATION:
-        tdrawCast<Articulation>(item, painter, opt);
+        drawAs<Articulation>(item, painter, opt);
         break;
     case ElementType::ORNAMENT:
-        tdrawCast<Articulation>(item, painter, opt);
+        drawAs<Articulation>(item, painter, opt);
         break;
     case ElementType::LYRICSLINE_SEGMENT:
-        tdrawCast<LyricsLineSegment>(item, painter, opt);
+        drawAs<LyricsLineSegment>(item, painter, opt);
         break;
     case ElementType::PARTIAL_LYRICSLINE_SEGMENT:
-        tdrawCast<LyricsLineSegment>(item, painter, opt);
+        drawAs<LyricsLineSegment>(item, painter, opt);
         break;
     case ElementType::HBOX:
-        tdrawCast<Box>(item, painter, opt);
+        drawAs<Box>(item, painter, opt);
         break;
     case ElementType::VBOX:
-        tdrawCast<Box>(item, painter, opt);
+        drawAs<Box>(item, painter, opt);
         break;
     case ElementType::TBOX:
-        tdrawCast<Box>(item, painter, opt);
+        drawAs<Box>(item, painter, opt);
         break;
     case ElementType::FBOX:
-        tdrawCast<Box>(item, painter, opt);
+        drawAs<Box>(item, painter, opt);
         break;
     case ElementType::LAYOUT_BREAK:
-        tdrawCast<LayoutBreak>(item, painter, opt);
+        drawAs<LayoutBreak>(item, painter, opt);
         break;
     case ElementType::BAR_LINE:
-        tdrawCast<BarLine>(item, painter, opt);
+        drawAs<BarLine>(item, painter, opt);
         break;
     case ElementType::STAFF_LINES:
-        tdrawCast<StaffLines>(item, painter, opt);
+        drawAs<StaffLines>(item, painter, opt);
         break;
     case ElementType::LAISSEZ_VIB_SEGMENT:
-        tdrawCast<LaissezVibSegment>(item, painter, opt);
+        drawAs<LaissezVibSegment>(item, painter, opt);
         break;
     case ElementType::STEM_SLASH:
-        tdrawCast<StemSlash>(item, painter, opt);
+        drawAs<StemSlash>(item, painter, opt);
         break;
     case ElementType::ARPEGGIO:
-        tdrawCast<Arpeggio>(item, painter, opt);
+        drawAs<Arpeggio>(item, painter, opt);
         break;
     case ElementType::CHORD_BRACKET:
-        tdrawCast<ChordBracket>(item, painter, opt);
+        drawAs<ChordBracket>(item, painter, opt);
         break;
     case ElementType::ACCIDENTAL:
-        tdrawCast<Accidental>(item, painter, opt);
+        drawAs<Accidental>(item, painter, opt);
         break;
     case ElementType::LEDGER_LINE:
-        tdrawCast<LedgerLine>(item, painter, opt);
+        drawAs<LedgerLine>(item, painter, opt);
         break;
     case ElementType::SHADOW_NOTE:
-        tdrawCast<ShadowNote>(item, painter, opt);
+        drawAs<ShadowNote>(item, painter, opt);
         break;
     case ElementType::STEM:
-        tdrawCast<Stem>(item, painter, opt);
+        drawAs<Stem>(item, painter, opt);
         break;
     case ElementType::HOOK:
-        tdrawCast<Hook>(item, painter, opt);
+        drawAs<Hook>(item, painter, opt);
         break;
     case ElementType::NOTE:
-        tdrawCast<Note>(item, painter, opt);
+        drawAs<Note>(item, painter, opt);
         break;
     case ElementType::CLEF:
-        tdrawCast<Clef>(item, painter, opt);
+        drawAs<Clef>(item, painter, opt);
         break;
     case ElementType::KEYSIG:
-        tdrawCast<KeySig>(item, painter, opt);
+        drawAs<KeySig>(item, painter, opt);
         break;
     case ElementType::AMBITUS:
-        tdrawCast<Ambitus>(item, painter, opt);
+        drawAs<Ambitus>(item, painter, opt);
         break;
     case ElementType::TIMESIG:
-        tdrawCast<TimeSig>(item, painter, opt);
+        drawAs<TimeSig>(item, painter, opt);
         break;
     case ElementType::REST:
-        tdrawCast<Rest>(item, painter, opt);
+        drawAs<Rest>(item, painter, opt);
         break;
     case ElementType::MMREST:
-        tdrawCast<MMRest>(item, painter, opt);
+        drawAs<MMRest>(item, painter, opt);
         break;
     case ElementType::DEAD_SLAPPED:
-        tdrawCast<DeadSlapped>(item, painter, opt);
+        drawAs<DeadSlapped>(item, painter, opt);
         break;
     case ElementType::BREATH:
-        tdrawCast<Breath>(item, painter, opt);
+        drawAs<Breath>(item, painter, opt);
         break;
     case ElementType::MEASURE_REPEAT:
-        tdrawCast<MeasureRepeat>(item, painter, opt);
+        drawAs<MeasureRepeat>(item, painter, opt);
         break;
     case ElementType::FERMATA:
-        tdrawCast<Fermata>(item, painter, opt);
+        drawAs<Fermata>(item, painter, opt);
         break;
     case ElementType::CHORDLINE:
-        tdrawCast<ChordLine>(item, painter, opt);
+        drawAs<ChordLine>(item, painter, opt);
         break;
     case ElementType::BEAM:
-        tdrawCast<Beam>(item, painter, opt);
+        drawAs<Beam>(item, painter, opt);
         break;
     case ElementType::FIGURED_BASS:
-        tdrawCast<FiguredBass>(item, painter, opt);
+        drawAs<FiguredBass>(item, painter, opt);
         break;
     case ElementType::TUPLET:
-        tdrawCast<Tuplet>(item, painter, opt);
+        drawAs<Tuplet>(item, painter, opt);
         break;
     case ElementType::SOUND_FLAG:
-        tdrawCast<SoundFlag>(item, painter, opt);
+        drawAs<SoundFlag>(item, painter, opt);
         break;
     case ElementType::STRING_TUNINGS:
-        tdrawCast<StringTunings>(item, painter, opt);
+        drawAs<StringTunings>(item, painter, opt);
         break;
     case ElementType::STAFFTYPE_CHANGE:
-        tdrawCast<StaffTypeChange>(item, painter, opt);
+        drawAs<StaffTypeChange>(item, painter, opt);
         break;
     case ElementType::FRET_DIAGRAM:
-        tdrawCast<FretDiagram>(item, painter, opt);
+        drawAs<FretDiagram>(item, painter, opt);
         break;
     case ElementType::HARMONY:
-        tdrawCast<Harmony>(item, painter, opt);
+        drawAs<Harmony>(item, painter, opt);
         break;
     case ElementType::BEND:
-        tdrawCast<Bend>(item, painter, opt);
+        drawAs<Bend>(item, painter, opt);
         break;
     case ElementType::TREMOLOBAR:
-        tdrawCast<TremoloBar>(item, painter, opt);
+        drawAs<TremoloBar>(item, painter, opt);
         break;
     case ElementType::HAIRPIN_SEGMENT:
-        tdrawCast<HairpinSegment>(item, painter, opt);
+        drawAs<HairpinSegment>(item, painter, opt);
         break;
     case ElementType::TRILL_SEGMENT:
-        tdrawCast<TrillSegment>(item, painter, opt);
+        drawAs<TrillSegment>(item, painter, opt);
         break;
     case ElementType::VIBRATO_SEGMENT:
-        tdrawCast<VibratoSegment>(item, painter, opt);
+        drawAs<VibratoSegment>(item, painter, opt);
         break;
     case ElementType::GLISSANDO_SEGMENT:
-        tdrawCast<GlissandoSegment>(item, painter, opt);
+        drawAs<GlissandoSegment>(item, painter, opt);
         break;
     case ElementType::SPACER:
-        tdrawCast<Spacer>(item, painter, opt);
+        drawAs<Spacer>(item, painter, opt);
         break;
     case ElementType::STAFF_STATE:
-        tdrawCast<StaffState>(item, painter, opt);
+        drawAs<StaffState>(item, painter, opt);
         break;
     case ElementType::NOTEDOT:
-        tdrawCast<NoteDot>(item, painter, opt);
+        drawAs<NoteDot>(item, painter, opt);
         break;
     case ElementType::IMAGE:
-        tdrawCast<Image>(item, painter, opt);
+        drawAs<Image>(item, painter, opt);
         break;
     case ElementType::LASSO:
-        tdrawCast<Lasso>(item, painter, opt);
+        drawAs<Lasso>(item, painter, opt);
         break;
     case ElementType::TAB_DURATION_SYMBOL:
-        tdrawCast<TabDurationSymbol>(item, painter, opt);
+        drawAs<TabDurationSymbol>(item, painter, opt);
         break;
     case ElementType::FSYMBOL:
-        tdrawCast<FSymbol>(item, painter, opt);
+        drawAs<FSymbol>(item, painter, opt);
         break;
     case ElementType::BRACKET:
-        tdrawCast<Bracket>(item, painter, opt);
+        drawAs<Bracket>(item, painter, opt);
         break;
     case ElementType::ACTION_ICON:
-        tdrawCast<ActionIcon>(item, painter, opt);
+        drawAs<ActionIcon>(item, painter, opt);
         break;
     case ElementType::BAGPIPE_EMBELLISHMENT:
-        tdrawCast<BagpipeEmbellishment>(item, painter, opt);
+        drawAs<BagpipeEmbellishment>(item, painter, opt);
         break;
     case ElementType::TREMOLO_TWOCHORD:
-        tdrawCast<TremoloTwoChord>(item, painter, opt);
+        drawAs<TremoloTwoChord>(item, painter, opt);
         break;
     case ElementType::TREMOLO_SINGLECHORD:
-        tdrawCast<TremoloSingleChord>(item, painter, opt);
+        drawAs<TremoloSingleChord>(item, painter, opt);
         break;
     case ElementType::TIME_TICK_ANCHOR:
-        tdrawCast<TimeTickAnchor>(item, painter, opt);
+        drawAs<TimeTickAnchor>(item, painter, opt);
         break;
     case ElementType::PARENTHESIS:
-        tdrawCast<Parenthesis>(item, painter, opt);
+        drawAs<Parenthesis>(item, painter, opt);
         break;
     // Containers draw no ink of their own: their children are painted as items.
     case ElementType::MEASURE:
@@ -472,10 +476,10 @@ void TDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOpt
     case ElementType::GRACE_NOTES_GROUP:
         break;
     case ElementType::GUITAR_BEND_SEGMENT:
-        tdrawCast<GuitarBendSegment>(item, painter, opt);
+        drawAs<GuitarBendSegment>(item, painter, opt);
         break;
     case ElementType::GUITAR_BEND_HOLD_SEGMENT:
-        tdrawCast<GuitarBendHoldSegment>(item, painter, opt);
+        drawAs<GuitarBendHoldSegment>(item, painter, opt);
         break;
     default:
         LOGD() << "Not implemented!! type: " << item->typeName();

@@ -31,7 +31,7 @@ using orva::draw::PenCapStyle;
 using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
-namespace {
+namespace tdraw_accidentals_detail {
 // A straight arpeggio's line and arrow are centred this far (staff spaces) right of its origin,
 // as its layout placed them.
 constexpr double kDrawnStraightArpeggioAxis = kStraightArpeggioAxis;
@@ -93,6 +93,7 @@ void TDraw::draw(const Breath* item, Painter* painter, const PaintOptions& opt)
 
 void TDraw::draw(const Arpeggio* item, Painter* painter, const PaintOptions& opt)
 {
+    using namespace tdraw_accidentals_detail;
     const Arpeggio::LayoutData* ldata = item->ldata();
     ON_ASSERT_FAILED(ldata) {
         return;

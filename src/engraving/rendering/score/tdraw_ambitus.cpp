@@ -34,7 +34,7 @@ using orva::draw::PenCapStyle;
 using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
-namespace {
+namespace tdraw_ambitus_detail {
 // An ambitus head counts as reaching a ledger line within this share of a line distance.
 constexpr double kAmbitusLedgerTolerance = 0.1;
 // An embellishment's three beam strokes stand 1/1.5 of a staff space apart.
@@ -44,7 +44,7 @@ constexpr double kBagpipeBeamStrokesPerSpace = 1.5;
 constexpr double kTabGridDefaultStemWidth = 0.125;
 constexpr double kTabGridDefaultBeamWidth = 0.25;
 
-Pen ambitusLinePen(const orva::Color& color, double width)
+Pen flatPen(const orva::Color& color, double width)
 {
     return Pen(color, width, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin);
 }
@@ -57,13 +57,14 @@ void TDraw::draw(const Ambitus* item, Painter* painter, const PaintOptions& opt)
 
 void sharedraw::drawAmbitus(const Ambitus* item, Painter* painter, const PaintOptions& opt, bool single)
 {
+    using namespace tdraw_ambitus_detail;
     const Ambitus::LayoutData* ldata = item->ldata();
     ON_ASSERT_FAILED(ldata) {
         return;
     }
     const double sp = item->spatium();
     const orva::Color color = item->curColor(opt);
-    painter->setPen(ambitusLinePen(color, item->lineWidth().val() * sp));
+    painter->setPen(flatPen(color, item->lineWidth().val() * sp));
     item->drawSymbol(item->noteHead(), painter, ldata->topPos);
     item->drawSymbol(item->noteHead(), painter, ldata->bottomPos);
     if (item->hasLine()) {
@@ -90,7 +91,7 @@ void sharedraw::drawAmbitus(const Ambitus* item, Painter* painter, const PaintOp
     const double ext = sp * style.value(Sid::ledgerLineLength).toReal();
     const double tol = step * kAmbitusLedgerTolerance;
     const double headWidth = item->headWidth();
-    painter->setPen(ambitusLinePen(color, sp * style.value(Sid::ledgerLineWidth).toReal()));
+    painter->setPen(flatPen(color, sp * style.value(Sid::ledgerLineWidth).toReal()));
 
     const orva::PointF top = ldata->topPos;
     if (top.y() - tol <= -step) {
@@ -130,7 +131,7 @@ void TDraw::draw(const BagpipeEmbellishment* item, Painter* painter, const Paint
     }
     if (data->isDrawBeam) {
         painter->setPen(Pen(color, data->beamLineW, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin));
-        const double d = data->spatium / kBagpipeBeamStrokesPerSpace;
+        const double d = data->spatium / tdraw_ambitus_detail::kBagpipeBeamStrokesPerSpace;
         const double y = data->beamY;
         for (int i = 0; i < 3; ++i) {
             painter->drawLine(orva::LineF(data->beamX1, y + i * d, data->beamX2, y + i * d));
@@ -169,8 +170,8 @@ void TDraw::draw(const TabDurationSymbol* item, Painter* painter, const PaintOpt
         const std::vector<TablatureDurationFont>& fonts = StaffType::durationFonts();
         const size_t idx = tab->durationFontIdx();
         const double sp = item->spatium();
-        const double stemWidth = idx < fonts.size() ? fonts[idx].gridStemWidth : kTabGridDefaultStemWidth;
-        const double beamWidth = idx < fonts.size() ? fonts[idx].gridBeamWidth : kTabGridDefaultBeamWidth;
+        const double stemWidth = idx < fonts.size() ? fonts[idx].gridStemWidth : tdraw_ambitus_detail::kTabGridDefaultStemWidth;
+        const double beamWidth = idx < fonts.size() ? fonts[idx].gridBeamWidth : tdraw_ambitus_detail::kTabGridDefaultBeamWidth;
         Pen pen = painter->pen();
         pen.setCapStyle(PenCapStyle::FlatCap);
         pen.setWidthF(sp * stemWidth);

@@ -18,7 +18,7 @@ using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace tdraw_diagrams_detail {
 // A diagram drawn on its own puts its fret number this share of the string distance from the
 // grid, as the layout does.
 constexpr double kSingleFretNumberGapShare = kFretNumberGapShare;
@@ -38,7 +38,7 @@ constexpr double kStringTuningsArcSize = 0.2;
 constexpr double kStringTuningsStemTop = 0.66;
 
 // The measures of a diagram's grid, in score units.
-struct TddGrid {
+struct FretGrid {
     double stringLineWidth = 0.0;
     double nutLineWidth = 0.0;
     double nutY = 0.0;
@@ -54,9 +54,9 @@ struct TddGrid {
 
 // Every measure comes from layout; on its own (single) a diagram keeps its nut at the top
 // line, its strings on the grid, and takes the style's dot size, unscaled.
-TddGrid tddGrid(const FretDiagram* item, bool single)
+FretGrid fretGrid(const FretDiagram* item, bool single)
 {
-    TddGrid g;
+    FretGrid g;
     const FretDiagram::LayoutData* ldata = item->ldata();
     g.stringLineWidth = ldata->stringLineWidth;
     g.nutLineWidth = ldata->nutLineWidth;
@@ -78,7 +78,7 @@ TddGrid tddGrid(const FretDiagram* item, bool single)
     return g;
 }
 
-void tddLine(Painter* painter, double x1, double y1, double x2, double y2)
+void drawThinLine(Painter* painter, double x1, double y1, double x2, double y2)
 {
     painter->drawLine(LineF(x1, y1, x2, y2));
 }
@@ -86,11 +86,12 @@ void tddLine(Painter* painter, double x1, double y1, double x2, double y2)
 
 void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const PaintOptions& opt, bool single)
 {
+    using namespace tdraw_diagrams_detail;
     ON_ASSERT_FAILED(item->ldata()) {
         return;
     }
     const FretDiagram::LayoutData* ldata = item->ldata();
-    const TddGrid g = tddGrid(item, single);
+    const FretGrid g = fretGrid(item, single);
     const int strings = item->strings();
     const int frets = item->frets();
     const double gw = g.stringDist * (strings - 1);
@@ -103,7 +104,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
     }
     Pen pen(item->curColor(opt), g.nutLineWidth, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin);
     painter->setPen(pen);
-    tddLine(painter, -g.stringLineWidth * 0.5, g.nutY, gw + g.stringLineWidth * 0.5, g.nutY);
+    drawThinLine(painter, -g.stringLineWidth * 0.5, g.nutY, gw + g.stringLineWidth * 0.5, g.nutY);
 
     pen.setWidthF(g.stringLineWidth);
     painter->setPen(pen);
@@ -111,10 +112,10 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
                                  : frets * g.fretDist + g.stringLineWidth * 0.5 + g.stringsExtension;
     for (int i = 0; i < strings; ++i) {
         const double x = i * g.stringDist;
-        tddLine(painter, x, single ? 0.0 : g.stringsTop, x, stringsBottom);
+        drawThinLine(painter, x, single ? 0.0 : g.stringsTop, x, stringsBottom);
     }
     for (int j = 1; j <= frets; ++j) {
-        tddLine(painter, 0.0, j * g.fretDist, gw, j * g.fretDist);
+        drawThinLine(painter, 0.0, j * g.fretDist, gw, j * g.fretDist);
     }
 
     // Dots
@@ -137,8 +138,8 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
                 Pen crossPen = dotPen;
                 crossPen.setWidthF(kFretCrossPenWidth * g.stringLineWidth);
                 painter->setPen(crossPen);
-                tddLine(painter, x, y, x + d, y + d);
-                tddLine(painter, x + d, y, x, y + d);
+                drawThinLine(painter, x, y, x + d, y + d);
+                drawThinLine(painter, x + d, y, x, y + d);
                 break;
             }
             case FretDotType::SQUARE:
@@ -146,9 +147,9 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
                 painter->drawRect(RectF(x, y, d, d));
                 break;
             case FretDotType::TRIANGLE:
-                tddLine(painter, x, y + d, x + d * 0.5, y);
-                tddLine(painter, x + d * 0.5, y, x + d, y + d);
-                tddLine(painter, x + d, y + d, x, y + d);
+                drawThinLine(painter, x, y + d, x + d * 0.5, y);
+                drawThinLine(painter, x + d * 0.5, y, x + d, y + d);
+                drawThinLine(painter, x + d, y + d, x, y + d);
                 break;
             default:
                 painter->setBrush(Brush(dotPen.color()));
@@ -171,8 +172,8 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
         if (marker.mtype == FretMarkerType::CIRCLE) {
             painter->drawEllipse(RectF(x, y, m, m));
         } else if (marker.mtype == FretMarkerType::CROSS) {
-            tddLine(painter, x, y, x + m, y + m);
-            tddLine(painter, x, y + m, x + m, y);
+            drawThinLine(painter, x, y, x + m, y + m);
+            drawThinLine(painter, x, y + m, x + m, y);
         }
     }
 
@@ -196,7 +197,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
             for (const auto& [fret, barre] : item->barres()) {
                 const double y = (fret - 1) * g.fretDist + g.fretDist * 0.5;
                 const double x2 = barre.endString == -1 ? gw : barre.endString * g.stringDist;
-                tddLine(painter, barre.startString * g.stringDist, y, x2, y);
+                drawThinLine(painter, barre.startString * g.stringDist, y, x2, y);
             }
         }
     }
@@ -254,6 +255,7 @@ void TDraw::draw(const FretDiagram* item, Painter* painter, const PaintOptions& 
 
 void TDraw::draw(const StringTunings* item, Painter* painter, const PaintOptions& opt)
 {
+    using namespace tdraw_diagrams_detail;
     if (!item->noStringVisible()) {
         drawTextBase(item, painter, opt);
         return;

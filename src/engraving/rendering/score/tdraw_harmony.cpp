@@ -19,13 +19,14 @@
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symid.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace orva;
 using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace tdraw_harmony_detail {
 // Painted figured bass and icon distances, in staff spaces unless said.
 // A figure's continuation line: its width, its gap after the figure, how far it reaches into
 // the next figured bass it runs on to, and its height as a share of the figure's box.
@@ -41,12 +42,12 @@ constexpr double kFiguredBassDurationMarkRaise = 2.0;
 // A sound flag's icon disc reaches this far (points) past the icon on every side.
 constexpr double kSoundFlagDiscMargin = 4.0;
 
-Color tdhOrBlack(const Color& c)
+Color orBlack(const Color& c)
 {
     return c.isValid() ? c : Color::BLACK;
 }
 
-void tdhDrawFigure(const FiguredBassItem* item, const FiguredBass* parent, Painter* painter, const PaintOptions& opt)
+void drawFigure(const FiguredBassItem* item, const FiguredBass* parent, Painter* painter, const PaintOptions& opt)
 {
     const std::vector<FiguredBassFont>& fonts = FiguredBass::FBFonts();
     const FiguredBassItem::LayoutData* ldata = item->ldata();
@@ -118,7 +119,7 @@ void sharedraw::drawHarmony(const Harmony* item, Painter* painter, const PaintOp
     }
     if (item->hasFrame()) {
         const double fw = item->frameWidth().val();
-        if (std::abs(fw) <= 1e-9) {
+        if (isNearlyZero(fw)) {
             painter->setNoPen();
         } else {
             painter->setPen(Pen(item->frameColor(), fw * item->spatium(), PenStyle::SolidLine, PenCapStyle::SquareCap,
@@ -136,7 +137,7 @@ void sharedraw::drawHarmony(const Harmony* item, Painter* painter, const PaintOp
         }
     }
     painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
-    painter->setPen(Pen(tdhOrBlack(item->textColor(opt)), 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap,
+    painter->setPen(Pen(tdraw_harmony_detail::orBlack(item->textColor(opt)), 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap,
                         PenJoinStyle::BevelJoin));
     for (const HarmonyRenderItem* ri : ldata->renderItemList) {
         if (const TextSegment* ts = dynamic_cast<const TextSegment*>(ri)) {
@@ -155,7 +156,7 @@ void sharedraw::drawHarmony(const Harmony* item, Painter* painter, const PaintOp
     if (!single && item->chords().size() > 1) {
         Pen pen = painter->pen();
         pen.setWidthF(item->style().value(Sid::polychordDividerThickness).toReal() * item->spatium());
-        pen.setColor(tdhOrBlack(item->textColor(opt)));
+        pen.setColor(tdraw_harmony_detail::orBlack(item->textColor(opt)));
         painter->setPen(pen);
         const PointF down(0.0, ldata->renderOffsetY);
         for (const LineF& line : ldata->polychordDividerLines) {
@@ -166,6 +167,7 @@ void sharedraw::drawHarmony(const Harmony* item, Painter* painter, const PaintOp
 
 void sharedraw::drawFiguredBass(const FiguredBass* item, Painter* painter, const PaintOptions& opt, bool single)
 {
+    using namespace tdraw_harmony_detail;
     const FiguredBass::LayoutData* ldata = item->ldata();
     const Score* score = item->score();
     if (!single && !opt.forPrint && score && score->showUnprintable() && ldata) {
@@ -175,7 +177,7 @@ void sharedraw::drawFiguredBass(const FiguredBass* item, Painter* painter, const
             if (v > 0.0) {
                 painter->setPen(Pen(c, kFiguredBassDurationMarkWidth, PenStyle::SolidLine, PenCapStyle::SquareCap,
                                     PenJoinStyle::BevelJoin));
-                painter->drawLine(LineF(0.0, -kFiguredBassDurationMarkRaise, std::isfinite(v) ? v : 0.0,
+                painter->drawLine(LineF(0.0, -kFiguredBassDurationMarkRaise, finiteOrZero(v),
                                         -kFiguredBassDurationMarkRaise));
             }
         }
@@ -187,7 +189,7 @@ void sharedraw::drawFiguredBass(const FiguredBass* item, Painter* painter, const
     for (const FiguredBassItem* fi : item->items()) {
         const PointF pos = fi->pos();
         painter->translate(pos);
-        tdhDrawFigure(fi, item, painter, opt);
+        drawFigure(fi, item, painter, opt);
         painter->translate(-pos);
     }
 }
@@ -204,7 +206,7 @@ void TDraw::draw(const FiguredBass* item, Painter* painter, const PaintOptions& 
 
 void TDraw::draw(const Tapping* item, Painter* painter, const PaintOptions& opt)
 {
-    painter->setPen(tdhOrBlack(item->curColor(opt)));
+    painter->setPen(tdraw_harmony_detail::orBlack(item->curColor(opt)));
     const Articulation::LayoutData* ldata = static_cast<const Articulation::LayoutData*>(item->ldata());
     if (ldata && ldata->symId != SymId::noSym) {
         item->drawSymbol(ldata->symId, painter, PointF(), 1.0);
@@ -220,6 +222,7 @@ void TDraw::draw(const Tapping* item, Painter* painter, const PaintOptions& opt)
 
 void TDraw::draw(const SoundFlag* item, Painter* painter, const PaintOptions& opt)
 {
+    using namespace tdraw_harmony_detail;
     if (item->shouldHide()) {
         return;
     }
@@ -229,7 +232,7 @@ void TDraw::draw(const SoundFlag* item, Painter* painter, const PaintOptions& op
     painter->drawEllipse(RectF(box.x() - kSoundFlagDiscMargin, box.y() - kSoundFlagDiscMargin,
                                box.width() + 2.0 * kSoundFlagDiscMargin, box.height() + 2.0 * kSoundFlagDiscMargin));
     painter->setFont(item->iconFont());
-    const Color c = item->selected() ? Color::WHITE : tdhOrBlack(item->curColor(true, opt));
+    const Color c = item->selected() ? Color::WHITE : orBlack(item->curColor(true, opt));
     painter->setPen(Pen(c, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
     painter->drawText(box, AlignHCenter | AlignVCenter, String(Char(item->iconCode())));
 }

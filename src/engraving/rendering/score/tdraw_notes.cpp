@@ -36,17 +36,17 @@ using orva::draw::PenCapStyle;
 using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
-namespace {
+namespace tdraw_notes_detail {
 // A shadow note's stem is this long (staff spaces), whatever the note.
 constexpr double kShadowNoteDrawnStemLength = 3.5;
 
-bool tdrawIsContinuationChord(const Chord* chord)
+bool isContinuationChord(const Chord* chord)
 {
     return chord && chord->crossMeasure() == CrossMeasure::SECOND;
 }
 
-orva::Color tdrawConfColor(const EngravingItem* item, orva::Color (IEngravingConfiguration::* getter)() const,
-                           const orva::Color& fallback)
+orva::Color configuredColor(const EngravingItem* item, orva::Color (IEngravingConfiguration::* getter)() const,
+                            const orva::Color& fallback)
 {
     const IEngravingConfiguration* conf = item->configuration();
     return conf ? (conf->*getter)() : fallback;
@@ -63,7 +63,7 @@ void TDraw::draw(const Note* item, Painter* painter, const PaintOptions& opt)
     const StaffType* st = staff ? staff->staffTypeForElement(item) : nullptr;
     const bool tab = st && st->isTabStaff();
 
-    const orva::Color critical = tdrawConfColor(item, &IEngravingConfiguration::criticalColor, orva::Color::RED);
+    const orva::Color critical = tdraw_notes_detail::configuredColor(item, &IEngravingConfiguration::criticalColor, orva::Color::RED);
 
     orva::Color color = item->curColor(opt);
     bool markedCritical = false;
@@ -85,7 +85,7 @@ void TDraw::draw(const Note* item, Painter* painter, const PaintOptions& opt)
         if (markedCritical || showConflict) {
             painter->save();
             painter->setPen(critical);
-            painter->setBrush(Brush(tdrawConfColor(item, &IEngravingConfiguration::criticalBackgroundColor, orva::Color::RED)));
+            painter->setBrush(Brush(tdraw_notes_detail::configuredColor(item, &IEngravingConfiguration::criticalBackgroundColor, orva::Color::RED)));
             const orva::RectF box = ldata->bbox();
             painter->drawRects(&box, 1);
             painter->restore();
@@ -107,11 +107,12 @@ void sharedraw::drawFretText(const Note* item, const StaffType* st, Painter* pai
 
 void sharedraw::drawNoteOnStaff(const Note* item, Painter* painter, const PaintOptions& opt)
 {
+    using namespace tdraw_notes_detail;
     const Note::LayoutData* ldata = item->ldata();
     const Staff* staff = item->staff();
-    const orva::Color critical = tdrawConfColor(item, &IEngravingConfiguration::criticalColor, orva::Color::RED);
+    const orva::Color critical = configuredColor(item, &IEngravingConfiguration::criticalColor, orva::Color::RED);
 
-    if (tdrawIsContinuationChord(item->chord())) {
+    if (isContinuationChord(item->chord())) {
         return;
     }
 
@@ -125,26 +126,26 @@ void sharedraw::drawNoteOnStaff(const Note* item, Painter* painter, const PaintO
             if (const Instrument* instrument = part->instrument(chord->tick())) {
                 const int pitch = item->ppitch();
                 if (pitch < instrument->minPitchP() || pitch > instrument->maxPitchP()) {
-                    painter->setPen(selected ? tdrawConfColor(item, &IEngravingConfiguration::criticalSelectedColor,
-                                                              orva::Color(0x8B, 0x00, 0x00)) : critical);
+                    painter->setPen(selected ? configuredColor(item, &IEngravingConfiguration::criticalSelectedColor,
+                                                               orva::Color(0x8B, 0x00, 0x00)) : critical);
                 } else if (pitch < instrument->minPitchA() || pitch > instrument->maxPitchA()) {
-                    painter->setPen(tdrawConfColor(item, selected ? &IEngravingConfiguration::warningSelectedColor
-                                                   : &IEngravingConfiguration::warningColor, orva::Color(0x80, 0x80, 0x00)));
+                    painter->setPen(configuredColor(item, selected ? &IEngravingConfiguration::warningSelectedColor
+                                                    : &IEngravingConfiguration::warningColor, orva::Color(0x80, 0x80, 0x00)));
                 }
             }
         }
         if (part) {
             const HarpPedalDiagram* harp = part->currentHarpDiagram(chord->segment()->tick());
             if (harp && !harp->isTpcPlayable(item->tpc())) {
-                painter->setPen(selected ? tdrawConfColor(item, &IEngravingConfiguration::criticalSelectedColor,
-                                                          orva::Color(0x8B, 0x00, 0x00)) : critical);
+                painter->setPen(selected ? configuredColor(item, &IEngravingConfiguration::criticalSelectedColor,
+                                                           orva::Color(0x8B, 0x00, 0x00)) : critical);
             }
         }
     }
 
     if (ldata->cachedSymNull != SymId::noSym) {
         painter->save();
-        painter->setPen(tdrawConfColor(item, &IEngravingConfiguration::noteBackgroundColor, orva::Color::WHITE));
+        painter->setPen(configuredColor(item, &IEngravingConfiguration::noteBackgroundColor, orva::Color::WHITE));
         item->drawSymbol(ldata->cachedSymNull, painter, orva::PointF());
         painter->restore();
     }
@@ -183,7 +184,7 @@ void TDraw::draw(const NoteDot* item, Painter* painter, const PaintOptions& opt)
 void TDraw::draw(const LedgerLine* item, Painter* painter, const PaintOptions& opt)
 {
     const EngravingItem* parent = item->parentItem();
-    if (parent && parent->isChord() && tdrawIsContinuationChord(static_cast<const Chord*>(parent))) {
+    if (parent && parent->isChord() && tdraw_notes_detail::isContinuationChord(static_cast<const Chord*>(parent))) {
         return;
     }
     painter->setPen(Pen(item->curColor(opt), item->ldata()->lineWidth, PenStyle::SolidLine, PenCapStyle::FlatCap,
@@ -254,7 +255,7 @@ void TDraw::drawShadowNote(const ShadowNote* item, Painter* painter, bool stemAt
         } else {
             x = up ? anchor.x() - stemWidth / 2 : anchor.x() + stemWidth / 2;
         }
-        double yEnd = (up ? -kShadowNoteDrawnStemLength : kShadowNoteDrawnStemLength) * sp;
+        double yEnd = (up ? -tdraw_notes_detail::kShadowNoteDrawnStemLength : tdraw_notes_detail::kShadowNoteDrawnStemLength) * sp;
         if (item->hasFlag()) {
             const SymId flag = item->flagSym();
             item->drawSymbol(flag, painter, orva::PointF(x - stemWidth / 2, yEnd));

@@ -26,7 +26,7 @@ using orva::draw::PenCapStyle;
 using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
-namespace {
+namespace tdraw_rests_detail {
 // Multi-measure rest distances, in staff spaces.
 // An old-style whole rest hangs from the line one space above the others.
 constexpr double kOldStyleWholeRestRise = 1.0;
@@ -34,7 +34,7 @@ constexpr double kOldStyleWholeRestRise = 1.0;
 constexpr double kMmRestNumberMaskPad = 1.0;
 
 // Gap rests are painted only while the diagnostics ask for them.
-void restsDrawGapRest(const Rest* item, Painter* painter)
+void drawGapRest(const Rest* item, Painter* painter)
 {
     ON_ASSERT_FAILED(item->debugDrawGap()) {
         return;
@@ -47,7 +47,7 @@ void restsDrawGapRest(const Rest* item, Painter* painter)
 void TDraw::draw(const Rest* item, Painter* painter, const PaintOptions& opt)
 {
     if (item->isGap()) {
-        restsDrawGapRest(item, painter);
+        tdraw_rests_detail::drawGapRest(item, painter);
         return;
     }
     if (item->shouldNotBeDrawn()) {
@@ -93,7 +93,7 @@ void TDraw::draw(const MMRest* item, Painter* painter, const PaintOptions& opt)
         const double spacing = style.valueMM(Sid::mmRestOldStyleSpacing);
         double x = (ldata->restWidth - ldata->symsWidth) * 0.5;
         for (SymId sym : ldata->restSyms) {
-            const double y = sym == SymId::restWhole ? -kOldStyleWholeRestRise * sp : 0.0;
+            const double y = sym == SymId::restWhole ? -tdraw_rests_detail::kOldStyleWholeRestRise * sp : 0.0;
             item->drawSymbol(sym, painter, orva::PointF(x, y));
             x += spacing + item->symBbox(sym).width();
         }
@@ -115,7 +115,7 @@ void TDraw::draw(const MMRest* item, Painter* painter, const PaintOptions& opt)
         const bool masked = item->showNumber() && style.value(Sid::mmRestNumberMaskHBar).value<bool>() && bottom >= -t / 2
                             && top <= t / 2;
         if (masked) {
-            const double h = (kMmRestNumberMaskPad * sp + numberBox.width()) / 2;
+            const double h = (tdraw_rests_detail::kMmRestNumberMaskPad * sp + numberBox.width()) / 2;
             const double c = w / 2;
             painter->drawLine(orva::LineF(0.0, 0.0, c - h, 0.0));
             painter->drawLine(orva::LineF(c + h, 0.0, w, 0.0));

@@ -25,27 +25,27 @@ using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace tdraw_slurties_detail {
 // Dash patterns of the line styles, in pen widths.
-const std::vector<double>& tdsDottedPattern()
+const std::vector<double>& dottedPattern()
 {
     static const std::vector<double> p { kDottedLineDash, kDottedLineGap };
     return p;
 }
 
-const std::vector<double>& tdsDashedPattern()
+const std::vector<double>& dashedPattern()
 {
     static const std::vector<double> p { 3.0, 3.0 };
     return p;
 }
 
-const std::vector<double>& tdsWideDashedPattern()
+const std::vector<double>& wideDashedPattern()
 {
     static const std::vector<double> p { 5.0, 6.0 };
     return p;
 }
 
-double tdsMag(const SlurTieSegment* item)
+double staffMagAt(const SlurTieSegment* item)
 {
     const Staff* staff = item->staff();
     return staff ? staff->staffMag(item->slurTie()->tick()) : 1.0;
@@ -58,13 +58,14 @@ double tdsMag(const SlurTieSegment* item)
 void sharedraw::drawSlurTieCurve(const SlurTieSegment* item, Painter* painter, const Color& color, double endWidth,
                   double dottedWidth)
 {
+    using namespace tdraw_slurties_detail;
     const SlurTieSegment::LayoutData* ldata = static_cast<const SlurTieSegment::LayoutData*>(item->ldata());
     ON_ASSERT_FAILED(ldata) {
         return;
     }
     Pen pen(color.isValid() ? color : Color::BLACK, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap,
             PenJoinStyle::BevelJoin);
-    const double mag = tdsMag(item);
+    const double mag = staffMagAt(item);
     switch (item->slurTie()->styleType()) {
     case SlurStyleType::Solid:
         painter->setBrush(Brush(pen.color()));
@@ -75,17 +76,17 @@ void sharedraw::drawSlurTieCurve(const SlurTieSegment* item, Painter* painter, c
     case SlurStyleType::Dotted:
         painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
         pen.setCapStyle(PenCapStyle::RoundCap);
-        pen.setDashPattern(tdsDottedPattern());
+        pen.setDashPattern(dottedPattern());
         pen.setWidthF(mag * dottedWidth);
         break;
     case SlurStyleType::Dashed:
         painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
-        pen.setDashPattern(tdsDashedPattern());
+        pen.setDashPattern(dashedPattern());
         pen.setWidthF(mag * dottedWidth);
         break;
     case SlurStyleType::WideDashed:
         painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
-        pen.setDashPattern(tdsWideDashedPattern());
+        pen.setDashPattern(wideDashedPattern());
         pen.setWidthF(mag * dottedWidth);
         break;
     default:
@@ -95,10 +96,10 @@ void sharedraw::drawSlurTieCurve(const SlurTieSegment* item, Painter* painter, c
     painter->drawPath(ldata->path);
 }
 
-namespace {
+namespace tdraw_slurties_detail {
 
 // Two chords shown as one note across a bar line: the tie between them has no ink.
-bool tdsTieIntoCrossMeasureSecond(const TieSegment* item)
+bool tieIntoCrossMeasureSecond(const TieSegment* item)
 {
     const Tie* tie = item->tie();
     const Note* end = tie ? tie->endNote() : nullptr;
@@ -117,7 +118,7 @@ void TDraw::draw(const SlurSegment* item, Painter* painter, const PaintOptions& 
 
 void TDraw::draw(const TieSegment* item, Painter* painter, const PaintOptions& opt)
 {
-    if (tdsTieIntoCrossMeasureSecond(item)) {
+    if (tdraw_slurties_detail::tieIntoCrossMeasureSecond(item)) {
         return;
     }
     const PropertyValue colorValue = item->getProperty(Pid::COLOR);

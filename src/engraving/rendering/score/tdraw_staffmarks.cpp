@@ -32,6 +32,7 @@
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/iengravingfont.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
@@ -43,9 +44,7 @@ using orva::draw::PenCapStyle;
 using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
-namespace {
-// Millimetres at 1200 dots per inch, per millimetre.
-constexpr double MARKS_DPMM = 47.24409448818898;
+namespace tdraw_staffmarks_detail {
 
 // The point size of the icon font at full size.
 constexpr double kMarkIconPointSize = 12.0;
@@ -61,40 +60,40 @@ constexpr double kStaffTypeChangeLinePen = 2.5;
 constexpr double kSpacerPenWidth = 0.3;
 constexpr double kFramePenWidth = 0.1;
 
-const Brush& marksNoBrush()
+const Brush& emptyBrush()
 {
     static const Brush noBrush(orva::Color::BLACK, BrushStyle::NoBrush);
     return noBrush;
 }
 
-bool marksShownOnScreen(const EngravingItem* item, const PaintOptions& opt)
+bool shownOnScreen(const EngravingItem* item, const PaintOptions& opt)
 {
     return !opt.forPrint && item->score() && item->score()->showUnprintable();
 }
 
-orva::Color marksSelectionColor(const EngravingItem* item)
+orva::Color screenSelectionColor(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
     return conf ? conf->selectionColor(0, true, false) : orva::Color(0x00, 0x65, 0xBF);
 }
 
 // Selected marks take the selection colour, the others the formatting colour.
-orva::Color marksMarkColor(const EngravingItem* item)
+orva::Color markColor(const EngravingItem* item)
 {
     if (item->selected()) {
-        return marksSelectionColor(item);
+        return screenSelectionColor(item);
     }
     const IEngravingConfiguration* conf = item->configuration();
     return conf ? conf->formattingColor() : orva::Color(0xC3, 0x19, 0x89);
 }
 
-orva::Color marksFontPrimaryColor(const EngravingItem* item)
+orva::Color primaryTextColor(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
     return conf ? conf->fontPrimaryColor() : orva::Color::BLACK;
 }
 
-orva::draw::Font marksIconFont(const EngravingItem* item)
+orva::draw::Font iconFont(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
     orva::draw::Font f(conf ? conf->iconsFontFamily() : orva::String(), orva::draw::Font::Type::Reserved);
@@ -102,9 +101,9 @@ orva::draw::Font marksIconFont(const EngravingItem* item)
     return f;
 }
 
-void marksDrawImagePlaceholder(const Image* item, Painter* painter, const orva::RectF& bbox)
+void drawImagePlaceholder(const Image* item, Painter* painter, const orva::RectF& bbox)
 {
-    painter->setBrush(marksNoBrush());
+    painter->setBrush(emptyBrush());
     const IEngravingConfiguration* conf = item->configuration();
     painter->setPen(conf ? conf->defaultColor() : orva::Color::BLACK);
     painter->drawRect(bbox);
@@ -142,13 +141,14 @@ void TDraw::draw(const StaffState* item, Painter* painter, const PaintOptions& o
 
 void sharedraw::drawStaffState(const StaffState* item, Painter* painter, const PaintOptions& opt, bool single)
 {
+    using namespace tdraw_staffmarks_detail;
     // Marks that exist only on screen: drawn on their own (a palette, a drag) whatever the score shows.
-    if (!single && !marksShownOnScreen(item, opt)) {
+    if (!single && !shownOnScreen(item, opt)) {
         return;
     }
     const StaffState::LayoutData* ldata = static_cast<const StaffState::LayoutData*>(item->ldata());
-    painter->setPen(Pen(marksMarkColor(item), ldata->lw, PenStyle::SolidLine, PenCapStyle::RoundCap, PenJoinStyle::RoundJoin));
-    painter->setBrush(marksNoBrush());
+    painter->setPen(Pen(markColor(item), ldata->lw, PenStyle::SolidLine, PenCapStyle::RoundCap, PenJoinStyle::RoundJoin));
+    painter->setBrush(emptyBrush());
     painter->drawPath(ldata->path);
 }
 
@@ -159,13 +159,14 @@ void TDraw::draw(const StaffTypeChange* item, Painter* painter, const PaintOptio
 
 void sharedraw::drawStaffTypeChange(const StaffTypeChange* item, Painter* painter, const PaintOptions& opt, bool single)
 {
-    if (!single && !marksShownOnScreen(item, opt)) {
+    using namespace tdraw_staffmarks_detail;
+    if (!single && !shownOnScreen(item, opt)) {
         return;
     }
     const double s = item->style().value(Sid::spatium).toReal();
-    const orva::Color color = marksMarkColor(item);
+    const orva::Color color = markColor(item);
     painter->setPen(Pen(color, item->lineWidth(), PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::MiterJoin));
-    painter->setBrush(marksNoBrush());
+    painter->setBrush(emptyBrush());
     const orva::RectF square(0.0, 0.0, kStaffTypeChangeSquare * s, kStaffTypeChangeSquare * s);
     painter->drawRects(&square, 1);
 
@@ -187,15 +188,16 @@ void sharedraw::drawStaffTypeChange(const StaffTypeChange* item, Painter* painte
 
 void TDraw::draw(const IndicatorIcon* item, Painter* painter, const PaintOptions& opt)
 {
-    if (!marksShownOnScreen(item, opt)) {
+    using namespace tdraw_staffmarks_detail;
+    if (!shownOnScreen(item, opt)) {
         return;
     }
-    painter->setPen(marksMarkColor(item));
+    painter->setPen(markColor(item));
     painter->setFont(item->font());
     painter->drawSymbol(orva::PointF(), item->iconCode());
 
     if (item->type() == ElementType::SYSTEM_LOCK_INDICATOR && item->selected()) {
-        orva::Color c = marksSelectionColor(item);
+        orva::Color c = screenSelectionColor(item);
         c.setAlpha(38);
         painter->setBrush(Brush(c));
         painter->setNoPen();
@@ -211,13 +213,14 @@ void TDraw::draw(const Spacer* item, Painter* painter, const PaintOptions& opt)
 
 void sharedraw::drawSpacer(const Spacer* item, Painter* painter, const PaintOptions& opt, bool single)
 {
-    if (!single && !marksShownOnScreen(item, opt)) {
+    using namespace tdraw_staffmarks_detail;
+    if (!single && !shownOnScreen(item, opt)) {
         return;
     }
     const Spacer::LayoutData* ldata = static_cast<const Spacer::LayoutData*>(item->ldata());
-    painter->setPen(Pen(single ? marksFontPrimaryColor(item) : marksMarkColor(item), kSpacerPenWidth * item->spatium(),
+    painter->setPen(Pen(single ? primaryTextColor(item) : markColor(item), kSpacerPenWidth * item->spatium(),
                         PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
-    painter->setBrush(marksNoBrush());
+    painter->setBrush(emptyBrush());
     painter->drawPath(ldata->path);
 }
 
@@ -228,16 +231,18 @@ void TDraw::draw(const LayoutBreak* item, Painter* painter, const PaintOptions& 
 
 void sharedraw::drawLayoutBreak(const LayoutBreak* item, Painter* painter, const PaintOptions& opt, bool single)
 {
-    if (!single && !marksShownOnScreen(item, opt)) {
+    using namespace tdraw_staffmarks_detail;
+    if (!single && !shownOnScreen(item, opt)) {
         return;
     }
-    painter->setPen(single ? marksFontPrimaryColor(item) : marksMarkColor(item));
-    painter->setFont(marksIconFont(item));
+    painter->setPen(single ? primaryTextColor(item) : markColor(item));
+    painter->setFont(iconFont(item));
     painter->drawSymbol(orva::PointF(), item->iconCode());
 }
 
 void TDraw::draw(const Box* item, Painter* painter, const PaintOptions& opt)
 {
+    using namespace tdraw_staffmarks_detail;
     if (opt.forPrint) {
         return;
     }
@@ -248,7 +253,7 @@ void TDraw::draw(const Box* item, Painter* painter, const PaintOptions& opt)
     const double w = kFramePenWidth * item->defaultSpatium();
     orva::Color color;
     if (highlighted) {
-        color = marksSelectionColor(item);
+        color = screenSelectionColor(item);
     } else {
         const IEngravingConfiguration* conf = item->configuration();
         color = conf ? conf->frameColor() : orva::Color(0xA0, 0xA0, 0xA4);
@@ -256,34 +261,34 @@ void TDraw::draw(const Box* item, Painter* painter, const PaintOptions& opt)
     Pen pen(color, w, PenStyle::SolidLine, PenCapStyle::RoundCap, PenJoinStyle::RoundJoin);
     pen.setDashPattern({ 5, 5 });
     painter->setPen(pen);
-    painter->setBrush(marksNoBrush());
+    painter->setBrush(emptyBrush());
     const orva::RectF b = item->ldata()->bbox();
     painter->drawRect(orva::RectF(b.x() + w / 2, b.y() + w / 2, b.width() - w, b.height() - w));
 }
 
-namespace {
+namespace tdraw_staffmarks_detail {
 // The picture at its device size, from a cached buffer scaled once per size; very large
 // targets (and printing to a device that scales itself) draw the picture through the painter.
-void marksDrawRasterImage(const Image* item, const orva::draw::Pixmap& raster, Painter* painter, const PaintOptions& opt,
-                          const orva::RectF& bbox, bool single)
+void drawRasterImage(const Image* item, const orva::draw::Pixmap& raster, Painter* painter, const PaintOptions& opt,
+                     const orva::RectF& bbox, bool single)
 {
     painter->save();
-    const double unit = item->sizeIsSpatium() ? item->spatium() : MARKS_DPMM;
+    const double unit = item->sizeIsSpatium() ? item->spatium() : rendering::kUnitsPerMm;
     double w = item->size().width() * unit;
     double h = item->size().height() * unit;
-    w = std::isfinite(w) ? w : 0.0;
-    h = std::isfinite(h) ? h : 0.0;
+    w = rendering::finiteOrZero(w);
+    h = rendering::finiteOrZero(h);
     const orva::draw::Transform t = painter->worldTransform();
     // Clamped in double first: a huge size or zoom must not overflow the int conversion.
     auto toPixels = [](double v) {
-        return static_cast<int>(std::trunc(std::clamp(std::isfinite(v) ? v : 0.0, -2.0e9, 2.0e9)));
+        return static_cast<int>(std::trunc(std::clamp(rendering::finiteOrZero(v), -2.0e9, 2.0e9)));
     };
     const int tw = toPixels(w * t.m11());
     const int th = toPixels(h * t.m22());
     const IEngravingConfiguration* conf = item->configuration();
     // Without a configuration the usual cap still holds: an unbounded buffer could be huge.
-    constexpr int DEFAULT_MAX_SCALED_IMAGE_DIM = 4096;
-    const int maxDim = conf ? conf->maxScaledImageDim() : DEFAULT_MAX_SCALED_IMAGE_DIM;
+    constexpr int kDefaultMaxScaledImageDim = 4096;
+    const int maxDim = conf ? conf->maxScaledImageDim() : kDefaultMaxScaledImageDim;
     // On its own a picture is always drawn from the buffer at its device size.
     const bool throughPainter = (opt.forPrint && !Quenor::svgPrinting) || (maxDim >= 1 && std::max(tw, th) > maxDim);
     if (!single && (throughPainter || tw <= 0 || th <= 0)) {
@@ -306,7 +311,7 @@ void marksDrawRasterImage(const Image* item, const orva::draw::Pixmap& raster, P
     }
     if (!buffer || buffer->data().empty() || !(tw > 0 && th > 0)) {
         painter->restore();
-        marksDrawImagePlaceholder(item, painter, bbox);
+        drawImagePlaceholder(item, painter, bbox);
         return;
     }
     painter->drawPixmap(orva::PointF(), *buffer);
@@ -321,22 +326,23 @@ void TDraw::draw(const Image* item, Painter* painter, const PaintOptions& opt)
 
 void sharedraw::drawImage(const Image* item, Painter* painter, const PaintOptions& opt, bool single)
 {
+    using namespace tdraw_staffmarks_detail;
     const orva::RectF bbox = item->ldata()->bbox();
     switch (item->imageType()) {
     case ImageType::SVG:
         if (item->svgRenderer()) {
             item->svgRenderer()->render(painter, bbox);
         } else {
-            marksDrawImagePlaceholder(item, painter, bbox);
+            drawImagePlaceholder(item, painter, bbox);
         }
         break;
     case ImageType::RASTER: {
         const std::shared_ptr<orva::draw::Pixmap>& raster = item->rasterImage();
         if (!raster || raster->width() <= 0 || raster->height() <= 0) {
-            marksDrawImagePlaceholder(item, painter, bbox);
+            drawImagePlaceholder(item, painter, bbox);
             break;
         }
-        marksDrawRasterImage(item, *raster, painter, opt, bbox, single);
+        drawRasterImage(item, *raster, painter, opt, bbox, single);
         break;
     }
     case ImageType::NONE:
@@ -344,8 +350,8 @@ void sharedraw::drawImage(const Image* item, Painter* painter, const PaintOption
     }
 
     if (!single && item->selected() && !opt.forPrint) {
-        painter->setBrush(marksNoBrush());
-        painter->setPen(marksSelectionColor(item));
+        painter->setBrush(emptyBrush());
+        painter->setPen(screenSelectionColor(item));
         painter->drawRect(bbox);
     }
 }

@@ -32,7 +32,7 @@ using orva::draw::PenCapStyle;
 using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
-namespace {
+namespace tdraw_stems_detail {
 // The slashes through a minim's stem on tablature, in staff spaces: where the first one
 // starts from the stem's tip (an up stem) or from its foot (a down stem), the step to the second,
 // and each slash's half width, thickness and fall (its top edge's, and its bottom edge's: the
@@ -51,16 +51,16 @@ constexpr double kTabStemDotOffset = 0.6000000000000001;
 // and a space below it.
 constexpr double kLoneTremoloStemOverhang = 0.5;
 // The steepest slope at which several beam segments keep their drawn thickness.
-constexpr double STEMS_MAX_BEAM_SLOPE = 0.5235987755982988;
+constexpr double kMaxBeamSlope = 0.5235987755982988;
 
-Pen stemsLinePen(const orva::Color& color, double width)
+Pen flatPen(const orva::Color& color, double width)
 {
     return Pen(color, width, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin);
 }
 
 // Each segment is a parallelogram of the beam's width measured vertically, so that its
 // thickness across the slope stays the width.
-void stemsDrawBeamSegments(const std::vector<BeamSegment*>& segments, double width, const orva::Color& color, Painter* painter)
+void drawBeamSegments(const std::vector<BeamSegment*>& segments, double width, const orva::Color& color, Painter* painter)
 {
     if (segments.empty()) {
         return;
@@ -74,8 +74,8 @@ void stemsDrawBeamSegments(const std::vector<BeamSegment*>& segments, double wid
     if (!std::isfinite(slope)) {
         slope = 0.0;
     }
-    if (segments.size() > 1 && slope > STEMS_MAX_BEAM_SLOPE) {
-        slope = STEMS_MAX_BEAM_SLOPE;
+    if (segments.size() > 1 && slope > kMaxBeamSlope) {
+        slope = kMaxBeamSlope;
     }
     const double f = std::sin(M_PI / 2 - std::atan(slope));
     const double h = width * 0.5 / f;
@@ -90,7 +90,7 @@ void stemsDrawBeamSegments(const std::vector<BeamSegment*>& segments, double wid
     }
 }
 
-const Chord* stemsParentChord(const EngravingItem* item)
+const Chord* parentChordOf(const EngravingItem* item)
 {
     const EngravingItem* parent = item->parentItem();
     return (parent && parent->isChord()) ? static_cast<const Chord*>(parent) : nullptr;
@@ -99,7 +99,8 @@ const Chord* stemsParentChord(const EngravingItem* item)
 
 void TDraw::draw(const Stem* item, Painter* painter, const PaintOptions& opt)
 {
-    const Chord* chord = stemsParentChord(item);
+    using namespace tdraw_stems_detail;
+    const Chord* chord = parentChordOf(item);
     if (!chord || chord->crossMeasure() == CrossMeasure::SECOND) {
         return;
     }
@@ -108,7 +109,7 @@ void TDraw::draw(const Stem* item, Painter* painter, const PaintOptions& opt)
     const bool tab = st && st->isTabStaff();
 
     const orva::Color color = item->curColor(opt);
-    painter->setPen(stemsLinePen(color, item->lineWidthMag()));
+    painter->setPen(flatPen(color, item->lineWidthMag()));
     painter->drawLine(item->ldata()->line);
 
     if (!tab) {
@@ -156,7 +157,7 @@ void TDraw::draw(const Stem* item, Painter* painter, const PaintOptions& opt)
 void TDraw::draw(const StemSlash* item, Painter* painter, const PaintOptions& opt)
 {
     const StemSlash::LayoutData* ldata = item->ldata();
-    painter->setPen(stemsLinePen(item->curColor(opt), ldata->stemWidth));
+    painter->setPen(tdraw_stems_detail::flatPen(item->curColor(opt), ldata->stemWidth));
     painter->drawLine(ldata->line);
 }
 
@@ -168,7 +169,7 @@ void TDraw::draw(const Hook* item, Painter* painter, const PaintOptions& opt)
 void sharedraw::drawHook(const Hook* item, Painter* painter, const PaintOptions& opt, bool single)
 {
     // On its own a hook shows whatever its chord is.
-    const Chord* chord = stemsParentChord(item);
+    const Chord* chord = tdraw_stems_detail::parentChordOf(item);
     if (!single && chord && chord->crossMeasure() == CrossMeasure::SECOND) {
         return;
     }
@@ -178,7 +179,7 @@ void sharedraw::drawHook(const Hook* item, Painter* painter, const PaintOptions&
 
 void TDraw::draw(const Beam* item, Painter* painter, const PaintOptions& opt)
 {
-    stemsDrawBeamSegments(item->beamSegments(), item->beamWidth(), item->curColor(opt), painter);
+    tdraw_stems_detail::drawBeamSegments(item->beamSegments(), item->beamWidth(), item->curColor(opt), painter);
 }
 
 void TDraw::draw(const TremoloSingleChord* item, Painter* painter, const PaintOptions& opt)
@@ -209,7 +210,7 @@ void sharedraw::drawTremoloSingleChord(const TremoloSingleChord* item, Painter* 
     if (buzzRoll) {
         painter->drawLine(orva::LineF(0.0, -sp, 0.0, item->ldata()->bbox().bottom() + sp));
     } else {
-        painter->drawLine(orva::LineF(0.0, -kLoneTremoloStemOverhang * sp, 0.0, sp + item->path().boundingRect().height()));
+        painter->drawLine(orva::LineF(0.0, -tdraw_stems_detail::kLoneTremoloStemOverhang * sp, 0.0, sp + item->path().boundingRect().height()));
     }
 }
 
@@ -221,7 +222,7 @@ void TDraw::draw(const TremoloTwoChord* item, Painter* painter, const PaintOptio
 void sharedraw::drawTremoloTwoChord(const TremoloTwoChord* item, Painter* painter, const PaintOptions& opt, bool single)
 {
     if (!single) {
-        stemsDrawBeamSegments(item->beamSegments(), item->ldata()->beamWidth, item->curColor(opt), painter);
+        tdraw_stems_detail::drawBeamSegments(item->beamSegments(), item->ldata()->beamWidth, item->curColor(opt), painter);
         return;
     }
     // On its own there are no chords to beam between: the tremolo's own strokes.

@@ -13,6 +13,7 @@
 #include "engraving/dom/textblock.h"
 #include "engraving/dom/textfragment.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
@@ -24,11 +25,6 @@ using orva::draw::PenCapStyle;
 using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
-namespace {
-// The framework's zero threshold for reals.
-constexpr double TDRAW_TEXT_ZERO = 1e-9;
-}
-
 void TDraw::drawTextBase(const TextBase* item, Painter* painter, const PaintOptions& opt)
 {
     if (!item || !painter) {
@@ -39,7 +35,7 @@ void TDraw::drawTextBase(const TextBase* item, Painter* painter, const PaintOpti
     if (item->hasFrame()) {
         const double sp = item->sizeIsSpatiumDependent() ? item->spatium() : MStyle::defaultSpatium();
         const double frameWidth = item->frameWidth().val();
-        if (std::fabs(frameWidth) <= TDRAW_TEXT_ZERO) {
+        if (isNearlyZero(frameWidth)) {
             painter->setNoPen();
         } else {
             const orva::Color color = item->curColor(item->visible(), item->frameColor(), opt);

@@ -1,3 +1,7 @@
+// The per-item layout's entry: layoutItem picks each item's layout operation by element type,
+// and the operations that only forward to a family's layout live here. After it the item's
+// layout data (shape, position, and what it owns where it says so) is current.
+
 #include "tlayout.h"
 #include "tlayout_barlines.h"
 #include "tlayout_chords.h"

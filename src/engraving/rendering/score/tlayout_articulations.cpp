@@ -33,7 +33,7 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_articulations_detail {
 // An ornament's accidentals above and below it: this share of an accidental's size, and this
 // far clear of the ornament (staff spaces).
 constexpr double kOrnamentAccidentalMag = 0.6;
@@ -81,7 +81,7 @@ void TLayout::fillArticulationShape(const Articulation* item, Articulation::Layo
     Shape shape;
     shape.add(RectF(0.0, 0.0, w / 3.0, h), item);
     shape.add(RectF(w / 3.0, h / 3.0, w / 3.0, h / 3.0), item);
-    shape.add(RectF(2.0 * w / 3.0, kAccentPointTopThirds * h / 3.0, w / 3.0, h / 6.0), item);
+    shape.add(RectF(2.0 * w / 3.0, tlayout_articulations_detail::kAccentPointTopThirds * h / 3.0, w / 3.0, h / 6.0), item);
     if (sym == SymId::articAccentAbove) {
         shape.translateY(-h);
     }
@@ -93,7 +93,7 @@ void TLayout::layoutOrnament(const Ornament* item, Ornament::LayoutData* ldata, 
     ldata->clearShape();
     Ornament* ornament = const_cast<Ornament*>(item);
     layoutArticulation(ornament, ldata);
-    const double gap = kOrnamentAccidentalGap * item->spatium();
+    const double gap = tlayout_articulations_detail::kOrnamentAccidentalGap * item->spatium();
     const RectF box = ldata->bbox();
     const Shape boxShape(box, item);
 
@@ -103,7 +103,7 @@ void TLayout::layoutOrnament(const Ornament* item, Ornament::LayoutData* ldata, 
         if (!acc) {
             continue;
         }
-        acc->mutldata()->setMag(acc->computeMag() * kOrnamentAccidentalMag);
+        acc->mutldata()->setMag(acc->computeMag() * tlayout_articulations_detail::kOrnamentAccidentalMag);
         acc->mutldata()->clearShape();
         layoutAccidental(acc, acc->mutldata(), conf);
         const Shape accShape = acc->ldata()->shape();

@@ -34,9 +34,9 @@ using namespace tes::engraving::rendering::score;
 using orva::RectF;
 using orva::String;
 
-namespace {
+namespace tlayout_figuredbass_detail {
 // The first modifier value that combines with a digit into one glyph.
-constexpr int H29FB_FIRST_COMBINING = static_cast<int>(FiguredBassItem::Modifier::CROSS);
+constexpr int kFirstCombiningModifier = static_cast<int>(FiguredBassItem::Modifier::CROSS);
 // A continuation line runs this far (staff spaces) when no chord follows before its end, else
 // this far past the last chord it holds over.
 constexpr double kFiguredBassDefaultLineLength = 3.0;
@@ -44,7 +44,7 @@ constexpr double kFiguredBassLinePastLastChord = 1.5;
 // The drawn line stops this far (points) short of the segment that ends it.
 constexpr double kFiguredBassLineEndGap = 4.0;
 
-int h29fbSystemIndex(const std::vector<System*>& systems, const System* s)
+int systemIndex(const std::vector<System*>& systems, const System* s)
 {
     if (!s) {
         return -1;
@@ -54,14 +54,14 @@ int h29fbSystemIndex(const std::vector<System*>& systems, const System* s)
 }
 
 // The figured bass a line belongs to, also when its parent was given only at construction.
-const System* h29fbSystemOf(const Segment* seg)
+const System* systemOf(const Segment* seg)
 {
     const Measure* m = seg ? seg->measure() : nullptr;
     return m ? m->system() : nullptr;
 }
 
 // Whether a segment holds a chord, rest, multi-measure rest or measure repeat on the staff.
-bool h29fbHasChordRest(const Segment* seg, staff_idx_t staffIdx)
+bool hasChordRest(const Segment* seg, staff_idx_t staffIdx)
 {
     const track_idx_t start = staffIdx * VOICES;
     for (track_idx_t t = start; t < start + VOICES; ++t) {
@@ -74,7 +74,7 @@ bool h29fbHasChordRest(const Segment* seg, staff_idx_t staffIdx)
 }
 
 // The glyphs of a parenthesis slot or modifier; values outside the font's tables give nothing.
-void h29fbAppendParenth(String& text, const FiguredBassFont& font, FiguredBassItem::Parenthesis p)
+void appendParenthesis(String& text, const FiguredBassFont& font, FiguredBassItem::Parenthesis p)
 {
     const size_t idx = static_cast<size_t>(p);
     if (p != FiguredBassItem::Parenthesis::NONE && idx < font.displayParenthesis.size()
@@ -83,7 +83,7 @@ void h29fbAppendParenth(String& text, const FiguredBassFont& font, FiguredBassIt
     }
 }
 
-void h29fbAppendModifier(String& text, const FiguredBassFont& font, FiguredBassItem::Modifier m)
+void appendModifier(String& text, const FiguredBassFont& font, FiguredBassItem::Modifier m)
 {
     const size_t idx = static_cast<size_t>(m);
     if (m != FiguredBassItem::Modifier::NONE && idx < font.displayAccidental.size() && font.displayAccidental[idx] != 0) {
@@ -94,6 +94,7 @@ void h29fbAppendModifier(String& text, const FiguredBassFont& font, FiguredBassI
 
 void TLayout::layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData* ldata, LayoutContext& ctx)
 {
+    using namespace tlayout_figuredbass_detail;
     const double sp = item->spatium();
     ldata->setPos(0.0, item->style().value(Sid::figuredBassYOffset).toReal() * sp);
     TextLayout::layoutBaseTextBase1(item, ldata);
@@ -129,7 +130,7 @@ void TLayout::layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData
         ldata->printedLineLength = kFiguredBassDefaultLineLength * sp;
         if (item->staffIdx() < ctx.dom().nstaves()) {
             for (const Segment* s = endSeg->prev1(); s; s = s->prev1()) {
-                if (h29fbHasChordRest(s, item->staffIdx())) {
+                if (hasChordRest(s, item->staffIdx())) {
                     ldata->printedLineLength = s->pagePos().x() - fbX + kFiguredBassLinePastLastChord * sp;
                     break;
                 }
@@ -137,8 +138,8 @@ void TLayout::layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData
         }
 
         const std::vector<System*>& systems = ctx.dom().systems();
-        const int sysIdx = h29fbSystemIndex(systems, h29fbSystemOf(seg));
-        int endIdx = h29fbSystemIndex(systems, h29fbSystemOf(endSeg));
+        const int sysIdx = systemIndex(systems, systemOf(seg));
+        int endIdx = systemIndex(systems, systemOf(endSeg));
         if (endIdx < 0 || endIdx < sysIdx) {
             endSeg = seg->next1();
             endIdx = sysIdx;
@@ -164,6 +165,7 @@ void TLayout::layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData
 void TLayout::layoutFiguredBassItem(const FiguredBassItem* item, FiguredBassItem::LayoutData* ldata,
                                     const LayoutContext&)
 {
+    using namespace tlayout_figuredbass_detail;
     const std::vector<FiguredBassFont>& fonts = FiguredBass::FBFonts();
     ON_ASSERT_FAILED(!fonts.empty()) {
         ldata->displayText.clear();
@@ -187,21 +189,21 @@ void TLayout::layoutFiguredBassItem(const FiguredBassItem* item, FiguredBassItem
     }
 
     String text;
-    h29fbAppendParenth(text, font, item->parenth(0));
+    appendParenthesis(text, font, item->parenth(0));
     const size_t beforePrefix = text.size();
-    h29fbAppendModifier(text, font, item->prefix());
+    appendModifier(text, font, item->prefix());
     const size_t afterPrefix = text.size();
-    h29fbAppendParenth(text, font, item->parenth(1));
+    appendParenthesis(text, font, item->parenth(1));
     const size_t beforeDigit = text.size();
     const int digit = item->digit();
     const int suffix = static_cast<int>(item->suffix());
     bool suffixCombined = false;
     if (digit >= 0) {
-        const bool combines = digit <= 9 && suffix >= H29FB_FIRST_COMBINING
+        const bool combines = digit <= 9 && suffix >= kFirstCombiningModifier
                               && suffix <= static_cast<int>(FiguredBassItem::Modifier::SLASH)
                               && item->parenth(2) == FiguredBassItem::Parenthesis::NONE;
         if (combines) {
-            const int form = suffix - H29FB_FIRST_COMBINING + 1;
+            const int form = suffix - kFirstCombiningModifier + 1;
             text += orva::Char(font.displayDigit[digitStyle][digit][form]);
             suffixCombined = true;
         } else {
@@ -215,11 +217,11 @@ void TLayout::layoutFiguredBassItem(const FiguredBassItem* item, FiguredBassItem
         }
     }
     const size_t afterDigit = text.size();
-    h29fbAppendParenth(text, font, item->parenth(2));
+    appendParenthesis(text, font, item->parenth(2));
     if (!suffixCombined) {
-        h29fbAppendModifier(text, font, item->suffix());
+        appendModifier(text, font, item->suffix());
     }
-    h29fbAppendParenth(text, font, item->parenth(3));
+    appendParenthesis(text, font, item->parenth(3));
 
     // Centre the digit (or, without one, the prefix) on the note head.
     double before = 0.0;

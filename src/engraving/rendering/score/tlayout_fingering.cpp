@@ -27,7 +27,7 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_fingering_detail {
 // A fingering on the lone note of a chord among other voices skips the skyline and stands at a
 // fixed distance, in staff spaces: this far off the note, over or under it, and this far aside
 // (away from the stem) when the chord has a stem.
@@ -37,26 +37,26 @@ constexpr double kFingeringVoicesStemShift = 0.8;
 constexpr double kFingeringSkylineAirShare = 0.25;
 
 // Clears the item's own no-autoplace mark on every way out of the layout.
-class H29FingeringAutoplaceOff
+class AutoplaceOff
 {
 public:
-    explicit H29FingeringAutoplaceOff(Fingering* f)
+    explicit AutoplaceOff(Fingering* f)
         : m_item(f), m_was(f->flag(ElementFlag::NO_AUTOPLACE))
     {
         m_item->setFlag(ElementFlag::NO_AUTOPLACE, true);
     }
 
-    ~H29FingeringAutoplaceOff() { m_item->setFlag(ElementFlag::NO_AUTOPLACE, m_was); }
+    ~AutoplaceOff() { m_item->setFlag(ElementFlag::NO_AUTOPLACE, m_was); }
 
-    H29FingeringAutoplaceOff(const H29FingeringAutoplaceOff&) = delete;
-    H29FingeringAutoplaceOff& operator=(const H29FingeringAutoplaceOff&) = delete;
+    AutoplaceOff(const AutoplaceOff&) = delete;
+    AutoplaceOff& operator=(const AutoplaceOff&) = delete;
 
 private:
     Fingering* m_item = nullptr;
     bool m_was = false;
 };
 
-PointF h29fgPos(const EngravingItem* e)
+PointF placedPos(const EngravingItem* e)
 {
     return e ? e->ldata()->pos() + e->offset() : PointF();
 }
@@ -64,6 +64,7 @@ PointF h29fgPos(const EngravingItem* e)
 
 void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldata)
 {
+    using namespace tlayout_fingering_detail;
     ON_ASSERT_FAILED(item->explicitParent()) {
         return;
     }
@@ -101,7 +102,7 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
     // A manual move: its vertical part may become a new minimum distance below.
     const bool moved = ldata->offsetChanged() != 0;
     const double rebase = (moved && !tight) ? Autoplace::rebaseOffset(item, ldata, true) : 0.0;
-    H29FingeringAutoplaceOff autoplaceOff(const_cast<Fingering*>(item));
+    AutoplaceOff autoplaceOff(const_cast<Fingering*>(item));
 
     const double sp = item->spatium();
     if (item->layoutType() == ElementType::CHORD) {
@@ -116,7 +117,7 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
         const System* system = measure ? measure->system() : nullptr;
         const SysStaff* ss = system ? system->staff(chord->vStaffIdx()) : nullptr;
         const RectF box = ldata->bbox();
-        const RectF r = box.translated(h29fgPos(measure) + h29fgPos(segment) + h29fgPos(chord) + h29fgPos(note)
+        const RectF r = box.translated(placedPos(measure) + placedPos(segment) + placedPos(chord) + placedPos(note)
                                        + PointF(x, y) + item->offset());
         const Stem* stem = chord->stem();
         const double staffHeight = staff ? staff->staffHeight(chord->tick()) : 0.0;

@@ -28,7 +28,7 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::RectF;
 
-namespace {
+namespace tlayout_fretdiagram_detail {
 // The measures of a fret diagram, in staff spaces (times the diagram's own scale) unless said.
 // An open or muted string's marker is this share of the string distance wide, and stands this
 // far above the nut.
@@ -58,7 +58,7 @@ constexpr double kBarreSlurRise = 0.5;
 constexpr double kBarreSlurShortThickness = 0.08;
 constexpr double kBarreSlurThickness = 0.1;
 // The width of the first note head or rest on the diagram's staff in its segment.
-double h29fdNoteWidth(const FretDiagram* item, const Segment* seg)
+double noteWidth(const FretDiagram* item, const Segment* seg)
 {
     if (!seg->isChordRestType()) {
         return 0.0;
@@ -83,7 +83,7 @@ double h29fdNoteWidth(const FretDiagram* item, const Segment* seg)
 }
 
 // Whether the string carries a dot that only stands for a dot-style barre at this fret.
-bool h29fdHasBarreDot(const FretDiagram* item, int string, int fret)
+bool hasBarreDot(const FretDiagram* item, int string, int fret)
 {
     const auto it = item->dots().find(string);
     if (it == item->dots().end()) {
@@ -98,7 +98,7 @@ bool h29fdHasBarreDot(const FretDiagram* item, int string, int fret)
 }
 
 // The barres drawn as slurs: one closed path per barre, thicker in the middle.
-void h29fdLayoutBarres(FretDiagram* item, FretDiagram::LayoutData* ldata)
+void layoutBarres(FretDiagram* item, FretDiagram::LayoutData* ldata)
 {
     ldata->slurPaths.clear();
     const int strings = std::max(1, item->strings());
@@ -117,7 +117,7 @@ void h29fdLayoutBarres(FretDiagram* item, FretDiagram::LayoutData* ldata)
         for (int str = a; str <= e; ++str) {
             if (slurStyle) {
                 item->addDotForDotStyleBarre(str, fret);
-            } else if (h29fdHasBarreDot(item, str, fret)) {
+            } else if (hasBarreDot(item, str, fret)) {
                 // Only the dots a slur-style barre added go; the user's own dots stay.
                 item->removeDotForDotStyleBarre(str, fret);
             }
@@ -143,6 +143,7 @@ void h29fdLayoutBarres(FretDiagram* item, FretDiagram::LayoutData* ldata)
 
 void TLayout::layoutFretDiagram(FretDiagram* item, FretDiagram::LayoutData* ldata, LayoutContext& ctx)
 {
+    using namespace tlayout_fretdiagram_detail;
     const MStyle& style = item->style();
     const double sp = item->spatium();
     const double s = item->userMag();
@@ -230,7 +231,7 @@ void TLayout::layoutFretDiagram(FretDiagram* item, FretDiagram::LayoutData* ldat
 
     const EngravingObject* parent = item->explicitParent();
     if (parent && parent->isSegment()) {
-        double w = h29fdNoteWidth(item, static_cast<const Segment*>(parent));
+        double w = noteWidth(item, static_cast<const Segment*>(parent));
         if (orva::RealIsNull(w)) {
             w = item->symWidth(SymId::noteheadBlack);
         }
@@ -249,5 +250,5 @@ void TLayout::layoutFretDiagram(FretDiagram* item, FretDiagram::LayoutData* ldat
         }
     }
 
-    h29fdLayoutBarres(item, ldata);
+    layoutBarres(item, ldata);
 }

@@ -32,6 +32,7 @@
 #include "engraving/iengravingfont.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symnames.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "autoplace.h"
 #include "chordlayout.h"
@@ -41,7 +42,7 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_marks_detail {
 // The distances of breath marks, bends, tremolo bars, chord lines and dead-slapped marks, in
 // staff spaces unless said.
 // A chant caesura below the staff hangs this far under the bottom line.
@@ -67,8 +68,8 @@ constexpr double kDeadSlappedDefaultHeight = 4.0;
 constexpr double kDeadSlappedStrokeShare = 0.1;
 }
 
-namespace {
-bool h29mkEndsWith(const orva::AsciiStringView& name, std::string_view suffix, std::string& stem)
+namespace tlayout_marks_detail {
+bool endsWith(const orva::AsciiStringView& name, std::string_view suffix, std::string& stem)
 {
     const std::string_view v(name.ascii() ? name.ascii() : "", name.size());
     if (v.size() < suffix.size() || v.substr(v.size() - suffix.size()) != suffix) {
@@ -79,23 +80,19 @@ bool h29mkEndsWith(const orva::AsciiStringView& name, std::string_view suffix, s
 }
 
 // The fermata glyph of the other placement, when its name says it has one.
-SymId h29mkFermataVariant(SymId sym, bool below)
+SymId fermataVariant(SymId sym, bool below)
 {
     std::string stem;
     const orva::AsciiStringView name = SymNames::nameForSymId(sym);
-    if (below && h29mkEndsWith(name, "Above", stem)) {
+    if (below && endsWith(name, "Above", stem)) {
         return SymNames::symIdByName(orva::AsciiStringView((stem + "Below").c_str()), sym);
     }
-    if (!below && h29mkEndsWith(name, "Below", stem)) {
+    if (!below && endsWith(name, "Below", stem)) {
         return SymNames::symIdByName(orva::AsciiStringView((stem + "Above").c_str()), sym);
     }
     return sym;
 }
 
-double h29mkFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 }
 
 void TLayout::layoutFermata(const Fermata* item, Fermata::LayoutData* ldata, const LayoutConfiguration& conf)
@@ -134,7 +131,7 @@ void TLayout::layoutFermata(const Fermata* item, Fermata::LayoutData* ldata, con
         }
     }
 
-    const SymId sym = h29mkFermataVariant(item->symId(), below);
+    const SymId sym = tlayout_marks_detail::fermataVariant(item->symId(), below);
     if (sym != item->symId()) {
         fermata->setSymId(sym);
     }
@@ -162,12 +159,13 @@ void TLayout::layoutFermata(const Fermata* item, Fermata::LayoutData* ldata, con
     if (styledOffset) {
         py -= item->offset().y();
     }
-    ldata->setPos(h29mkFinite(x - w / 2.0), h29mkFinite(py));
+    ldata->setPos(finiteOrZero(x - w / 2.0), finiteOrZero(py));
     Autoplace::autoplaceSegmentElement(item, ldata, item->placeAbove(), true);
 }
 
 void TLayout::layoutBreath(const Breath* item, Breath::LayoutData* ldata, const LayoutConfiguration& conf)
 {
+    using namespace tlayout_marks_detail;
     (void)conf;
     if (ldata->isValid()) {
         return;
@@ -195,6 +193,7 @@ void TLayout::layoutBreath(const Breath* item, Breath::LayoutData* ldata, const 
 
 void TLayout::layoutBend(const Bend* item, Bend::LayoutData* ldata)
 {
+    using namespace tlayout_marks_detail;
     ON_ASSERT_FAILED(item->explicitParent()) {
         return;
     }
@@ -263,13 +262,13 @@ void TLayout::layoutBend(const Bend* item, Bend::LayoutData* ldata)
 void TLayout::layoutTremoloBar(const TremoloBar* item, TremoloBar::LayoutData* ldata)
 {
     const double sp = item->spatium();
-    ldata->setPos(0.0, -kTremoloBarHeight * sp);
+    ldata->setPos(0.0, -tlayout_marks_detail::kTremoloBarHeight * sp);
     ldata->polygon.clear();
     ldata->polygon.reserve(item->points().size());
     RectF box;
     bool first = true;
     for (const PitchValue& v : item->points()) {
-        const PointF pt(v.time * item->userMag(), v.pitch * (-kTremoloBarPitchUnit * sp));
+        const PointF pt(v.time * item->userMag(), v.pitch * (-tlayout_marks_detail::kTremoloBarPitchUnit * sp));
         ldata->polygon.push_back(pt);
         const RectF r(pt, pt);
         box = first ? r : box.united(r);
@@ -281,6 +280,7 @@ void TLayout::layoutTremoloBar(const TremoloBar* item, TremoloBar::LayoutData* l
 
 void TLayout::layoutChordLine(const ChordLine* item, ChordLine::LayoutData* ldata, LayoutContext& ctx)
 {
+    using namespace tlayout_marks_detail;
     ON_ASSERT_FAILED(item->explicitParent()) {
         return;
     }
@@ -354,11 +354,12 @@ void TLayout::layoutChordLine(const ChordLine* item, ChordLine::LayoutData* ldat
     } else {
         ldata->setBbox(RectF(std::trunc(box.x()), std::trunc(box.y()), std::trunc(box.width()), std::trunc(box.height())));
     }
-    ldata->setPos(h29mkFinite(x), h29mkFinite(y));
+    ldata->setPos(finiteOrZero(x), finiteOrZero(y));
 }
 
 void TLayout::layoutDeadSlapped(const DeadSlapped* item, DeadSlapped::LayoutData* ldata)
 {
+    using namespace tlayout_marks_detail;
     if (ldata->isValid()) {
         return;
     }

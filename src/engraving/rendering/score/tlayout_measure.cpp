@@ -153,7 +153,7 @@ void TLayout::layoutSpacer(Spacer* item, LayoutContext& ctx)
     const double sp = item->spatium();
     double gap = item->gap().val();
     if (!item->explicitParent()) {
-        gap = std::min(gap, tlayout_measure_detail::kDetachedSpacerMaxHeight);
+        gap = std::min(gap, kDetachedSpacerMaxHeight);
     }
     const double h = gap * sp;
     const double w = sp;
@@ -189,7 +189,7 @@ void TLayout::layoutSpacer(Spacer* item, LayoutContext& ctx)
         break;
     }
     ldata->path = path;
-    ldata->setBbox(RectF(-tlayout_measure_detail::kSpacerGrabMargin * sp, -tlayout_measure_detail::kSpacerGrabMargin * sp, w + 2 * tlayout_measure_detail::kSpacerGrabMargin * sp, h + 2 * tlayout_measure_detail::kSpacerGrabMargin * sp));
+    ldata->setBbox(RectF(-kSpacerGrabMargin * sp, -kSpacerGrabMargin * sp, w + 2 * kSpacerGrabMargin * sp, h + 2 * kSpacerGrabMargin * sp));
     item->setZ(0);
 }
 
@@ -259,7 +259,7 @@ void TLayout::layoutStaffTypeChange(const StaffTypeChange* item, StaffTypeChange
     (void)ctx;
     const double sp = item->style().spatium();
     const double lw = item->lineWidth();
-    ldata->setBbox(RectF(-lw / 2, -lw / 2, tlayout_measure_detail::kStaffTypeChangeSize * sp + lw, tlayout_measure_detail::kStaffTypeChangeSize * sp + lw));
+    ldata->setBbox(RectF(-lw / 2, -lw / 2, kStaffTypeChangeSize * sp + lw, kStaffTypeChangeSize * sp + lw));
     const EngravingItem* p = item->parentItem();
     if (!p) {
         ldata->setPos(PointF());

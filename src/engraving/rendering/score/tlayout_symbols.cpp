@@ -16,17 +16,13 @@
 #include "engraving/dom/systemdivider.h"
 #include "engraving/iengravingfont.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 using orva::SizeF;
-
-namespace {
-// Page units per millimetre of an image size.
-constexpr double H29SY_DPMM = 1200.0 / 25.4;
-}
 
 void TLayout::layoutSymbol(const Symbol* item, Symbol::LayoutData* ldata, LayoutContext& ctx)
 {
@@ -109,7 +105,7 @@ void TLayout::layoutImage(const Image* item, Image::LayoutData* ldata)
             const SizeF natural = item->imageSize();
             // A picture without a natural size keeps the size it has.
             if (natural.width() > 0.0 && natural.height() > 0.0 && fh > 0.0) {
-                const double unit = item->sizeIsSpatium() ? item->spatium() : H29SY_DPMM;
+                const double unit = item->sizeIsSpatium() ? item->spatium() : rendering::kUnitsPerMm;
                 const double r = natural.width() / natural.height();
                 if (r > fw / fh) {
                     size = SizeF(fw / unit, fw / r / unit);

@@ -50,7 +50,7 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_text_detail {
 // Text item distances, in staff spaces unless said.
 // A sound flag's icon is a square this big.
 constexpr double kSoundFlagIconSize = 3.0;
@@ -63,19 +63,19 @@ constexpr double kSoundFlagIconGap = 0.5;
 // String tunings with no string shown still take a box this tall, to stay selectable.
 constexpr double kStringTuningsHiddenHeight = 2.5;
 
-void h29txAutoplace(const TextBase* item, TextBase::LayoutData* ldata)
+void autoplaceInSegment(const TextBase* item, TextBase::LayoutData* ldata)
 {
     Autoplace::autoplaceSegmentElement(item, ldata, item->placeAbove(), true);
 }
 
-const Segment* h29txSegment(const EngravingItem* item)
+const Segment* segmentOf(const EngravingItem* item)
 {
     const EngravingObject* p = item->explicitParent();
     return (p && p->isSegment()) ? static_cast<const Segment*>(p) : nullptr;
 }
 
 // Right edge of an item's box in its own parent's coordinates.
-double h29txRightEdge(const EngravingItem* e)
+double rightEdge(const EngravingItem* e)
 {
     return e->x() + e->ldata()->bbox().right();
 }
@@ -94,7 +94,7 @@ void TLayout::layoutInstrumentName(const InstrumentName* item, InstrumentName::L
 void TLayout::layoutStaffText(const StaffText* item, StaffText::LayoutData* ldata)
 {
     TextLayout::layoutBaseTextBase(item, ldata);
-    h29txAutoplace(item, ldata);
+    tlayout_text_detail::autoplaceInSegment(item, ldata);
     if (SoundFlag* flag = item->soundFlag()) {
         layoutSoundFlag(flag, flag->mutldata());
     }
@@ -103,19 +103,19 @@ void TLayout::layoutStaffText(const StaffText* item, StaffText::LayoutData* ldat
 void TLayout::layoutSystemText(const SystemText* item, SystemText::LayoutData* ldata)
 {
     TextLayout::layoutBaseTextBase(item, ldata);
-    h29txAutoplace(item, ldata);
+    tlayout_text_detail::autoplaceInSegment(item, ldata);
 }
 
 void TLayout::layoutSticking(const Sticking* item, Sticking::LayoutData* ldata)
 {
     TextLayout::layoutBaseTextBase(item, ldata);
-    h29txAutoplace(item, ldata);
+    tlayout_text_detail::autoplaceInSegment(item, ldata);
 }
 
 void TLayout::layoutInstrumentChange(const InstrumentChange* item, InstrumentChange::LayoutData* ldata)
 {
     TextLayout::layoutBaseTextBase(item, ldata);
-    h29txAutoplace(item, ldata);
+    tlayout_text_detail::autoplaceInSegment(item, ldata);
 }
 
 void TLayout::layoutCapo(const Capo* item, Capo::LayoutData* ldata)
@@ -128,7 +128,7 @@ void TLayout::layoutCapo(const Capo* item, Capo::LayoutData* ldata)
         }
     }
     TextLayout::layoutBaseTextBase(item, ldata);
-    h29txAutoplace(item, ldata);
+    tlayout_text_detail::autoplaceInSegment(item, ldata);
 }
 
 void TLayout::layoutSoundFlag(const SoundFlag* item, SoundFlag::LayoutData* ldata)
@@ -139,9 +139,9 @@ void TLayout::layoutSoundFlag(const SoundFlag* item, SoundFlag::LayoutData* ldat
         return;
     }
     const double sp = item->spatium();
-    const double s = kSoundFlagIconSize * sp;
+    const double s = tlayout_text_detail::kSoundFlagIconSize * sp;
     const RectF p = parent->ldata()->bbox();
-    ldata->setBbox(RectF(p.x() - s - kSoundFlagIconGap * sp, p.y() + p.height() / 2.0 - s / 2.0, s, s));
+    ldata->setBbox(RectF(p.x() - s - tlayout_text_detail::kSoundFlagIconGap * sp, p.y() + p.height() / 2.0 - s / 2.0, s, s));
 }
 
 void TLayout::layoutExpression(const Expression* item, Expression::LayoutData* ldata)
@@ -154,7 +154,7 @@ void TLayout::layoutExpression(const Expression* item, Expression::LayoutData* l
         static_cast<DirectionV>(item->style().value(Sid::dynamicsHairpinVoiceBasedPlacement).toInt()));
     TextLayout::layoutBaseTextBase(item, ldata);
 
-    const Segment* seg = h29txSegment(item);
+    const Segment* seg = tlayout_text_detail::segmentOf(item);
     const AlignH align = item->align().horizontal;
     if (seg && align != AlignH::LEFT && item->staffIdx() != orva::nidx) {
         const track_idx_t first = item->staffIdx() * VOICES;
@@ -197,11 +197,12 @@ void TLayout::layoutExpression(const Expression* item, Expression::LayoutData* l
             }
         }
     }
-    h29txAutoplace(item, ldata);
+    tlayout_text_detail::autoplaceInSegment(item, ldata);
 }
 
 void TLayout::layoutTempoText(const TempoText* item, TempoText::LayoutData* ldata)
 {
+    using namespace tlayout_text_detail;
     ON_ASSERT_FAILED(item->explicitParent()) {
         return;
     }
@@ -211,9 +212,9 @@ void TLayout::layoutTempoText(const TempoText* item, TempoText::LayoutData* ldat
     if (!item->autoplace()) {
         return;
     }
-    const Segment* seg = h29txSegment(item);
+    const Segment* seg = segmentOf(item);
     if (!seg) {
-        h29txAutoplace(item, ldata);
+        autoplaceInSegment(item, ldata);
         return;
     }
     const double sp = item->spatium();
@@ -243,13 +244,13 @@ void TLayout::layoutTempoText(const TempoText* item, TempoText::LayoutData* ldat
             ldata->setPosX(x - item->offset().x());
         }
     }
-    h29txAutoplace(item, ldata);
+    autoplaceInSegment(item, ldata);
 }
 
 void TLayout::layoutRehearsalMark(const RehearsalMark* item, RehearsalMark::LayoutData* ldata)
 {
     TextLayout::layoutBaseTextBase(item, ldata);
-    const Segment* seg = h29txSegment(item);
+    const Segment* seg = tlayout_text_detail::segmentOf(item);
     if (!seg || !(seg->rtick() == Fraction(0, 1))) {
         return;
     }
@@ -278,7 +279,7 @@ void TLayout::checkRehearsalMarkVSBigTimeSig(const RehearsalMark* item, Rehearsa
     if (placement != TimeSigPlacement::ABOVE_STAVES) {
         return;
     }
-    const Segment* seg = h29txSegment(item);
+    const Segment* seg = tlayout_text_detail::segmentOf(item);
     if (!seg) {
         return;
     }
@@ -291,7 +292,7 @@ void TLayout::checkRehearsalMarkVSBigTimeSig(const RehearsalMark* item, Rehearsa
             continue;
         }
         const double markLeft = item->x() + ldata->bbox().x();
-        const double tsRight = s->x() - seg->x() + h29txRightEdge(ts);
+        const double tsRight = s->x() - seg->x() + tlayout_text_detail::rightEdge(ts);
         const double gap = markLeft - tsRight;
         const double half = item->fontMetrics().xHeight() / 2.0;
         if (half > gap) {
@@ -315,7 +316,7 @@ void TLayout::layoutJump(const Jump* item, Jump::LayoutData* ldata)
     const staff_idx_t staffIdx = item->staffIdx();
     if (staffIdx != orva::nidx && staffIdx > 0 && item->position() != AlignH::HCENTER) {
         const double sp = item->spatium();
-        const double pad = (m->repeatStart() || m->repeatEnd()) ? 0.0 : item->size() / kTextPadReferencePointSize * sp * kTextBesidePad;
+        const double pad = (m->repeatStart() || m->repeatEnd()) ? 0.0 : item->size() / tlayout_text_detail::kTextPadReferencePointSize * sp * tlayout_text_detail::kTextBesidePad;
         if (item->position() == AlignH::RIGHT) {
             const BarLine* above = m->endBarLine(staffIdx - 1, false);
             b -= pad + (above ? above->ldata()->bbox().width() : 0.0);
@@ -335,7 +336,7 @@ void TLayout::layoutPlayTechAnnotation(const PlayTechAnnotation* item, PlayTechA
 {
     TextLayout::layoutBaseTextBase(item, ldata);
     if (item->isHandbellsSymbol()) {
-        const Segment* seg = h29txSegment(item);
+        const Segment* seg = tlayout_text_detail::segmentOf(item);
         double c = item->score() ? item->score()->noteHeadWidth() / 2.0 : 0.0;
         if (seg && item->staffIdx() != orva::nidx) {
             const track_idx_t first = item->staffIdx() * VOICES;
@@ -353,14 +354,14 @@ void TLayout::layoutPlayTechAnnotation(const PlayTechAnnotation* item, PlayTechA
         }
         ldata->setPosX(c - ldata->bbox().width() / 2.0);
     }
-    h29txAutoplace(item, ldata);
+    tlayout_text_detail::autoplaceInSegment(item, ldata);
 }
 
 void TLayout::layoutPlayCountText(const PlayCountText* item, PlayCountText::LayoutData* ldata)
 {
     TextLayout::layoutBaseTextBase(item, ldata);
     const EngravingItem* bar = item->barline();
-    const Segment* seg = h29txSegment(item);
+    const Segment* seg = tlayout_text_detail::segmentOf(item);
     double a = 0.0;
     const staff_idx_t staffIdx = item->staffIdx();
     if (seg && staffIdx != orva::nidx && staffIdx > 0) {
@@ -375,6 +376,7 @@ void TLayout::layoutPlayCountText(const PlayCountText* item, PlayCountText::Layo
 
 void TLayout::layoutStringTunings(StringTunings* item, StringTunings::LayoutData* ldata)
 {
+    using namespace tlayout_text_detail;
     item->updateText();
     TextLayout::layoutBaseTextBase(item, ldata);
     const double sp = item->spatium();
@@ -410,7 +412,7 @@ void TLayout::layoutStringTunings(StringTunings* item, StringTunings::LayoutData
         }
     }
 
-    const Segment* seg = h29txSegment(item);
+    const Segment* seg = segmentOf(item);
     ldata->move(PointF(sp - (seg ? seg->x() : 0.0), 0.0));
-    h29txAutoplace(item, ldata);
+    autoplaceInSegment(item, ldata);
 }

@@ -42,6 +42,7 @@
 #include "engraving/rendering/score/diagramgeometry.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_notes.h"
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
 

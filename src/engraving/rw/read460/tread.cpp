@@ -137,6 +137,8 @@
 #include "engraving/dom/volta.h"
 #include "engraving/dom/whammybar.h"
 
+#include "engraving/style/style.h"
+
 #include "connectorinforeader.h"
 #include "readcontext.h"
 

@@ -18,7 +18,7 @@ using tes::notation::INotationPainting;
 
 namespace {
 // Above this many pixels an image is refused instead of allocated (16384 x 16384).
-constexpr double PNG_MAX_PIXELS = double(1u << 28);
+constexpr double kPngMaxPixels = double(1u << 28);
 }
 
 PngWriter::PngWriter(const ivra::modularity::ContextPtr& iocCtx)
@@ -76,13 +76,13 @@ orva::Ret PngWriter::write(notation::INotationPtr notation, orva::io::IODevice& 
 
     const double w = std::nearbyint(sizeInch.width() * resolution);
     const double h = std::nearbyint(sizeInch.height() * resolution);
-    if (!(w >= 0 && h >= 0) || w * h > PNG_MAX_PIXELS) {
+    if (!(w >= 0 && h >= 0) || w * h > kPngMaxPixels) {
         LOGE() << "page image too large: " << w << " x " << h;
         // Said to the caller: the user who asked for this resolution needs to know why nothing came.
         return orva::Ret(int(orva::Ret::UnknownError),
                          "the page image would be " + std::to_string(int64_t(w)) + " x " + std::to_string(int64_t(h))
                          + " pixels at " + std::to_string(int(resolution)) + " dpi, more than the "
-                         + std::to_string(int64_t(PNG_MAX_PIXELS)) + " pixels an image may have");
+                         + std::to_string(int64_t(kPngMaxPixels)) + " pixels an image may have");
     }
     QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
     if (w * h > 0 && image.isNull()) {

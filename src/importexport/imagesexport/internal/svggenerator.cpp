@@ -26,7 +26,7 @@ using namespace tes::iex::imagesexport;
 
 namespace {
 // Units per millimetre at 1200 units per inch.
-constexpr double SVG_UNITS_PER_MM = 47.24409448818898;
+constexpr double kSvgUnitsPerMm = 47.24409448818898;
 
 QString svgColorText(const QColor& c)
 {
@@ -126,8 +126,8 @@ bool SvgPaintEngine::begin(QPaintDevice*)
     s << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
     s << "<svg";
     if (viewBox.width() > 0 && viewBox.height() > 0) {
-        s << " width=\"" << viewBox.width() / SVG_UNITS_PER_MM << "mm\""
-          << " height=\"" << viewBox.height() / SVG_UNITS_PER_MM << "mm\""
+        s << " width=\"" << viewBox.width() / kSvgUnitsPerMm << "mm\""
+          << " height=\"" << viewBox.height() / kSvgUnitsPerMm << "mm\""
           << " viewBox=\"" << viewBox.x() << ' ' << viewBox.y() << ' ' << viewBox.width() << ' ' << viewBox.height() << "\"\n";
     }
     s << " xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.2\" baseProfile=\"full\">\n";
@@ -583,8 +583,8 @@ int SvgGenerator::metric(QPaintDevice::PaintDeviceMetric metric) const
     switch (metric) {
     case PdmWidth: return s.width();
     case PdmHeight: return s.height();
-    case PdmWidthMM: return int(std::round(s.width() / SVG_UNITS_PER_MM));
-    case PdmHeightMM: return int(std::round(s.height() / SVG_UNITS_PER_MM));
+    case PdmWidthMM: return int(std::round(s.width() / kSvgUnitsPerMm));
+    case PdmHeightMM: return int(std::round(s.height() / kSvgUnitsPerMm));
     case PdmNumColors: return int(0xffffffffu);
     case PdmDepth: return 32;
     case PdmDpiX:
