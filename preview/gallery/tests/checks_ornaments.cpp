@@ -248,7 +248,7 @@ int checkTrillAccidentals(Score* score, const Recording& rec)
 
 // An ornament's cue note stands in parentheses: the small note that shows a trill's or turn's
 // upper note is painted smaller than its main note, to its right, between a left and a right
-// parenthesis. Returns how many cue notes it checked.
+// parenthesis, the left one at least 0.4 sp from the main head. Returns how many cue notes it checked.
 int checkOrnamentCueNotes(Score* score, const Recording& rec)
 {
     int seen = 0;
@@ -280,6 +280,9 @@ int checkOrnamentCueNotes(Score* score, const Recording& rec)
         if (!left.isNull() && !right.isNull()) {
             EXPECT_LE(left.right(), head->box.left() + 0.1 * sp) << "a cue note's left parenthesis stands before it: " << where(chord);
             EXPECT_GE(right.left(), head->box.right() - 0.1 * sp) << "a cue note's right parenthesis stands after it: " << where(chord);
+            EXPECT_GE(left.left() - mainHeads.right(), 0.4 * sp)
+                << "a cue note's left parenthesis keeps at least 0.4 sp from its main note's head: " << where(chord) << " ("
+                << (left.left() - mainHeads.right()) / sp << " sp)";
         }
     });
     return seen;

@@ -1,7 +1,7 @@
 // The gallery's rules for slurs: a slur starts and ends at the outer note on its side, and so
 // never runs in among the heads of the double stops and chords it joins; it keeps clear of the
-// flags of its end notes, of tuplet numbers, and, as a hammer-on or pull-off arc, of stems and
-// beams.
+// flags of its end notes, of tuplet numbers and of accidentals, and, as a hammer-on or pull-off
+// arc, of stems and beams; a hammer-on's letter stands by its own arc, clear of stems and beams.
 
 #include "gallery.h"
 
@@ -11,7 +11,9 @@
 #include <array>
 #include <vector>
 
+#include "engraving/dom/accidental.h"
 #include "engraving/dom/beam.h"
+#include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/slur.h"
@@ -245,6 +247,163 @@ int checkArcsClearOfStems(Score* score, const Recording& rec)
                 }
             }
             seen += stems ? 1 : 0;
+        }
+    });
+    return seen;
+}
+
+namespace {
+// The chords of a staff whose segments lie on a system, with their page.
+template<typename F>
+void forEachChordOfStaff(const System* system, staff_idx_t staffIdx, F f)
+{
+    forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
+        for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+            const EngravingItem* e = s->element(t);
+            if (e && e->isChord() && e->visible()) {
+                f(static_cast<const Chord*>(e));
+            }
+        }
+    });
+}
+
+// True when the box, grown by the clearance, reaches into a painted beam stroke (a stroke's top
+// and bottom are straight, so their ends over the box's width bound it).
+bool strokeMeets(const BeamStroke& k, const RectF& box, double clearance)
+{
+    const double l = std::max(box.left() - clearance, k.left());
+    const double r = std::min(box.right() + clearance, k.right());
+    if (l >= r) {
+        return false;
+    }
+    const double top = std::min(k.top(l), k.top(r));
+    const double bottom = std::max(k.bottom(l), k.bottom(r));
+    return box.top() - clearance < bottom && box.bottom() + clearance > top;
+}
+}
+
+// A hammer-on or pull-off letter stands by its own arc: over the arc's span, on the arc's side of
+// the notes and outside its curve (a twentieth of a space of tolerance), and no more than two
+// spaces beyond the arc or the staff, stems and beams it clears; it keeps a quarter of a space from the
+// stems and beams of its staff. Returns how many painted letters it checked.
+int checkHopoLettersByTheirArcs(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachPlacedSystem(score, [&](const System* system, size_t page) {
+        for (const SpannerSegment* ss : system->spannerSegments()) {
+            if (ss->type() != ElementType::HAMMER_ON_PULL_OFF_SEGMENT || !ss->visible()) {
+                continue;
+            }
+            const HammerOnPullOffSegment* seg = static_cast<const HammerOnPullOffSegment*>(ss);
+            const Shape curve = paintedCurveOutline(seg, rec, page);
+            if (curve.empty()) {
+                continue;
+            }
+            const double sp = seg->spatium();
+            const bool up = seg->slur()->up();
+            std::vector<RectF> stems;
+            std::vector<BeamStroke> strokes;
+            std::vector<const Beam*> beams;
+            forEachChordOfStaff(system, seg->vStaffIdx(), [&](const Chord* c) {
+                const RectF stem = stemInk(c, rec, page);
+                if (!stem.isNull()) {
+                    stems.push_back(stem);
+                }
+                if (c->beam() && std::find(beams.begin(), beams.end(), c->beam()) == beams.end()) {
+                    beams.push_back(c->beam());
+                    const std::vector<BeamStroke> k = paintedBeamStrokes(c->beam(), rec, page);
+                    strokes.insert(strokes.end(), k.begin(), k.end());
+                }
+            });
+            for (const HammerOnPullOffText* letter : seg->hopoText()) {
+                const RectF box = letter->visible() ? paintedTextBox(letter, rec, page) : RectF();
+                if (box.isNull()) {
+                    continue;
+                }
+                ++seen;
+                // The nearest ink under (or over) the letter on its side: the arc, then what it clears.
+                double arc = up ? 1e300 : -1e300;
+                const auto take = [&](double& v, double top, double bottom) {
+                    v = up ? std::min(v, top) : std::max(v, bottom);
+                };
+                for (const ShapeElement& e : curve.elements()) {
+                    if (e.right() > box.left() && e.left() < box.right()) {
+                        take(arc, e.top(), e.bottom());
+                    }
+                }
+                if (std::fabs(arc) > 1e299) {
+                    ADD_FAILURE() << "a hammer-on letter stands over its arc's span: " << where(seg->slur());
+                    continue;
+                }
+                const double gap = up ? arc - box.bottom() : box.top() - arc;
+                EXPECT_GE(gap, -0.05 * sp) << "a hammer-on letter stands on its arc's side, outside the curve: "
+                                           << where(seg->slur()) << " (" << gap / sp << " sp)";
+                // Letters stand outside the staff, on tablature too, however low the arc.
+                const StaffGeometry staff = staffGeometry(system->firstMeasure(), seg->vStaffIdx());
+                double near = arc;
+                take(near, staff.top, staff.bottom());
+                const double c = 0.25 * sp;
+                for (const RectF& stem : stems) {
+                    EXPECT_GE(boxDistance(stem, box), c) << "a hammer-on letter keeps clear of stems: " << where(seg->slur());
+                    if (stem.right() > box.left() - c && stem.left() < box.right() + c) {
+                        take(near, stem.top(), stem.bottom());
+                    }
+                }
+                for (const BeamStroke& k : strokes) {
+                    EXPECT_FALSE(strokeMeets(k, box, c)) << "a hammer-on letter keeps clear of beams: " << where(seg->slur());
+                    const double l = std::max(box.left() - c, k.left());
+                    const double r = std::min(box.right() + c, k.right());
+                    if (l < r) {
+                        take(near, std::min(k.top(l), k.top(r)), std::max(k.bottom(l), k.bottom(r)));
+                    }
+                }
+                const double reach = up ? near - box.bottom() : box.top() - near;
+                EXPECT_LE(std::min(gap, std::max(reach, 0.0)), 2.0 * sp)
+                    << "a hammer-on letter stands near its own arc: " << where(seg->slur()) << " (" << gap / sp << " sp away)";
+            }
+        }
+    });
+    return seen;
+}
+
+// No arc on an accidental: a slur's or a hammer-on's ink keeps a tenth of a space from the
+// accidentals of the notes under its span, as it keeps from their heads. Returns how many arcs
+// with accidentals under them it checked.
+int checkArcsClearOfAccidentals(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachPlacedSystem(score, [&](const System* system, size_t page) {
+        for (const SpannerSegment* ss : system->spannerSegments()) {
+            if (!isArcSegment(ss) || !ss->visible()) {
+                continue;
+            }
+            const SlurSegment* seg = static_cast<const SlurSegment*>(ss);
+            const Shape curve = paintedCurveOutline(seg, rec, page);
+            if (curve.empty()) {
+                continue;
+            }
+            const RectF span = curve.bbox();
+            const double sp = seg->spatium();
+            bool under = false;
+            forEachChordOfStaff(system, seg->vStaffIdx(), [&](const Chord* c) {
+                for (const Note* n : c->notes()) {
+                    const Accidental* acc = n->accidental();
+                    if (!acc || !acc->visible() || !n->visible()) {
+                        continue;
+                    }
+                    const RectF at = acc->ldata()->bbox().translated(acc->pagePos());
+                    const PaintedGlyph* g = paintedSym(rec, page, at, acc->symId());
+                    if (!g || g->box.right() < span.left() || g->box.left() > span.right()) {
+                        continue;
+                    }
+                    under = true;
+                    const double c = 0.1 * sp;
+                    EXPECT_FALSE(outlineMeets(curve, g->box.adjusted(-c, -c, c, c), 0.0, 0.0))
+                        << "an arc's ink is clear of accidentals: " << where(seg->slur()) << " by the " << symName(g->sym)
+                        << " of " << where(n);
+                }
+            });
+            seen += under ? 1 : 0;
         }
     });
     return seen;

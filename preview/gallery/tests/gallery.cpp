@@ -268,7 +268,16 @@ bool overlap(const RectF& a, const RectF& b, double tol)
 Shape paintedArcOutline(const SpannerSegment* ss, const Recording& rec, size_t page)
 {
     const Shape outline = ss->ldata()->shape().translated(ss->pagePos());
-    const RectF laid = outline.bbox();
+    // The painted path is the curve's alone: a hammer-on's letters may stand beyond its ends.
+    RectF laid;
+    for (const ShapeElement& e : outline.elements()) {
+        if (e.item() == ss) {
+            laid = laid.isNull() ? RectF(e) : laid.united(e);
+        }
+    }
+    if (laid.isNull()) {
+        laid = outline.bbox();
+    }
     // A control point may stand a little beyond an end.
     const double tol = 0.05 * ss->spatium();
     const bool painted = std::any_of(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {

@@ -341,6 +341,9 @@ int checkTiesClearOfOtherVoices(Score* score, const Recording& rec);
 int checkSlursClearOfFlags(Score* score, const Recording& rec);
 int checkTupletNumbersClearOfSlurs(Score* score, const Recording& rec);
 int checkArcsClearOfStems(Score* score, const Recording& rec);
+// Hammer-on letters by their arcs; arcs by accidentals.
+int checkHopoLettersByTheirArcs(Score* score, const Recording& rec);
+int checkArcsClearOfAccidentals(Score* score, const Recording& rec);
 
 // What the engine logs: no bad cast while the score is loaded, laid out and painted.
 void checkNoBadCastLogged(const std::vector<std::string>& logLines);

@@ -78,6 +78,8 @@ enum class Shows {
     TupletNumbersBySlurs,
     ArcsByStems,
     OrnamentCueNotes,
+    HopoLetters,
+    ArcsByAccidentals,
 };
 
 struct Rule {
@@ -144,6 +146,8 @@ const Rule RULES[] = {
     { Shows::TupletNumbersBySlurs, checkTupletNumbersClearOfSlurs, "the score shows its tuplet numbers by slurs" },
     { Shows::ArcsByStems, checkArcsClearOfStems, "the score shows its hammer-on and tablature arcs by stems" },
     { Shows::OrnamentCueNotes, checkOrnamentCueNotes, "the score shows its ornaments' cue notes" },
+    { Shows::HopoLetters, checkHopoLettersByTheirArcs, "the score shows its hammer-on and pull-off letters" },
+    { Shows::ArcsByAccidentals, checkArcsClearOfAccidentals, "the score shows its slurs and arcs over accidentals" },
 };
 
 struct AtLeast {
@@ -283,10 +287,10 @@ const GalleryScore GALLERY[] = {
     // after-notes, an appoggiatura and an acciaccatura, sixteenth runs and sixteenth rests beside
     // beams, an Alberti bass
     { "sonata.tvxs", 1, { { S::Dotted, 2 }, { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Marks, 8 }, { S::SmallNotes, 6 },
-                          { S::SlursBetweenChords, 3 }, { S::RestsByBeams, 3 }, { S::LastLines, 1 } } },
+                          { S::SlursBetweenChords, 3 }, { S::RestsByBeams, 3 }, { S::LastLines, 1 }, { S::ArcsByAccidentals, 1 } } },
     // a guitar study on a staff and a six-line tablature: hammer-ons and pull-offs, also under
     // beams and inside triplets, a slide, open-string bass notes
-    { "estudio.tvxs", 1, { { S::Signatures, 4 }, { S::FinalBarLines, 2 }, { S::Lines, 2 }, { S::LastLines, 1 } } },
+    { "estudio.tvxs", 1, { { S::Signatures, 4 }, { S::FinalBarLines, 2 }, { S::Lines, 2 }, { S::LastLines, 1 }, { S::HopoLetters, 18 } } },
     // an art song for voice and piano: grace notes inside the voice's triplets and the piano's
     // sextuplets, a melisma, hyphenated words
     { "nachtlied.tvxs", 2, { { S::Dotted, 2 }, { S::Signatures, 3 }, { S::FinalBarLines, 3 }, { S::SmallNotes, 9 },
@@ -297,7 +301,7 @@ const GalleryScore GALLERY[] = {
     { "ornaments.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::Marks, 6 }, { S::Lines, 2 }, { S::OrnamentAccidentals, 8 }, { S::TrillAccidentals, 2 }, { S::OrnamentCueNotes, 1 } } },
     // a guitar melody in two voices on a staff and a tablature with stems beside it: hammer-ons
     // and pull-offs on beamed eighths and sixteenths, by the bass's notes
-    { "hopotab.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::ArcsByStems, 21 } } },
+    { "hopotab.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::ArcsByStems, 21 }, { S::HopoLetters, 32 }, { S::ArcsByAccidentals, 2 } } },
     // a song's triplets and sextuplets under slurs: a slur from a high note into a low triplet,
     // triplets slurred in the upper of two voices, a bracketed quarter triplet under a slur
     { "tupletslurs.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::SlursBetweenChords, 7 }, { S::TupletNumbersBySlurs, 6 } } },

@@ -170,6 +170,9 @@ void HammerOnPullOffSegment::updateHopoText(Chord* startChord, Chord* endChord)
     }
     const std::vector<HopoTextRegion> regions = computeHopoTextRegions(startChord, endChord);
     const bool upper = style().value(Sid::hopoUpperCase).value<bool>();
+    // A letter names its arc, so it stands on the arc's side of the notes.
+    const SlurTie* arc = slurTie();
+    const PlacementV side = (!arc || arc->up()) ? PlacementV::ABOVE : PlacementV::BELOW;
     for (size_t i = 0; i < regions.size(); ++i) {
         const HopoTextRegion& r = regions[i];
         if (i == m_hopoText.size()) {
@@ -178,6 +181,7 @@ void HammerOnPullOffSegment::updateHopoText(Chord* startChord, Chord* endChord)
         HammerOnPullOffText* text = m_hopoText[i];
         text->setParent(this);
         text->setTrack(track());
+        text->setPlacement(side);
         text->setIsValid(r.isValid);
         text->setIsHammerOn(r.isHammerOn);
         text->setStartChord(r.startChord);

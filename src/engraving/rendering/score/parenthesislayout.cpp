@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engraving/rendering/layoutground.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/harmony.h"
@@ -67,11 +68,6 @@ constexpr double kParenMaxThickness = 0.2;
 // The curve's control points stand at these shares of its height.
 constexpr double kParenUpperControlShare = 0.2;
 constexpr double kParenLowerControlShare = 0.8;
-
-double parenFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 const Chord* parenChordAncestor(const EngravingItem* item)
 {
@@ -146,7 +142,7 @@ void ParenthesisLayout::setDefaultValues(const Parenthesis* item, Parenthesis::L
     ldata->height = bb.height() + 2.0 * kParenOverhang * s;
     ldata->midPointThickness = ldata->height / kParenHeightPerThickness * mag;
     const double x = item->direction() == DirectionH::LEFT ? bb.x() - kParenItemGap * s : bb.x() + bb.width() + kParenItemGap * s;
-    ldata->setPosX(parenFinite(x));
+    ldata->setPosX(rendering::finiteOrZero(x));
 }
 
 void ParenthesisLayout::setChordValues(const Parenthesis* item, Parenthesis::LayoutData* ldata)
@@ -186,7 +182,7 @@ void ParenthesisLayout::setChordValues(const Parenthesis* item, Parenthesis::Lay
     const double s0 = item->defaultSpatium();
     if (s > 0.0 && s0 > 0.0) {
         const double p = tab ? kTabParenThicknessGrowth : kParenThicknessGrowth;
-        ldata->midPointThickness = parenFinite(mi * s / std::pow(s0, 1.0 - p) * std::pow(ldata->height / s, p));
+        ldata->midPointThickness = rendering::finiteOrZero(mi * s / std::pow(s0, 1.0 - p) * std::pow(ldata->height / s, p));
     } else {
         ON_ASSERT_FAILED(s > 0.0 && s0 > 0.0) {
             LOGE() << "spatium or default spatium is 0";
@@ -199,7 +195,7 @@ void ParenthesisLayout::setChordValues(const Parenthesis* item, Parenthesis::Lay
 void ParenthesisLayout::setClefValues(const Parenthesis* item, Parenthesis::LayoutData* ldata)
 {
     const Clef* clef = static_cast<const Clef*>(item->parentItem());
-    const double d = parenFinite(clef->y());
+    const double d = rendering::finiteOrZero(clef->y());
     const Measure* measure = clef->findMeasure();
     if (measure && clef->tick() == measure->endTick()) {
         const Staff* clefStaff = clef->staff();
@@ -219,7 +215,7 @@ void ParenthesisLayout::setTimeSigValues(const Parenthesis* item, Parenthesis::L
 {
     const PropertyValue v = ctx.conf().style().value(Sid::timeSigPlacement);
     if (v.value<TimeSigPlacement>() != TimeSigPlacement::NORMAL) {
-        ldata->startY = ldata->startY - parenFinite(item->parentItem()->y());
+        ldata->startY = ldata->startY - rendering::finiteOrZero(item->parentItem()->y());
     }
 }
 
@@ -264,12 +260,12 @@ void ParenthesisLayout::setHarmonyValues(const Parenthesis* item, Parenthesis::L
     ldata->startY = top - c;
     ldata->height = h;
     const double k = cap != 0.0 ? std::sqrt(std::max(0.0, (h - 2.0 * c) / cap)) : 0.0;
-    ldata->midPointThickness = k != 0.0 ? parenFinite(h / kHarmonyParenHeightPerThickness * m / k) : 0.0;
+    ldata->midPointThickness = k != 0.0 ? rendering::finiteOrZero(h / kHarmonyParenHeightPerThickness * m / k) : 0.0;
     ldata->endPointThickness = kHarmonyParenEndThickness;
-    ldata->arcShoulder = k != 0.0 ? parenFinite(kParenShoulderRatio * h * std::pow(m, kParenShoulderMagGrowth) / k) : 0.0;
+    ldata->arcShoulder = k != 0.0 ? rendering::finiteOrZero(kParenShoulderRatio * h * std::pow(m, kParenShoulderMagGrowth) / k) : 0.0;
     const orva::RectF bb = harmony->ldata()->bbox();
     const double x = item->direction() == DirectionH::LEFT ? bb.x() - kParenItemGap * s : bb.x() + bb.width() + kParenItemGap * s;
-    ldata->setPosX(parenFinite(x));
+    ldata->setPosX(rendering::finiteOrZero(x));
 }
 
 int ParenthesisLayout::shapeRectCount(double height, double spatium)
@@ -334,12 +330,12 @@ void ParenthesisLayout::createPathAndShape(const Parenthesis* item, Parenthesis:
         prev = p;
     }
     ldata->setShape(shape);
-    ldata->setPos(parenFinite(ldata->pos().x()), parenFinite(T));
+    ldata->setPos(rendering::finiteOrZero(ldata->pos().x()), rendering::finiteOrZero(T));
 }
 
 void ParenthesisLayout::createSmuflShape(const Parenthesis* item, Parenthesis::LayoutData* ldata)
 {
-    const double scale = std::isfinite(ldata->symbolScale) ? ldata->symbolScale : 0.0;
+    const double scale = rendering::finiteOrZero(ldata->symbolScale);
     orva::RectF bb;
     if (item->score() && item->score()->engravingFont()) {
         bb = item->symBbox(ldata->symbol);
@@ -431,12 +427,12 @@ void ParenthesisLayout::layoutParentheses(Parenthesis* left, Parenthesis* right,
 
         const double dl = HorizontalSpacing::minHorizontalDistance(parenShapeAtPos(left), parentShape,
                                                                    left->spatium(), 1.0);
-        left->mutldata()->setPosX(parenFinite(left->ldata()->pos().x() - dl));
+        left->mutldata()->setPosX(rendering::finiteOrZero(left->ldata()->pos().x() - dl));
         parentShape.add(left->ldata()->shape().translated(left->pos() + left->staffOffset()));
 
         const double dr = HorizontalSpacing::minHorizontalDistance(parentShape, parenShapeAtPos(right),
                                                                    right->spatium(), 1.0);
-        right->mutldata()->setPosX(parenFinite(right->ldata()->pos().x() + dr));
+        right->mutldata()->setPosX(rendering::finiteOrZero(right->ldata()->pos().x() + dr));
 
         const double q = computeInternalParenthesisPadding(left, right) * (left->mag() + right->mag()) / 2.0;
         if (w >= q) {
@@ -448,18 +444,18 @@ void ParenthesisLayout::layoutParentheses(Parenthesis* left, Parenthesis* right,
         const double gl = x0 - (left->x() + lb.x() + left->ldata()->midPointThickness);
         const double gr = (right->x() + rb.x() + rb.width() - right->ldata()->midPointThickness) - (x0 + w);
         const double a = (gl + gr) / 2.0;
-        left->mutldata()->setPosX(parenFinite(left->ldata()->pos().x() - (a - gl)));
-        right->mutldata()->setPosX(parenFinite(right->ldata()->pos().x() - (gr - a)));
+        left->mutldata()->setPosX(rendering::finiteOrZero(left->ldata()->pos().x() - (a - gl)));
+        right->mutldata()->setPosX(rendering::finiteOrZero(right->ldata()->pos().x() - (gr - a)));
         return;
     }
     if (left) {
         const double d = HorizontalSpacing::minHorizontalDistance(parenShapeAtPos(left), parentShape,
                                                                   left->spatium(), 1.0);
-        left->mutldata()->setPosX(parenFinite(left->ldata()->pos().x() - d));
+        left->mutldata()->setPosX(rendering::finiteOrZero(left->ldata()->pos().x() - d));
     } else if (right) {
         const double d = HorizontalSpacing::minHorizontalDistance(parentShape, parenShapeAtPos(right),
                                                                   right->spatium(), 1.0);
-        right->mutldata()->setPosX(parenFinite(right->ldata()->pos().x() + d));
+        right->mutldata()->setPosX(rendering::finiteOrZero(right->ldata()->pos().x() + d));
     }
 }
 

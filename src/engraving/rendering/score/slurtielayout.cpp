@@ -24,6 +24,7 @@
 #include "global/log.h"
 #include "global/realfn.h"
 
+#include "engraving/rendering/layoutground.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/beam.h"
@@ -138,7 +139,7 @@ constexpr double kSlurTieShapeMaxRects = 50.0;
 
 double stlFinite(double v)
 {
-    return std::isfinite(v) ? v : 0.0;
+    return rendering::finiteOrZero(v);
 }
 
 PointF stlFinite(const PointF& p)
@@ -186,7 +187,7 @@ double stlChordAngle(double dx, double dy)
         return dy == 0.0 ? 0.0 : (dy > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2);
     }
     const double a = std::atan(dy / dx);
-    return std::isfinite(a) ? a : 0.0;
+    return rendering::finiteOrZero(a);
 }
 
 const StaffType* stlStaffType(const EngravingItem* item, const Fraction& tick)
@@ -1539,7 +1540,10 @@ void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p
     }
     const double length = std::abs(p2.x() / sp);
     const double clearance = computeArcClearance(sp, length, slurAngle);
-    const PointF testOffset(0.0, up ? clearance : -clearance);
+    // The test curve is the ink's inner edge, the mid thickness nearer the notes than the
+    // control points' curve; the clearance is kept from that edge.
+    const double mt = stlLayoutData(segment)->midThickness;
+    const PointF testOffset(0.0, up ? clearance + mt : -(clearance + mt));
     double bl = kSlurBalanceUsual;
     double br = kSlurBalanceUsual;
     computeAdjustmentBalance(segment, startCR, endCR, bl, br);
@@ -1768,6 +1772,7 @@ void SlurTieLayout::computeBezier(SlurSegment* segment, PointF shoulderOffset)
 
     draw::Transform frame = stlChordFrame(pp1, angle);
     if (segment->autoplace() && segment->type() != ElementType::TAPPING_HALF_SLUR_SEGMENT) {
+        computeMidThickness(segment, d);
         avoidCollisions(segment, pp1, e, c1, c2, frame, angle);
     }
     const PointF endSys = frame.map(e);

@@ -7,6 +7,7 @@
 #include "layoutcontext.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "global/log.h"
@@ -38,6 +39,8 @@ namespace tlayout_articulations_detail {
 // far clear of the ornament (staff spaces).
 constexpr double kOrnamentAccidentalMag = 0.6;
 constexpr double kOrnamentAccidentalGap = 0.35;
+// Between the main head and the left parenthesis of an ornament's cue note, in spaces.
+constexpr double kCueParenthesisHeadGap = 0.5;
 // The point of an accent's wedge starts this many thirds of its height down (a sixth high).
 constexpr double kAccentPointTopThirds = 1.25;
 }
@@ -164,6 +167,21 @@ void TLayout::layoutOrnamentCueNote(Ornament* item, LayoutContext& ctx)
                 if (const EngravingItem* e = seg->element(t)) {
                     x = std::max(x, clearOf(e));
                 }
+            }
+        }
+        // The padding of a small parenthesis leaves it nearly on the main head: it opens a note
+        // of its own, so it keeps a full-size gap from the heads.
+        double parenLeft = std::numeric_limits<double>::max();
+        for (const ShapeElement& el : cueShape.elements()) {
+            if (el.item() && el.item()->isParenthesis()) {
+                parenLeft = std::min(parenLeft, el.left());
+            }
+        }
+        if (parenLeft < std::numeric_limits<double>::max()) {
+            const double gap = kCueParenthesisHeadGap * mainChord->spatium();
+            for (const Note* n : mainChord->notes()) {
+                const double headRight = mainChord->ldata()->pos().x() + n->ldata()->pos().x() + n->ldata()->bbox().right();
+                x = std::max(x, headRight + gap - parenLeft);
             }
         }
     }

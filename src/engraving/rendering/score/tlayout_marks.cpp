@@ -268,7 +268,7 @@ void TLayout::layoutTremoloBar(const TremoloBar* item, TremoloBar::LayoutData* l
     RectF box;
     bool first = true;
     for (const PitchValue& v : item->points()) {
-        const PointF pt(v.time * item->userMag(), v.pitch * (-tlayout_marks_detail::kTremoloBarPitchUnit * sp));
+        const PointF pt(v.time * item->userMag(), v.pitch * (-kTremoloBarPitchUnit * sp));
         ldata->polygon.push_back(pt);
         const RectF r(pt, pt);
         box = first ? r : box.united(r);

@@ -40,6 +40,9 @@ constexpr double kTabAnchoredLineRise = 0.4;
 constexpr double kSameLineAnchoredLineRise = 0.25;
 // Such a line keeps this clear of the heads, dots and accidentals at its ends.
 constexpr double kAnchoredLineHeadClearance = 0.25;
+// How near beside a stem or a beam's end a hammer-on letter may stand before it clears them from
+// above or below instead: side by side with no white between, a letter reads as touching them.
+constexpr double kHopoTextSideClearance = 0.3;
 
 double nalFinite(double v)
 {
@@ -300,6 +303,7 @@ void TLayout::layoutHammerOnPullOffSegment(HammerOnPullOffSegment* item, LayoutC
     }
     const double sp = item->spatium();
     const double d = kHopoTextClearance * sp;
+    const double side = kHopoTextSideClearance * sp;
     item->updateHopoText();
     const Fraction sysEnd = system->endTick();
     SysStaff* ss = system->staff(item->staffIdx());
@@ -355,12 +359,12 @@ void TLayout::layoutHammerOnPullOffSegment(HammerOnPullOffSegment* item, LayoutC
                               || it->type() == ElementType::TAPPING);
             });
             if (above) {
-                const double k = std::min(-d, -d - filtered.minDistanceToShapeAbove(textShape));
+                const double k = std::min(-d, -d - filtered.minDistanceToShapeAbove(textShape, side));
                 const double n = std::min(sc->upNote()->y(), ec->upNote()->y()) - 2.0 * d;
                 y = std::min(n, k);
             } else {
                 const double staffH = staff ? staff->staffHeight(item->tick()) : 0.0;
-                const double k = std::max(d + filtered.minDistanceToShapeBelow(textShape), d + staffH);
+                const double k = std::max(d + filtered.minDistanceToShapeBelow(textShape, side), d + staffH);
                 const double n = std::max(sc->downNote()->y(), ec->downNote()->y()) + 2.0 * d;
                 y = std::max(n, k);
             }

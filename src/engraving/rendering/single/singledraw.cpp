@@ -12,6 +12,7 @@
 #include "draw/painter.h"
 #include "draw/types/fontmetrics.h"
 
+#include "engraving/rendering/layoutground.h"
 #include "engraving/dom/itemcast.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/hairpin.h"
@@ -622,8 +623,8 @@ void SingleDraw::draw(const HairpinSegment* item, Painter* painter, const PaintO
 
 void SingleDraw::draw(const GlissandoSegment* item, Painter* painter, const PaintOptions& opt)
 {
-    const double x2 = std::isfinite(item->pos2().x()) ? item->pos2().x() : 0.0;
-    const double y2 = std::isfinite(item->pos2().y()) ? item->pos2().y() : 0.0;
+    const double x2 = rendering::finiteOrZero(item->pos2().x());
+    const double y2 = rendering::finiteOrZero(item->pos2().y());
     if (x2 <= 0.0) {
         return;
     }
@@ -638,7 +639,7 @@ void SingleDraw::draw(const GlissandoSegment* item, Painter* painter, const Pain
                         PenJoinStyle::BevelJoin));
     const double L = std::sqrt(x2 * x2 + y2 * y2);
     const double angle = std::asin(y2 / L) * 180.0 / M_PI;
-    painter->rotate(std::isfinite(angle) ? angle : 0.0);
+    painter->rotate(rendering::finiteOrZero(angle));
     if (gl->glissandoType() == GlissandoType::WAVY) {
         const SymId sym = SymId::wiggleTrill;
         const double adv = item->symAdvance(sym);

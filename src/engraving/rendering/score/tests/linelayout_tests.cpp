@@ -1178,9 +1178,9 @@ TEST_F(LineLayoutTests, a_glissando_on_one_staff_position_slants_towards_the_hig
     }
 }
 
-// Each letter of a hammer-on/pull-off stands between its two chords, above: at least a space over
-// the higher of the two top notes and half a space over the staff's outline.
-TEST_F(LineLayoutTests, hammer_on_letters_stand_between_their_chords_clear_of_the_notes)
+// Each letter of a hammer-on/pull-off stands between its two chords, on its arc's side: at least a
+// space beyond the outer of the two notes on that side and half a space beyond the staff.
+TEST_F(LineLayoutTests, hammer_on_letters_stand_between_their_chords_on_their_arcs_side_clear_of_the_notes)
 {
     auto score = makeLaidOutScore(2);
     score->style().set(Sid::hopoShowOnStandardStaves, true);
@@ -1206,16 +1206,23 @@ TEST_F(LineLayoutTests, hammer_on_letters_stand_between_their_chords_clear_of_th
 
     const System* system = seg->system();
     const double sp = seg->spatium();
+    const double staffHeight = seg->staff()->staffHeight(seg->tick());
     for (const HammerOnPullOffText* t : texts) {
-        ASSERT_TRUE(t->placeAbove());
+        // A letter names its arc, so it stands on the arc's side of the notes.
+        ASSERT_EQ(t->placeAbove(), hopo->up());
         const Chord* a = t->startChord();
         const Chord* b = t->endChord();
         const double x = t->ldata()->pos().x();
         EXPECT_GT(x, a->pageX() - system->pageX());
         EXPECT_LT(x, b->pageX() - system->pageX() + b->upNote()->headWidth());
         const double y = t->ldata()->pos().y();
-        EXPECT_LE(y, std::min(a->upNote()->y(), b->upNote()->y()) - sp + EPS) << "a space over the notes";
-        EXPECT_LE(y, -sp / 2.0 + EPS) << "half a space over the staff";
+        if (t->placeAbove()) {
+            EXPECT_LE(y, std::min(a->upNote()->y(), b->upNote()->y()) - sp + EPS) << "a space over the notes";
+            EXPECT_LE(y, -sp / 2.0 + EPS) << "half a space over the staff";
+        } else {
+            EXPECT_GE(y, std::max(a->downNote()->y(), b->downNote()->y()) + sp - EPS) << "a space under the notes";
+            EXPECT_GE(y, staffHeight + sp / 2.0 - EPS) << "half a space under the staff";
+        }
     }
 }
 

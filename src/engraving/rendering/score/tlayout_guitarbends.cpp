@@ -1,3 +1,7 @@
+// The layout dispatch's entries for guitar bends (their segments and shapes; the bend itself is
+// placed by GuitarBendLayout) and for ties, which are laid out with the systems they start and
+// end on, so their entry here does nothing.
+
 #include "tlayout_lines.h"
 #include "layoutcontext.h"
 
@@ -12,8 +16,6 @@
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
-
-// Ties and guitar bends.
 
 void TLayout::layoutTie(Tie*, LayoutContext&)
 {
