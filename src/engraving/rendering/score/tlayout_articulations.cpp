@@ -178,7 +178,7 @@ void TLayout::layoutOrnamentCueNote(Ornament* item, LayoutContext& ctx)
             }
         }
         if (parenLeft < std::numeric_limits<double>::max()) {
-            const double gap = kCueParenthesisHeadGap * mainChord->spatium();
+            const double gap = tlayout_articulations_detail::kCueParenthesisHeadGap * mainChord->spatium();
             for (const Note* n : mainChord->notes()) {
                 const double headRight = mainChord->ldata()->pos().x() + n->ldata()->pos().x() + n->ldata()->bbox().right();
                 x = std::max(x, headRight + gap - parenLeft);
