@@ -567,6 +567,11 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
           "Engine warning: folders nested more than 16 deep in the score folder are not listed: " },
         { wide + QStringLiteral("/Wide.tvxx"), "out.pdf", "OK 595.",
           "Engine warning: too many folders in the score folder, at most 10000 listed: " },
+        // An svgz picture of a kilobyte that inflates to 24 MiB of text was parsed whole (512 MiB
+        // took 86 s and 1.6 GiB); past the file's allowance of SVG text it is drawn as its frame.
+        { fixture("hostile/svgz_picture_of_24_mib.tvxz"), "out.pdf", "OK 595.",
+          "Engine warning: SVG picture of more than 16777216 bytes: the score's SVG pictures would hold more than "
+          "16777216 bytes, it is drawn as a frame" },
     };
     const QString logs = m_user.path() + QStringLiteral("/data");
     for (const Case& c : cases) {

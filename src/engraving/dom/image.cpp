@@ -1,5 +1,6 @@
 #include "image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "global/io/file.h"
@@ -70,6 +71,7 @@ Image::Image(const Image& other)
     m_sizeIsSpatium = other.m_sizeIsSpatium;
     m_dirty = other.m_dirty;
     m_fromScoreFile = other.m_fromScoreFile;
+    m_svgRefused = other.m_svgRefused;
     if (other.m_storeItem) {
         takeStoreItem(other.m_storeItem);
     }
@@ -127,6 +129,7 @@ void Image::setImageType(ImageType t)
     } else if (t == ImageType::SVG) {
         delete m_svgDoc;
         m_svgDoc = nullptr;
+        m_svgRefused = false;
     } else {
         LOGD() << "illegal image type";
     }
@@ -237,8 +240,20 @@ void Image::init()
             m_dirty = !m_storeItem->buffer().empty();
         }
     } else if (m_imageType == ImageType::SVG) {
-        if (!m_svgDoc && m_storeItem) {
-            m_svgDoc = new draw::SvgRenderer(m_storeItem->buffer());
+        if (!m_svgDoc && m_storeItem && !m_svgRefused) {
+            // A file's SVG pictures draw from its allowance of text; one past it is drawn as
+            // its frame and not parsed at all (a small svgz can inflate to gigabytes).
+            MasterScore* ms = masterScore();
+            const uint64_t bytes = draw::SvgRenderer::documentSize(m_storeItem->buffer(), MasterScore::MAX_PICTURE_SVG_BYTES);
+            if (m_fromScoreFile && ms && !ms->takePictureSvgBytes(int64_t(bytes))) {
+                LOGW() << "SVG picture of " << (bytes > uint64_t(MasterScore::MAX_PICTURE_SVG_BYTES) ? "more than " : "")
+                       << std::min<uint64_t>(bytes, MasterScore::MAX_PICTURE_SVG_BYTES)
+                       << " bytes: the score's SVG pictures would hold more than " << MasterScore::MAX_PICTURE_SVG_BYTES
+                       << " bytes, it is drawn as a frame";
+                m_svgRefused = true;
+            } else {
+                m_svgDoc = new draw::SvgRenderer(m_storeItem->buffer());
+            }
         }
     }
     if (imageIsSmallAbsolute(m_size)) {

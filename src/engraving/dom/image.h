@@ -132,6 +132,8 @@ private:
     bool m_sizeIsSpatium = true;
     bool m_dirty = false;
     bool m_fromScoreFile = false;
+    // An SVG picture past the file's allowance: drawn as its frame, never parsed.
+    bool m_svgRefused = false;
     std::shared_ptr<orva::draw::Pixmap> m_rasterImage;
     orva::draw::SvgRenderer* m_svgDoc = nullptr;
     ImageType m_imageType = ImageType::NONE;

@@ -804,11 +804,23 @@ void MasterScore::rebuildAndUpdateExpressive(Synthesizer* synth)
     rebuildMidiMapping();
 }
 
-bool MasterScore::takePicturePixels(int64_t pixels)
+namespace {
+bool masterScoreTake(int64_t amount, int64_t allowance, int64_t& taken)
 {
-    if (pixels < 0 || pixels > MAX_PICTURE_PIXELS - m_picturePixels) {
+    if (amount < 0 || amount > allowance - taken) {
         return false;
     }
-    m_picturePixels += pixels;
+    taken += amount;
     return true;
+}
+}
+
+bool MasterScore::takePicturePixels(int64_t pixels)
+{
+    return masterScoreTake(pixels, MAX_PICTURE_PIXELS, m_picturePixels);
+}
+
+bool MasterScore::takePictureSvgBytes(int64_t bytes)
+{
+    return masterScoreTake(bytes, MAX_PICTURE_SVG_BYTES, m_pictureSvgBytes);
 }

@@ -177,6 +177,11 @@ public:
     //! Takes a picture's pixels from the allowance of the file this score was read from (each
     //! picture of the file once, when first decoded); false (nothing taken) when they pass it.
     bool takePicturePixels(int64_t pixels);
+    //! The most SVG text the SVG pictures of a score file hold in all, compressed ones inflated:
+    //! each is parsed when first drawn, about a second for 8 MiB.
+    static constexpr int64_t MAX_PICTURE_SVG_BYTES = int64_t(16) << 20;
+    //! Takes an SVG picture's text from the file's allowance, as `takePicturePixels` does.
+    bool takePictureSvgBytes(int64_t bytes);
 
 private:
     std::unique_ptr<UndoStack> m_undoStack;
@@ -207,6 +212,7 @@ private:
     // The file the score was read from
     orva::io::path_t m_filePath;
     int64_t m_picturePixels = 0;
+    int64_t m_pictureSvgBytes = 0;
 
 
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "global/types/bytearray.h"
@@ -21,6 +22,10 @@ public:
 
     SizeF defaultSize() const;
     void render(Painter* painter, const RectF& rect);
+
+    //! The bytes of the SVG text the data holds, inflated when it is compressed (svgz), counted
+    //! no further than one past `limit`: a few kilobytes of svgz can hold gigabytes of text.
+    static uint64_t documentSize(const ByteArray& data, uint64_t limit);
 
 private:
     // Shared with recorded pages, which draw it after the painting call has returned.

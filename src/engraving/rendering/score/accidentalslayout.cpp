@@ -31,6 +31,7 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/stem.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
 
@@ -42,9 +43,9 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace accidentalslayout_detail {
 // At most this many passes to clear an accidental of the ones already stacked.
-constexpr int ACCLAYOUT_SAFETY_NET = 50;
+constexpr int kMaxClearingPasses = 50;
 // A sharp may tuck over a ledger line this far below its note (staff spaces) without padding.
 constexpr double kSharpLedgerReach = 1.1;
 // Accidentals exactly one padding apart do not collide: the test area stops just short of it.
@@ -52,69 +53,59 @@ constexpr double kPaddingTouchRatio = 0.999;
 // Equal accidentals an octave apart line up in one column only when they stand closer than this.
 constexpr double kOctaveColumnReach = 2.0;
 
-using AccGroups = std::vector<std::vector<Accidental*> >;
+using AccidentalGroups = std::vector<std::vector<Accidental*> >;
 
-double accFinite(double v)
+double itemX(const EngravingItem* item)
 {
-    return std::isfinite(v) ? v : 0.0;
+    return rendering::finiteOrZero(item->ldata()->pos().x() + item->offset().x());
 }
 
-double accItemX(const EngravingItem* item)
+double itemY(const EngravingItem* item)
 {
-    return accFinite(item->ldata()->pos().x() + item->offset().x());
+    return rendering::finiteOrZero(item->ldata()->pos().y() + item->offset().y());
 }
 
-double accItemY(const EngravingItem* item)
-{
-    return accFinite(item->ldata()->pos().y() + item->offset().y());
-}
-
-int accLine(const Accidental* a)
+int lineOf(const Accidental* a)
 {
     return a->line();
 }
 
-double accMag(const Accidental* a)
+double magOf(const Accidental* a)
 {
     return a->ldata()->mag();
 }
 
-double accRectRight(const orva::RectF& r)
+double rectRight(const orva::RectF& r)
 {
-    return accFinite(r.x() + r.width());
+    return rendering::finiteOrZero(r.x() + r.width());
 }
 
-double accRectBottom(const orva::RectF& r)
+double rectBottom(const orva::RectF& r)
 {
-    return accFinite(r.y() + r.height());
+    return rendering::finiteOrZero(r.y() + r.height());
 }
 
-bool accIsZero(double v)
-{
-    return std::abs(v) <= 1e-9;
-}
-
-bool accFuzzyEqual(double a, double b)
+bool relativelyEqual(double a, double b)
 {
     return std::abs(a - b) * 1e9 <= std::min(std::abs(a), std::abs(b));
 }
 
 // x of the note within its chord plus the chord's x, whatever the chord kind.
-double accNoteXInSegment(const Accidental* a)
+double noteXInSegment(const Accidental* a)
 {
     const Note* n = a->note();
     if (!n) {
         return 0.0;
     }
-    double x = accItemX(n);
+    double x = itemX(n);
     if (const Chord* c = n->chord()) {
-        x += accItemX(c);
+        x += itemX(c);
     }
     return x;
 }
 
 // Adds every element of the shape, moved by the offset, without an intermediate copy.
-void accAddTranslated(Shape& target, const Shape& source, const orva::PointF& offset)
+void addTranslated(Shape& target, const Shape& source, const orva::PointF& offset)
 {
     for (const ShapeElement& e : source.elements()) {
         ShapeElement moved = e;
@@ -123,25 +114,25 @@ void accAddTranslated(Shape& target, const Shape& source, const orva::PointF& of
     }
 }
 
-bool accContains(const std::vector<Accidental*>& list, const Accidental* a)
+bool contains(const std::vector<Accidental*>& list, const Accidental* a)
 {
     return std::find(list.begin(), list.end(), a) != list.end();
 }
 
 // Halves away from zero.
-long accRound(double v)
+long roundToLong(double v)
 {
-    return std::lround(accFinite(v));
+    return std::lround(rendering::finiteOrZero(v));
 }
 
-bool accIsFlatLike(AccidentalType t)
+bool isFlatLike(AccidentalType t)
 {
     return t == AccidentalType::FLAT || t == AccidentalType::FLAT2;
 }
 
 // Merges groups that hold accidentals an octave apart: the later group is appended to the earlier.
 // Returns whether anything was merged.
-bool accMergeGroupsWithOctaves(AccGroups& groups)
+bool mergeGroupsWithOctaves(AccidentalGroups& groups)
 {
     bool mergedAny = false;
     while (groups.size() > 1) {
@@ -150,7 +141,7 @@ bool accMergeGroupsWithOctaves(AccGroups& groups)
             for (size_t j = i + 1; j < groups.size() && !found; ++j) {
                 for (const Accidental* a : groups[i]) {
                     for (Accidental* o : a->ldata()->octaves) {
-                        if (accContains(groups[j], o)) {
+                        if (contains(groups[j], o)) {
                             found = true;
                             break;
                         }
@@ -218,8 +209,8 @@ void AccidentalsLayout::layoutAccidentals(const std::vector<Chord*>& chords, Lay
         acc->computeMag();
         TLayout::layoutAccidental(acc, acc->mutldata(), ctx.conf());
         const Note* n = acc->note();
-        const double noteX = n ? accItemX(n) : 0.0;
-        acc->mutldata()->setPos(accFinite(-acc->ldata()->bbox().width() - noteX), 0.0);
+        const double noteX = n ? accidentalslayout_detail::itemX(n) : 0.0;
+        acc->mutldata()->setPos(rendering::finiteOrZero(-acc->ldata()->bbox().width() - noteX), 0.0);
     }
 
     if (stackable.empty()) {
@@ -287,12 +278,12 @@ bool AccidentalsLayout::accidentalIsRedundant(const Accidental* acc, const std::
 void AccidentalsLayout::sortTopDown(std::vector<Accidental*>& accidentals)
 {
     std::stable_sort(accidentals.begin(), accidentals.end(), [](const Accidental* a, const Accidental* b) {
-        const int la = accLine(a);
-        const int lb = accLine(b);
+        const int la = accidentalslayout_detail::lineOf(a);
+        const int lb = accidentalslayout_detail::lineOf(b);
         if (la != lb) {
             return la < lb;
         }
-        return accNoteXInSegment(a) > accNoteXInSegment(b);
+        return accidentalslayout_detail::noteXInSegment(a) > accidentalslayout_detail::noteXInSegment(b);
     });
 }
 
@@ -303,15 +294,15 @@ bool AccidentalsLayout::keepAccidentalsCloseToChord(const Chord* chord)
 
 double AccidentalsLayout::xPosRelativeToSegment(const Accidental* acc)
 {
-    double x = accItemX(acc);
+    double x = accidentalslayout_detail::itemX(acc);
     const Note* note = acc->note();
     if (!note) {
         return x;
     }
-    x += accItemX(note);
+    x += accidentalslayout_detail::itemX(note);
     const Chord* chord = note->chord();
     if (chord && !keepAccidentalsCloseToChord(chord)) {
-        x += accItemX(chord);
+        x += accidentalslayout_detail::itemX(chord);
     }
     return x;
 }
@@ -321,13 +312,13 @@ void AccidentalsLayout::setXposRelativeToSegment(Accidental* acc, double x)
     const Note* note = acc->note();
     double local = x;
     if (note) {
-        local -= accItemX(note);
+        local -= accidentalslayout_detail::itemX(note);
         const Chord* chord = note->chord();
         if (chord && !keepAccidentalsCloseToChord(chord)) {
-            local -= accItemX(chord);
+            local -= accidentalslayout_detail::itemX(chord);
         }
     }
-    acc->mutldata()->setPosX(accFinite(local));
+    acc->mutldata()->setPosX(rendering::finiteOrZero(local));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,10 +361,12 @@ void AccidentalsLayout::createChordsShape(AccidentalsLayoutContext& ctx)
             continue;
         }
         const orva::PointF chordOffset = keepAccidentalsCloseToChord(chord)
-                                         ? orva::PointF() : orva::PointF(accItemX(chord), accItemY(chord));
+            ? orva::PointF()
+            : orva::PointF(accidentalslayout_detail::itemX(chord), accidentalslayout_detail::itemY(chord));
         for (const LedgerLine* ll : chord->ledgerLines()) {
-            accAddTranslated(ctx.chordsShape, ll->ldata()->storedShape(),
-                             chordOffset + orva::PointF(accItemX(ll), accItemY(ll)));
+            accidentalslayout_detail::addTranslated(
+                ctx.chordsShape, ll->ldata()->storedShape(),
+                chordOffset + orva::PointF(accidentalslayout_detail::itemX(ll), accidentalslayout_detail::itemY(ll)));
         }
         for (const Note* note : chord->notes()) {
             if (!hasFont) {
@@ -383,20 +376,23 @@ void AccidentalsLayout::createChordsShape(AccidentalsLayoutContext& ctx)
             if (sym == SymId::noSym) {
                 sym = note->noteHead();
             }
-            accAddTranslated(ctx.chordsShape, note->symShapeWithCutouts(sym),
-                             chordOffset + orva::PointF(accItemX(note), accItemY(note)));
+            accidentalslayout_detail::addTranslated(
+                ctx.chordsShape, note->symShapeWithCutouts(sym),
+                chordOffset + orva::PointF(accidentalslayout_detail::itemX(note), accidentalslayout_detail::itemY(note)));
         }
         const Stem* stem = chord->stem();
         if (stem && stem->visible() && stem->autoplace() && !stem->ldata()->isSkipDraw()) {
-            accAddTranslated(ctx.chordsShape, stem->ldata()->storedShape(),
-                             chordOffset + orva::PointF(accItemX(stem), accItemY(stem)));
+            accidentalslayout_detail::addTranslated(
+                ctx.chordsShape, stem->ldata()->storedShape(),
+                chordOffset + orva::PointF(accidentalslayout_detail::itemX(stem), accidentalslayout_detail::itemY(stem)));
         }
     }
 }
 
 bool AccidentalsLayout::isOctave(const Accidental* a, const Accidental* b)
 {
-    return a->accidentalType() == b->accidentalType() && std::abs(accLine(b) - accLine(a)) % 7 == 0;
+    return a->accidentalType() == b->accidentalType()
+        && std::abs(accidentalslayout_detail::lineOf(b) - accidentalslayout_detail::lineOf(a)) % 7 == 0;
 }
 
 void AccidentalsLayout::findOctavesAndSeconds(AccidentalsLayoutContext& ctx)
@@ -411,7 +407,7 @@ void AccidentalsLayout::findOctavesAndSeconds(AccidentalsLayoutContext& ctx)
             }
             if (isOctave(a, b)) {
                 ld->octaves.push_back(b);
-            } else if (std::abs(accLine(a) - accLine(b)) == 1) {
+            } else if (std::abs(accidentalslayout_detail::lineOf(a) - accidentalslayout_detail::lineOf(b)) == 1) {
                 ld->seconds.push_back(b);
             }
         }
@@ -433,7 +429,7 @@ void AccidentalsLayout::splitIntoSubChords(AccidentalsLayoutContext& ctx)
         const Accidental* prev = ctx.accidentals[i - 1];
         Accidental* cur = ctx.accidentals[i];
         // A seventh or wider with nothing between: the two cannot interfere.
-        if (accLine(cur) - accLine(prev) < 6) {
+        if (accidentalslayout_detail::lineOf(cur) - accidentalslayout_detail::lineOf(prev) < 6) {
             ctx.subChords.back().push_back(cur);
         } else {
             ctx.subChords.push_back({ cur });
@@ -448,14 +444,14 @@ void AccidentalsLayout::splitIntoSubChords(AccidentalsLayoutContext& ctx)
 
 void AccidentalsLayout::mergeAdjacentSubGroupsIfTooSmall(AccidentalsLayoutContext& ctx)
 {
-    AccGroups& groups = ctx.subChords;
+    accidentalslayout_detail::AccidentalGroups& groups = ctx.subChords;
     while (groups.size() > 1) {
         bool merged = false;
         for (size_t i = 0; i + 1 < groups.size(); ++i) {
             std::vector<Accidental*>& cur = groups[i];
             std::vector<Accidental*>& next = groups[i + 1];
             const Note* note = next.front()->note();
-            const double x = note ? accItemX(note) : 0.0;
+            const double x = note ? accidentalslayout_detail::itemX(note) : 0.0;
             if (cur.size() + next.size() <= 3 && x <= ctx.displacementGap) {
                 cur.insert(cur.end(), next.begin(), next.end());
                 groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i + 1));
@@ -470,7 +466,7 @@ void AccidentalsLayout::mergeAdjacentSubGroupsIfTooSmall(AccidentalsLayoutContex
 
 void AccidentalsLayout::mergeSubGroupsWithOctavesAcross(AccidentalsLayoutContext& ctx)
 {
-    accMergeGroupsWithOctaves(ctx.subChords);
+    accidentalslayout_detail::mergeGroupsWithOctaves(ctx.subChords);
 }
 
 void AccidentalsLayout::verticallyAlignAccidentals(AccidentalsLayoutContext& ctx)
@@ -499,8 +495,10 @@ void AccidentalsLayout::verticallyAlignAccidentals(AccidentalsLayoutContext& ctx
                 const double xA = xPosRelativeToSegment(a);
                 for (size_t j = i + 1; j < subChord.size(); ++j) {
                     Accidental* b = subChord[j];
-                    if (b->accidentalType() != a->accidentalType() || std::abs(accLine(b) - accLine(a)) % 7 != 0
-                        || alreadyInSet.count(b) || std::abs(xA - xPosRelativeToSegment(b)) >= kOctaveColumnReach * ctx.spatium) {
+                    if (b->accidentalType() != a->accidentalType()
+                        || std::abs(accidentalslayout_detail::lineOf(b) - accidentalslayout_detail::lineOf(a)) % 7 != 0
+                        || alreadyInSet.count(b)
+                        || std::abs(xA - xPosRelativeToSegment(b)) >= accidentalslayout_detail::kOctaveColumnReach * ctx.spatium) {
                         continue;
                     }
                     std::vector<Accidental*>& s = setOf(a);
@@ -536,9 +534,8 @@ void AccidentalsLayout::verticallyAlignAccidentals(AccidentalsLayoutContext& ctx
         for (size_t j = i + 1; j < ctx.accidentals.size(); ++j) {
             Accidental* b = ctx.accidentals[j];
             if (b->accidentalType() != a->accidentalType() || alreadyInSet.count(b)
-                || !accFuzzyEqual(accMag(a), accMag(b))
-                || a->ldata()->column != b->ldata()->column
-                || a->ldata()->displacementGroup != b->ldata()->displacementGroup
+                || !accidentalslayout_detail::relativelyEqual(accidentalslayout_detail::magOf(a), accidentalslayout_detail::magOf(b))
+                || a->ldata()->column != b->ldata()->column || a->ldata()->displacementGroup != b->ldata()->displacementGroup
                 || std::abs(xA - xPosRelativeToSegment(b)) >= ctx.verticalSetTolerance) {
                 continue;
             }
@@ -594,8 +591,8 @@ void AccidentalsLayout::alignVerticalSets(std::vector<std::vector<Accidental*> >
             for (Accidental* b : byColumn[c]) {
                 const Note* note = b->note();
                 Shape shapeB = b->ldata()->shape().translated(
-                    orva::PointF(xPosRelativeToSegment(b), note ? accItemY(note) : 0.0));
-                if (accContains(set, b)) {
+                    orva::PointF(xPosRelativeToSegment(b), note ? accidentalslayout_detail::itemY(note) : 0.0));
+                if (accidentalslayout_detail::contains(set, b)) {
                     groupShape.add(shapeB);
                     continue;
                 }
@@ -613,7 +610,7 @@ void AccidentalsLayout::alignVerticalSets(std::vector<std::vector<Accidental*> >
 
 void AccidentalsLayout::computeOrdering(std::vector<Accidental*>& subChord, AccidentalsLayoutContext& ctx)
 {
-    AccGroups groups = splitIntoPriorityGroups(subChord, ctx);
+    accidentalslayout_detail::AccidentalGroups groups = splitIntoPriorityGroups(subChord, ctx);
     subChord.clear();
     for (std::vector<Accidental*>& group : groups) {
         determineStackingOrder(group, ctx);
@@ -634,14 +631,14 @@ void AccidentalsLayout::determineStackingOrder(std::vector<Accidental*>& group, 
     }
 }
 
-AccGroups AccidentalsLayout::splitIntoPriorityGroups(const std::vector<Accidental*>& accidentals,
-                                                     AccidentalsLayoutContext& ctx)
+accidentalslayout_detail::AccidentalGroups AccidentalsLayout::splitIntoPriorityGroups(const std::vector<Accidental*>& accidentals,
+                                                                                      AccidentalsLayoutContext& ctx)
 {
-    AccGroups result;
+    accidentalslayout_detail::AccidentalGroups result;
     if (ctx.orderFollowsNoteDisplacement) {
-        AccGroups byNote = splitAccordingToNoteDisplacement(accidentals, ctx);
+        accidentalslayout_detail::AccidentalGroups byNote = splitAccordingToNoteDisplacement(accidentals, ctx);
         for (const std::vector<Accidental*>& g : byNote) {
-            AccGroups sub = splitAccordingToAccidDisplacement(g, ctx);
+            accidentalslayout_detail::AccidentalGroups sub = splitAccordingToAccidDisplacement(g, ctx);
             for (std::vector<Accidental*>& s : sub) {
                 result.push_back(std::move(s));
             }
@@ -652,7 +649,7 @@ AccGroups AccidentalsLayout::splitIntoPriorityGroups(const std::vector<Accidenta
 
     if (ctx.alignOctavesAcrossSubChords) {
         const size_t before = result.size();
-        accMergeGroupsWithOctaves(result);
+        accidentalslayout_detail::mergeGroupsWithOctaves(result);
         if (result.size() < before) {
             for (std::vector<Accidental*>& g : result) {
                 sortTopDown(g);
@@ -662,10 +659,10 @@ AccGroups AccidentalsLayout::splitIntoPriorityGroups(const std::vector<Accidenta
     return result;
 }
 
-AccGroups AccidentalsLayout::splitAccordingToNoteDisplacement(const std::vector<Accidental*>& accidentals,
-                                                              AccidentalsLayoutContext& ctx)
+accidentalslayout_detail::AccidentalGroups AccidentalsLayout::splitAccordingToNoteDisplacement(const std::vector<Accidental*>& accidentals,
+                                                                                               AccidentalsLayoutContext& ctx)
 {
-    AccGroups groups = groupAccidentalsByNoteXPos(accidentals);
+    accidentalslayout_detail::AccidentalGroups groups = groupAccidentalsByNoteXPos(accidentals);
     if (ctx.keepSecondsTogether) {
         moveSecondsInSameGroup(groups);
     }
@@ -677,14 +674,14 @@ AccGroups AccidentalsLayout::splitAccordingToNoteDisplacement(const std::vector<
     return groups;
 }
 
-AccGroups AccidentalsLayout::groupAccidentalsByNoteXPos(const std::vector<Accidental*>& accidentals)
+accidentalslayout_detail::AccidentalGroups AccidentalsLayout::groupAccidentalsByNoteXPos(const std::vector<Accidental*>& accidentals)
 {
     // Descending key: the accidentals of the notes furthest right come first.
     std::map<long, std::vector<Accidental*>, std::greater<long> > byKey;
     for (Accidental* a : accidentals) {
-        byKey[accRound(accNoteXInSegment(a))].push_back(a);
+        byKey[accidentalslayout_detail::roundToLong(accidentalslayout_detail::noteXInSegment(a))].push_back(a);
     }
-    AccGroups groups;
+    accidentalslayout_detail::AccidentalGroups groups;
     groups.reserve(byKey.size());
     for (auto& kv : byKey) {
         groups.push_back(std::move(kv.second));
@@ -692,7 +689,7 @@ AccGroups AccidentalsLayout::groupAccidentalsByNoteXPos(const std::vector<Accide
     return groups;
 }
 
-void AccidentalsLayout::moveSecondsInSameGroup(AccGroups& groups)
+void AccidentalsLayout::moveSecondsInSameGroup(accidentalslayout_detail::AccidentalGroups& groups)
 {
     size_t index = 0;
     while (groups.size() > 1 && index < groups.size() - 1) {
@@ -707,7 +704,8 @@ void AccidentalsLayout::moveSecondsInSameGroup(AccGroups& groups)
                     continue;
                 }
                 next.erase(it);
-                const auto pos = cur.begin() + static_cast<std::ptrdiff_t>(accLine(s) < accLine(a) ? ai : ai + 1);
+                const auto pos = cur.begin()
+                    + static_cast<std::ptrdiff_t>(accidentalslayout_detail::lineOf(s) < accidentalslayout_detail::lineOf(a) ? ai : ai + 1);
                 cur.insert(pos, s);
                 moved = true;
                 break;
@@ -727,10 +725,10 @@ void AccidentalsLayout::moveSecondsInSameGroup(AccGroups& groups)
     }
 }
 
-AccGroups AccidentalsLayout::splitAccordingToAccidDisplacement(const std::vector<Accidental*>& accidentals,
-                                                               AccidentalsLayoutContext& ctx)
+accidentalslayout_detail::AccidentalGroups AccidentalsLayout::splitAccordingToAccidDisplacement(const std::vector<Accidental*>& accidentals,
+                                                                                                AccidentalsLayoutContext& ctx)
 {
-    AccGroups groups = groupAccidentalsByXPos(accidentals, ctx);
+    accidentalslayout_detail::AccidentalGroups groups = groupAccidentalsByXPos(accidentals, ctx);
     groups.erase(std::remove_if(groups.begin(), groups.end(),
                                 [](const std::vector<Accidental*>& g) { return g.empty(); }), groups.end());
     if (groups.size() >= 2 && groups.front().size() > 1) {
@@ -742,8 +740,8 @@ AccGroups AccidentalsLayout::splitAccordingToAccidDisplacement(const std::vector
     return groups;
 }
 
-AccGroups AccidentalsLayout::groupAccidentalsByXPos(const std::vector<Accidental*>& accidentals,
-                                                    AccidentalsLayoutContext& ctx)
+accidentalslayout_detail::AccidentalGroups AccidentalsLayout::groupAccidentalsByXPos(const std::vector<Accidental*>& accidentals,
+                                                                                     AccidentalsLayoutContext& ctx)
 {
     std::map<long, std::vector<Accidental*> > byKey;
     const bool hasFont = !accidentals.empty() && accidentals.front()->score()
@@ -754,9 +752,9 @@ AccGroups AccidentalsLayout::groupAccidentalsByXPos(const std::vector<Accidental
             continue;
         }
         const Note* note = a->note();
-        const Shape shape(a->symBbox(a->symId()).translated(0.0, note ? accItemY(note) : 0.0), a);
+        const Shape shape(a->symBbox(a->symId()).translated(0.0, note ? accidentalslayout_detail::itemY(note) : 0.0), a);
         const double d = minAccidentalToChordDistance(a, shape, ctx);
-        byKey[accRound(a->symWidth(a->symId()) - d)].push_back(a);
+        byKey[accidentalslayout_detail::roundToLong(a->symWidth(a->symId()) - d)].push_back(a);
     }
 
     double split = std::numeric_limits<double>::max();
@@ -771,7 +769,7 @@ AccGroups AccidentalsLayout::groupAccidentalsByXPos(const std::vector<Accidental
         prev = kv.first;
     }
 
-    AccGroups groups(2);
+    accidentalslayout_detail::AccidentalGroups groups(2);
     for (const auto& kv : byKey) {
         const int g = static_cast<double>(kv.first) >= split ? 0 : 1;
         for (Accidental* a : kv.second) {
@@ -782,7 +780,7 @@ AccGroups AccidentalsLayout::groupAccidentalsByXPos(const std::vector<Accidental
     return groups;
 }
 
-void AccidentalsLayout::moveOctavesToSecondGroup(AccGroups& groups)
+void AccidentalsLayout::moveOctavesToSecondGroup(accidentalslayout_detail::AccidentalGroups& groups)
 {
     ON_ASSERT_FAILED(groups.size() == 2) {
         return;
@@ -793,7 +791,7 @@ void AccidentalsLayout::moveOctavesToSecondGroup(AccGroups& groups)
         Accidental* a = *it;
         bool hasOctaveInSecond = false;
         for (const Accidental* o : a->ldata()->octaves) {
-            if (accContains(second, o)) {
+            if (accidentalslayout_detail::contains(second, o)) {
                 hasOctaveInSecond = true;
                 break;
             }
@@ -808,11 +806,11 @@ void AccidentalsLayout::moveOctavesToSecondGroup(AccGroups& groups)
     }
 }
 
-namespace {
+namespace accidentalslayout_detail {
 // Moves A's seconds from the view to the result (before A when they lie right of it and the
 // order follows note displacement).
-void accFindAndInsertSecond(Accidental* a, std::vector<Accidental*>& result, std::vector<Accidental*>& view,
-                            const AccidentalsLayoutContext& ctx)
+void findAndInsertSecond(Accidental* a, std::vector<Accidental*>& result, std::vector<Accidental*>& view,
+                         const AccidentalsLayoutContext& ctx)
 {
     for (Accidental* s : a->ldata()->seconds) {
         auto it = std::find(view.begin(), view.end(), s);
@@ -832,8 +830,8 @@ void accFindAndInsertSecond(Accidental* a, std::vector<Accidental*>& result, std
     }
 }
 
-bool accFindAndInsertOctave(Accidental* a, std::vector<Accidental*>& result, std::vector<Accidental*>& view,
-                            const AccidentalsLayoutContext& ctx, bool acceptAbove, bool acceptBelow)
+bool findAndInsertOctave(Accidental* a, std::vector<Accidental*>& result, std::vector<Accidental*>& view,
+                         const AccidentalsLayoutContext& ctx, bool acceptAbove, bool acceptBelow)
 {
     bool found = false;
     for (Accidental* o : a->ldata()->octaves) {
@@ -841,14 +839,14 @@ bool accFindAndInsertOctave(Accidental* a, std::vector<Accidental*>& result, std
         if (it == view.end()) {
             continue;
         }
-        const bool above = accLine(o) < accLine(a);
+        const bool above = lineOf(o) < lineOf(a);
         if ((above && !acceptAbove) || (!above && !acceptBelow)) {
             continue;
         }
         view.erase(it);
         result.push_back(o);
         if (ctx.keepSecondsTogether) {
-            accFindAndInsertSecond(o, result, view, ctx);
+            findAndInsertSecond(o, result, view, ctx);
         }
         found = true;
     }
@@ -871,9 +869,9 @@ void AccidentalsLayout::computeStandardOrdering(std::vector<Accidental*>& group,
         }
         result.push_back(a);
         if (ctx.keepSecondsTogether) {
-            accFindAndInsertSecond(a, result, view, ctx);
+            accidentalslayout_detail::findAndInsertSecond(a, result, view, ctx);
         }
-        const bool found = accFindAndInsertOctave(a, result, view, ctx, true, true);
+        const bool found = accidentalslayout_detail::findAndInsertOctave(a, result, view, ctx, true, true);
         fromTop = !fromTop || found;
     }
     group = std::move(result);
@@ -902,7 +900,7 @@ void AccidentalsLayout::computeCompactOrdering(std::vector<Accidental*>& group, 
         bool grew = false;
         bool reachedLast = false;
 
-        if (accFindAndInsertOctave(a, result, view, ctx, !fromTop, fromTop)) {
+        if (accidentalslayout_detail::findAndInsertOctave(a, result, view, ctx, !fromTop, fromTop)) {
             grew = true;
             current = result.back();
             reachedLast = current == last;
@@ -912,7 +910,7 @@ void AccidentalsLayout::computeCompactOrdering(std::vector<Accidental*>& group, 
         if (fromTop) {
             for (auto it = view.begin(); it != view.end();) {
                 Accidental* b = *it;
-                if (accLine(b) >= accLine(current) && canFitInSameColumn(current, b, ctx)
+                if (accidentalslayout_detail::lineOf(b) >= accidentalslayout_detail::lineOf(current) && canFitInSameColumn(current, b, ctx)
                     && b->ldata()->octaves.empty()) {
                     it = view.erase(it);
                     result.push_back(b);
@@ -926,7 +924,7 @@ void AccidentalsLayout::computeCompactOrdering(std::vector<Accidental*>& group, 
         } else {
             for (size_t k = view.size(); k-- > 0;) {
                 Accidental* b = view[k];
-                if (accLine(b) <= accLine(current) && canFitInSameColumn(current, b, ctx)
+                if (accidentalslayout_detail::lineOf(b) <= accidentalslayout_detail::lineOf(current) && canFitInSameColumn(current, b, ctx)
                     && b->ldata()->octaves.empty()) {
                     view.erase(view.begin() + static_cast<std::ptrdiff_t>(k));
                     result.push_back(b);
@@ -939,7 +937,7 @@ void AccidentalsLayout::computeCompactOrdering(std::vector<Accidental*>& group, 
 
         if (ctx.keepSecondsTogether) {
             for (size_t k = 0; k < result.size(); ++k) {
-                accFindAndInsertSecond(result[k], result, view, ctx);
+                accidentalslayout_detail::findAndInsertSecond(result[k], result, view, ctx);
             }
         }
         fromTop = reachedLast || (n < 7 && grew) || !fromTop;
@@ -984,14 +982,14 @@ int AccidentalsLayout::estimateColumns(const std::vector<Accidental*>& ordering,
 bool AccidentalsLayout::canFitInSameColumn(const Accidental* a, const Accidental* b, const AccidentalsLayoutContext& ctx)
 {
     if (a->accidentalType() == AccidentalType::NATURAL && b->accidentalType() == AccidentalType::NATURAL
-        && std::abs(accLine(b) - accLine(a)) == 5) {
+        && std::abs(accidentalslayout_detail::lineOf(b) - accidentalslayout_detail::lineOf(a)) == 5) {
         return true;
     }
     auto extent = [](const Accidental* acc, double& top, double& bottom) {
         const orva::RectF& bb = acc->ldata()->bbox();
         const Note* note = acc->note();
-        top = accFinite(bb.y() + (note ? accItemY(note) : 0.0));
-        bottom = accFinite(top + bb.height());
+        top = rendering::finiteOrZero(bb.y() + (note ? accidentalslayout_detail::itemY(note) : 0.0));
+        bottom = rendering::finiteOrZero(top + bb.height());
     };
     double aTop = 0.0;
     double aBottom = 0.0;
@@ -999,7 +997,7 @@ bool AccidentalsLayout::canFitInSameColumn(const Accidental* a, const Accidental
     double bBottom = 0.0;
     extent(a, aTop, aBottom);
     extent(b, bTop, bBottom);
-    if (accIsZero(aBottom - aTop) || accIsZero(bBottom - bTop)) {
+    if (rendering::isNearlyZero(aBottom - aTop) || rendering::isNearlyZero(bBottom - bTop)) {
         return true;
     }
     const double pad = verticalPadding(a, b, ctx);
@@ -1038,7 +1036,7 @@ void AccidentalsLayout::stackAccidental(Accidental* acc, AccidentalsLayoutContex
 {
     const Note* note = acc->note();
     Shape shape = acc->ldata()->shape();
-    shape.translateY(note ? accItemY(note) : 0.0);
+    shape.translateY(note ? accidentalslayout_detail::itemY(note) : 0.0);
 
     const double d1 = minAccidentalToChordDistance(acc, shape, ctx);
     shape.translateX(-d1);
@@ -1064,22 +1062,22 @@ double AccidentalsLayout::minAccidentalToChordDistance(const Accidental* acc, co
     const double tol = ctx.verticalClearanceTolerance;
     for (const ShapeElement& e : accShape.elements()) {
         const double eTop = e.y();
-        const double eBottom = accRectBottom(e);
-        const bool eHasHeight = !accIsZero(e.height());
+        const double eBottom = accidentalslayout_detail::rectBottom(e);
+        const bool eHasHeight = !rendering::isNearlyZero(e.height());
         for (const ShapeElement& k : ctx.chordsShape.elements()) {
-            if (eHasHeight && !accIsZero(k.height())) {
+            if (eHasHeight && !rendering::isNearlyZero(k.height())) {
                 const double kTop = k.y();
-                const double kBottom = accRectBottom(k);
+                const double kBottom = accidentalslayout_detail::rectBottom(k);
                 if (eBottom + tol > kTop && kBottom + tol > eTop) {
-                    const double value = (accRectRight(e) - k.x()) + computePadding(acc, k.item(), ctx)
-                                         + additionalPaddingForVerticals(acc, k.item(), ctx);
+                    const double value = (accidentalslayout_detail::rectRight(e) - k.x()) + computePadding(acc, k.item(), ctx)
+                        + additionalPaddingForVerticals(acc, k.item(), ctx);
                     result = std::max(result, value);
                 }
             }
             result = std::max(result, kerningLimitationsIntoChord(acc, accShape, k, ctx));
         }
     }
-    return accFinite(result);
+    return rendering::finiteOrZero(result);
 }
 
 double AccidentalsLayout::kerningLimitationsIntoChord(const Accidental* acc, const Shape& accShape,
@@ -1093,9 +1091,9 @@ double AccidentalsLayout::kerningLimitationsIntoChord(const Accidental* acc, con
     if (t != AccidentalType::NATURAL && t != AccidentalType::SHARP) {
         return 0.0;
     }
-    const double llY = accItemY(item);
+    const double llY = accidentalslayout_detail::itemY(item);
     const orva::RectF& bb = accShape.bbox();
-    if (llY > bb.top() && llY < accRectBottom(bb)) {
+    if (llY > bb.top() && llY < accidentalslayout_detail::rectBottom(bb)) {
         return accShape.right() - element.x() + ctx.ledgerLineKerning;
     }
     return 0.0;
@@ -1109,23 +1107,24 @@ double AccidentalsLayout::computePadding(const Accidental* acc, const EngravingI
     }
     const AccidentalType t = acc->accidentalType();
     const Note* note = acc->note();
-    const double noteY = note ? accItemY(note) : 0.0;
-    if (accIsFlatLike(t)) {
-        if ((item->type() == ElementType::LEDGER_LINE) && accItemY(item) > noteY) {
+    const double noteY = note ? accidentalslayout_detail::itemY(note) : 0.0;
+    if (accidentalslayout_detail::isFlatLike(t)) {
+        if ((item->type() == ElementType::LEDGER_LINE) && accidentalslayout_detail::itemY(item) > noteY) {
             return 0.0;
         }
-        if (item->isNote() && accItemY(item) > noteY) {
+        if (item->isNote() && accidentalslayout_detail::itemY(item) > noteY) {
             return ctx.flatBeforeLowerNotePadding;
         }
     }
-    if (t == AccidentalType::SHARP && (item->type() == ElementType::LEDGER_LINE) && accItemY(item) > noteY + kSharpLedgerReach * ctx.spatium) {
+    if (t == AccidentalType::SHARP && (item->type() == ElementType::LEDGER_LINE)
+        && accidentalslayout_detail::itemY(item) > noteY + accidentalslayout_detail::kSharpLedgerReach * ctx.spatium) {
         return 0.0;
     }
     if (!ctx.paddingTable) {
         return 0.0;
     }
     // The table checks the type range itself and answers the minimum padding outside it.
-    return ctx.paddingTable->padding(ElementType::ACCIDENTAL, item->type()) * (accMag(acc) + item->mag()) / 2.0;
+    return ctx.paddingTable->padding(ElementType::ACCIDENTAL, item->type()) * (accidentalslayout_detail::magOf(acc) + item->mag()) / 2.0;
 }
 
 double AccidentalsLayout::additionalPaddingForVerticals(const Accidental* acc, const EngravingItem* item,
@@ -1140,7 +1139,7 @@ double AccidentalsLayout::additionalPaddingForVerticals(const Accidental* acc, c
     if ((item->type() == ElementType::ACCIDENTAL)) {
         const Accidental* other = static_cast<const Accidental*>(item);
         const AccidentalType ot = other->accidentalType();
-        const int diff = accLine(other) - accLine(acc);
+        const int diff = accidentalslayout_detail::lineOf(other) - accidentalslayout_detail::lineOf(acc);
         if ((ot == AccidentalType::FLAT || ot == AccidentalType::NATURAL || ot == AccidentalType::FLAT2)
             && diff >= -2 && diff <= 5) {
             return ctx.additionalPaddingForVerticalsValue;
@@ -1157,7 +1156,7 @@ double AccidentalsLayout::minAccidentalToAccidentalGroupDistance(Accidental* acc
     int col = acc->ldata()->column;
     int iter = 0;
     int lastPass = 0;
-    for (; iter < ACCLAYOUT_SAFETY_NET; ++iter) {
+    for (; iter < accidentalslayout_detail::kMaxClearingPasses; ++iter) {
         lastPass = iter;
         double move = 0.0;
         bool moved = false;
@@ -1166,7 +1165,7 @@ double AccidentalsLayout::minAccidentalToAccidentalGroupDistance(Accidental* acc
             const Accidental* b = gItem && (gItem->type() == ElementType::ACCIDENTAL) ? static_cast<const Accidental*>(gItem) : nullptr;
             if (b && isExceptionOfFourth(acc, b)) {
                 const double kern = kerningOfFourth(accShape, g, ctx);
-                if (!accIsZero(kern) && kern > move) {
+                if (!rendering::isNearlyZero(kern) && kern > move) {
                     move = kern;
                     moved = true;
                 }
@@ -1175,7 +1174,8 @@ double AccidentalsLayout::minAccidentalToAccidentalGroupDistance(Accidental* acc
             }
             const double hPad = b ? horizontalPadding(acc, b, ctx) : ctx.accidentalDistance;
             const double vPad = b ? verticalPadding(acc, b, ctx) : ctx.xVerticalPadding;
-            const orva::RectF grown = g.rect().adjusted(-kPaddingTouchRatio * hPad, -vPad, kPaddingTouchRatio * hPad, vPad);
+            const orva::RectF grown = g.rect().adjusted(-accidentalslayout_detail::kPaddingTouchRatio * hPad, -vPad,
+                                                        accidentalslayout_detail::kPaddingTouchRatio * hPad, vPad);
             if (!accShape.intersects(grown)) {
                 continue;
             }
@@ -1183,15 +1183,16 @@ double AccidentalsLayout::minAccidentalToAccidentalGroupDistance(Accidental* acc
                 col = std::max(col, (b ? b->ldata()->column : 0) + 1);
             }
             moved = true;
-            if (!accIsZero(g.height())) {
+            if (!rendering::isNearlyZero(g.height())) {
                 const double gTop = g.y();
-                const double gBottom = accRectBottom(g);
+                const double gBottom = accidentalslayout_detail::rectBottom(g);
                 for (const ShapeElement& e : accShape.elements()) {
-                    if (accIsZero(e.height())) {
+                    if (rendering::isNearlyZero(e.height())) {
                         continue;
                     }
-                    if (gBottom + vPad > e.y() && accRectBottom(e) + vPad > gTop) {
-                        move = std::max(move, (accRectRight(e) - g.x()) + hPad + additionalPaddingForVerticals(acc, b, ctx));
+                    if (gBottom + vPad > e.y() && accidentalslayout_detail::rectBottom(e) + vPad > gTop) {
+                        move = std::max(
+                            move, (accidentalslayout_detail::rectRight(e) - g.x()) + hPad + additionalPaddingForVerticals(acc, b, ctx));
                     }
                 }
             }
@@ -1203,11 +1204,12 @@ double AccidentalsLayout::minAccidentalToAccidentalGroupDistance(Accidental* acc
         }
     }
     // The last allowed pass was needed: report, keep the position reached.
-    ON_ASSERT_FAILED(lastPass < ACCLAYOUT_SAFETY_NET - 1) {
+    ON_ASSERT_FAILED(lastPass < accidentalslayout_detail::kMaxClearingPasses - 1)
+    {
         LOGE() << "Accidental layout error.";
     }
     acc->mutldata()->column = col;
-    return accFinite(total);
+    return rendering::finiteOrZero(total);
 }
 
 bool AccidentalsLayout::isExceptionOfFourth(const Accidental* a, const Accidental* b)
@@ -1216,14 +1218,14 @@ bool AccidentalsLayout::isExceptionOfFourth(const Accidental* a, const Accidenta
         return false;
     }
     if ((a->bracket() == AccidentalBracket::BRACKET || b->bracket() == AccidentalBracket::BRACKET)
-        && accMag(a) == 1.0 && accMag(b) == 1.0) {
+        && accidentalslayout_detail::magOf(a) == 1.0 && accidentalslayout_detail::magOf(b) == 1.0) {
         return false;
     }
     const AccidentalType ta = a->accidentalType();
     const AccidentalType tb = b->accidentalType();
-    return accIsFlatLike(ta)
-           && (tb == AccidentalType::FLAT || tb == AccidentalType::NATURAL || tb == AccidentalType::FLAT2)
-           && accLine(a) - accLine(b) == 3;
+    return accidentalslayout_detail::isFlatLike(ta)
+        && (tb == AccidentalType::FLAT || tb == AccidentalType::NATURAL || tb == AccidentalType::FLAT2)
+        && accidentalslayout_detail::lineOf(a) - accidentalslayout_detail::lineOf(b) == 3;
 }
 
 double AccidentalsLayout::kerningOfFourth(const Shape& accShape, const ShapeElement& element,
@@ -1237,19 +1239,20 @@ double AccidentalsLayout::kerningOfFourth(const Shape& accShape, const ShapeElem
 
 double AccidentalsLayout::horizontalPadding(const Accidental* a, const Accidental* b, const AccidentalsLayoutContext& ctx)
 {
-    return ctx.accidentalDistance * (accMag(a) + accMag(b)) / 2.0;
+    return ctx.accidentalDistance * (accidentalslayout_detail::magOf(a) + accidentalslayout_detail::magOf(b)) / 2.0;
 }
 
 double AccidentalsLayout::verticalPadding(const Accidental* a, const Accidental* b, const AccidentalsLayoutContext& ctx)
 {
     const bool sharps = a->accidentalType() == AccidentalType::SHARP && b->accidentalType() == AccidentalType::SHARP;
-    return (sharps ? ctx.xVerticalPaddingBetweenSharps : ctx.xVerticalPadding) * (accMag(a) + accMag(b)) / 2.0;
+    return (sharps ? ctx.xVerticalPaddingBetweenSharps : ctx.xVerticalPadding)
+        * (accidentalslayout_detail::magOf(a) + accidentalslayout_detail::magOf(b)) / 2.0;
 }
 
 bool AccidentalsLayout::isExceptionOfNaturalsSixth(const Accidental* a, const Accidental* b)
 {
     return a->accidentalType() == AccidentalType::NATURAL && b->accidentalType() == AccidentalType::NATURAL
-           && std::abs(accLine(b) - accLine(a)) == 5;
+        && std::abs(accidentalslayout_detail::lineOf(b) - accidentalslayout_detail::lineOf(a)) == 5;
 }
 
 void AccidentalsLayout::checkZeroColumn(Accidental* acc, const AccidentalsLayoutContext& ctx)

@@ -15,6 +15,7 @@
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
 
@@ -26,9 +27,9 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace arpeggiolayout_detail {
 // Reaches "without end" up or down for cross-staff arpeggios.
-constexpr double ARPLAYOUT_ENDLESS = 2147483647.0;
+constexpr double kEndless = 2147483647.0;
 
 // In staff spaces: how far a straight arpeggio line starts above the top note's line.
 constexpr double kStraightArpeggioOverhang = 0.25;
@@ -42,33 +43,23 @@ constexpr double kWaveLiftBothInSpaces = 0.4;
 // its right: its width grows by three pads.
 constexpr double kArpeggioObstacleWidthPads = 3.0;
 
-double arpFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
-bool arpIsZero(double v)
-{
-    return std::abs(v) <= 1e-9;
-}
-
-double arpLineWidth(const Arpeggio* arpeggio)
+double lineWidth(const Arpeggio* arpeggio)
 {
     const Sid sid = arpeggio->type() == ElementType::CHORD_BRACKET ? Sid::chordBracketLineWidth : Sid::arpeggioLineWidth;
     return arpeggio->style().valueMM(sid);
 }
 
-bool arpHasFont(const EngravingItem* item)
+bool hasFont(const EngravingItem* item)
 {
     return item->score() && item->score()->engravingFont();
 }
 
-staff_idx_t arpChordStaff(const Chord* chord)
+staff_idx_t chordStaff(const Chord* chord)
 {
     return static_cast<staff_idx_t>(static_cast<long>(chord->staffIdx()) + chord->staffMove());
 }
 
-const PaddingTable* arpPaddingTable(const LayoutContext& ctx)
+const PaddingTable* paddingTable(const LayoutContext& ctx)
 {
     return ctx.isValid() ? &ctx.dom().paddingTable() : nullptr;
 }
@@ -103,7 +94,7 @@ double ArpeggioLayout::computeHeight(const Arpeggio* arpeggio, bool)
     }
     const double bottom = down->pagePos().y() + 0.5 * down->headHeight();
     const double top = up->pagePos().y() - 0.5 * up->headHeight();
-    return arpFinite(bottom - top);
+    return rendering::finiteOrZero(bottom - top);
 }
 
 double ArpeggioLayout::calcTop(const Arpeggio* arpeggio, const LayoutConfiguration&)
@@ -111,10 +102,10 @@ double ArpeggioLayout::calcTop(const Arpeggio* arpeggio, const LayoutConfigurati
     double top = -arpeggio->userLen1();
     switch (arpeggio->arpeggioType()) {
     case ArpeggioType::BRACKET:
-        return top - 0.5 * arpLineWidth(arpeggio);
+        return top - 0.5 * arpeggiolayout_detail::lineWidth(arpeggio);
     case ArpeggioType::UP_STRAIGHT:
     case ArpeggioType::DOWN_STRAIGHT:
-        return top - kStraightArpeggioOverhang * arpeggio->spatium();
+        return top - arpeggiolayout_detail::kStraightArpeggioOverhang * arpeggio->spatium();
     default:
         break;
     }
@@ -130,7 +121,8 @@ double ArpeggioLayout::calcTop(const Arpeggio* arpeggio, const LayoutConfigurati
     // wave does not sit level with the head.
     if (a % 2 == 1 && a >= 1 && a < 2 * n - 2) {
         const bool bottomInSpace = b % 2 == 1 && b > 0 && b < 2 * n - 2;
-        top -= (bottomInSpace ? kWaveLiftBothInSpaces : kWaveLiftTopInSpace) * arpeggio->spatium();
+        top -= (bottomInSpace ? arpeggiolayout_detail::kWaveLiftBothInSpaces : arpeggiolayout_detail::kWaveLiftTopInSpace)
+            * arpeggio->spatium();
     }
     return top;
 }
@@ -139,10 +131,11 @@ double ArpeggioLayout::calcBottom(const Arpeggio* arpeggio, double height, const
 {
     switch (arpeggio->arpeggioType()) {
     case ArpeggioType::BRACKET:
-        return arpeggio->userLen1() + arpeggio->userLen2() + height + arpLineWidth(arpeggio);
+        return arpeggio->userLen1() + arpeggio->userLen2() + height + arpeggiolayout_detail::lineWidth(arpeggio);
     case ArpeggioType::UP_STRAIGHT:
     case ArpeggioType::DOWN_STRAIGHT:
-        return arpeggio->userLen1() + arpeggio->userLen2() + height + kStraightArpeggioUnderhang * arpeggio->spatium();
+        return arpeggio->userLen1() + arpeggio->userLen2() + height
+            + arpeggiolayout_detail::kStraightArpeggioUnderhang * arpeggio->spatium();
     default:
         return arpeggio->userLen2() + height;
     }
@@ -182,8 +175,8 @@ double ArpeggioLayout::insetTop(const Arpeggio* arpeggio, const Chord* chord)
     if (!note) {
         return 0.0;
     }
-    double top = arpFinite(note->y()) - 0.5 * note->ldata()->bbox().height();
-    if (arpHasFont(arpeggio)) {
+    double top = rendering::finiteOrZero(note->y()) - 0.5 * note->ldata()->bbox().height();
+    if (arpeggiolayout_detail::hasFont(arpeggio)) {
         if (arpeggio->arpeggioType() == ArpeggioType::UP) {
             top += arpeggio->symBbox(SymId::wiggleArpeggiatoUpArrow).width();
         } else if (arpeggio->arpeggioType() == ArpeggioType::UP_STRAIGHT) {
@@ -199,8 +192,8 @@ double ArpeggioLayout::insetBottom(const Arpeggio* arpeggio, const Chord* chord)
     if (!note) {
         return 0.0;
     }
-    double bottom = arpFinite(note->y()) + 0.5 * note->ldata()->bbox().height();
-    if (arpHasFont(arpeggio)) {
+    double bottom = rendering::finiteOrZero(note->y()) + 0.5 * note->ldata()->bbox().height();
+    if (arpeggiolayout_detail::hasFont(arpeggio)) {
         if (arpeggio->arpeggioType() == ArpeggioType::DOWN) {
             bottom -= arpeggio->symBbox(SymId::wiggleArpeggiatoUpArrow).width();
         } else if (arpeggio->arpeggioType() == ArpeggioType::DOWN_STRAIGHT) {
@@ -213,11 +206,11 @@ double ArpeggioLayout::insetBottom(const Arpeggio* arpeggio, const Chord* chord)
 double ArpeggioLayout::insetWidth(const Arpeggio* arpeggio)
 {
     const double w = arpeggio->ldata()->bbox().width();
-    const double l = arpLineWidth(arpeggio);
+    const double l = arpeggiolayout_detail::lineWidth(arpeggio);
     switch (arpeggio->arpeggioType()) {
     case ArpeggioType::UP:
     case ArpeggioType::DOWN:
-        return (w - (arpHasFont(arpeggio) ? arpeggio->symBbox(SymId::wiggleArpeggiatoUp).height() : 0.0)) * 0.5;
+        return (w - (arpeggiolayout_detail::hasFont(arpeggio) ? arpeggio->symBbox(SymId::wiggleArpeggiatoUp).height() : 0.0)) * 0.5;
     case ArpeggioType::UP_STRAIGHT:
     case ArpeggioType::DOWN_STRAIGHT:
         return (w - l) * 0.5;
@@ -254,21 +247,21 @@ double ArpeggioLayout::insetDistance(const Arpeggio* arpeggio, const LayoutConte
     }
     const Chord* parent = arpeggio->chord();
     const Chord* end = endChord(arpeggio);
-    const staff_idx_t chordStaff = arpChordStaff(chord);
-    const double topLimit = parent && chordStaff == arpeggio->vStaffIdx() ? insetTop(arpeggio, parent) * mag
-                            : -ARPLAYOUT_ENDLESS;
-    const double bottomLimit = end && chordStaff == arpChordStaff(end) ? insetBottom(arpeggio, end) * mag
-                               : ARPLAYOUT_ENDLESS;
+    const staff_idx_t chordStaff = arpeggiolayout_detail::chordStaff(chord);
+    const double topLimit
+        = parent && chordStaff == arpeggio->vStaffIdx() ? insetTop(arpeggio, parent) * mag : -arpeggiolayout_detail::kEndless;
+    const double bottomLimit
+        = end && chordStaff == arpeggiolayout_detail::chordStaff(end) ? insetBottom(arpeggio, end) * mag : arpeggiolayout_detail::kEndless;
 
     const ArpeggioType type = arpeggio->arpeggioType();
     const bool topInset = type == ArpeggioType::UP || type == ArpeggioType::BRACKET || type == ArpeggioType::UP_STRAIGHT;
     const bool bottomInset = type == ArpeggioType::DOWN || type == ArpeggioType::BRACKET
                              || type == ArpeggioType::DOWN_STRAIGHT;
-    const bool font = arpHasFont(arpeggio);
+    const bool font = arpeggiolayout_detail::hasFont(arpeggio);
 
     auto reachesEnd = [&](const Accidental* acc, bool scaleNoteY) {
         const Note* note = acc->note();
-        const double y = note ? arpFinite(note->y()) : 0.0;
+        const double y = note ? rendering::finiteOrZero(note->y()) : 0.0;
         const orva::RectF g = font ? arpeggio->symBbox(acc->symId()) : orva::RectF();
         const double top = scaleNoteY ? (y + g.top()) * mag : y + g.top() * mag;
         const double bottom = scaleNoteY ? (y + g.bottom()) * mag : y + g.bottom() * mag;
@@ -281,8 +274,8 @@ double ArpeggioLayout::insetDistance(const Arpeggio* arpeggio, const LayoutConte
             furthest = acc;
             continue;
         }
-        const double x = arpFinite(acc->x());
-        const double fx = arpFinite(furthest->x());
+        const double x = rendering::finiteOrZero(acc->x());
+        const double fx = rendering::finiteOrZero(furthest->x());
         if (x < fx || (x == fx && reachesEnd(acc, false))) {
             furthest = acc;
         }
@@ -291,7 +284,7 @@ double ArpeggioLayout::insetDistance(const Arpeggio* arpeggio, const LayoutConte
         return 0.0;
     }
     if (reachesEnd(furthest, true)) {
-        const PaddingTable* table = arpPaddingTable(ctx);
+        const PaddingTable* table = arpeggiolayout_detail::paddingTable(ctx);
         const double padding = table ? table->padding(ElementType::ARPEGGIO, ElementType::ACCIDENTAL) : 0.0;
         return (padding - arpeggio->style().valueMM(Sid::arpeggioAccidentalDistanceMin)) * mag;
     }
@@ -313,14 +306,14 @@ void ArpeggioLayout::clearAccidentals(Arpeggio* arpeggio, LayoutContext& ctx)
     const Shape arpShape = arpeggio->ldata()->shape().translated(arpeggio->pagePos());
     const double right = arpShape.right();
 
-    const PaddingTable* table = arpPaddingTable(ctx);
+    const PaddingTable* table = arpeggiolayout_detail::paddingTable(ctx);
     const double mag = arpeggio->mag();
     const double padAcc = table ? table->padding(ElementType::ARPEGGIO, ElementType::ACCIDENTAL) * mag : 0.0;
     const double padLedger = table ? table->padding(ElementType::ARPEGGIO, ElementType::LEDGER_LINE) * mag : 0.0;
 
     const staff_idx_t p = arpeggio->vStaffIdx();
-    const staff_idx_t q = arpChordStaff(end);
-    const staff_idx_t parentStaff = arpChordStaff(parent);
+    const staff_idx_t q = arpeggiolayout_detail::chordStaff(end);
+    const staff_idx_t parentStaff = arpeggiolayout_detail::chordStaff(parent);
     const bool crossStaff = arpeggio->crossStaff();
 
     double shift = 0.0;
@@ -330,7 +323,7 @@ void ArpeggioLayout::clearAccidentals(Arpeggio* arpeggio, LayoutContext& ctx)
             continue;
         }
         const Chord* x = static_cast<const Chord*>(e);
-        const staff_idx_t s = arpChordStaff(x);
+        const staff_idx_t s = arpeggiolayout_detail::chordStaff(x);
         // The arpeggio's own chords inside its range roll with it: their accidentals stand right of it.
         if (x->spanArpeggio() == arpeggio && s >= p && s <= q
             && !(s == p && x->downLine() < parent->upLine())
@@ -344,14 +337,14 @@ void ArpeggioLayout::clearAccidentals(Arpeggio* arpeggio, LayoutContext& ctx)
         Shape local = arpShape;
         if (s == parentStaff && crossStaff) {
             const orva::RectF bb = local.bbox();
-            local.add(orva::RectF(bb.left(), bb.bottom(), bb.width(), ARPLAYOUT_ENDLESS));
+            local.add(orva::RectF(bb.left(), bb.bottom(), bb.width(), arpeggiolayout_detail::kEndless));
         } else if (s == q && crossStaff) {
             const Note* down = end->downNote();
             if (down) {
                 local.translateY(down->pagePos().y() - arpeggio->pagePos().y());
             }
             const orva::RectF bb = local.bbox();
-            local.add(orva::RectF(bb.left(), bb.top() - ARPLAYOUT_ENDLESS, bb.width(), ARPLAYOUT_ENDLESS));
+            local.add(orva::RectF(bb.left(), bb.top() - arpeggiolayout_detail::kEndless, bb.width(), arpeggiolayout_detail::kEndless));
         }
 
         const Shape chordShape = x->ldata()->shape().translated(x->pagePos());
@@ -363,11 +356,12 @@ void ArpeggioLayout::clearAccidentals(Arpeggio* arpeggio, LayoutContext& ctx)
                 continue;
             }
             const double pad = (item->type() == ElementType::ACCIDENTAL) ? padAcc : padLedger;
-            const orva::RectF widened(el.x() - pad, el.y(), el.width() + kArpeggioObstacleWidthPads * pad, el.height());
+            const orva::RectF widened(el.x() - pad, el.y(), el.width() + arpeggiolayout_detail::kArpeggioObstacleWidthPads * pad,
+                                      el.height());
             if (!local.intersects(widened)) {
                 continue;
             }
-            if (arpIsZero(widened.height())) {
+            if (rendering::isNearlyZero(widened.height())) {
                 continue;
             }
             leftmost = std::min(leftmost, widened.x());
@@ -377,14 +371,14 @@ void ArpeggioLayout::clearAccidentals(Arpeggio* arpeggio, LayoutContext& ctx)
             continue;
         }
         const double d = leftmost - right;
-        if (!arpIsZero(d)) {
+        if (!rendering::isNearlyZero(d)) {
             const double candidate = d + insetDistance(arpeggio, ctx, mag, x);
             shift = std::min(shift, candidate);
         }
     }
-    if (!arpIsZero(shift)) {
+    if (!rendering::isNearlyZero(shift)) {
         Arpeggio::LayoutData* ld = arpeggio->mutldata();
-        ld->setPosX(arpFinite(ld->pos().x() + shift));
+        ld->setPosX(rendering::finiteOrZero(ld->pos().x() + shift));
     }
 }
 

@@ -1,3 +1,16 @@
+// Beam layout: which chord-rests share a beam and where it lies.
+//
+//   createBeams(measure)       per track, chord-rests grouped by beam mode and time signature
+//                              groups; grace notes beamed with their own; beams of the previous
+//                              measure carried on or closed
+//   layout(beam)               the beam's geometry on its system (BeamTremoloLayout for the main
+//                              stroke), then its segments level by level (createBeamSegments) and
+//                              the stems extended to them; beamed rests moved clear
+//
+// After it every beam of the measure knows its chord-rests and their stem direction; after
+// layout(beam) its segments and the stems of its chords stand at their final lengths, relative to
+// the beam's system.
+
 #include "beamlayout.h"
 
 #include <algorithm>
@@ -31,6 +44,7 @@
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/utils.h"
 #include "engraving/dom/tuplet.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/style.h"
 
 #include "beamtremololayout.h"
@@ -47,7 +61,7 @@ using orva::RealIsEqual;
 using orva::RealIsEqualOrLess;
 using orva::RealIsNull;
 
-namespace {
+namespace beamlayout_detail {
 // Between a rest inside a beamed group and the beam, in staff spaces; rests of a 32nd and shorter
 // are tall and get less.
 constexpr double kRestBeamClearance = 0.35;
@@ -55,27 +69,20 @@ constexpr double kShortRestBeamClearance = 0.2;
 // A rest that opens an up-beamed group is also kept this far clear of the beam sideways.
 constexpr double kFirstRestBeamSideClearance = 0.1;
 // Beams stand this many quarter spaces apart (wide beams a full space); user beam positions snap
-// to a quarter-space grid.
+// to quarter spaces.
 constexpr int kBeamSpacingQuarters = 3;
 constexpr int kWideBeamSpacingQuarters = 4;
-constexpr double kBeamQuarterSpace = 0.25;
-constexpr double kBeamSnapGrid = 0.25;
 // A tremolo between beamed chords starts past the chords' beams: this far per beam (a full
 // space with wide beams).
 constexpr double kBeamedTremoloBeamStepWide = 1.0;
 constexpr double kBeamedTremoloBeamStep = 0.75;
 
-double blFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
-bool blIsContinuing(BeamMode m)
+bool isContinuing(BeamMode m)
 {
     return m == BeamMode::BEGIN16 || m == BeamMode::BEGIN32 || m == BeamMode::MID;
 }
 
-bool blSkipsTrack(const Staff* staff, const Fraction& tick)
+bool skipsTrack(const Staff* staff, const Fraction& tick)
 {
     if (!staff || !staff->show()) {
         return true;
@@ -84,7 +91,7 @@ bool blSkipsTrack(const Staff* staff, const Fraction& tick)
     return staff->isTabStaff(tick) && st && st->stemless();
 }
 
-Beam* blNewBeam(LayoutContext& ctx, track_idx_t track)
+Beam* newBeam(LayoutContext& ctx, track_idx_t track)
 {
     Beam* beam = Factory::createBeam(ctx.mutDom().dummyParent()->system());
     beam->setGenerated(true);
@@ -93,7 +100,7 @@ Beam* blNewBeam(LayoutContext& ctx, track_idx_t track)
 }
 
 //! A chord that continues a beam from the previous measure loses its flag.
-void blRemoveHookForCarriedBeam(LayoutContext& ctx, ChordRest* p)
+void removeHookForCarriedBeam(LayoutContext& ctx, ChordRest* p)
 {
     if (!p->isChord() || p->actualDurationType().hooks() <= 0) {
         return;
@@ -114,7 +121,7 @@ void blRemoveHookForCarriedBeam(LayoutContext& ctx, ChordRest* p)
     ctx.mutDom().doUndoRemoveElement(hook);
 }
 
-void blFillBeatDurations(const Measure* measure, const Staff* staff, track_idx_t track, Groups::BeatDurations& beats)
+void fillBeatDurations(const Measure* measure, const Staff* staff, track_idx_t track, Groups::BeatDurations& beats)
 {
     beats.clear();
     const TimeSig* ts = staff->timeSig(measure->tick());
@@ -140,7 +147,7 @@ void blFillBeatDurations(const Measure* measure, const Staff* staff, track_idx_t
     }
 }
 
-double blGrowAt(const Beam* beam, const BeamBase::LayoutData* ld, double x)
+double growAt(const Beam* beam, const BeamBase::LayoutData* ld, double x)
 {
     if (RealIsEqual(beam->growLeft(), beam->growRight())) {
         return beam->growLeft();
@@ -152,12 +159,12 @@ double blGrowAt(const Beam* beam, const BeamBase::LayoutData* ld, double x)
     return beam->growLeft() + (x - ld->startAnchor.x()) / dx * (beam->growRight() - beam->growLeft());
 }
 
-double blBeamYAt(const Beam* beam, const BeamBase::LayoutData* ld, double x)
+double beamYAt(const Beam* beam, const BeamBase::LayoutData* ld, double x)
 {
     return ld->slope * (x - ld->startAnchor.x()) + ld->startAnchor.y() - beam->pagePos().y();
 }
 
-int blHooks(const ChordRest* cr)
+int hookCount(const ChordRest* cr)
 {
     return cr->durationType().hooks();
 }
@@ -174,10 +181,10 @@ void BeamLayout::createBeams(LayoutContext& ctx, Measure* measure)
     beats.reserve(16);
     for (track_idx_t track = 0; track < ntracks; ++track) {
         const Staff* stf = ctx.dom().staff(staff_idx_t(track / VOICES));
-        if (blSkipsTrack(stf, measure->tick())) {
+        if (beamlayout_detail::skipsTrack(stf, measure->tick())) {
             continue;
         }
-        blFillBeatDurations(measure, stf, track, beats);
+        beamlayout_detail::fillBeatDurations(measure, stf, track, beats);
 
         ChordRest* a1 = nullptr;
         Beam* beam = nullptr;
@@ -215,7 +222,7 @@ void BeamLayout::createBeams(LayoutContext& ctx, Measure* measure)
                                 p->removeDeleteBeam(false);
                             }
                         } else {
-                            blRemoveHookForCarriedBeam(ctx, p);
+                            beamlayout_detail::removeHookForCarriedBeam(ctx, p);
                             beam = pb;
                             a1 = pb ? nullptr : p;
                         }
@@ -270,13 +277,13 @@ void BeamLayout::createBeams(LayoutContext& ctx, Measure* measure)
                 continue;
             }
 
-            const bool join = blIsContinuing(bm)
-                              || (bm != BeamMode::BEGIN && a1->segment()->segmentType() == cr->segment()->segmentType()
-                                  && a1->tick() + a1->actualTicks() >= cr->tick());
+            const bool join = beamlayout_detail::isContinuing(bm)
+                || (bm != BeamMode::BEGIN && a1->segment()->segmentType() == cr->segment()->segmentType()
+                    && a1->tick() + a1->actualTicks() >= cr->tick());
             if (join) {
                 beam = a1->beam();
                 if (!beam || beam->elements().front() != a1) {
-                    beam = blNewBeam(ctx, track);
+                    beam = beamlayout_detail::newBeam(ctx, track);
                     a1->replaceBeam(beam);
                 }
                 cr->replaceBeam(beam);
@@ -297,7 +304,7 @@ void BeamLayout::createBeams(LayoutContext& ctx, Measure* measure)
             const ChordRest* nextCr = m ? m->findChordRest(nextTick, track) : nullptr;
             const Beam* b = a1->beam();
             const bool keeps = b && !b->elements().empty() && !b->hasAllRests() && b->elements().front() == a1 && nextCr
-                               && blIsContinuing(nextCr->beamMode());
+                && beamlayout_detail::isContinuing(nextCr->beamMode());
             if (!keeps) {
                 a1->removeDeleteBeam(false);
             }
@@ -344,7 +351,7 @@ void BeamLayout::beamGraceNotes(LayoutContext& ctx, Chord* mainNote, bool after)
         if (a1 && bm != BeamMode::BEGIN) {
             beam = a1->beam();
             if (!beam || beam->elements().front() != a1) {
-                beam = blNewBeam(ctx, mainNote->track());
+                beam = beamlayout_detail::newBeam(ctx, mainNote->track());
                 a1->replaceBeam(beam);
             }
             g->replaceBeam(beam);
@@ -433,7 +440,7 @@ void BeamLayout::breakCrossMeasureBeams(Measure* measure, LayoutContext& ctx)
     std::vector<ChordRest*> before;
     std::vector<ChordRest*> after;
     for (track_idx_t track = 0; track < ntracks; ++track) {
-        if (blSkipsTrack(ctx.dom().staff(staff_idx_t(track / VOICES)), measure->tick())) {
+        if (beamlayout_detail::skipsTrack(ctx.dom().staff(staff_idx_t(track / VOICES)), measure->tick())) {
             continue;
         }
         EngravingItem* e = firstCR->element(track);
@@ -453,7 +460,7 @@ void BeamLayout::breakCrossMeasureBeams(Measure* measure, LayoutContext& ctx)
             before.front()->removeDeleteBeam(false);
         }
         if (after.size() >= 2) {
-            Beam* nb = blNewBeam(ctx, track);
+            Beam* nb = beamlayout_detail::newBeam(ctx, track);
             for (ChordRest* el : after) {
                 el->removeDeleteBeam(true);
                 nb->add(el);
@@ -476,7 +483,7 @@ bool BeamLayout::measureMayHaveBeamsJoinedIntoNext(const Measure* measure)
         return false;
     }
     for (const EngravingItem* e : s->elist()) {
-        if (e && e->isChordRest() && blIsContinuing(static_cast<const ChordRest*>(e)->beamMode())) {
+        if (e && e->isChordRest() && beamlayout_detail::isContinuing(static_cast<const ChordRest*>(e)->beamMode())) {
             return true;
         }
     }
@@ -771,8 +778,8 @@ void BeamLayout::layout2(Beam* item, LayoutContext& ctx, const std::vector<Chord
     const double mag = ld->mag();
     const bool wide = item->style().value(Sid::useWideBeams).value<bool>();
     const double graceMag = item->style().value(Sid::graceNoteMag).value<double>();
-    ld->beamSpacing = wide ? kWideBeamSpacingQuarters : kBeamSpacingQuarters;
-    ld->beamDist = ld->beamSpacing * kBeamQuarterSpace * sp * mag;
+    ld->beamSpacing = wide ? beamlayout_detail::kWideBeamSpacingQuarters : beamlayout_detail::kBeamSpacingQuarters;
+    ld->beamDist = ld->beamSpacing * rendering::kQuarterSpace * sp * mag;
     ld->beamWidth = item->style().value(Sid::beamWidth).value<Spatium>().val() * sp * mag;
     ld->startAnchor = BeamTremoloLayout::chordBeamAnchor(ld, firstChord, BeamBase::ChordBeamAnchorType::Start);
     ld->endAnchor = BeamTremoloLayout::chordBeamAnchor(ld, lastChord, BeamBase::ChordBeamAnchorType::End);
@@ -802,12 +809,12 @@ void BeamLayout::layout2(Beam* item, LayoutContext& ctx, const std::vector<Chord
         double py1 = frag->py1[idx];
         double py2 = frag->py2[idx];
         if (item->style().value(Sid::snapCustomBeamsToGrid).value<bool>()) {
-            const double q = sp * kBeamSnapGrid;
+            const double q = sp * rendering::kQuarterSpace;
             py1 = std::round(py1 / q) * q;
             py2 = std::round(py2 / q) * q;
         }
-        ld->startAnchor.setY(blFinite(py1 + pageY));
-        ld->endAnchor.setY(blFinite(py2 + pageY));
+        ld->startAnchor.setY(rendering::finiteOrZero(py1 + pageY));
+        ld->endAnchor.setY(rendering::finiteOrZero(py2 + pageY));
         syncBeam();
         item->computeAndSetSlope();
         ld->slope = item->slope();
@@ -821,9 +828,11 @@ void BeamLayout::layout2(Beam* item, LayoutContext& ctx, const std::vector<Chord
         BeamTremoloLayout::setupLData(item, ld, ctx);
         const double y = BeamTremoloLayout::chordBeamAnchorY(ld, firstChord);
         ld->startAnchor = orva::PointF(
-            blFinite(BeamTremoloLayout::chordBeamAnchorX(ld, chordRests.front(), BeamBase::ChordBeamAnchorType::Start)), blFinite(y));
+            rendering::finiteOrZero(BeamTremoloLayout::chordBeamAnchorX(ld, chordRests.front(), BeamBase::ChordBeamAnchorType::Start)),
+            rendering::finiteOrZero(y));
         ld->endAnchor = orva::PointF(
-            blFinite(BeamTremoloLayout::chordBeamAnchorX(ld, chordRests.back(), BeamBase::ChordBeamAnchorType::End)), blFinite(y));
+            rendering::finiteOrZero(BeamTremoloLayout::chordBeamAnchorX(ld, chordRests.back(), BeamBase::ChordBeamAnchorType::End)),
+            rendering::finiteOrZero(y));
         ld->slope = 0.0;
         syncBeam();
     } else {
@@ -833,8 +842,8 @@ void BeamLayout::layout2(Beam* item, LayoutContext& ctx, const std::vector<Chord
         item->computeAndSetSlope();
         ld->slope = item->slope();
     }
-    frag->py1[idx] = blFinite(ld->startAnchor.y() - pageY);
-    frag->py2[idx] = blFinite(ld->endAnchor.y() - pageY);
+    frag->py1[idx] = rendering::finiteOrZero(ld->startAnchor.y() - pageY);
+    frag->py2[idx] = rendering::finiteOrZero(ld->endAnchor.y() - pageY);
 
     createBeamSegments(item, ctx, chordRests);
     setTremAnchors(item, ctx);
@@ -856,7 +865,7 @@ void BeamLayout::createBeamSegments(Beam* item, LayoutContext& ctx, const std::v
     int maxHooks = 0;
     for (const ChordRest* cr : chordRests) {
         if (!cr->isRest()) {
-            maxHooks = std::max(maxHooks, blHooks(cr));
+            maxHooks = std::max(maxHooks, beamlayout_detail::hookCount(cr));
         }
     }
     const bool french = item->style().value(Sid::frenchStyleBeams).value<bool>();
@@ -880,7 +889,7 @@ void BeamLayout::createBeamSegments(Beam* item, LayoutContext& ctx, const std::v
         for (size_t j = 0; j < n; ++j) {
             ChordRest* cr = chordRests[j];
             const ChordRest* prev = j > 0 ? chordRests[j - 1] : nullptr;
-            const int hooks = blHooks(cr);
+            const int hooks = beamlayout_detail::hookCount(cr);
             if (level < hooks && !cr->isRest()) {
                 levelHasBeam = true;
             }
@@ -891,7 +900,7 @@ void BeamLayout::createBeamSegments(Beam* item, LayoutContext& ctx, const std::v
             bool hasLevel = level < hooks;
 
             // A rest in the middle of a beam may carry a level across itself.
-            if (cr->isRest() && !hasLevel && blIsContinuing(cr->beamMode())) {
+            if (cr->isRest() && !hasLevel && beamlayout_detail::isContinuing(cr->beamMode())) {
                 const ChordRest* nextNonRest = nullptr;
                 for (size_t k = j + 1; k < n; ++k) {
                     if (!chordRests[k]->isRest()) {
@@ -899,7 +908,8 @@ void BeamLayout::createBeamSegments(Beam* item, LayoutContext& ctx, const std::v
                         break;
                     }
                 }
-                if (nextNonRest && lastSeenChord && blHooks(lastSeenChord) > level && blHooks(nextNonRest) > level && !brk) {
+                if (nextNonRest && lastSeenChord && beamlayout_detail::hookCount(lastSeenChord) > level
+                    && beamlayout_detail::hookCount(nextNonRest) > level && !brk) {
                     hasLevel = true;
                 }
             }
@@ -995,8 +1005,8 @@ void BeamLayout::createBeamSegment(Beam* item, const ChordRest* startCr, const C
 
     const double startX = BeamTremoloLayout::chordBeamAnchorX(ld, startCr, BeamBase::ChordBeamAnchorType::Start);
     const double endX = BeamTremoloLayout::chordBeamAnchorX(ld, endCr, BeamBase::ChordBeamAnchorType::End);
-    double startY = blBeamYAt(item, ld, startX);
-    double endY = blBeamYAt(item, ld, endX);
+    double startY = beamlayout_detail::beamYAt(item, ld, startX);
+    double endY = beamlayout_detail::beamYAt(item, ld, endX);
 
     int above = 0;
     int below = 0;
@@ -1008,14 +1018,15 @@ void BeamLayout::createBeamSegment(Beam* item, const ChordRest* startCr, const C
     if (level > 0) {
         const int opposite = up ? above : below;
         const double offset = ld->beamDist * (level - opposite) * (up ? 1.0 : -1.0);
-        startY += offset * blGrowAt(item, ld, startX);
-        endY += offset * blGrowAt(item, ld, endX);
+        startY += offset * beamlayout_detail::growAt(item, ld, startX);
+        endY += offset * beamlayout_detail::growAt(item, ld, endX);
     }
 
     BeamSegment* seg = new BeamSegment(item);
     seg->above = !up;
     seg->level = level;
-    seg->line = orva::LineF(blFinite(startX), blFinite(startY), blFinite(endX), blFinite(endY));
+    seg->line = orva::LineF(rendering::finiteOrZero(startX), rendering::finiteOrZero(startY), rendering::finiteOrZero(endX),
+                            rendering::finiteOrZero(endY));
     seg->startTick = startCr->tick();
     seg->endTick = endCr->tick();
     item->beamSegments().push_back(seg);
@@ -1055,8 +1066,9 @@ void BeamLayout::createBeamSegment(Beam* item, const ChordRest* startCr, const C
                 }
                 if (act) {
                     const double grow = RealIsEqual(item->growLeft(), item->growRight())
-                                        ? item->growLeft()
-                                        : blGrowAt(item, ld, BeamTremoloLayout::chordBeamAnchorX(ld, chord, BeamBase::ChordBeamAnchorType::Middle));
+                        ? item->growLeft()
+                        : beamlayout_detail::growAt(item, ld,
+                                                    BeamTremoloLayout::chordBeamAnchorX(ld, chord, BeamBase::ChordBeamAnchorType::Middle));
                     if (frenchStyleBreaks) {
                         const int x = beyondStem ? 0 : level - c;
                         stem->mutldata()->beamCorrection = (chordUp ? -1.0 : 1.0) * (grow * x * ld->beamDist + ld->beamWidth / 2);
@@ -1096,7 +1108,7 @@ bool BeamLayout::calcIsBeamletBefore(const Beam* item, const Chord* chord, int i
     if (next->isChord()) {
         bool c32 = false;
         bool c64 = false;
-        Beam::calcBeamBreaks(chord, prevCr, blHooks(prevCr), c32, c64);
+        Beam::calcBeamBreaks(chord, prevCr, beamlayout_detail::hookCount(prevCr), c32, c64);
         bool n32 = false;
         bool n64 = false;
         Beam::calcBeamBreaks(next, chord, level, n32, n64);
@@ -1108,7 +1120,7 @@ bool BeamLayout::calcIsBeamletBefore(const Beam* item, const Chord* chord, int i
     int before = -1;
     for (int k = i - 1; k >= 0; --k) {
         if (els[size_t(k)]->isChord()) {
-            before = blHooks(els[size_t(k)]);
+            before = beamlayout_detail::hookCount(els[size_t(k)]);
             if (isAfter32Break) {
                 before = std::min(before, 1);
             } else if (isAfter64Break && before > 1) {
@@ -1120,7 +1132,7 @@ bool BeamLayout::calcIsBeamletBefore(const Beam* item, const Chord* chord, int i
     bool decided = false;
     for (size_t k = size_t(i) + 1; k < els.size(); ++k) {
         if (els[k]->isChord()) {
-            const int afterHooks = blHooks(els[k]);
+            const int afterHooks = beamlayout_detail::hookCount(els[k]);
             if (afterHooks != before) {
                 return afterHooks < before;
             }
@@ -1171,9 +1183,9 @@ void BeamLayout::createBeamletSegment(Beam* item, LayoutContext& ctx, ChordRest*
         }
     }
     const double offset = ld->beamDist * (level - count) * (up ? 1.0 : -1.0);
-    const double y = blBeamYAt(item, ld, x);
-    const double startY = y + offset * blGrowAt(item, ld, x);
-    const double endY = y + ld->slope * (far - x) + offset * blGrowAt(item, ld, far);
+    const double y = beamlayout_detail::beamYAt(item, ld, x);
+    const double startY = y + offset * beamlayout_detail::growAt(item, ld, x);
+    const double endY = y + ld->slope * (far - x) + offset * beamlayout_detail::growAt(item, ld, far);
 
     BeamSegment* seg = new BeamSegment(item);
     seg->above = !up;
@@ -1182,7 +1194,8 @@ void BeamLayout::createBeamletSegment(Beam* item, LayoutContext& ctx, ChordRest*
     seg->isBefore = isBefore;
     seg->startTick = chord->tick();
     seg->endTick = chord->tick();
-    seg->line = orva::LineF(blFinite(x), blFinite(startY), blFinite(far), blFinite(endY));
+    seg->line = orva::LineF(rendering::finiteOrZero(x), rendering::finiteOrZero(startY), rendering::finiteOrZero(far),
+                            rendering::finiteOrZero(endY));
     chord->setBeamlet(seg);
     if (chord->isRest()) {
         RestLayout::fillShape(static_cast<Rest*>(chord), static_cast<Rest*>(chord)->mutldata(), ctx.conf());
@@ -1219,10 +1232,11 @@ void BeamLayout::setTremAnchors(Beam* item, LayoutContext& ctx)
             up = c1->staffMove() == item->maxCRMove();
         }
         const double offset = (up ? 1.0 : -1.0) * t->spatium() * t->mag()
-                              * (blHooks(c1) * (wide ? kBeamedTremoloBeamStepWide : kBeamedTremoloBeamStep));
+            * (beamlayout_detail::hookCount(c1)
+               * (wide ? beamlayout_detail::kBeamedTremoloBeamStepWide : beamlayout_detail::kBeamedTremoloBeamStep));
         const double dx = ld->endAnchor.x() - ld->startAnchor.x();
         auto yAt = [ld, dx, offset](const Chord* c) {
-            const double x = blFinite(BeamTremoloLayout::chordBeamAnchorX(ld, c, BeamBase::ChordBeamAnchorType::Middle));
+            const double x = rendering::finiteOrZero(BeamTremoloLayout::chordBeamAnchorX(ld, c, BeamBase::ChordBeamAnchorType::Middle));
             // Anchors one above the other: the start height, rather than a division by nothing.
             if (std::abs(dx) <= 1e-7) {
                 return ld->startAnchor.y() + offset;
@@ -1231,8 +1245,8 @@ void BeamLayout::setTremAnchors(Beam* item, LayoutContext& ctx)
         };
         Beam::TremAnchor a;
         a.chord1 = c1;
-        a.y1 = blFinite(yAt(c1));
-        a.y2 = blFinite(yAt(c2));
+        a.y1 = rendering::finiteOrZero(yAt(c1));
+        a.y2 = rendering::finiteOrZero(yAt(c2));
         item->tremAnchors().push_back(a);
     }
 }
@@ -1247,7 +1261,7 @@ void BeamLayout::verticalAdjustBeamedRests(Rest* rest, Beam* beam, LayoutContext
     const BeamMode mode = rest->beamMode();
     const bool widen = !beam->elements().empty() && beam->elements().front() == rest && up
                        && (mode == BeamMode::BEGIN || mode == BeamMode::BEGIN16 || mode == BeamMode::BEGIN32 || mode == BeamMode::MID);
-    const double hClear = widen ? kFirstRestBeamSideClearance * sp : 0.0;
+    const double hClear = widen ? beamlayout_detail::kFirstRestBeamSideClearance * sp : 0.0;
     const double clearance = up ? beamShape.verticalClearance(restShape, hClear) : restShape.verticalClearance(beamShape, hClear);
 
     const Staff* staff = rest->staff();
@@ -1261,7 +1275,8 @@ void BeamLayout::verticalAdjustBeamedRests(Rest* rest, Beam* beam, LayoutContext
     const int room = std::min(rest->verticalClearance(up), static_cast<int>(steps));
     rest->setVerticalClearance(up, std::max(room, 0));
 
-    const double padding = sp * (rest->ticks() > Fraction(1, 32) ? kRestBeamClearance : kShortRestBeamClearance);
+    const double padding
+        = sp * (rest->ticks() > Fraction(1, 32) ? beamlayout_detail::kRestBeamClearance : beamlayout_detail::kShortRestBeamClearance);
     if (clearance > padding) {
         return;
     }

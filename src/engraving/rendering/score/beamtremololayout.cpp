@@ -1,3 +1,12 @@
+// The main stroke shared by beams and two-chord tremolos: where it starts and ends.
+//
+// calculateAnchors lays out the chords' stems, picks the slant the notes ask for (limited by the
+// beam's width and the staff), puts the dictating end at a valid position in quarter spaces
+// (see the header), and moves the stroke away from the notes until the stems are long enough and
+// no other ink is under it; a tremolo inside a beam takes the beam's heights, and cross-staff
+// beams take their own path (calculateAnchorsCross). After it the layout data holds the stroke's
+// start and end anchors and its slope, every one a finite number.
+
 #include "beamtremololayout.h"
 
 #include <algorithm>
@@ -23,6 +32,7 @@
 #include "engraving/dom/stemslash.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tremolotwochord.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symid.h"
 
@@ -37,89 +47,83 @@ using orva::RealIsEqual;
 using orva::RealIsEqualOrLess;
 using orva::RealIsNull;
 
-namespace {
+namespace beamtremololayout_detail {
 // Shortest stem, in quarter spaces, that still shows its beams, by beam count 1 to 8.
-constexpr int BTL_MIN_STEM_LENGTHS[] = { 11, 13, 15, 18, 21, 24, 27, 30 };
+constexpr int kMinStemLengths[] = { 11, 13, 15, 18, 21, 24, 27, 30 };
 // The steepest slope of a beam, in quarter spaces, grows with its width: below the first width
 // (staff spaces) it is 1, below the second 2, and so on; wider beams take one more.
-constexpr double BTL_MAX_SLOPE_WIDTHS[] = { 3.0, 5.0, 7.5, 10.0, 15.0, 20.0 };
+constexpr double kMaxSlopeWidths[] = { 3.0, 5.0, 7.5, 10.0, 15.0, 20.0 };
 // A sloped beam may lie nearer the note than a flat one: a shallow one (slope up to 3 quarter
 // spaces) a quarter space, a middle one (up to 6) a half space, a steep one this much, in staff
 // spaces.
-constexpr int BTL_SHALLOW_SLOPE_MAX = 3;
-constexpr int BTL_MIDDLE_SLOPE_MAX = 6;
-constexpr double BTL_SHALLOW_STEM_REDUCTION = 0.25;
-constexpr double BTL_MIDDLE_STEM_REDUCTION = 0.5;
-constexpr double BTL_STEEP_STEM_REDUCTION = 0.75;
+constexpr int kShallowSlopeMax = 3;
+constexpr int kMiddleSlopeMax = 6;
+constexpr double kShallowStemReduction = 0.25;
+constexpr double kMiddleStemReduction = 0.5;
+constexpr double kSteepStemReduction = 0.75;
 // Beams stand this many quarter spaces apart, wide beams a full space.
-constexpr int BTL_BEAM_SPACING = 3;
-constexpr int BTL_WIDE_BEAM_SPACING = 4;
-constexpr double BTL_QUARTER_SPACE = 0.25;
+constexpr int kBeamSpacing = 3;
+constexpr int kWideBeamSpacing = 4;
 // A flat group of three beams of normal spacing gets a slight slant: its dictating end moves an
 // eighth of a space away from the notes, and its beams spread a sixteenth of a space.
-constexpr double BTL_EIGHTH_SPACE_SLANT = 0.125;
-constexpr double BTL_EIGHTH_SLANT_SPREAD = 0.0625;
-constexpr int BTL_MAX_STEM_TABLE_IDX = 7;
+constexpr double kEighthSpaceSlant = 0.125;
+constexpr double kEighthSlantSpread = 0.0625;
+constexpr int kMaxStemTableIdx = 7;
 // No staff asks for more than a few dozen quarter-space steps; the cap only guards odd data.
-constexpr int BTL_MAX_SEARCH_STEPS = 400;
+constexpr int kMaxSearchSteps = 400;
 // A beam keeps a quarter space of white from ink under it that is not its own; it moves at most
 // four spaces for it (a head further off is a voice crossing the beam, not one under it).
-constexpr double BTL_INK_CLEARANCE = 0.25;
-constexpr int BTL_MAX_INK_STEPS = 16;
+constexpr double kInkClearance = 0.25;
+constexpr int kMaxInkSteps = 16;
 
-double btlFinite(double v)
+orva::PointF finitePoint(const orva::PointF& p)
 {
-    return std::isfinite(v) ? v : 0.0;
+    return orva::PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
 }
 
-orva::PointF btlFinitePoint(const orva::PointF& p)
-{
-    return orva::PointF(btlFinite(p.x()), btlFinite(p.y()));
-}
-
-bool btlStyleB(const EngravingItem* item, Sid sid)
+bool styleB(const EngravingItem* item, Sid sid)
 {
     return item->style().value(sid).value<bool>();
 }
 
-double btlStyleD(const EngravingItem* item, Sid sid)
+double styleD(const EngravingItem* item, Sid sid)
 {
     return item->style().value(sid).value<double>();
 }
 
-double btlStyleSp(const EngravingItem* item, Sid sid)
+double styleSp(const EngravingItem* item, Sid sid)
 {
     return item->style().value(sid).value<Spatium>().val();
 }
 
-int btlRound(double v)
+int roundToInt(double v)
 {
     return std::isfinite(v) ? int(std::lround(v)) : 0;
 }
 
-int btlResidue(int pos)
+int residue(int pos)
 {
     return ((pos % 4) + 4) % 4;
 }
 
-int btlMinStemLengthForCount(int count)
+int minStemLengthForCount(int count)
 {
-    const int idx = std::clamp(std::max(count, 1) - 1, 0, BTL_MAX_STEM_TABLE_IDX);
-    return BTL_MIN_STEM_LENGTHS[idx];
+    const int idx = std::clamp(std::max(count, 1) - 1, 0, kMaxStemTableIdx);
+    return kMinStemLengths[idx];
 }
 
-const Beam* btlBeam(const BeamBase::LayoutData* ldata)
+const Beam* beamOf(const BeamBase::LayoutData* ldata)
 {
     return (ldata->beam && ldata->beam->isType(ElementType::BEAM)) ? static_cast<const Beam*>(ldata->beam) : nullptr;
 }
 
-const TremoloTwoChord* btlTrem(const BeamBase::LayoutData* ldata)
+const TremoloTwoChord* tremoloOf(const BeamBase::LayoutData* ldata)
 {
     return (ldata->trem && ldata->trem->isType(ElementType::TREMOLO_TWOCHORD))
            ? static_cast<const TremoloTwoChord*>(ldata->trem) : nullptr;
 }
 
-const BeamBase* btlOwner(const BeamBase::LayoutData* ldata)
+const BeamBase* ownerOf(const BeamBase::LayoutData* ldata)
 {
     if (ldata->trem) {
         return ldata->trem;
@@ -128,24 +132,25 @@ const BeamBase* btlOwner(const BeamBase::LayoutData* ldata)
 }
 
 //! Line of the note on the side the chord's own stem points to, and its vertical staff.
-BeamBase::NotePosition btlChordPosition(const Chord* c)
+BeamBase::NotePosition chordPosition(const Chord* c)
 {
     const bool up = c->ldata() ? c->ldata()->up : true;
     const staff_idx_t st = staff_idx_t(int(c->staffIdx()) + c->staffMove());
     return BeamBase::NotePosition { up ? c->upLine() : c->downLine(), int(st) };
 }
 
-bool btlFourBeamException(int count, int pos)
+bool fourBeamException(int count, int pos)
 {
-    return count >= 4 && btlResidue(pos + 400) == 2;
+    return count >= 4 && residue(pos + 400) == 2;
 }
 
 //! The settings of an item's score, without the bookkeeping of a whole layout run.
-class BtlScoreRef : public IGetScoreInternal
+class ScoreRef : public IGetScoreInternal
 {
 public:
-    explicit BtlScoreRef(Score* s)
-        : m_score(s) {}
+    explicit ScoreRef(Score* s)
+        : m_score(s)
+    { }
     Score* score() const override { return m_score; }
 
 private:
@@ -182,9 +187,9 @@ void BeamTremoloLayout::setupLData(const BeamBase* item, BeamBase::LayoutData* l
         Chord* c2 = trem->chord2();
         ldata->beam = (c1 && c2 && c1->beam() && c1->beam() == c2->beam()) ? c1->beam() : nullptr;
         bool up = trem->up();
-        if (btlBeam(ldata) && btlBeam(ldata)->cross()) {
+        if (beamtremololayout_detail::beamOf(ldata) && beamtremololayout_detail::beamOf(ldata)->cross()) {
             int firstMove = 0;
-            for (const ChordRest* cr : btlBeam(ldata)->elements()) {
+            for (const ChordRest* cr : beamtremololayout_detail::beamOf(ldata)->elements()) {
                 if (cr->staffMove() != 0) {
                     firstMove = cr->staffMove();
                     break;
@@ -202,12 +207,13 @@ void BeamTremoloLayout::setupLData(const BeamBase* item, BeamBase::LayoutData* l
     ldata->spatium = item->spatium();
     ldata->tick = item->tick();
     const double mag = item->ldata() ? item->ldata()->mag() : 1.0;
-    ldata->beamSpacing = btlStyleB(item, Sid::useWideBeams) ? BTL_WIDE_BEAM_SPACING : BTL_BEAM_SPACING;
+    ldata->beamSpacing = beamtremololayout_detail::styleB(item, Sid::useWideBeams) ? beamtremololayout_detail::kWideBeamSpacing
+                                                                                   : beamtremololayout_detail::kBeamSpacing;
     // Grace strokes shrink in thickness as well as in distance: full-width beams a grace
     // distance apart would leave no white between them.
-    const double graceMag = grace ? btlStyleD(item, Sid::graceNoteMag) : 1.0;
-    ldata->beamDist = ldata->beamSpacing * BTL_QUARTER_SPACE * ldata->spatium * mag * graceMag;
-    ldata->beamWidth = btlStyleSp(item, Sid::beamWidth) * ldata->spatium * mag * graceMag;
+    const double graceMag = grace ? beamtremololayout_detail::styleD(item, Sid::graceNoteMag) : 1.0;
+    ldata->beamDist = ldata->beamSpacing * rendering::kQuarterSpace * ldata->spatium * mag * graceMag;
+    ldata->beamWidth = beamtremololayout_detail::styleSp(item, Sid::beamWidth) * ldata->spatium * mag * graceMag;
 
     const StaffType* st = item->staffType();
     if (st && st->isTabStaff()) {
@@ -279,7 +285,7 @@ double BeamTremoloLayout::chordBeamAnchorY(const BeamBase::LayoutData* ldata, co
 orva::PointF BeamTremoloLayout::chordBeamAnchor(const BeamBase::LayoutData* ldata, const ChordRest* cr,
                                                 BeamBase::ChordBeamAnchorType type)
 {
-    return btlFinitePoint(orva::PointF(chordBeamAnchorX(ldata, cr, type), chordBeamAnchorY(ldata, cr)));
+    return beamtremololayout_detail::finitePoint(orva::PointF(chordBeamAnchorX(ldata, cr, type), chordBeamAnchorY(ldata, cr)));
 }
 
 void BeamTremoloLayout::extendStem(const BeamBase::LayoutData* ldata, Chord* chord, double addition)
@@ -287,7 +293,7 @@ void BeamTremoloLayout::extendStem(const BeamBase::LayoutData* ldata, Chord* cho
     if (!chord || !chord->stem()) {
         return;
     }
-    BtlScoreRef scoreRef(chord->score());
+    beamtremololayout_detail::ScoreRef scoreRef(chord->score());
     const LayoutConfiguration conf(&scoreRef);
     const orva::PointF anchor = chordBeamAnchor(ldata, chord, BeamBase::ChordBeamAnchorType::Middle);
     double desiredY = 0.0;
@@ -298,7 +304,7 @@ void BeamTremoloLayout::extendStem(const BeamBase::LayoutData* ldata, Chord* cho
         desiredY = std::max(ldata->endAnchor.y(), ldata->startAnchor.y());
     }
     const double ext = chord->ldata()->up ? anchor.y() - desiredY : desiredY - anchor.y();
-    chord->setBeamExtension(btlFinite(ext + addition));
+    chord->setBeamExtension(rendering::finiteOrZero(ext + addition));
 
     Stem* stem = chord->stem();
     TLayout::layoutStem(stem, stem->mutldata(), conf);
@@ -355,8 +361,8 @@ int BeamTremoloLayout::strokeCount(const BeamBase::LayoutData* ldata, const Chor
         if (const TremoloTwoChord* t = c->tremoloTwoChord()) {
             strokes = t->lines();
         }
-    } else if (ldata->beamType == 2 && btlTrem(ldata)) {
-        strokes = btlTrem(ldata)->lines();
+    } else if (ldata->beamType == 2 && beamtremololayout_detail::tremoloOf(ldata)) {
+        strokes = beamtremololayout_detail::tremoloOf(ldata)->lines();
     }
     if (ldata->beam) {
         strokes += c->durationType().hooks();
@@ -379,21 +385,21 @@ int BeamTremoloLayout::minStemLength(const ChordRest* cr, const BeamBase::Layout
 {
     const int count = strokeCount(ldata, cr);
     if (count <= 8) {
-        return btlMinStemLengthForCount(count);
+        return beamtremololayout_detail::minStemLengthForCount(count);
     }
-    LOGE() << "Beam count " << count << " out of range (" << BTL_MAX_STEM_TABLE_IDX << ")";
-    return BTL_MIN_STEM_LENGTHS[BTL_MAX_STEM_TABLE_IDX];
+    LOGE() << "Beam count " << count << " out of range (" << beamtremololayout_detail::kMaxStemTableIdx << ")";
+    return beamtremololayout_detail::kMinStemLengths[beamtremololayout_detail::kMaxStemTableIdx];
 }
 
 bool BeamTremoloLayout::computeTremoloUp(const BeamBase::LayoutData* ldata)
 {
-    const TremoloTwoChord* trem = btlTrem(ldata);
+    const TremoloTwoChord* trem = beamtremololayout_detail::tremoloOf(ldata);
     if (!trem) {
         return ldata->up;
     }
-    if (ldata->beam && btlBeam(ldata)->cross() && trem->chord1() && trem->chord2()) {
+    if (ldata->beam && beamtremololayout_detail::beamOf(ldata)->cross() && trem->chord1() && trem->chord2()) {
         int m = 0;
-        for (const ChordRest* cr : btlBeam(ldata)->elements()) {
+        for (const ChordRest* cr : beamtremololayout_detail::beamOf(ldata)->elements()) {
             if (cr->staffMove() != 0) {
                 m = cr->staffMove();
                 break;
@@ -414,13 +420,13 @@ int BeamTremoloLayout::getMaxSlope(const BeamBase::LayoutData* ldata)
     }
     const double x1 = chordBeamAnchorX(ldata, ldata->elements.front(), BeamBase::ChordBeamAnchorType::End);
     const double x2 = chordBeamAnchorX(ldata, ldata->elements.back(), BeamBase::ChordBeamAnchorType::Start);
-    const double w = btlFinite((x2 - x1) / ldata->spatium);
-    for (size_t i = 0; i < std::size(BTL_MAX_SLOPE_WIDTHS); ++i) {
-        if (w < BTL_MAX_SLOPE_WIDTHS[i]) {
+    const double w = rendering::finiteOrZero((x2 - x1) / ldata->spatium);
+    for (size_t i = 0; i < std::size(beamtremololayout_detail::kMaxSlopeWidths); ++i) {
+        if (w < beamtremololayout_detail::kMaxSlopeWidths[i]) {
             return int(i) + 1;
         }
     }
-    return int(std::size(BTL_MAX_SLOPE_WIDTHS)) + 1;
+    return int(std::size(beamtremololayout_detail::kMaxSlopeWidths)) + 1;
 }
 
 int BeamTremoloLayout::getSlopeConstraint(const BeamBase::LayoutData* ldata, const BeamBase::NotePosition& start,
@@ -513,13 +519,13 @@ int BeamTremoloLayout::computeDesiredSlant(const BeamBase* item, const BeamBase:
     if (constraint == 2) {
         return pointer < dictator ? -1 : 1;
     }
-    if (ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_BELOW
-        || ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_ABOVE) {
+    if (ldata->crossStaffBeamPos == BeamTremoloLayout::kCrossNotesBelow
+        || ldata->crossStaffBeamPos == BeamTremoloLayout::kCrossNotesAbove) {
         const int noteDir = start == end ? 0 : (end < start ? 1 : -1);
         bool chordsDiffer = false;
         if (!chordsOnStaff.empty()) {
-            const BeamBase::NotePosition first = btlChordPosition(chordsOnStaff.front());
-            const BeamBase::NotePosition last = btlChordPosition(chordsOnStaff.back());
+            const BeamBase::NotePosition first = beamtremololayout_detail::chordPosition(chordsOnStaff.front());
+            const BeamBase::NotePosition last = beamtremololayout_detail::chordPosition(chordsOnStaff.back());
             if (first != last) {
                 chordsDiffer = true;
                 const int chordDir = last < first ? 1 : -1;
@@ -541,21 +547,21 @@ int BeamTremoloLayout::getTargetStaffLine(const BeamBase::LayoutData* ldata, con
                                           int beamStaff)
 {
     (void)ctx;
-    const bool wide = ldata->beamSpacing == BTL_WIDE_BEAM_SPACING;
+    const bool wide = ldata->beamSpacing == beamtremololayout_detail::kWideBeamSpacing;
     const bool fullSize = RealIsEqual(ldata->mag(), 1.0) && !ldata->isGrace;
     const int startOverlap = StemLayout::minStaffOverlap(ldata->up, staffLines, strokeCount(ldata, startCr), false,
                                                          ldata->beamSpacing, wide, fullSize);
     const int endOverlap = StemLayout::minStaffOverlap(ldata->up, staffLines, strokeCount(ldata, endCr), false,
                                                        ldata->beamSpacing, wide, !ldata->isGrace);
     int t = 0;
-    const bool oneSide = ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_BELOW
-                         || ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_ABOVE;
+    const bool oneSide = ldata->crossStaffBeamPos == BeamTremoloLayout::kCrossNotesBelow
+                         || ldata->crossStaffBeamPos == BeamTremoloLayout::kCrossNotesAbove;
     const Measure* m = startCr->measure();
     const System* system = m ? m->system() : nullptr;
     if (oneSide && measuredStaff != beamStaff && system && ldata->spatium > 0.0) {
         const double y1 = system->staffYpage(size_t(measuredStaff));
         const double y2 = system->staffYpage(size_t(beamStaff));
-        t = btlRound(std::abs(y1 - y2) / ldata->spatium * 4);
+        t = beamtremololayout_detail::roundToInt(std::abs(y1 - y2) / ldata->spatium * 4);
         if (ldata->up) {
             t = -t;
         }
@@ -570,30 +576,31 @@ void BeamTremoloLayout::addMiddleLineSlant(const BeamBase::LayoutData* ldata, in
                                            int middleLine, int interval, int desiredSlant)
 {
     const bool small = ldata->isGrace || ldata->mag() < 1.0;
-    if (interval == 0 || !(beamCount < 3 || small || ldata->beamSpacing == BTL_WIDE_BEAM_SPACING) || noSlope(btlBeam(ldata))
-        || pointer != middleLine || std::abs(middleLine - dictator) >= 2) {
+    if (interval == 0 || !(beamCount < 3 || small || ldata->beamSpacing == beamtremololayout_detail::kWideBeamSpacing)
+        || noSlope(beamtremololayout_detail::beamOf(ldata)) || pointer != middleLine || std::abs(middleLine - dictator) >= 2) {
         return;
     }
     const int away = ldata->up ? -1 : 1;
     const bool twoSteps = interval != 1 && std::abs(desiredSlant) != 1
-                          && (beamCount != 2 || ldata->beamSpacing == BTL_WIDE_BEAM_SPACING || small);
+        && (beamCount != 2 || ldata->beamSpacing == beamtremololayout_detail::kWideBeamSpacing || small);
     dictator = middleLine + away * (twoSteps ? 2 : 1);
 }
 
 void BeamTremoloLayout::add8thSpaceSlant(BeamBase::LayoutData* ldata, orva::PointF& dictatorAnchor, int dictator,
                                          int pointer, int beamCount, int interval, int middleLine, bool isFlat)
 {
-    if (beamCount != 3 || noSlope(btlBeam(ldata)) || (isFlat && dictator != middleLine) || ldata->beamSpacing != BTL_BEAM_SPACING
-        || dictator != pointer || interval == 0) {
+    if (beamCount != 3 || noSlope(beamtremololayout_detail::beamOf(ldata)) || (isFlat && dictator != middleLine)
+        || ldata->beamSpacing != beamtremololayout_detail::kBeamSpacing || dictator != pointer || interval == 0) {
         return;
     }
     const int r = (dictator + 4) % 4;
     if ((ldata->up && r == 3) || (!ldata->up && r == 1)) {
         return;
     }
-    dictatorAnchor.setY(btlFinite(dictatorAnchor.y() + (ldata->up ? -ldata->spatium * BTL_EIGHTH_SPACE_SLANT
-                                                                  : ldata->spatium * BTL_EIGHTH_SPACE_SLANT)));
-    ldata->beamDist += ldata->spatium * BTL_EIGHTH_SLANT_SPREAD;
+    dictatorAnchor.setY(rendering::finiteOrZero(dictatorAnchor.y()
+                                                + (ldata->up ? -ldata->spatium * beamtremololayout_detail::kEighthSpaceSlant
+                                                             : ldata->spatium * beamtremololayout_detail::kEighthSpaceSlant)));
+    ldata->beamDist += ldata->spatium * beamtremololayout_detail::kEighthSlantSpread;
 }
 
 bool BeamTremoloLayout::noSlope(const Beam* beam)
@@ -604,7 +611,7 @@ bool BeamTremoloLayout::noSlope(const Beam* beam)
 bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::LayoutData* ldata, const LayoutConfiguration& conf)
 {
     (void)conf;
-    if (ldata->crossStaffBeamPos != BeamTremoloLayout::CROSS_BETWEEN) {
+    if (ldata->crossStaffBeamPos != BeamTremoloLayout::kCrossBetween) {
         return false;
     }
     const std::vector<ChordRest*>& els = ldata->elements;
@@ -718,9 +725,11 @@ bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::La
             }
         }
     }
-    y = btlFinite(y);
-    ldata->startAnchor = btlFinitePoint(orva::PointF(chordBeamAnchorX(ldata, els.front(), BeamBase::ChordBeamAnchorType::Start), y));
-    ldata->endAnchor = btlFinitePoint(orva::PointF(chordBeamAnchorX(ldata, els.back(), BeamBase::ChordBeamAnchorType::End), y));
+    y = rendering::finiteOrZero(y);
+    ldata->startAnchor = beamtremololayout_detail::finitePoint(
+        orva::PointF(chordBeamAnchorX(ldata, els.front(), BeamBase::ChordBeamAnchorType::Start), y));
+    ldata->endAnchor
+        = beamtremololayout_detail::finitePoint(orva::PointF(chordBeamAnchorX(ldata, els.back(), BeamBase::ChordBeamAnchorType::End), y));
     ldata->slope = 0.0;
 
     if (item->isType(ElementType::BEAM) && noSlope(static_cast<const Beam*>(item))) {
@@ -746,7 +755,7 @@ bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::La
                 break;
             }
         }
-        const int n = btlRound((StemLayout::stemPos(c1).y() - StemLayout::stemPos(c2).y()) / styleSp);
+        const int n = beamtremololayout_detail::roundToInt((StemLayout::stemPos(c1).y() - StemLayout::stemPos(c2).y()) / styleSp);
         const int sign = n > 0 ? 1 : (n < 0 ? -1 : 0);
         const int whole = int(sign * styleSp / 4 * std::min(std::abs(n), maxSlope));
         shift = whole / 2;
@@ -794,29 +803,30 @@ bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::La
             shift = dir * styleSp / 4 * std::min(std::abs(slant), maxSlope) * 0.5;
         }
     }
-    ldata->startAnchor.setY(btlFinite(ldata->startAnchor.y() + shift));
-    ldata->endAnchor.setY(btlFinite(ldata->endAnchor.y() - shift));
+    ldata->startAnchor.setY(rendering::finiteOrZero(ldata->startAnchor.y() + shift));
+    ldata->endAnchor.setY(rendering::finiteOrZero(ldata->endAnchor.y() - shift));
     const double dx = ldata->endAnchor.x() - ldata->startAnchor.x();
-    ldata->slope = btlFinite((ldata->endAnchor.y() - ldata->startAnchor.y()) / dx);
+    ldata->slope = rendering::finiteOrZero((ldata->endAnchor.y() - ldata->startAnchor.y()) / dx);
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Ink under a beam
 
-namespace {
+namespace beamtremololayout_detail {
 // Ink under a beam that is not its own, on the page, and how many strokes of the beam pass over it.
-struct BtlInk {
+struct Ink
+{
     orva::RectF box;
     int strokes = 1;
 };
 
-orva::RectF btlHeadInk(const Note* n)
+orva::RectF headInk(const Note* n)
 {
     return n->symBbox(n->noteHead()).translated(n->pagePos());
 }
 
-void btlUnite(orva::RectF& box, const orva::RectF& r)
+void unite(orva::RectF& box, const orva::RectF& r)
 {
     if (!r.isNull()) {
         box = box.isNull() ? r : box.united(r);
@@ -824,7 +834,7 @@ void btlUnite(orva::RectF& box, const orva::RectF& r)
 }
 
 // A grace chord inside the group: its heads, its stem (to its own beam's outer edge) and its flag.
-orva::RectF btlGraceInk(const Chord* g)
+orva::RectF graceInk(const Chord* g)
 {
     orva::RectF box;
     if (!g->visible()) {
@@ -832,20 +842,20 @@ orva::RectF btlGraceInk(const Chord* g)
     }
     for (const Note* n : g->notes()) {
         if (n->visible()) {
-            btlUnite(box, btlHeadInk(n));
+            unite(box, headInk(n));
         }
     }
     if (const Stem* stem = g->stem(); stem && stem->visible()) {
-        btlUnite(box, stem->ldata()->bbox().translated(stem->pagePos()));
+        unite(box, stem->ldata()->bbox().translated(stem->pagePos()));
     }
     if (const Hook* hook = g->hook(); hook && hook->visible()) {
-        btlUnite(box, hook->ldata()->bbox().translated(hook->pagePos()));
+        unite(box, hook->ldata()->bbox().translated(hook->pagePos()));
     }
     return box;
 }
 
 // Where a chord's stem leaves its far note, from the beam's page y.
-double btlStemBaseY(const BeamBase* item, const BeamBase::LayoutData* ldata, const Chord* chord)
+double stemBaseY(const BeamBase* item, const BeamBase::LayoutData* ldata, const Chord* chord)
 {
     const Note* note = ldata->up ? chord->downNote() : chord->upNote();
     if (!note) {
@@ -856,8 +866,7 @@ double btlStemBaseY(const BeamBase* item, const BeamBase::LayoutData* ldata, con
 }
 
 // True when the valid-position rule leaves the two ends where they are.
-bool btlSettled(const BeamBase::LayoutData* ldata, int dictator, int pointer, bool isStartDictator,
-                const BeamTremoloLayout::BeamEnds& ends)
+bool settled(const BeamBase::LayoutData* ldata, int dictator, int pointer, bool isStartDictator, const BeamTremoloLayout::BeamEnds& ends)
 {
     if (ends.grace) {
         return true;
@@ -871,7 +880,7 @@ bool btlSettled(const BeamBase::LayoutData* ldata, int dictator, int pointer, bo
 
 // The heads of the staff's other voices between the group's first and last chord-rest, and the
 // grace notes standing between its chords.
-void btlCollectInk(const Beam* beam, const std::vector<ChordRest*>& chordRests, std::vector<BtlInk>& ink)
+void collectInk(const Beam* beam, const std::vector<ChordRest*>& chordRests, std::vector<Ink>& ink)
 {
     const ChordRest* first = chordRests.front();
     const ChordRest* last = chordRests.back();
@@ -893,7 +902,7 @@ void btlCollectInk(const Beam* beam, const std::vector<ChordRest*>& chordRests, 
                 }
                 for (const Note* n : static_cast<const Chord*>(e)->notes()) {
                     if (n->visible()) {
-                        ink.push_back({ btlHeadInk(n), 1 });
+                        ink.push_back({ headInk(n), 1 });
                     }
                 }
             }
@@ -909,14 +918,14 @@ void btlCollectInk(const Beam* beam, const std::vector<ChordRest*>& chordRests, 
         const Chord* c = static_cast<const Chord*>(chordRests[i]);
         if (i > 0) {
             for (const Chord* g : c->graceNotesBefore()) {
-                if (const orva::RectF box = btlGraceInk(g); !box.isNull()) {
+                if (const orva::RectF box = graceInk(g); !box.isNull()) {
                     ink.push_back({ box, 1 });
                 }
             }
         }
         if (i + 1 < chordRests.size()) {
             for (const Chord* g : c->graceNotesAfter()) {
-                if (const orva::RectF box = btlGraceInk(g); !box.isNull()) {
+                if (const orva::RectF box = graceInk(g); !box.isNull()) {
                     ink.push_back({ box, 1 });
                 }
             }
@@ -929,12 +938,12 @@ void BeamTremoloLayout::offsetBeamToClearInk(const BeamBase* item, const BeamBas
                                              const std::vector<ChordRest*>& chordRests, int& dictator, int& pointer,
                                              double startX, double endX, bool isStartDictator, const BeamEnds& ends)
 {
-    const Beam* beam = btlBeam(ldata);
+    const Beam* beam = beamtremololayout_detail::beamOf(ldata);
     if (!beam || beam != item || ldata->tab || chordRests.empty() || !(startX < endX)) {
         return;
     }
-    std::vector<BtlInk> ink;
-    btlCollectInk(beam, chordRests, ink);
+    std::vector<beamtremololayout_detail::Ink> ink;
+    beamtremololayout_detail::collectInk(beam, chordRests, ink);
     if (ink.empty()) {
         return;
     }
@@ -948,8 +957,8 @@ void BeamTremoloLayout::offsetBeamToClearInk(const BeamBase* item, const BeamBas
         stemX[i] = chordBeamAnchorX(ldata, chordRests[i], BeamBase::ChordBeamAnchorType::Middle) - itemPos.x();
     }
     const double sp = ldata->spatium;
-    const double beamletLength = btlStyleSp(item, Sid::beamMinLen) * item->style().spatium();
-    for (BtlInk& k : ink) {
+    const double beamletLength = beamtremololayout_detail::styleSp(item, Sid::beamMinLen) * item->style().spatium();
+    for (beamtremololayout_detail::Ink& k : ink) {
         k.box.translate(-originX, -itemPos.y());
         // The strokes over the ink: those joining the chord-rests on either side of it, and the
         // short strokes of a chord-rest near it.
@@ -967,7 +976,8 @@ void BeamTremoloLayout::offsetBeamToClearInk(const BeamBase* item, const BeamBas
 
     const bool up = ldata->up;
     const int away = up ? -1 : 1;
-    const double clearance = BTL_INK_CLEARANCE * sp * ldata->mag() * (ldata->isGrace ? btlStyleD(item, Sid::graceNoteMag) : 1.0);
+    const double clearance = beamtremololayout_detail::kInkClearance * sp * ldata->mag()
+        * (ldata->isGrace ? beamtremololayout_detail::styleD(item, Sid::graceNoteMag) : 1.0);
     auto lineY = [&](double x) {
         const double y1 = sp * (isStartDictator ? dictator : pointer) / 4;
         const double y2 = sp * (isStartDictator ? pointer : dictator) / 4;
@@ -976,7 +986,7 @@ void BeamTremoloLayout::offsetBeamToClearInk(const BeamBase* item, const BeamBas
     // Whether the beam keeps clear of one piece of ink. Ink between the notes and the main stroke
     // is cleared by the strokes' inner edge, ink beyond it by the main stroke's outer edge; only
     // the ink on the side asked about counts.
-    auto clear = [&](const BtlInk& k, bool beyond) {
+    auto clear = [&](const beamtremololayout_detail::Ink& k, bool beyond) {
         const double x1 = std::max(k.box.left(), startX);
         const double x2 = std::min(k.box.right(), endX);
         if (x1 > x2) {
@@ -997,7 +1007,7 @@ void BeamTremoloLayout::offsetBeamToClearInk(const BeamBase* item, const BeamBas
         return up ? std::max(y1, y2) + inner + clearance <= k.box.top() : std::min(y1, y2) - inner - clearance >= k.box.bottom();
     };
     auto allClear = [&](bool beyond) {
-        return std::all_of(ink.begin(), ink.end(), [&](const BtlInk& k) { return clear(k, beyond); });
+        return std::all_of(ink.begin(), ink.end(), [&](const beamtremololayout_detail::Ink& k) { return clear(k, beyond); });
     };
 
     auto clearAt = [&](int d, int p) {
@@ -1019,8 +1029,9 @@ void BeamTremoloLayout::offsetBeamToClearInk(const BeamBase* item, const BeamBas
         for (size_t i = 0; i < n && ok; ++i) {
             const ChordRest* cr = chordRests[i];
             if (cr->isChord()) {
-                const double base = btlStemBaseY(item, ldata, static_cast<const Chord*>(cr));
-                ok = std::abs(btlRound((lineY(stemX[i]) - base) / sp * 4)) + 1 >= btlRound(cr->mag() * minStemLength(cr, ldata));
+                const double base = beamtremololayout_detail::stemBaseY(item, ldata, static_cast<const Chord*>(cr));
+                ok = std::abs(beamtremololayout_detail::roundToInt((lineY(stemX[i]) - base) / sp * 4)) + 1
+                    >= beamtremololayout_detail::roundToInt(cr->mag() * minStemLength(cr, ldata));
             }
         }
         std::swap(d, dictator);
@@ -1030,10 +1041,10 @@ void BeamTremoloLayout::offsetBeamToClearInk(const BeamBase* item, const BeamBas
     // The nearest place, both ends moved alike, where the beam clears the ink and may lie:
     // farther from the notes first, then as near as the stems allow.
     bool towardOpen = true;
-    for (int k = 1; k <= BTL_MAX_INK_STEPS; ++k) {
+    for (int k = 1; k <= beamtremololayout_detail::kMaxInkSteps; ++k) {
         const int dAway = dictator + k * away;
         const int pAway = pointer + k * away;
-        if (clearAt(dAway, pAway) && btlSettled(ldata, dAway, pAway, isStartDictator, ends)) {
+        if (clearAt(dAway, pAway) && beamtremololayout_detail::settled(ldata, dAway, pAway, isStartDictator, ends)) {
             dictator = dAway;
             pointer = pAway;
             return;
@@ -1041,7 +1052,7 @@ void BeamTremoloLayout::offsetBeamToClearInk(const BeamBase* item, const BeamBas
         const int dToward = dictator - k * away;
         const int pToward = pointer - k * away;
         towardOpen = towardOpen && stemsLongEnough(dToward, pToward);
-        if (towardOpen && clearAt(dToward, pToward) && btlSettled(ldata, dToward, pToward, isStartDictator, ends)) {
+        if (towardOpen && clearAt(dToward, pToward) && beamtremololayout_detail::settled(ldata, dToward, pToward, isStartDictator, ends)) {
             dictator = dToward;
             pointer = pToward;
             return;
@@ -1066,7 +1077,7 @@ bool BeamTremoloLayout::isValidBeamPosition(bool up, int pos, bool isStart, bool
     if (!isBeamInsideStaff(pos, staffLines, narrow)) {
         return true;
     }
-    const int r = btlResidue(pos);
+    const int r = beamtremololayout_detail::residue(pos);
     if (r == 2) {
         return false;
     }
@@ -1091,7 +1102,7 @@ int BeamTremoloLayout::getOuterBeamPosOffset(const BeamBase::LayoutData* ldata, 
 
 bool BeamTremoloLayout::is64thBeamPositionException(int beamSpacing, int& pos, int staffLines)
 {
-    if (beamSpacing == BTL_WIDE_BEAM_SPACING) {
+    if (beamSpacing == beamtremololayout_detail::kWideBeamSpacing) {
         return false;
     }
     return pos == -2 || pos == 2 || pos == 4 * staffLines - 6 || pos == 4 * staffLines - 2;
@@ -1104,9 +1115,9 @@ int BeamTremoloLayout::findValidBeamOffset(const BeamBase::LayoutData* ldata, in
     const int inner = outer + (beamCount - 1) * (up ? ldata->beamSpacing : -ldata->beamSpacing);
     const int step = up ? -1 : 1;
     int offset = 0;
-    for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+    for (int guard = 0; guard < beamtremololayout_detail::kMaxSearchSteps; ++guard) {
         while (!isValidBeamPosition(up, inner + offset, isStart, isAscending, isFlat, staffLines, beamCount < 2)
-               && std::abs(offset) < BTL_MAX_SEARCH_STEPS) {
+               && std::abs(offset) < beamtremololayout_detail::kMaxSearchSteps) {
             offset += step;
         }
         int outerPos = inner + offset + getOuterBeamPosOffset(ldata, inner + offset, beamCount, staffLines);
@@ -1129,7 +1140,8 @@ void BeamTremoloLayout::setValidBeamPositions(const BeamBase::LayoutData* ldata,
 
     bool goFlat = isFlat;
     if (beamCountD > 2 || beamCountP > 2) {
-        for (int guard = 0; spacing != BTL_WIDE_BEAM_SPACING && guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+        for (int guard = 0; spacing != beamtremololayout_detail::kWideBeamSpacing && guard < beamtremololayout_detail::kMaxSearchSteps;
+             ++guard) {
             const int innerD = dictator + (beamCountD - 1) * (up ? spacing : -spacing);
             if (std::abs(getOuterBeamPosOffset(ldata, innerD, beamCountD, staffLines)) <= spacing) {
                 break;
@@ -1152,7 +1164,7 @@ void BeamTremoloLayout::setValidBeamPositions(const BeamBase::LayoutData* ldata,
     }
 
     if (!goFlat) {
-        for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+        for (int guard = 0; guard < beamtremololayout_detail::kMaxSearchSteps; ++guard) {
             const int offD = findValidBeamOffset(ldata, dictator, beamCountD, staffLines, isStartDictator, isAscending, false);
             dictator += offD;
             pointer += offD;
@@ -1171,7 +1183,7 @@ void BeamTremoloLayout::setValidBeamPositions(const BeamBase::LayoutData* ldata,
         pointer = dictator;
         return;
     }
-    for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+    for (int guard = 0; guard < beamtremololayout_detail::kMaxSearchSteps; ++guard) {
         dictator += findValidBeamOffset(ldata, dictator, beamCountD, staffLines, isStartDictator, isAscending, true);
         pointer = dictator;
         bool moved = false;
@@ -1217,8 +1229,8 @@ void BeamTremoloLayout::setSmallInnerBeamPos(const BeamBase::LayoutData* ldata, 
     if (!farOut) {
         return;
     }
-    const EngravingItem* owner = btlOwner(ldata);
-    const double x = ldata->isGrace ? (owner ? btlStyleD(owner, Sid::graceNoteMag) : 1.0) : ldata->mag();
+    const EngravingItem* owner = beamtremololayout_detail::ownerOf(ldata);
+    const double x = ldata->isGrace ? (owner ? beamtremololayout_detail::styleD(owner, Sid::graceNoteMag) : 1.0) : ldata->mag();
     const double spacing = ldata->beamSpacing;
     int d = 0;
     if (ldata->up) {
@@ -1254,10 +1266,10 @@ void BeamTremoloLayout::offsetBeamWithAnchorShortening(const BeamBase::LayoutDat
     const Chord* pointChord = isStartDictator ? last : first;
     const int countD = strokeCount(ldata, dictChord);
     const int countP = strokeCount(ldata, pointChord);
-    const int minLen = btlMinStemLengthForCount(countD);
+    const int minLen = beamtremololayout_detail::minStemLengthForCount(countD);
     const bool isFlat = dictator == pointer;
-    const BeamBase::NotePosition firstPos = btlChordPosition(first);
-    const BeamBase::NotePosition lastPos = btlChordPosition(last);
+    const BeamBase::NotePosition firstPos = beamtremololayout_detail::chordPosition(first);
+    const BeamBase::NotePosition lastPos = beamtremololayout_detail::chordPosition(last);
     const bool isAscending = lastPos < firstPos;
     const bool up = ldata->up;
     const int away = up ? -1 : 1;
@@ -1270,7 +1282,7 @@ void BeamTremoloLayout::offsetBeamWithAnchorShortening(const BeamBase::LayoutDat
         return isValidBeamPosition(up, pos, !isStartDictator, isAscending, isFlat, staffLines, true);
     };
 
-    if (!btlFourBeamException(countD, dictator)) {
+    if (!beamtremololayout_detail::fourBeamException(countD, dictator)) {
         const int allowed = std::max(0, std::min(std::abs(dictator - targetLine), stemLengthDictator - minLen));
         const int d0 = dictator;
         const int p0 = pointer;
@@ -1279,7 +1291,7 @@ void BeamTremoloLayout::offsetBeamWithAnchorShortening(const BeamBase::LayoutDat
             if (steps + 1 > allowed) {
                 dictator = d0;
                 pointer = p0;
-                for (int guard = 0; !dictValid(dictator) && guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+                for (int guard = 0; !dictValid(dictator) && guard < beamtremololayout_detail::kMaxSearchSteps; ++guard) {
                     dictator += away;
                     pointer += away;
                 }
@@ -1288,7 +1300,7 @@ void BeamTremoloLayout::offsetBeamWithAnchorShortening(const BeamBase::LayoutDat
             dictator += toward;
             pointer += toward;
             ++steps;
-            if (countD >= 4 && btlFourBeamException(countD, dictator)) {
+            if (countD >= 4 && beamtremololayout_detail::fourBeamException(countD, dictator)) {
                 break;
             }
         }
@@ -1296,9 +1308,9 @@ void BeamTremoloLayout::offsetBeamWithAnchorShortening(const BeamBase::LayoutDat
 
     pointer = up ? std::min(pointer, targetLine) : std::max(pointer, targetLine);
 
-    if (!(countD >= 4 && btlFourBeamException(countD, dictator))) {
-        for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
-            if (countP >= 4 && btlFourBeamException(countP, pointer)) {
+    if (!(countD >= 4 && beamtremololayout_detail::fourBeamException(countD, dictator))) {
+        for (int guard = 0; guard < beamtremololayout_detail::kMaxSearchSteps; ++guard) {
+            if (countP >= 4 && beamtremololayout_detail::fourBeamException(countP, pointer)) {
                 break;
             }
             if (dictValid(dictator) && pointValid(pointer)) {
@@ -1311,12 +1323,12 @@ void BeamTremoloLayout::offsetBeamWithAnchorShortening(const BeamBase::LayoutDat
                 dictator += away;
             } else {
                 pointer += away;
-                if (countP >= 4 && btlFourBeamException(countP, pointer)) {
+                if (countP >= 4 && beamtremololayout_detail::fourBeamException(countP, pointer)) {
                     break;
                 }
                 continue;
             }
-            if (countD >= 4 && btlFourBeamException(countD, dictator)) {
+            if (countD >= 4 && beamtremololayout_detail::fourBeamException(countD, dictator)) {
                 break;
             }
         }
@@ -1386,22 +1398,23 @@ void BeamTremoloLayout::offsetBeamToRemoveCollisions(const BeamBase* item, const
         if (!(up ? chord->downNote() : chord->upNote())) {
             continue;
         }
-        const double base = btlStemBaseY(item, ldata, chord);
-        const int requiredScaled = btlRound(chord->mag() * required);
+        const double base = beamtremololayout_detail::stemBaseY(item, ldata, chord);
+        const int requiredScaled = beamtremololayout_detail::roundToInt(chord->mag() * required);
 
-        for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+        for (int guard = 0; guard < beamtremololayout_detail::kMaxSearchSteps; ++guard) {
             double reduction = 0.0;
             if (!isFlat) {
                 const int slope = std::abs(dictator - pointer);
-                reduction = slope <= BTL_SHALLOW_SLOPE_MAX ? BTL_SHALLOW_STEM_REDUCTION * sp
-                                                           : (slope <= BTL_MIDDLE_SLOPE_MAX ? BTL_MIDDLE_STEM_REDUCTION * sp
-                                                                                            : BTL_STEEP_STEM_REDUCTION * sp);
+                reduction = slope <= beamtremololayout_detail::kShallowSlopeMax
+                    ? beamtremololayout_detail::kShallowStemReduction * sp
+                    : (slope <= beamtremololayout_detail::kMiddleSlopeMax ? beamtremololayout_detail::kMiddleStemReduction * sp
+                                                                          : beamtremololayout_detail::kSteepStemReduction * sp);
             }
             const double desiredY = startY + proportion * (endY - startY);
             const bool clears = up ? RealIsEqualOrLess(desiredY, anchor.y() + reduction)
                                 : RealIsEqualOrLess(anchor.y() - reduction, desiredY);
             if (clears) {
-                const int len = std::abs(btlRound((desiredY - base) / sp * 4)) + 1;
+                const int len = std::abs(beamtremololayout_detail::roundToInt((desiredY - base) / sp * 4)) + 1;
                 if (len >= requiredScaled) {
                     break;
                 }
@@ -1431,15 +1444,15 @@ bool BeamTremoloLayout::calculateAnchors(const BeamBase* item, BeamBase::LayoutD
     ldata->endAnchor = orva::PointF();
 
     // A tremolo inside a beam takes its heights from the beam.
-    if (ldata->beamType == 2 && btlBeam(ldata) && btlTrem(ldata)) {
-        const TremoloTwoChord* trem = btlTrem(ldata);
+    if (ldata->beamType == 2 && beamtremololayout_detail::beamOf(ldata) && beamtremololayout_detail::tremoloOf(ldata)) {
+        const TremoloTwoChord* trem = beamtremololayout_detail::tremoloOf(ldata);
         const double x1 = chordBeamAnchorX(ldata, trem->chord1(), BeamBase::ChordBeamAnchorType::Middle);
         const double x2 = chordBeamAnchorX(ldata, trem->chord2(), BeamBase::ChordBeamAnchorType::Middle);
-        for (const Beam::TremAnchor& a : btlBeam(ldata)->tremAnchors()) {
+        for (const Beam::TremAnchor& a : beamtremololayout_detail::beamOf(ldata)->tremAnchors()) {
             if (a.chord1 == trem->chord1()) {
-                ldata->startAnchor = btlFinitePoint(orva::PointF(x1, a.y1));
-                ldata->endAnchor = btlFinitePoint(orva::PointF(x2, a.y2));
-                ldata->slope = btlFinite((a.y2 - a.y1) / (x2 - x1));
+                ldata->startAnchor = beamtremololayout_detail::finitePoint(orva::PointF(x1, a.y1));
+                ldata->endAnchor = beamtremololayout_detail::finitePoint(orva::PointF(x2, a.y2));
+                ldata->slope = rendering::finiteOrZero((a.y2 - a.y1) / (x2 - x1));
                 return true;
             }
         }
@@ -1476,14 +1489,14 @@ bool BeamTremoloLayout::calculateAnchors(const BeamBase* item, BeamBase::LayoutD
     const bool grace = startChord->isGrace();
     ldata->notes = notes;
 
-    ldata->crossStaffBeamPos = BeamTremoloLayout::CROSS_NONE;
+    ldata->crossStaffBeamPos = BeamTremoloLayout::kCrossNone;
     if (item->minCRMove() != item->maxCRMove()) {
         if (!anyBelow) {
-            ldata->crossStaffBeamPos = BeamTremoloLayout::CROSS_NOTES_ABOVE;
+            ldata->crossStaffBeamPos = BeamTremoloLayout::kCrossNotesAbove;
         } else if (allBelow) {
-            ldata->crossStaffBeamPos = BeamTremoloLayout::CROSS_NOTES_BELOW;
+            ldata->crossStaffBeamPos = BeamTremoloLayout::kCrossNotesBelow;
         } else {
-            ldata->crossStaffBeamPos = BeamTremoloLayout::CROSS_BETWEEN;
+            ldata->crossStaffBeamPos = BeamTremoloLayout::kCrossBetween;
         }
     }
     if (calculateAnchorsCross(item, ldata, ctx.conf())) {
@@ -1491,9 +1504,9 @@ bool BeamTremoloLayout::calculateAnchors(const BeamBase* item, BeamBase::LayoutD
     }
 
     staff_idx_t fragmentStaff = staff_idx_t(int(startChord->staffIdx()) + startChord->staffMove());
-    if (ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_BELOW) {
+    if (ldata->crossStaffBeamPos == BeamTremoloLayout::kCrossNotesBelow) {
         fragmentStaff = staff_idx_t(int(item->staffIdx()) + item->minCRMove());
-    } else if (ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_ABOVE) {
+    } else if (ldata->crossStaffBeamPos == BeamTremoloLayout::kCrossNotesAbove) {
         fragmentStaff = staff_idx_t(int(item->staffIdx()) + item->maxCRMove());
     }
     std::vector<const Chord*> chordsOnStaff;
@@ -1525,8 +1538,8 @@ bool BeamTremoloLayout::calculateAnchors(const BeamBase* item, BeamBase::LayoutD
     const double quarterSpace = ldata->spatium / 4;
     const double dictAnchorY = isStartDictator ? ldata->startAnchor.y() : ldata->endAnchor.y();
     const double pointAnchorY = isStartDictator ? ldata->endAnchor.y() : ldata->startAnchor.y();
-    int dictator = btlRound((dictAnchorY - pagePos.y()) / quarterSpace);
-    int pointer = btlRound((pointAnchorY - pagePos.y()) / quarterSpace);
+    int dictator = beamtremololayout_detail::roundToInt((dictAnchorY - pagePos.y()) / quarterSpace);
+    int pointer = beamtremololayout_detail::roundToInt((pointAnchorY - pagePos.y()) / quarterSpace);
 
     const Staff* fStaff = item->score() ? item->score()->staff(fragmentStaff) : nullptr;
     const int staffLines = fStaff ? fStaff->lines(ldata->tick) : 5;
@@ -1559,7 +1572,7 @@ bool BeamTremoloLayout::calculateAnchors(const BeamBase* item, BeamBase::LayoutD
     const int maxBeams = std::max(countD, countP);
     const bool small = ldata->mag() < 1.0 || grace;
     const Chord* dictChord = static_cast<const Chord*>(dictCr);
-    const int stemLengthDictator = std::abs(btlRound(dictChord->defaultStemLength() / ldata->spatium * 4));
+    const int stemLengthDictator = std::abs(beamtremololayout_detail::roundToInt(dictChord->defaultStemLength() / ldata->spatium * 4));
 
     const double startX = ldata->startAnchor.x() - pagePos.x();
     const double endX = ldata->endAnchor.x() - pagePos.x();
@@ -1585,15 +1598,15 @@ bool BeamTremoloLayout::calculateAnchors(const BeamBase* item, BeamBase::LayoutD
         }
     }
 
-    ldata->startAnchor.setY(btlFinite(pagePos.y() + quarterSpace * (isStartDictator ? dictator : pointer)));
-    ldata->endAnchor.setY(btlFinite(pagePos.y() + quarterSpace * (isStartDictator ? pointer : dictator)));
+    ldata->startAnchor.setY(rendering::finiteOrZero(pagePos.y() + quarterSpace * (isStartDictator ? dictator : pointer)));
+    ldata->endAnchor.setY(rendering::finiteOrZero(pagePos.y() + quarterSpace * (isStartDictator ? pointer : dictator)));
 
     if (!ldata->tab && !item->userModified()) {
         orva::PointF& dictAnchor = isStartDictator ? ldata->startAnchor : ldata->endAnchor;
         add8thSpaceSlant(ldata, dictAnchor, dictator, pointer, maxBeams, lineDiff, targetLine, slant == 0);
     }
 
-    ldata->startAnchor.setX(btlFinite(chordBeamAnchorX(ldata, firstCr, BeamBase::ChordBeamAnchorType::Start)));
-    ldata->endAnchor.setX(btlFinite(chordBeamAnchorX(ldata, lastCr, BeamBase::ChordBeamAnchorType::End)));
+    ldata->startAnchor.setX(rendering::finiteOrZero(chordBeamAnchorX(ldata, firstCr, BeamBase::ChordBeamAnchorType::Start)));
+    ldata->endAnchor.setX(rendering::finiteOrZero(chordBeamAnchorX(ldata, lastCr, BeamBase::ChordBeamAnchorType::End)));
     return true;
 }

@@ -43,10 +43,10 @@ public:
     using NotePosition = BeamBase::NotePosition;
 
     //! Values of the record's cross-staff beam position.
-    static constexpr int CROSS_NONE = 0;
-    static constexpr int CROSS_BETWEEN = 1;
-    static constexpr int CROSS_NOTES_BELOW = 2;
-    static constexpr int CROSS_NOTES_ABOVE = 3;
+    static constexpr int kCrossNone = 0;
+    static constexpr int kCrossBetween = 1;
+    static constexpr int kCrossNotesBelow = 2;
+    static constexpr int kCrossNotesAbove = 3;
 
     //! Fills the record of a beam or two-chord tremolo (not its anchors); logs and leaves it for
     //! any other item.

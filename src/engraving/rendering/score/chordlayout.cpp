@@ -3,6 +3,7 @@
 // A chord is laid out twice over, at two scopes:
 //
 //   layoutChords1(segment, staff)     all chords of one staff in one segment, voices together
+//                                     (chordlayout_segment.cpp)
 //     calculateChordPosInfo           chords split by stem direction; grace chords done first
 //     calculateMaxNoteWidths          layoutChords2 per direction: heads of seconds mirrored
 //     centreChords / calculateChordOffsets / applyChordOffsets
@@ -16,9 +17,16 @@
 // Tablature chords take layoutTablature instead: no head mirroring or accidentals; the stems
 // and duration symbols follow the staff type. Stem direction (computeUp, run by the beam pass)
 // is decided before any of this, from beams, two-chord tremolos, voices and the notes' distances
-// to the middle line. The left and right space a chord claims (its layout data) is what
-// horizontal spacing reads; everything here is relative to the chord or its segment, never to
-// the page.
+// to the middle line (chordlayout_stems.cpp, with the stem and flag of one chord). The chord's
+// articulations are in chordlayout_articulations.cpp.
+//
+// This file holds the one-chord pass and what hangs on it: pitched and tablature chords, the
+// chord's shape, ledger lines, arpeggios, laissez vibrer ties, grace notes after a chord,
+// fingering and articulations kept clear of slurs. After it every head, dot, flag, ledger line
+// and mark of the chord stands relative to the chord, and the chord's shape and the left and
+// right space it claims (its layout data) are what horizontal spacing reads; nothing here is
+// relative to the page.
+
 
 #include "chordlayout.h"
 
@@ -67,6 +75,7 @@
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/editing/editchord.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
 
@@ -91,27 +100,7 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
-// Room the voice-offset stages keep between two voices that collide on one staff, in staff spaces.
-// Head widths that differ by less than this are taken as equal when the voices are centred.
-constexpr double kVoiceWidthTolerance = 0.01;
-// Between the heads of the other voice and a dotted up-stem voice moved to their right; also the
-// extra room the lone dotted voice's dots get when the voices are a second apart.
-constexpr double kVoiceDottedClearance = 0.1;
-// Between two unison heads that cannot be shared and so stand side by side.
-constexpr double kVoiceUnisonClearance = 0.15;
-// Between a stem that reaches into the other voice's ledger lines and those lines' ends.
-constexpr double kVoiceLedgerStemClearance = 0.15;
-// Between a down-stem flag and the up-stem heads moved past it.
-constexpr double kVoiceFlagClearance = 0.3;
-// How far the heads of an up-stem voice overlap the down-stem voice when a down-stem chord holds
-// a second (negative room).
-constexpr double kVoiceSecondOverlap = 0.2;
-// Between the two stems when the voices are set side by side.
-constexpr double kVoiceStemClearance = 0.3;
-// Room before a dotted up-stem voice's dots need more shift than the flag clearance gives.
-constexpr double kVoiceDotThresholdMargin = 0.3;
-
+namespace chordlayout_detail {
 // Dots of a note, in staff spaces.
 // Dots up to this far below the bottom of an up-stem flag still move right past the flag.
 constexpr double kDotFlagReach = 0.25;
@@ -147,40 +136,15 @@ constexpr double kLvUpStemShift = 0.7;
 // Between the head and the tie above or below it.
 constexpr double kLvHeadClearance = 0.2;
 
-double chordFiniteOr0(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
 // A Spatium setting as an absolute length of the score.
-double chordStyleMM(const LayoutContext& ctx, Sid id)
+double styleMM(const LayoutContext& ctx, Sid id)
 {
     return ctx.conf().style().valueMM(id);
 }
 
-// Whether the chord-rest's staff move puts it at or below the beam's cross-staff position.
-bool chordIsBelowCrossBeam(const ChordRest* cr, const BeamBase* beam)
-{
-    return cr->staffMove() >= beam->crossStaffIdx();
-}
-
-bool chordIsType(const EngravingItem* e, ElementType t)
+bool isType(const EngravingItem* e, ElementType t)
 {
     return e && e->type() == t;
-}
-
-// Lowest note first: lines grow downwards, so the largest line comes first. Stable.
-void chordSortNotesLowestFirst(std::vector<Note*>& notes)
-{
-    std::stable_sort(notes.begin(), notes.end(), [](const Note* a, const Note* b) {
-        return a->stringOrLine() > b->stringOrLine();
-    });
-}
-
-double chordScoreHeadWidth(const Staff* staff, const Fraction& tick)
-{
-    const Score* score = staff->score();
-    return (score ? score->noteHeadWidth() : 0.0) * staff->staffMag(tick);
 }
 }
 
@@ -210,7 +174,7 @@ void ChordLayout::layoutPitched(Chord* item, LayoutContext& ctx)
     }
     const Staff* staff = item->staff();
     const double mag = staff ? staff->staffMag(item) : 1.0;
-    const double dotNoteDistance = chordStyleMM(ctx, Sid::dotNoteDistance) * mag;
+    const double dotNoteDistance = chordlayout_detail::styleMM(ctx, Sid::dotNoteDistance) * mag;
     const double chordX = item->noteType() == NoteType::NORMAL ? item->ldata()->pos().x() : 0.0;
 
     if (TabDurationSymbol* tab = item->tabDur()) {
@@ -234,13 +198,13 @@ void ChordLayout::layoutPitched(Chord* item, LayoutContext& ctx)
             if (acc->visible()) {
                 visibleAccidentals.push_back(acc);
                 if (acc->autoplace() && !acc->ldata()->isSkipDraw() && !note->fixed()) {
-                    const double x = acc->x() + note->x() + chordX - chordStyleMM(ctx, Sid::accidentalDistance) * mag;
+                    const double x = acc->x() + note->x() + chordX - chordlayout_detail::styleMM(ctx, Sid::accidentalDistance) * mag;
                     lll = std::max(lll, -x);
                 }
             }
         }
         for (EngravingItem* e : note->el()) {
-            if (chordIsType(e, ElementType::FINGERING) && static_cast<Fingering*>(e)->layoutType() == ElementType::NOTE) {
+            if (chordlayout_detail::isType(e, ElementType::FINGERING) && static_cast<Fingering*>(e)->layoutType() == ElementType::NOTE) {
                 e->mutldata()->setPos(0.0, 0.0);
                 e->mutldata()->setBbox(orva::RectF());
             }
@@ -251,7 +215,7 @@ void ChordLayout::layoutPitched(Chord* item, LayoutContext& ctx)
 
     const int dots = item->dots();
     if (dots > 0) {
-        rrr = std::max(rrr, dotNoteDistance + item->dotPosX() + mag * chordStyleMM(ctx, Sid::dotDotDistance) * (dots - 1)
+        rrr = std::max(rrr, dotNoteDistance + item->dotPosX() + mag * chordlayout_detail::styleMM(ctx, Sid::dotDotDistance) * (dots - 1)
                        + item->symWidth(SymId::augmentationDot));
     }
 
@@ -282,7 +246,7 @@ void ChordLayout::layoutPitched(Chord* item, LayoutContext& ctx)
     createParenGroups(item);
     ParenthesisLayout::layoutChordParentheses(item, ctx);
     for (EngravingItem* e : item->el()) {
-        if (chordIsType(e, ElementType::CHORD_BRACKET)) {
+        if (chordlayout_detail::isType(e, ElementType::CHORD_BRACKET)) {
             TLayout::layoutItem(e, ctx);
         }
     }
@@ -293,11 +257,13 @@ void ChordLayout::layoutChordElements(Chord* item, LayoutContext& ctx, double ch
 {
     ChordRest::LayoutData* ldata = item->mutldata();
     for (EngravingItem* e : item->el()) {
-        if (chordIsType(e, ElementType::SLUR) || chordIsType(e, ElementType::CHORD_BRACKET) || chordIsType(e, ElementType::HAMMER_ON_PULL_OFF) || chordIsType(e, ElementType::TAPPING_HALF_SLUR)) {
+        if (chordlayout_detail::isType(e, ElementType::SLUR) || chordlayout_detail::isType(e, ElementType::CHORD_BRACKET)
+            || chordlayout_detail::isType(e, ElementType::HAMMER_ON_PULL_OFF)
+            || chordlayout_detail::isType(e, ElementType::TAPPING_HALF_SLUR)) {
             continue;
         }
         TLayout::layoutItem(e, ctx);
-        if (chordIsType(e, ElementType::CHORDLINE)) {
+        if (chordlayout_detail::isType(e, ElementType::CHORDLINE)) {
             const orva::RectF& bb = e->ldata()->bbox();
             const double left = e->x() + bb.left();
             const double right = left + bb.width();
@@ -318,7 +284,7 @@ void ChordLayout::alignRightHandFingerings(Chord* item)
     for (Note* note : item->notes()) {
         bool first = true;
         for (EngravingItem* e : note->el()) {
-            if (!chordIsType(e, ElementType::FINGERING)) {
+            if (!chordlayout_detail::isType(e, ElementType::FINGERING)) {
                 continue;
             }
             Fingering* f = static_cast<Fingering*>(e);
@@ -391,32 +357,33 @@ void ChordLayout::layoutNote2(Note* item, LayoutContext& ctx)
                 const double hookRight = hb.width() + hook->x() + chord->x();
                 const Note* top = chord->upNote();
                 const double dotY = top && !top->dots().empty() ? top->y() + top->dots().front()->y() : 0.0;
-                if (hookRight > chord->dotPosX() && dotY < hb.height() + hook->y() + chord->y() + kDotFlagReach * item->spatium()) {
+                if (hookRight > chord->dotPosX()
+                    && dotY < hb.height() + hook->y() + chord->y() + chordlayout_detail::kDotFlagReach * item->spatium()) {
                     d = hb.width();
                 }
             }
         }
         if (isTabType && type->stemThrough()) {
             item->setDotRelativeLine(0);
-            dd = kTabDotStep * item->spatium();
+            dd = chordlayout_detail::kTabDotStep * item->spatium();
             d = dd * 0.5;
         }
         double visibleX = x + d;
         double hiddenX = x;
         for (NoteDot* dot : item->dots()) {
             if (dot->visible()) {
-                dot->mutldata()->setPosX(chordFiniteOr0(visibleX));
+                dot->mutldata()->setPosX(rendering::finiteOrZero(visibleX));
                 visibleX += dd;
             } else {
-                const double hx = hiddenX + kHiddenDotGap * item->spatium();
-                dot->mutldata()->setPosX(chordFiniteOr0(hx));
+                const double hx = hiddenX + chordlayout_detail::kHiddenDotGap * item->spatium();
+                dot->mutldata()->setPosX(rendering::finiteOrZero(hx));
                 hiddenX = hx + dot->symWidth(SymId::augmentationDot) * dot->mag();
             }
         }
     }
 
     for (EngravingItem* e : item->el()) {
-        if (chordIsType(e, ElementType::FINGERING)) {
+        if (chordlayout_detail::isType(e, ElementType::FINGERING)) {
             Fingering* f = static_cast<Fingering*>(e);
             if (f->isStyled(Pid::PLACEMENT)) {
                 f->setPlacement(f->calculatePlacement());
@@ -432,48 +399,6 @@ void ChordLayout::layoutNote2(Note* item, LayoutContext& ctx)
     // The head's shape was made before its dots and elements had their places: spacing reads
     // the chord's shape, which must hold the dots where they are drawn.
     TLayout::fillNoteShape(item, item->mutldata());
-}
-
-// ---------------------------------------------------------------------------------------------
-// Stems
-
-void ChordLayout::layoutStem(Chord* item, LayoutContext& ctx)
-{
-    if (Hook* hook = item->hook()) {
-        const TDuration d = item->crossMeasure() == CrossMeasure::FIRST ? item->crossMeasureDurationType() : item->durationType();
-        const int hooks = d.hooks();
-        hook->setHookType(item->ldata()->up ? hooks : -hooks);
-        TLayout::layoutHook(hook, hook->mutldata());
-    }
-    item->setDefaultStemLength(StemLayout::calcDefaultStemLength(item, ctx));
-
-    Stem* stem = item->stem();
-    if (!stem) {
-        return;
-    }
-    stem->mutldata()->setPosX(StemLayout::stemPosX(item));
-    const double sp = item->spatium();
-    stem->setBaseLength(Spatium(sp > 0.0 ? item->defaultStemLength() / sp : 0.0));
-    TLayout::layoutStem(stem, stem->mutldata(), ctx.conf());
-    if (Hook* hook = item->hook()) {
-        hook->mutldata()->setPos(stem->flagPosition());
-    }
-
-    const Beam* beam = item->beam();
-    const bool slashWanted = item->showStemSlash() && (!beam || (!beam->elements().empty() && beam->elements().front() == item));
-    if (slashWanted) {
-        StemSlash* slash = item->stemSlash();
-        if (!slash) {
-            slash = Factory::createStemSlash(item, true);
-            item->add(slash);
-        }
-        slash->mutldata()->setIsSkipDraw(false);
-        TLayout::layoutStemSlash(slash, slash->mutldata(), ctx.conf());
-    } else if (StemSlash* slash = item->stemSlash()) {
-        // Kept with the chord, not drawn: the undo history may still hold a change the user made
-        // to it, and that change comes back with it when the chord heads its group again.
-        slash->mutldata()->setIsSkipDraw(true);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -499,13 +424,13 @@ void ChordLayout::fillShape(const ChordRest* item, ChordRest::LayoutData* ldata,
     }
 }
 
-namespace {
-bool chordEligible(const EngravingItem* e)
+namespace chordlayout_detail {
+bool autoplacedAndShown(const EngravingItem* e)
 {
     return e && e->visible() && e->autoplace() && !e->ldata()->isSkipDraw();
 }
 
-void chordAddItemShape(Shape& shape, const EngravingItem* e)
+void addItemShape(Shape& shape, const EngravingItem* e)
 {
     Shape scratch;
     shape.addTranslated(e->ldata()->shapeRef(scratch), e->pos());
@@ -517,39 +442,39 @@ void ChordLayout::fillShape(const Chord* item, ChordRest::LayoutData* ldata)
     Shape shape;
     const EngravingItem* parts[] = { item->hook(), item->stem(), item->stemSlash(), item->tremoloSingleChord() };
     for (const EngravingItem* e : parts) {
-        if (chordEligible(e)) {
-            chordAddItemShape(shape, e);
+        if (chordlayout_detail::autoplacedAndShown(e)) {
+            chordlayout_detail::addItemShape(shape, e);
         }
     }
     if (const Arpeggio* arp = item->arpeggio()) {
-        if (chordEligible(arp)) {
-            chordAddItemShape(shape, arp);
+        if (chordlayout_detail::autoplacedAndShown(arp)) {
+            chordlayout_detail::addItemShape(shape, arp);
         }
     } else if (const Arpeggio* span = item->spanArpeggio()) {
-        if (span->vStaffIdx() != item->vStaffIdx() && chordEligible(span) && span->chord()) {
+        if (span->vStaffIdx() != item->vStaffIdx() && chordlayout_detail::autoplacedAndShown(span) && span->chord()) {
             const PointF shift = span->pos() - (item->pagePos() - span->chord()->pagePos());
             shape.add(span->ldata()->shape().translated(shift));
         }
     }
     for (const Note* n : item->notes()) {
-        chordAddItemShape(shape, n);
+        chordlayout_detail::addItemShape(shape, n);
     }
     for (const NoteParenthesisInfo* info : item->noteParenthesisInfos()) {
-        if (chordEligible(info->leftParen)) {
-            chordAddItemShape(shape, info->leftParen);
+        if (chordlayout_detail::autoplacedAndShown(info->leftParen)) {
+            chordlayout_detail::addItemShape(shape, info->leftParen);
         }
-        if (chordEligible(info->rightParen)) {
-            chordAddItemShape(shape, info->rightParen);
+        if (chordlayout_detail::autoplacedAndShown(info->rightParen)) {
+            chordlayout_detail::addItemShape(shape, info->rightParen);
         }
     }
     for (const EngravingItem* e : item->el()) {
-        if (chordEligible(e)) {
-            chordAddItemShape(shape, e);
+        if (chordlayout_detail::autoplacedAndShown(e)) {
+            chordlayout_detail::addItemShape(shape, e);
         }
     }
     shape.add(chordRestShape(item));
     for (const LedgerLine* l : item->ledgerLines()) {
-        chordAddItemShape(shape, l);
+        chordlayout_detail::addItemShape(shape, l);
     }
     if (const BeamSegment* beamlet = item->beamlet(); beamlet && item->stem()) {
         const Stem* stem = item->stem();
@@ -563,14 +488,14 @@ void ChordLayout::fillShape(const Chord* item, ChordRest::LayoutData* ldata)
     }
     for (const Articulation* a : item->articulations()) {
         if (a->hasCategory(ArticulationCategory::LAISSEZ_VIBRER)) {
-            chordAddItemShape(shape, a);
+            chordlayout_detail::addItemShape(shape, a);
         }
     }
-    if (chordEligible(item->leftParen())) {
-        chordAddItemShape(shape, item->leftParen());
+    if (chordlayout_detail::autoplacedAndShown(item->leftParen())) {
+        chordlayout_detail::addItemShape(shape, item->leftParen());
     }
-    if (chordEligible(item->rightParen())) {
-        chordAddItemShape(shape, item->rightParen());
+    if (chordlayout_detail::autoplacedAndShown(item->rightParen())) {
+        chordlayout_detail::addItemShape(shape, item->rightParen());
     }
     ldata->setShape(shape);
 }
@@ -592,1354 +517,13 @@ Shape ChordLayout::chordRestShape(const ChordRest* item)
 {
     Shape shape;
     for (const Lyrics* l : item->lyrics()) {
-        if (!chordEligible(l) || l->plainText().empty()) {
+        if (!chordlayout_detail::autoplacedAndShown(l) || l->plainText().empty()) {
             continue;
         }
         const double left = l->x() + l->ldata()->bbox().x();
         shape.addHorizontalSpacing(l, left, left + l->ldata()->bbox().width());
     }
     return shape;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Stem direction
-
-int ChordLayout::computeAutoStemDirection(const std::vector<int>& noteDistances)
-{
-    if (noteDistances.empty()) {
-        return 0;
-    }
-    size_t left = 0;
-    size_t right = noteDistances.size() - 1;
-    while (left <= right) {
-        const int sum = noteDistances[left] + noteDistances[right];
-        if (sum != 0) {
-            return sum > 0 ? 1 : -1;
-        }
-        if (right == 0) {
-            break;
-        }
-        ++left;
-        --right;
-    }
-    return 0;
-}
-
-void ChordLayout::computeUp(ChordRest* item, LayoutContext& ctx)
-{
-    if (item->isChord()) {
-        Chord* chord = static_cast<Chord*>(item);
-        computeUp(chord, chord->mutldata(), ctx);
-        return;
-    }
-    const Beam* beam = item->beam();
-    bool up = true;
-    if (beam && beam->elements().size() >= 2) {
-        up = beam->up();
-    }
-    item->mutldata()->up = up;
-}
-
-// On tablature a voice the user hid still stands for itself: a hidden rest under a pick-up's
-// melody keeps the melody's stems on the side they take in the bars around it. A gap left by a
-// deleted rest is no voice.
-bool ChordLayout::hasVoicesForStems(const Measure* m, const Staff* staff, const Fraction& tick, const Fraction& len)
-{
-    if (!m || !staff) {
-        return false;
-    }
-    if (m->hasVoices(staff->idx(), tick, len)) {
-        return true;
-    }
-    if (!staff->isTabStaff(tick)) {
-        return false;
-    }
-    const Fraction end = tick + m->stretchedLen(staff);
-    const track_idx_t first = staff->idx() * VOICES + 1;
-    for (const Segment* s = m->first(SegmentType::ChordRest); s && s->tick() < end; s = s->next(SegmentType::ChordRest)) {
-        for (track_idx_t t = first; t < first + VOICES - 1; ++t) {
-            const EngravingItem* e = s->element(t);
-            if (e && e->isChordRest() && s->tick() + static_cast<const ChordRest*>(e)->actualTicks() > tick
-                && !(e->isRest() && static_cast<const Rest*>(e)->isGap())) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-void ChordLayout::computeUp(const Chord* item, ChordRest::LayoutData* ldata, const LayoutContext& ctx)
-{
-    const Staff* staff = item->staff();
-    const StaffType* type = staff ? staff->staffTypeForElement(item) : nullptr;
-    const Measure* measure = item->measure();
-    const bool hasVoices = hasVoicesForStems(measure, staff, item->tick(), item->actualTicks());
-
-    if (type && type->isTabStaff()) {
-        if (type->stemless()) {
-            ldata->up = false;
-            return;
-        }
-        if (!type->stemThrough()) {
-            ldata->up = hasVoices ? (item->track() % 2 == 0) : !type->stemsDown();
-            return;
-        }
-    }
-
-    Beam* beam = item->beam();
-    const bool inBeam = beam && beam->elements().size() >= 2;
-    const TremoloTwoChord* trem = item->tremoloTwoChord();
-
-    if (!inBeam && item->stemDirection() != DirectionV::AUTO && !trem) {
-        ldata->up = item->stemDirection() == DirectionV::UP;
-        return;
-    }
-    if (inBeam) {
-        ldata->up = computeUpBeamCase(item, beam);
-        return;
-    }
-    if (trem) {
-        ldata->up = computeUpTremoloCase(item, const_cast<TremoloTwoChord*>(trem), ctx);
-        return;
-    }
-    if (hasVoices) {
-        ldata->up = item->track() % 2 == 0;
-        return;
-    }
-    if (item->noteType() != NoteType::NORMAL) {
-        ldata->up = true;
-        return;
-    }
-    if (item->staffMove() != 0) {
-        ldata->up = item->staffMove() > 0;
-        return;
-    }
-    // A drum's stem points the way its drum set says, beamed or not: on a one-line staff the
-    // notes' places would turn every lone note down and every beam the drum's way.
-    if (const DirectionV drum = drumsetStemDirection(item); drum != DirectionV::AUTO) {
-        ldata->up = drum == DirectionV::UP;
-        return;
-    }
-    ldata->up = computeAutoStemDirection(item->noteDistances()) > 0;
-}
-
-DirectionV ChordLayout::drumsetStemDirection(const Chord* item)
-{
-    const Staff* staff = item->staff();
-    const Note* top = item->upNote();
-    if (!staff || !top || !staff->isDrumStaff(item->tick())) {
-        return DirectionV::AUTO;
-    }
-    const Part* part = item->part();
-    const Instrument* instrument = part ? part->instrument(item->tick()) : nullptr;
-    const Drumset* drums = instrument ? instrument->drumset() : nullptr;
-    return drums && drums->isValid(top->pitch()) ? drums->stemDirection(top->pitch()) : DirectionV::AUTO;
-}
-
-bool ChordLayout::computeUpBeamCase(const Chord* item, Beam* beam)
-{
-    if (beam->cross()) {
-        return chordIsBelowCrossBeam(item, beam);
-    }
-    if (beam->userModified()) {
-        return isChordPosBelowBeam(const_cast<Chord*>(item), beam);
-    }
-    return beam->up();
-}
-
-namespace {
-bool chordAnchorSet(const PointF& p)
-{
-    return !(std::abs(p.x()) <= 1e-7 && std::abs(p.y()) <= 1e-7);
-}
-
-// The page y of the note farthest from the stem tip.
-double chordStemBaseNoteY(const Chord* item)
-{
-    const Note* n = item->ldata()->up ? item->downNote() : item->upNote();
-    return n ? n->pagePos().y() : item->pagePos().y();
-}
-}
-
-bool ChordLayout::isChordPosBelowBeam(Chord* item, Beam* beam)
-{
-    const double y = chordStemBaseNoteY(item);
-    const BeamBase::LayoutData* bl = beam->ldata();
-    const PointF start = bl->startAnchor;
-    const PointF end = bl->endAnchor;
-    if (chordAnchorSet(start) && chordAnchorSet(end)) {
-        const auto& els = beam->elements();
-        if (!els.empty() && els.front() == item) {
-            return y > start.y();
-        }
-        if (!els.empty() && els.back() == item) {
-            return y > end.y();
-        }
-        const double x = BeamTremoloLayout::chordBeamAnchorX(bl, item, BeamBase::ChordBeamAnchorType::Middle);
-        const double dx = end.x() - start.x();
-        double slope = 0.0;
-        if (!(std::abs(dx) * 1e9 <= std::min(std::abs(start.x()), std::abs(end.x())))) {
-            slope = (end.y() - start.y()) / dx;
-        }
-        const double lineY = start.y() + slope * (x - start.x());
-        return y > lineY;
-    }
-    if (beam->cross()) {
-        return chordIsBelowCrossBeam(item, beam);
-    }
-    return beam->up();
-}
-
-bool ChordLayout::computeUpTremoloCase(const Chord* item, TremoloTwoChord* trem, const LayoutContext& ctx)
-{
-    const Chord* c1 = trem->chord1();
-    const Chord* c2 = trem->chord2();
-    if (!c1 || !c2) {
-        return true;
-    }
-    if (item == c1) {
-        TremoloLayout::layout(trem, const_cast<LayoutContext&>(ctx));
-    }
-    const bool modified = trem->userModified();
-    if (c1->staffMove() == c2->staffMove() && !modified) {
-        return trem->up();
-    }
-    const Measure* m = item->measure();
-    if (!m || !m->parent()) {
-        return item->ldata()->up;
-    }
-    if (modified) {
-        return isChordPosBelowTrem(item, trem);
-    }
-    if (item->staffMove() != 0) {
-        return item->staffMove() > 0;
-    }
-    const int move = c1->staffMove() != 0 ? c1->staffMove() : c2->staffMove();
-    return move < 0;
-}
-
-bool ChordLayout::isChordPosBelowTrem(const Chord* item, TremoloTwoChord* trem)
-{
-    if (!item || !trem || !trem->ldata() || !trem->ldata()->isValid()) {
-        return true;
-    }
-    const double y = chordStemBaseNoteY(item);
-    const BeamBase::LayoutData* tl = trem->ldata();
-    if (chordAnchorSet(tl->startAnchor) && chordAnchorSet(tl->endAnchor)) {
-        return item == trem->chord1() ? y > tl->startAnchor.y() : y > tl->endAnchor.y();
-    }
-    if (trem->crossStaffBeamBetween()) {
-        return chordIsBelowCrossBeam(item, trem);
-    }
-    return trem->up();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Segment pass
-
-void ChordLayout::layoutChords1(LayoutContext& ctx, Segment* segment, staff_idx_t staffIdx)
-{
-    const Staff* staff = ctx.dom().staff(staffIdx);
-    if (!staff || !segment) {
-        return;
-    }
-    const Fraction tick = segment->tick();
-    const bool isTab = staff->isTabStaff(tick);
-    const StaffType* typeAtTick = staff->staffType(tick);
-    const Part* part = staff->part();
-    const track_idx_t startTrack = part ? part->startTrack() : staffIdx * VOICES;
-    const track_idx_t endTrack = part ? part->endTrack() : staffIdx * VOICES + VOICES;
-    const track_idx_t ownStart = staffIdx * VOICES;
-
-    if (isTab) {
-        for (track_idx_t t = ownStart; t < ownStart + VOICES; ++t) {
-            EngravingItem* e = segment->element(t);
-            if (e && e->isChord()) {
-                for (Note* n : static_cast<Chord*>(e)->notes()) {
-                    if (n->accidental()) {
-                        n->accidental()->mutldata()->setIsSkipDraw(true);
-                    }
-                }
-            }
-        }
-    }
-
-    const StaffType* typeAt0 = staff->staffType(Fraction(0, 1));
-    const bool stemmed = typeAt0 && (typeAt0->stemThrough() || typeAt0->isCommonTabStaff());
-    if (isTab && !stemmed) {
-        for (track_idx_t t = startTrack; t < endTrack; ++t) {
-            EngravingItem* e = segment->element(t);
-            if (e && e->isChord() && e->vStaffIdx() == staffIdx) {
-                e->mutldata()->setPosX(0.0);
-            }
-        }
-        for (track_idx_t t = ownStart; t < ownStart + VOICES; ++t) {
-            EngravingItem* e = segment->element(t);
-            if (e && e->vStaffIdx() == staffIdx) {
-                TLayout::layoutItem(e, ctx);
-            }
-        }
-        return;
-    }
-
-    ChordPosInfo info = calculateChordPosInfo(segment, staffIdx, startTrack, endTrack, ctx);
-    if (info.upVoices + info.downVoices > 0 && typeAtTick
-        && (typeAtTick->stemThrough() || typeAtTick->isCommonTabStaff())) {
-        calculateMaxNoteWidths(info, tick, staff, ctx);
-        OffsetInfo offsets = centreChords(segment, info, staffIdx, tick, ctx);
-        calculateChordOffsets(segment, staffIdx, tick, offsets, info, ctx);
-        applyChordOffsets(segment, staffIdx, startTrack, endTrack, offsets, info, ctx);
-    }
-
-    if (!isTab) {
-        for (Chord* c : info.chords) {
-            updateLedgerLines(c, ctx);
-            for (Chord* g : c->graceNotes()) {
-                updateLedgerLines(g, ctx);
-            }
-        }
-        AccidentalsLayout::layoutAccidentals(info.chords, ctx);
-        for (Chord* c : info.chords) {
-            for (Chord* g : c->graceNotes()) {
-                std::vector<Chord*> one { g };
-                AccidentalsLayout::layoutAccidentals(one, ctx);
-            }
-        }
-    }
-
-    for (track_idx_t t = startTrack; t < endTrack; ++t) {
-        EngravingItem* e = segment->element(t);
-        if (e && e->vStaffIdx() == staffIdx) {
-            TLayout::layoutItem(e, ctx);
-        }
-    }
-
-    for (Chord* c : info.chords) {
-        Ornament* orn = c->findOrnament(false);
-        if (orn && orn->showCueNote()) {
-            TLayout::layoutOrnamentCueNote(orn, ctx);
-        }
-    }
-}
-
-ChordPosInfo ChordLayout::calculateChordPosInfo(Segment* segment, staff_idx_t staffIdx, track_idx_t partStartTrack,
-                                                             track_idx_t partEndTrack, LayoutContext& ctx)
-{
-    ChordPosInfo info;
-    for (track_idx_t t = partStartTrack; t < partEndTrack; ++t) {
-        EngravingItem* e = segment->element(t);
-        if (!e || !e->isChord()) {
-            continue;
-        }
-        Chord* chord = static_cast<Chord*>(e);
-        if (chord->vStaffIdx() != staffIdx) {
-            continue;
-        }
-        info.chords.push_back(chord);
-        bool hasGraceBefore = false;
-        for (Chord* g : chord->graceNotes()) {
-            if (g->isGraceBefore()) {
-                hasGraceBefore = true;
-            }
-            std::vector<Note*> gnotes = g->notes();
-            layoutChords2(gnotes, g->ldata()->up, ctx);
-            std::vector<Chord*> gone { g };
-            layoutChords3(gone, gnotes, g->staff(), ctx);
-        }
-        const bool beamed = chord->beam() != nullptr;
-        if (chord->ldata()->up) {
-            ++info.upVoices;
-            info.upStemNotes.insert(info.upStemNotes.end(), chord->notes().begin(), chord->notes().end());
-            info.upDots = std::max(info.upDots, chord->dots());
-            info.maxUpMag = std::max(info.maxUpMag, chord->mag());
-            if (!info.upHooks && !beamed) {
-                info.upHooks = chord->hook() != nullptr;
-            }
-            if (hasGraceBefore) {
-                info.upGrace = true;
-            }
-        } else {
-            ++info.downVoices;
-            info.downStemNotes.insert(info.downStemNotes.end(), chord->notes().begin(), chord->notes().end());
-            info.downDots = std::max(info.downDots, chord->dots());
-            info.maxDownMag = std::max(info.maxDownMag, chord->mag());
-            if (!info.downHooks && !beamed) {
-                info.downHooks = chord->hook() != nullptr;
-            }
-            if (hasGraceBefore) {
-                info.downGrace = true;
-            }
-        }
-    }
-    return info;
-}
-
-
-void ChordLayout::calculateMaxNoteWidths(ChordPosInfo& info, const Fraction& tick, const Staff* staff, LayoutContext& ctx)
-{
-    const double nhw = chordScoreHeadWidth(staff, tick);
-    info.maxUpWidth = info.maxUpMag * nhw;
-    info.maxDownWidth = info.maxDownMag * nhw;
-    if (info.upVoices > 1) {
-        chordSortNotesLowestFirst(info.upStemNotes);
-    }
-    if (info.upVoices > 0) {
-        info.maxUpWidth = std::max(info.maxUpWidth, layoutChords2(info.upStemNotes, true, ctx));
-    }
-    if (info.downVoices > 1) {
-        chordSortNotesLowestFirst(info.downStemNotes);
-    }
-    if (info.downVoices > 0) {
-        info.maxDownWidth = std::max(info.maxDownWidth, layoutChords2(info.downStemNotes, false, ctx));
-    }
-}
-
-double ChordLayout::layoutChords2(std::vector<Note*>& notes, bool up, LayoutContext& ctx)
-{
-    if (notes.empty()) {
-        return 0.0;
-    }
-    const size_t n = notes.size();
-    int prevLine = 1000;
-    bool prevVisible = false;
-    const Chord* firstChord = notes.front()->chord();
-    staff_idx_t prevStaff = firstChord ? firstChord->vStaffIdx() : 0;
-    track_idx_t prevTrack = firstChord ? firstChord->track() : 0;
-    bool onLeft = firstChord ? firstChord->ldata()->up : up;
-    const Note* prevNote = nullptr;
-    double maxWidth = 0.0;
-
-    for (size_t k = 0; k < n; ++k) {
-        Note* note = up ? notes[k] : notes[n - 1 - k];
-        Chord* chord = note->chord();
-        if (!chord) {
-            continue;
-        }
-        const bool isTab = note->staff() && note->staff()->isTabStaff(chord->tick());
-        if (isTab) {
-            TLayout::layoutItem(note, ctx);
-        }
-        const int line = note->stringOrLine();
-        const staff_idx_t staffIdx = chord->vStaffIdx();
-        bool conflict = false;
-        if (std::abs(prevLine - line) < 2 && staffIdx == prevStaff) {
-            if (note->visible() && prevVisible) {
-                if (note->track() == prevTrack) {
-                    conflict = true;
-                } else if (prevNote && Chord::combineVoice(chord, prevNote->chord())) {
-                    conflict = true;
-                }
-            }
-        }
-        const bool chordUp = chord->ldata()->up;
-        if (conflict || onLeft != chordUp) {
-            onLeft = !onLeft;
-        }
-        note->setHidden(false);
-        note->setDotsHidden(false);
-        if (chord->noteType() == NoteType::NORMAL) {
-            chord->mutldata()->setPosX(0.0);
-        }
-        bool mirror = false;
-        switch (note->userMirror()) {
-        case DirectionH::AUTO: mirror = onLeft != chordUp;
-            break;
-        case DirectionH::LEFT: mirror = !chordUp;
-            break;
-        case DirectionH::RIGHT: mirror = chordUp;
-            break;
-        }
-        note->mutldata()->mirror = mirror;
-        if (Stem* stem = chord->stem()) {
-            stem->mutldata()->setPosX(StemLayout::stemPosX(chord));
-            TLayout::layoutStem(stem, stem->mutldata(), ctx.conf());
-        }
-        if (!mirror) {
-            if (isTab) {
-                const StaffType* type = note->staff()->staffTypeForElement(note);
-                const double w = note->tabHeadWidth(type) + 2.0 * ctx.conf().styleD(Sid::tabFretPadding) * note->spatium();
-                maxWidth = std::max(maxWidth, w);
-            } else {
-                maxWidth = std::max(maxWidth, note->bboxRightPos());
-            }
-        }
-        prevLine = line;
-        prevVisible = note->visible();
-        prevStaff = staffIdx;
-        prevTrack = note->track();
-        prevNote = note;
-    }
-    return maxWidth;
-}
-
-OffsetInfo ChordLayout::centreChords(const Segment*, ChordPosInfo& info, staff_idx_t staffIdx, const Fraction& tick,
-                                     LayoutContext& ctx)
-{
-    OffsetInfo o {};
-    const Staff* staff = ctx.dom().staff(staffIdx);
-    if (!staff || staff->isTabStaff(tick)) {
-        return o;
-    }
-    const double staffMag = staff->staffMag(tick);
-    const double nhw = chordScoreHeadWidth(staff, tick);
-    const double tolerance = kVoiceWidthTolerance * staff->spatium(tick);
-
-    const double upExcess = info.maxUpWidth - nhw;
-    const double upExtra = info.maxUpWidth - nhw * (staffMag > 0.0 ? info.maxUpMag / staffMag : 1.0);
-    if (upExcess > tolerance) {
-        o.centerUp = -upExcess / 2.0;
-        info.maxUpWidth += -upExcess / 2.0;
-        if (upExtra > tolerance) {
-            o.centerUp = -upExcess / 2.0 + upExtra;
-            o.oversizeUp = upExtra;
-        }
-    } else if (-upExcess > tolerance) {
-        o.centerUp = -upExcess / 2.0;
-        if (upExtra > tolerance) {
-            o.oversizeUp = upExtra;
-            o.centerUp = o.centerAdjustUp = -upExcess / 2.0 + upExtra;
-        } else {
-            o.centerAdjustUp = -upExcess / 2.0;
-        }
-    }
-
-    const double downExcess = info.maxDownWidth - nhw;
-    if (downExcess > tolerance) {
-        o.centerDown = -downExcess / 2.0;
-        info.maxDownWidth = nhw + downExcess / 2.0;
-    } else if (-downExcess > tolerance) {
-        o.centerDown = o.centerAdjustDown = -downExcess / 2.0;
-    }
-    return o;
-}
-
-namespace {
-// The two notes whose distance decides how two voices of one staff collide, and what follows.
-struct VoicePair {
-    Note* bottomUp = nullptr;       // lowest note of the up-stem voices
-    Note* topDown = nullptr;        // highest note of the down-stem voices
-    Chord* bottomUpChord = nullptr;
-    Chord* topDownChord = nullptr;
-    int bottomUpLine = 0;
-    int topDownLine = 0;
-    int separation = 0;             // topDownLine - bottomUpLine: positive when the up voice is above
-    double sp = 0.0;
-    int staffLines = 0;
-    bool isTab = false;
-};
-
-// What the walk over the overlapping notes of the two voices found.
-struct VoiceOverlapWalk {
-    bool share = true;              // the unison heads can be drawn once for both voices
-    bool unisonMet = false;
-    bool secondUp = false;          // a second met in an up-stem chord
-    bool secondDown = false;        // a second met in a down-stem chord
-};
-
-// Whether a stem of one voice runs into the other voice's ledger lines.
-struct VoiceStemReach {
-    int downStemHalfSpaces = 0;
-    bool downStemReachesLedgers = false;
-    bool upStemReachesLedgers = false;
-    bool any() const { return downStemReachesLedgers || upStemReachesLedgers; }
-};
-
-// The voices are a second apart: the dotted up voice moves right, else the down voice moves right
-// so that its heads touch the up voice's stem.
-void offsetVoicesASecondApart(const VoicePair& v, OffsetInfo& o, const ChordPosInfo& info, const LayoutContext& ctx)
-{
-    if (info.upDots && !info.downDots) {
-        o.upOffset = info.maxDownWidth + kVoiceDottedClearance * v.sp;
-        o.tracksToAdjust.insert(v.bottomUp->track());
-        return;
-    }
-    double stemWidth = 0.0;
-    if (v.topDownChord->stem() && v.bottomUpChord->stem()) {
-        stemWidth = v.topDownChord->stem()->lineWidthMag();
-    } else {
-        const bool breve = v.topDownChord->actualDurationType().headType() == NoteHeadType::HEAD_BREVIS
-                           || v.bottomUpChord->actualDurationType().headType() == NoteHeadType::HEAD_BREVIS;
-        if (!breve) {
-            stemWidth = chordStyleMM(ctx, Sid::stemWidth) * v.topDownChord->mag();
-        }
-    }
-    o.downOffset = info.maxUpWidth - stemWidth;
-    o.tracksToAdjust.insert(v.topDown->track());
-}
-
-// The notes of each voice within a step of the other voice, lowest first.
-std::vector<Note*> collectOverlappingNotes(const VoicePair& v, const ChordPosInfo& info)
-{
-    std::vector<Note*> overlap;
-    overlap.reserve(8);
-    for (Note* n : info.upStemNotes) {
-        if (n->stringOrLine() >= v.topDownLine - 1) {
-            overlap.push_back(n);
-        } else {
-            break;
-        }
-    }
-    for (auto it = info.downStemNotes.rbegin(); it != info.downStemNotes.rend(); ++it) {
-        if ((*it)->stringOrLine() <= v.bottomUpLine + 1) {
-            overlap.push_back(*it);
-        } else {
-            break;
-        }
-    }
-    chordSortNotesLowestFirst(overlap);
-    return overlap;
-}
-
-// Walks the overlapping notes bottom up and decides whether unison heads can be shared; notes
-// that cannot are recorded with their neighbour.
-// After this: o.tracksToAdjust holds every track that must take its voice's offset.
-VoiceOverlapWalk walkOverlappingNotes(const std::vector<Note*>& overlap, int separation, OffsetInfo& o)
-{
-    VoiceOverlapWalk walk;
-    bool gapMet = false;
-    const Note* prev = overlap.empty() ? nullptr : overlap.front();
-    track_idx_t prevTrack = orva::nidx;
-    int prevLine = 1000;
-    for (Note* n : overlap) {
-        if (separation < 0 && n->ldata()->mirror) {
-            walk.share = false;
-            continue;
-        }
-        const int line = n->stringOrLine();
-        const int steps = prevLine - line;
-        bool rec = false;
-        if (steps == 0) {
-            const Chord* c = n->chord();
-            const Chord* pc = prev->chord();
-            NoteHeadType ht = n->headType() == NoteHeadType::HEAD_AUTO ? c->actualDurationType().headType() : n->headType();
-            NoteHeadType pht = prev->headType() == NoteHeadType::HEAD_AUTO ? pc->actualDurationType().headType()
-                               : prev->headType();
-            gapMet = false;
-            walk.unisonMet = true;
-            if (n->headGroup() != prev->headGroup() || n->tpc() != prev->tpc() || n->ldata()->mirror
-                || prev->ldata()->mirror) {
-                rec = true;
-            } else if (c->isSmall() != pc->isSmall()
-                       && !(ht == NoteHeadType::HEAD_QUARTER && pht == NoteHeadType::HEAD_QUARTER)) {
-                rec = true;
-            } else {
-                const bool sameShape = c->dots() == pc->dots() && c->stem() && pc->stem() && ht == pht
-                                       && !n->isSmall() && !prev->isSmall();
-                const bool fixedHeads = (n->headType() != NoteHeadType::HEAD_AUTO
-                                         || prev->headType() != NoteHeadType::HEAD_AUTO) && ht == pht;
-                if (sameShape || fixedHeads) {
-                    rec = !walk.share;
-                } else {
-                    rec = !(walk.share && (n->visible() != prev->visible()));
-                }
-            }
-        } else if (steps == 1) {
-            if (separation < 0) {
-                walk.secondUp |= n->chord()->ldata()->up;
-                walk.secondDown |= !n->chord()->ldata()->up;
-                rec = true;
-            } else {
-                rec = !walk.share;
-            }
-        } else {
-            if (walk.share && !gapMet) {
-                gapMet = true;
-            } else {
-                gapMet = true;
-                rec = true;
-            }
-        }
-        if (rec) {
-            o.tracksToAdjust.insert(n->track());
-            if (prevTrack != orva::nidx) {
-                o.tracksToAdjust.insert(prevTrack);
-            }
-            walk.share = false;
-        }
-        prev = n;
-        prevTrack = n->track();
-        prevLine = line;
-    }
-    walk.share = walk.share && !gapMet;
-    return walk;
-}
-
-// Whether either voice's stem runs into the other voice's ledger lines (only without a unison).
-VoiceStemReach measureStemReach(const VoicePair& v, const Staff* staff, bool unisonMet)
-{
-    VoiceStemReach reach;
-    if (unisonMet) {
-        return reach;
-    }
-    const double sp = v.sp;
-    if (v.topDownChord->stem() && sp > 0.0) {
-        reach.downStemHalfSpaces
-            = int(std::round(v.topDownChord->stem()->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height() / sp * 2.0));
-    }
-    const int lines2 = 2 * staff->lines(v.bottomUpChord->tick());
-    reach.downStemReachesLedgers = v.topDownChord->stem() && v.bottomUpLine >= lines2 && v.topDownLine < v.bottomUpLine
-                                   && v.topDownLine + reach.downStemHalfSpaces >= lines2;
-    int upStemHalf = 0;
-    if (v.bottomUpChord->stem() && sp > 0.0) {
-        upStemHalf = int(std::round(v.bottomUpChord->stem()->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height() / sp * 2.0));
-    }
-    reach.upStemReachesLedgers = v.bottomUpChord->stem() && v.topDownLine <= -2 && v.topDownLine < v.bottomUpLine
-                                 && v.bottomUpLine - upStemHalf < -1;
-    return reach;
-}
-
-// Unison heads drawn once for both voices: one of two equal dot sets is hidden, and a small
-// chord's centring is undone.
-void shareUnisonHeads(const std::vector<Note*>& overlap, OffsetInfo& o)
-{
-    if (overlap.size() < 2) {
-        return;
-    }
-    for (int i = int(overlap.size()) - 2; i >= 0; i -= 2) {
-        Note* n1 = overlap[size_t(i)];
-        Note* n2 = overlap[size_t(i) + 1];
-        Chord* c1 = n1->chord();
-        Chord* c2 = n2->chord();
-        auto hasUserOffset = [](const Chord* c) {
-            return std::abs(c->offset().x()) > 1e-7 || std::abs(c->offset().y()) > 1e-7;
-        };
-        if (hasUserOffset(c1) || hasUserOffset(c2)) {
-            continue;
-        }
-        Chord* adjusted = nullptr;
-        if (c1->dots() == c2->dots()) {
-            if (c1->isSmall()) {
-                n1->setDotsHidden(true);
-                adjusted = c1;
-            } else if (!c2->isSmall()) {
-                const bool oddVoice = n1->voice() & 1;
-                if (n1->line() & 1) {
-                    (oddVoice ? n2 : n1)->setDotsHidden(true);
-                } else {
-                    (oddVoice ? n1 : n2)->setDotsHidden(true);
-                }
-                continue;
-            } else {
-                n2->setDotsHidden(true);
-            }
-        }
-        if (!adjusted) {
-            if (c1->isSmall() && !c2->isSmall()) {
-                adjusted = c1;
-            } else if (c2->isSmall() && !c1->isSmall()) {
-                adjusted = c2;
-            }
-        }
-        if (adjusted) {
-            if (adjusted->ldata()->up) {
-                o.centerUp *= 2.0;
-            } else {
-                o.centerDown = 0.0;
-            }
-        }
-    }
-}
-
-// Overlapping voices that cannot share: the first rule that fits sets the up or the down offset.
-// After this: info.downDots is 0 when the up voice has no stem to set its dots against.
-void offsetOverlappingVoices(const VoicePair& v, const VoiceOverlapWalk& walk, const VoiceStemReach& reach, OffsetInfo& o,
-                             ChordPosInfo& info, const LayoutContext& ctx)
-{
-    const double sp = v.sp;
-    const double ledger = chordStyleMM(ctx, Sid::ledgerLineLength);
-    const double ledgerGap = kVoiceLedgerStemClearance * sp;
-    const bool stemReachesLedgers = reach.any();
-    const bool unisonMet = walk.unisonMet;
-    const bool secondUp = walk.secondUp;
-    const bool secondDown = walk.secondDown;
-
-    if (info.upDots && !info.downDots && (unisonMet || secondUp || secondDown)) {
-        o.upOffset = info.maxDownWidth + kVoiceDottedClearance * sp;
-    } else if (unisonMet && v.bottomUpLine == v.topDownLine && (!info.downGrace || info.upGrace)) {
-        o.downOffset = info.maxUpWidth + kVoiceUnisonClearance * sp;
-    } else if (unisonMet || secondUp) {
-        o.upOffset = info.maxDownWidth + kVoiceUnisonClearance * sp;
-    } else if (info.downHooks && !info.upHooks && !(info.upDots && !info.downDots)) {
-        o.downOffset = info.maxUpWidth + (stemReachesLedgers ? ledgerGap + ledger : kVoiceFlagClearance * sp);
-    } else if (secondDown) {
-        if (info.downDots && !info.upDots) {
-            o.downOffset = info.maxUpWidth + (stemReachesLedgers ? ledgerGap + ledger : kVoiceSecondOverlap * sp);
-        } else {
-            const bool outside = v.topDownLine < -1 || v.bottomUpLine >= 2 * v.staffLines;
-            o.upOffset = info.maxDownWidth + (outside ? ledger - ledgerGap - kVoiceSecondOverlap * sp : -kVoiceSecondOverlap * sp);
-            if (info.downHooks) {
-                const double hookW = v.topDownChord->hook() ? v.topDownChord->hook()->width() : 0.0;
-                o.upOffset = stemReachesLedgers ? ledgerGap + ledger + hookW : o.upOffset + kVoiceFlagClearance * sp;
-            }
-        }
-    } else {
-        // Side by side by the stems: the larger of the room the down stem and the up stem need.
-        double downStemCand = 0.0;
-        double upStemCand = 0.0;
-        double stemGap = kVoiceStemClearance;
-        if (v.isTab) {
-            downStemCand = upStemCand = StemLayout::stemPosX(v.bottomUpChord);
-            stemGap = 0.0;
-        }
-        if (v.topDownChord->stem()) {
-            downStemCand += v.topDownChord->stem()->lineWidthMag()
-                            + (reach.downStemReachesLedgers ? ledgerGap + ledger : stemGap * sp);
-        }
-        if (v.bottomUpChord->stem()) {
-            upStemCand += v.bottomUpChord->stem()->lineWidthMag()
-                          + (reach.upStemReachesLedgers ? ledgerGap + ledger + info.maxDownWidth - info.maxUpWidth
-                             : stemGap * sp + std::max(0.0, info.maxDownWidth - info.maxUpWidth));
-        } else {
-            info.downDots = 0;
-        }
-        o.upOffset = std::max(downStemCand, upStemCand);
-        const int straightAdd = ctx.conf().styleB(Sid::useStraightNoteFlags) ? 2 : 1;
-        const int highestUpLine = info.upStemNotes.back()->stringOrLine();
-        if (info.downHooks
-            && (reach.downStemReachesLedgers || v.topDownLine + reach.downStemHalfSpaces + straightAdd > highestUpLine)) {
-            const double hookW = v.topDownChord->hook() ? v.topDownChord->hook()->width() : 0.0;
-            if (reach.downStemReachesLedgers) {
-                o.upOffset = ledgerGap + ledger + hookW;
-            }
-            if (v.isTab) {
-                o.upOffset = hookW + info.maxDownWidth;
-            }
-            o.upOffset = std::max(o.upOffset, info.maxDownWidth + kVoiceDottedClearance * sp);
-            o.dotAdjustThreshold = info.maxUpWidth - kVoiceDotThresholdMargin * sp;
-        }
-        if (o.centerDown > 0.0) {
-            o.centerDown = 0.0;
-            o.centerAdjustDown = 0.0;
-            o.dotAdjustThreshold = o.upOffset - info.maxDownWidth + info.maxUpWidth - kVoiceDotThresholdMargin * sp;
-        }
-    }
-}
-
-// Extra shift for the voice that must clear the other voice's dots.
-void addDotClearance(const VoicePair& v, OffsetInfo& o, const ChordPosInfo& info, const LayoutContext& ctx)
-{
-    if ((info.upDots > 0) != (info.downDots > 0)) {
-        const int n = info.upDots > 0 ? info.upDots : info.downDots;
-        const double m = info.upDots > 0 ? info.maxUpMag : info.maxDownMag;
-        const Chord* anyChord = info.upDots > 0 ? v.bottomUpChord : v.topDownChord;
-        double adj = anyChord->symWidth(SymId::augmentationDot) + chordStyleMM(ctx, Sid::dotNoteDistance);
-        if (n >= 2) {
-            adj += chordStyleMM(ctx, Sid::dotDotDistance) * (n - 1);
-        }
-        o.dotAdjust = std::max(0.0, m * adj - o.dotAdjustThreshold);
-    }
-    if (v.separation == 1) {
-        o.dotAdjust += kVoiceDottedClearance * v.sp;
-    }
-}
-}
-
-void ChordLayout::calculateChordOffsets(Segment*, staff_idx_t staffIdx, const Fraction& tick, OffsetInfo& o, ChordPosInfo& info,
-                                        LayoutContext& ctx)
-{
-    if (info.upVoices == 0 || info.downVoices == 0 || info.upStemNotes.empty() || info.downStemNotes.empty()) {
-        return;
-    }
-    const Staff* staff = ctx.dom().staff(staffIdx);
-    if (!staff) {
-        return;
-    }
-    VoicePair v;
-    v.sp = staff->spatium(tick);
-    v.staffLines = staff->lines(tick);
-    v.bottomUp = info.upStemNotes.front();
-    v.topDown = info.downStemNotes.back();
-    v.bottomUpChord = v.bottomUp->chord();
-    v.topDownChord = v.topDown->chord();
-    v.bottomUpLine = v.bottomUp->stringOrLine();
-    v.topDownLine = v.topDown->stringOrLine();
-    v.separation = v.topDownLine - v.bottomUpLine;
-    v.isTab = staff->isTabStaff(tick);
-
-    if (v.separation == 1) {
-        offsetVoicesASecondApart(v, o, info, ctx);
-    } else if (v.separation <= 0) {
-        const std::vector<Note*> overlap = collectOverlappingNotes(v, info);
-        const VoiceOverlapWalk walk = walkOverlappingNotes(overlap, v.separation, o);
-        const VoiceStemReach reach = measureStemReach(v, staff, walk.unisonMet);
-        if (walk.share) {
-            shareUnisonHeads(overlap, o);
-        } else {
-            offsetOverlappingVoices(v, walk, reach, o, info, ctx);
-        }
-    }
-    addDotClearance(v, o, info, ctx);
-}
-
-void ChordLayout::applyChordOffsets(Segment* segment, staff_idx_t staffIdx, track_idx_t partStartTrack, track_idx_t partEndTrack,
-                                    const OffsetInfo& o, ChordPosInfo& info, LayoutContext& ctx)
-{
-    for (track_idx_t t = partStartTrack; t < partEndTrack; ++t) {
-        EngravingItem* e = segment->element(t);
-        if (!e || !e->isChord() || e->vStaffIdx() != staffIdx) {
-            continue;
-        }
-        Chord* chord = static_cast<Chord*>(e);
-        double x = chord->ldata()->pos().x();
-        const bool takesOffset = chord->shouldCombineVoice() || o.tracksToAdjust.count(chord->track()) > 0;
-        if (chord->ldata()->up) {
-            if (takesOffset && std::abs(o.upOffset) > 1e-9) {
-                x += o.upOffset + o.centerAdjustDown + o.oversizeUp;
-                if (info.downDots && !info.upDots) {
-                    x += o.dotAdjust;
-                }
-            } else {
-                x += o.centerUp;
-            }
-        } else {
-            if (takesOffset && std::abs(o.downOffset) > 1e-9) {
-                x += o.downOffset + o.centerAdjustUp;
-                if (info.upDots && !info.downDots) {
-                    x += o.dotAdjust;
-                }
-            } else {
-                x += o.centerDown;
-            }
-        }
-        chord->mutldata()->setPosX(chordFiniteOr0(x));
-    }
-
-    std::vector<Note*> notes;
-    notes.reserve(info.upStemNotes.size() + info.downStemNotes.size());
-    if (info.upVoices) {
-        notes.insert(notes.end(), info.upStemNotes.begin(), info.upStemNotes.end());
-    }
-    if (info.downVoices) {
-        notes.insert(notes.end(), info.downStemNotes.begin(), info.downStemNotes.end());
-    }
-    if (info.upVoices + info.downVoices > 1) {
-        chordSortNotesLowestFirst(notes);
-    }
-    layoutChords3(info.chords, notes, ctx.dom().staff(staffIdx), ctx);
-}
-
-namespace {
-constexpr int CHORD_DOT_TABLE_SIZE = 12;
-
-// The entry of the per-voice head-edge table for a chord drawn on this staff; -1 when the
-// chord belongs to a staff further away than one above or below.
-int chordDotTableIndex(const Chord* c, staff_idx_t staffIdx)
-{
-    const long long idx = (static_cast<long long>(c->staffIdx()) - static_cast<long long>(staffIdx)) * 4
-                          + static_cast<long long>(c->voice()) + 4;
-    return idx >= 0 && idx < CHORD_DOT_TABLE_SIZE ? int(idx) : -1;
-}
-
-bool chordNoteDotUp(const Note* n)
-{
-    return n->ldata()->dotPosition != DirectionV::DOWN;
-}
-
-DirectionV chordVoiceDotDefault(const Note* n)
-{
-    return (n->voice() & 1) ? DirectionV::DOWN : DirectionV::UP;
-}
-
-bool chordNoteTakesPartInDots(const Note* n)
-{
-    const Chord* c = n->chord();
-    return n->visible() && !n->dotsHidden() && c && c->dots() > 0;
-}
-
-double chordRightEdgeOfHeads(const Chord* c)
-{
-    const double cx = c->ldata()->pos().x() + c->offset().x();
-    double r = cx;
-    for (const Note* n : c->notes()) {
-        r = std::max(r, cx + n->ldata()->pos().x() + n->headBodyWidth());
-    }
-    return r;
-}
-}
-
-void ChordLayout::layoutChords3(const std::vector<Chord*>& chords, const std::vector<Note*>& notes, const Staff* staff,
-                                LayoutContext& ctx)
-{
-    if (!staff || chords.empty()) {
-        return;
-    }
-    const Segment* seg = chords.front()->segment();
-    const Fraction tick = seg ? seg->tick() : chords.front()->tick();
-    const double sp = staff->spatium(tick);
-    const double lineDistance = staff->lineDistance(tick);
-    const StaffType* type = staff->staffType(tick);
-    const int stepOffset = type ? type->stepOffset() : 0;
-    const staff_idx_t staffIdx = staff->idx();
-
-    std::array<double, CHORD_DOT_TABLE_SIZE> dotTable {};
-    double upDotX = 0.0;
-    double downDotX = 0.0;
-
-    setDotPositions(notes);
-    placeDots(chords, notes);
-
-    for (Chord* chord : chords) {
-        if (StemSlash* slash = chord->stemSlash()) {
-            TLayout::layoutStemSlash(slash, slash->mutldata(), ctx.conf());
-        }
-        double w = 0.0;
-        if (chord->stem()) {
-            w = chord->stem()->lineWidthMag();
-        } else if (chord->actualDurationType().headType() == NoteHeadType::HEAD_WHOLE) {
-            w = chordStyleMM(ctx, Sid::stemWidth) * chord->mag();
-        }
-        const bool up = chord->ldata()->up;
-        const double stemX = chord->stem() ? chord->stem()->ldata()->pos().x() : StemLayout::stemPosX(chord);
-        const double chordHeadWidth = chord->noteHeadWidth();
-        const double chordX = chord->ldata()->pos().x() + chord->offset().x();
-
-        std::vector<Note*> sorted = chord->notes();
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Note* a, const Note* b) { return a->line() < b->line(); });
-
-        double rightEdge = -std::numeric_limits<double>::max();
-        const int tableIdx = chord->dots() ? chordDotTableIndex(chord, staffIdx) : -1;
-        for (Note* note : sorted) {
-            double x = 0.0;
-            const double bodyW = note->headBodyWidth();
-            if (note->ldata()->mirror) {
-                x = up ? stemX - w : w - bodyW;
-            } else if (up) {
-                x = chordHeadWidth - bodyW;
-            }
-            const double y = sp * lineDistance * 0.5 * (note->line() + stepOffset);
-            if (!orva::RealIsEqual(y, note->ldata()->pos().y())) {
-                note->mutldata()->setPosY(chordFiniteOr0(y));
-                if (Stem* stem = chord->stem()) {
-                    TLayout::layoutStem(stem, stem->mutldata(), ctx.conf());
-                    if (Hook* hook = chord->hook()) {
-                        hook->mutldata()->setPosY(stem->flagPosition().y());
-                    }
-                }
-            }
-            const double edge = chordX + x + bodyW;
-            if (tableIdx >= 0) {
-                dotTable[size_t(tableIdx)] = std::max(dotTable[size_t(tableIdx)], edge);
-            }
-            note->mutldata()->setPosX(chordFiniteOr0(x));
-            rightEdge = std::max(rightEdge, edge);
-        }
-
-        if (chord->dots()) {
-            if (chordHasDotsAllInvisible(chord)) {
-                chord->setDotPosX(chordFiniteOr0(rightEdge));
-            } else if (up) {
-                upDotX = std::max(upDotX, rightEdge);
-            } else {
-                downDotX = std::max(downDotX, rightEdge);
-            }
-        }
-    }
-
-    setDotX(chords, dotTable, staff, upDotX, downDotX);
-}
-
-void ChordLayout::setDotPositions(const std::vector<Note*>& notes)
-{
-    if (notes.size() == 1) {
-        Note* n = notes.front();
-        n->mutldata()->dotPosition = n->userDotPosition() != DirectionV::AUTO ? n->userDotPosition() : chordVoiceDotDefault(n);
-        return;
-    }
-    for (size_t i = notes.size(); i-- > 0;) {
-        Note* note = notes[i];
-        if (note->userDotPosition() != DirectionV::AUTO) {
-            note->mutldata()->dotPosition = note->userDotPosition();
-            continue;
-        }
-        if (!chordNoteTakesPartInDots(note)) {
-            note->mutldata()->dotPosition = chordVoiceDotDefault(note);
-            continue;
-        }
-        Note* upper = i + 1 < notes.size() ? notes[i + 1] : nullptr;
-        Note* lower = i > 0 ? notes[i - 1] : nullptr;
-        auto counts = [&](const Note* other) {
-            return other && chordNoteTakesPartInDots(other) && Chord::combineVoice(note->chord(), other->chord());
-        };
-        if (!counts(upper)) {
-            upper = nullptr;
-        }
-        if (!counts(lower)) {
-            lower = nullptr;
-        }
-        const int line = note->line();
-        const int above = upper ? line - upper->line() : 1000;
-        const int below = lower ? lower->line() - line : 1000;
-        DirectionV pos = chordVoiceDotDefault(note);
-        if ((line & 1) == 0) {
-            if (above == 1 && below != 1) {
-                pos = DirectionV::DOWN;
-            } else if (below == 1 && above != 1) {
-                pos = DirectionV::UP;
-            }
-        } else if (above == 0 && upper && upper->chord()->dots()) {
-            if ((note->voice() & 1) == 0) {
-                pos = DirectionV::UP;
-            } else if (upper->voice() & 1) {
-                pos = DirectionV::DOWN;
-            } else {
-                upper->mutldata()->dotPosition = DirectionV::UP;
-            }
-        }
-        note->mutldata()->dotPosition = pos;
-    }
-}
-
-void ChordLayout::getNoteListForDots(Chord* c, std::vector<Note*>& topDownNotes, std::vector<Note*>& bottomUpNotes,
-                                     std::vector<int>& anchoredDots)
-{
-    const staff_idx_t vStaff = c->vStaffIdx();
-    const Part* part = c->part();
-    const Segment* seg = c->segment();
-    const Measure* measure = c->measure();
-    const track_idx_t partStart = part ? part->startTrack() : vStaff * VOICES;
-    const track_idx_t partEnd = part ? part->endTrack() : vStaff * VOICES + VOICES;
-    const staff_idx_t firstStaff = partStart / VOICES;
-    const staff_idx_t lastStaff = partEnd > 0 ? (partEnd - 1) / VOICES : 0;
-    const bool hasVoices = measure && measure->hasVoices(vStaff, c->tick(), c->actualTicks());
-
-    auto chordAt = [&](track_idx_t t) -> Chord* {
-        EngravingItem* e = seg ? seg->element(t) : nullptr;
-        return e && e->isChord() ? static_cast<Chord*>(e) : nullptr;
-    };
-
-    track_idx_t startTrack = vStaff * VOICES;
-    bool movedInAbove = false;
-    if (seg && vStaff != firstStaff) {
-        for (track_idx_t t = firstStaff * VOICES; t < firstStaff * VOICES + VOICES; ++t) {
-            const Chord* other = chordAt(t);
-            if (other && other->vStaffIdx() == vStaff) {
-                startTrack = t;
-                movedInAbove = true;
-                break;
-            }
-        }
-    }
-    track_idx_t endTrack = startTrack;
-    bool collect = false;
-    if (seg && vStaff != lastStaff) {
-        for (track_idx_t t = (vStaff + 1) * VOICES; t < partEnd; ++t) {
-            const Chord* other = chordAt(t);
-            if (other && other->vStaffIdx() == vStaff) {
-                endTrack = std::min(partEnd, (vStaff + 2) * VOICES);
-                collect = true;
-                break;
-            }
-        }
-    }
-    if (!collect && (movedInAbove || hasVoices)) {
-        endTrack = vStaff * VOICES + VOICES;
-        collect = true;
-    }
-
-    if (collect && seg) {
-        for (track_idx_t t = startTrack; t < endTrack; ++t) {
-            Chord* other = chordAt(t);
-            if (!other || other->vStaffIdx() != vStaff) {
-                continue;
-            }
-            const bool toBottomUp = ((other->voice() & 1) && !other->ldata()->up) || other->staffMove() == -1;
-            for (Note* n : other->notes()) {
-                if (n->line() & 1) {
-                    anchoredDots.push_back(n->line());
-                } else if (toBottomUp) {
-                    bottomUpNotes.push_back(n);
-                } else {
-                    topDownNotes.push_back(n);
-                }
-            }
-        }
-    } else {
-        const bool oddDown = (c->voice() & 1) && !c->ldata()->up;
-        for (Note* n : c->notes()) {
-            const int line = n->line();
-            if ((line & 1) == 0) {
-                topDownNotes.push_back(n);
-                continue;
-            }
-            if (anchoredDots.empty() || anchoredDots.back() != line) {
-                anchoredDots.push_back(line);
-                continue;
-            }
-            int moved = oddDown ? line + 2 : line - 2;
-            if (anchoredDots.size() >= 2 && anchoredDots[anchoredDots.size() - 2] == moved) {
-                moved = oddDown ? line - 2 : line + 2;
-            }
-            anchoredDots.push_back(moved);
-        }
-    }
-    std::stable_sort(topDownNotes.begin(), topDownNotes.end(), [](const Note* a, const Note* b) { return a->line() < b->line(); });
-    std::stable_sort(bottomUpNotes.begin(), bottomUpNotes.end(), [](const Note* a, const Note* b) { return a->line() > b->line(); });
-}
-
-void ChordLayout::placeDots(const std::vector<Chord*>& chords, const std::vector<Note*>& notes)
-{
-    Chord* dotted = nullptr;
-    for (Chord* c : chords) {
-        if (c->dots() > 0) {
-            dotted = c;
-            break;
-        }
-        for (Note* n : c->notes()) {
-            n->setDotRelativeLine(0);
-        }
-    }
-    if (!dotted) {
-        return;
-    }
-    const Staff* staff = dotted->staff();
-    if (staff && staff->isTabStaff(dotted->tick())) {
-        const StaffType* type = staff->staffTypeForElement(dotted);
-        if (!type || !type->stemThrough()) {
-            return;
-        }
-    }
-    std::vector<Note*> topDown;
-    std::vector<Note*> bottomUp;
-    std::vector<int> anchored;
-    topDown.reserve(notes.size());
-    bottomUp.reserve(notes.size());
-    anchored.reserve(notes.size() * 2);
-    getNoteListForDots(dotted, topDown, bottomUp, anchored);
-
-    auto isAnchored = [&](int line) { return std::find(anchored.begin(), anchored.end(), line) != anchored.end(); };
-
-    for (Note* note : notes) {
-        const int line = note->line();
-        const Chord* chord = note->chord();
-        if (line & 1) {
-            bool sameLineBefore = false;
-            for (const Note* other : chord->notes()) {
-                if (other == note) {
-                    break;
-                }
-                if (other->line() == line) {
-                    sameLineBefore = true;
-                    break;
-                }
-            }
-            int rel = 0;
-            if (sameLineBefore) {
-                rel = (note->voice() & 1) ? (chord->ldata()->up ? -2 : 2) : -2;
-            }
-            note->setDotRelativeLine(rel);
-            continue;
-        }
-
-        bool placed = false;
-        for (const Note* other : bottomUp) {
-            if (other->visible() != note->visible() || other != note) {
-                continue;
-            }
-            const bool up = chordNoteDotUp(note);
-            const int preferred = up ? line - 1 : line + 1;
-            const int chosen = isAnchored(preferred) ? (up ? line + 1 : line - 1) : preferred;
-            note->setDotRelativeLine(chosen - line);
-            anchored.push_back(chosen);
-            placed = true;
-            break;
-        }
-        if (placed) {
-            continue;
-        }
-
-        std::map<int, const Note*> taken;
-        for (const Note* other : topDown) {
-            if (other->visible() != note->visible()) {
-                continue;
-            }
-            const int oline = other->line();
-            const bool up = chordNoteDotUp(other);
-            const int preferred = up ? oline - 1 : oline + 1;
-            const int opposite = up ? oline + 1 : oline - 1;
-            int chosen = 0;
-            auto it = taken.find(preferred);
-            if (it != taken.end()) {
-                if (other != note) {
-                    continue;
-                }
-                chosen = it->second == note ? preferred : opposite;
-            } else {
-                chosen = isAnchored(preferred) ? opposite : preferred;
-            }
-            if (other != note) {
-                taken[chosen] = other;
-                continue;
-            }
-            note->setDotRelativeLine(chosen - line);
-            anchored.push_back(chosen);
-            placed = true;
-            break;
-        }
-        const bool finished = placed;
-        ON_ASSERT_FAILED(finished) {
-            note->setDotRelativeLine(0);
-        }
-    }
-}
-
-void ChordLayout::setDotX(const std::vector<Chord*>& chords, const std::array<double, 12>& dotTable, const Staff* staff,
-                          double upDotX, double downDotX)
-{
-    const staff_idx_t staffIdx = staff ? staff->idx() : 0;
-    std::set<track_idx_t> combined;
-    std::set<track_idx_t> separated;
-    for (const Chord* a : chords) {
-        for (const Chord* b : chords) {
-            if (a == b) {
-                continue;
-            }
-            const bool combine = Chord::combineVoice(a, b);
-            const bool aUp = a->ldata()->up;
-            const bool bUp = b->ldata()->up;
-            if (aUp != bUp) {
-                const Chord* upC = aUp ? a : b;
-                const Chord* downC = aUp ? b : a;
-                if (downC->upLine() - upC->downLine() < 2 && combine) {
-                    combined.insert(a->track());
-                    combined.insert(b->track());
-                }
-            } else if (a->upLine() - b->downLine() < 2 && !combine) {
-                separated.insert(a->track());
-                separated.insert(b->track());
-            }
-        }
-    }
-    for (Chord* c : chords) {
-        if (c->dots() && chordHasDotsAllInvisible(c)) {
-            continue;
-        }
-        double x = 0.0;
-        if (!combined.empty() && (combined.count(c->track()) || c->shouldCombineVoice())) {
-            x = std::max(upDotX, downDotX);
-        } else if (combined.empty() && c->shouldCombineVoice() && !separated.count(c->track())) {
-            x = c->ldata()->up ? upDotX : downDotX;
-        } else {
-            const int idx = chordDotTableIndex(c, staffIdx);
-            // A chord moved further than one staff has no column entry: its dots follow its own heads.
-            x = idx >= 0 ? dotTable[size_t(idx)] : chordRightEdgeOfHeads(c);
-        }
-        c->setDotPosX(chordFiniteOr0(x));
-    }
-}
-
-bool ChordLayout::chordHasDotsAllInvisible(const Chord* c)
-{
-    if (c->dots() == 0) {
-        return false;
-    }
-    for (const Note* n : c->notes()) {
-        for (const NoteDot* d : n->dots()) {
-            if (d->visible()) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1979,7 +563,7 @@ void ChordLayout::updateLedgerLines(Chord* item, LayoutContext& ctx)
     };
     std::array<LedgerRecord, 64> records;
     size_t count = 0;
-    const double extra = chordStyleMM(ctx, Sid::ledgerLineLength);
+    const double extra = chordlayout_detail::styleMM(ctx, Sid::ledgerLineLength);
     bool visible = false;
 
     for (int pass = 0; pass < 2; ++pass) {
@@ -2043,8 +627,8 @@ void ChordLayout::updateLedgerLines(Chord* item, LayoutContext& ctx)
         ll->setParent(item);
         ll->setTrack(track);
         ll->setVisible(linesVisible && r.visible);
-        ll->setLen(chordFiniteOr0(r.right - r.left));
-        ll->mutldata()->setPos(chordFiniteOr0(r.left), chordFiniteOr0(r.line * halfLineDistance * sp));
+        ll->setLen(rendering::finiteOrZero(r.right - r.left));
+        ll->mutldata()->setPos(rendering::finiteOrZero(r.left), rendering::finiteOrZero(r.line * halfLineDistance * sp));
     }
     for (LedgerLine* ll : lines) {
         TLayout::layoutLedgerLine(ll, ll->mutldata(), ctx);
@@ -2107,7 +691,7 @@ void ChordLayout::layoutArpeggios(Chord* item, LayoutContext& ctx, double mag, d
             const Note* bottom = item->downNote();
             const Note* top = item->upNote();
             const int lines = item->staff() ? item->staff()->lines(bottom->tick()) : 5;
-            const bool off = std::abs(leftmost->x()) > 1e-9;
+            const bool off = std::abs(leftmost->x()) > rendering::kLayoutTolerance;
             const bool ledgers = off ? (leftmost->line() >= 2 * lines || leftmost->line() <= -2)
                                  : (bottom->line() >= 2 * lines || top->line() <= -2);
             if (ledgers) {
@@ -2117,7 +701,7 @@ void ChordLayout::layoutArpeggios(Chord* item, LayoutContext& ctx, double mag, d
         }
         if (!visibleAccidentals.empty()) {
             gap = mag * ctx.dom().paddingTable().padding(ElementType::ARPEGGIO, ElementType::ACCIDENTAL)
-                  - mag * chordStyleMM(ctx, Sid::accidentalDistance)
+                  - mag * chordlayout_detail::styleMM(ctx, Sid::accidentalDistance)
                   - ArpeggioLayout::insetDistance(arp, ctx, mag, item, visibleAccidentals);
         }
         Arpeggio::LayoutData* al = arp->mutldata();
@@ -2127,11 +711,11 @@ void ChordLayout::layoutArpeggios(Chord* item, LayoutContext& ctx, double mag, d
 
         if (arp == item->arpeggio()) {
             const Note* top = item->upNote();
-            al->setPosY(chordFiniteOr0(top->y() - top->headHeight() * 0.5));
+            al->setPosY(rendering::finiteOrZero(top->y() - top->headHeight() * 0.5));
         }
         const Note* lastBottom = last->downNote();
         if (lastBottom && lastBottom->track() == item->track()) {
-            al->setPosX(chordFiniteOr0(-(parent->ldata()->pos().x() - al->minChordX + al->maxChordPad)));
+            al->setPosX(rendering::finiteOrZero(-(parent->ldata()->pos().x() - al->minChordX + al->maxChordPad)));
             if (parent != item) {
                 // The arpeggio is part of its own chord's outline, made before this placed it.
                 fillShape(static_cast<const Chord*>(parent), parent->mutldata());
@@ -2173,16 +757,16 @@ void ChordLayout::layoutLvArticulation(Chord* item, LayoutContext& ctx)
         }
         const PointF base = note->pos() + item->pos();
         const double sp = a->spatium();
-        double k = kLvHeadShift;
+        double k = chordlayout_detail::kLvHeadShift;
         if (note->headGroup() == NoteHeadGroup::HEAD_SLASH || note->shouldHideFret()) {
-            k = kLvSlashHeadShift;
+            k = chordlayout_detail::kLvSlashHeadShift;
         } else if (item->ldata()->up && up) {
-            k = kLvUpStemShift;
+            k = chordlayout_detail::kLvUpStemShift;
         }
         // From the point a tie on that side leaves the head (a slash head's end on that side).
         const double x = SlurTieLayout::noteOpticalCenterForTie(note, up) + sp * k - a->ldata()->bbox().x();
         const double h = note->ldata()->bbox().height() * 0.5;
-        const double y = up ? -(kLvHeadClearance * sp + h) : kLvHeadClearance * sp + h;
+        const double y = up ? -(chordlayout_detail::kLvHeadClearance * sp + h) : chordlayout_detail::kLvHeadClearance * sp + h;
         a->mutldata()->setPos(base + PointF(x, y));
     }
 }
@@ -2222,7 +806,7 @@ double ChordLayout::centerX(const Chord* chord)
 {
     const StaffType* type = chord->staff() ? chord->staff()->staffTypeForElement(chord) : nullptr;
     if (type && type->isTabStaff()) {
-        return kTabChordCentre * chord->spatium();
+        return chordlayout_detail::kTabChordCentre * chord->spatium();
     }
     const Note* n = chord->ldata()->up ? chord->downNote() : chord->upNote();
     if (!n) {
@@ -2320,7 +904,7 @@ void ChordLayout::appendGraceNotes(Chord* chord)
     GraceNotesGroup& before = chord->graceNotesBefore();
     if (!before.empty() && track < preItems.size()) {
         EngravingItem* held = preItems[track];
-        if (held && chordIsType(held, ElementType::GRACE_NOTES_GROUP)) {
+        if (held && chordlayout_detail::isType(held, ElementType::GRACE_NOTES_GROUP)) {
             GraceNotesGroup* group = static_cast<GraceNotesGroup*>(held);
             group->insert(group->end(), before.begin(), before.end());
         } else {
@@ -2358,14 +942,14 @@ void ChordLayout::repositionGraceNotesAfter(Segment* segment, size_t tracks)
     std::vector<EngravingItem*>& preItems = segment->preAppendedItems();
     for (track_idx_t t = 0; t < tracks && t < preItems.size(); ++t) {
         EngravingItem* e = preItems[t];
-        if (!e || !chordIsType(e, ElementType::GRACE_NOTES_GROUP)) {
+        if (!e || !chordlayout_detail::isType(e, ElementType::GRACE_NOTES_GROUP)) {
             continue;
         }
         for (Chord* g : *static_cast<GraceNotesGroup*>(e)) {
             const EngravingItem* main = g->parentItem();
             const EngravingItem* mainSeg = main ? main->parentItem() : nullptr;
             const double x = g->ldata()->pos().x() + segment->x() - (mainSeg ? mainSeg->x() : 0.0);
-            g->mutldata()->setPos(chordFiniteOr0(x), 0.0);
+            g->mutldata()->setPos(rendering::finiteOrZero(x), 0.0);
         }
     }
 }
@@ -2380,7 +964,7 @@ void ChordLayout::layoutSpanners(Chord* chord, LayoutContext& ctx)
             TLayout::layoutSpanner(sp, ctx);
         }
         for (Spanner* sp : note->spannerFor()) {
-            if (!chordIsType(sp, ElementType::GLISSANDO) && !chordIsType(sp, ElementType::GUITAR_BEND)) {
+            if (!chordlayout_detail::isType(sp, ElementType::GLISSANDO) && !chordlayout_detail::isType(sp, ElementType::GUITAR_BEND)) {
                 continue;
             }
             const Page* page = ctx.state().page;
@@ -2410,9 +994,9 @@ void ChordLayout::skipAccidentals(Segment* segment, track_idx_t startTrack, trac
 // ---------------------------------------------------------------------------------------------
 // Tablature chords
 
-namespace {
+namespace chordlayout_detail {
 // Grace chords after a main chord stand further off after longer values.
-double chordGraceAfterFactor(DurationType t)
+double graceAfterFactor(DurationType t)
 {
     switch (t) {
     case DurationType::V_LONG:
@@ -2440,7 +1024,7 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
     }
     const double sp = item->spatium();
     const double mag = staff->staffMag(item);
-    const double tieRoom = mag * chordStyleMM(ctx, Sid::minTieLength);
+    const double tieRoom = mag * chordlayout_detail::styleMM(ctx, Sid::minTieLength);
     const double headWidth = item->symWidth(SymId::noteheadBlack);
     const double half = headWidth * 0.5;
     const double lineDist = tab->lineDistance().val();
@@ -2470,7 +1054,7 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
         const double markW = note->ldata()->bbox().width();
         const double y = note->fixed() ? note->line() * lineDist * sp * 0.5 : sp * tab->physStringToYOffset(note->string());
         const double x = half - markW * 0.5;
-        note->mutldata()->setPos(chordFiniteOr0(x), chordFiniteOr0(y));
+        note->mutldata()->setPos(rendering::finiteOrZero(x), rendering::finiteOrZero(y));
         smallestY = std::min(smallestY, y);
 
         const int n = tab->numOfTabLedgerLines(note->string());
@@ -2489,11 +1073,11 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
                 const double startW = startNote->ldata()->bbox().width();
                 const bool longStart = startChord->notes().size() <= 1
                                        && (!startChord->stem() || startChord->ldata()->up != tie->up());
-                double t = longStart ? kTabTieOpenShare * startW : -kTabTieTightShare * startW;
+                double t = longStart ? chordlayout_detail::kTabTieOpenShare * startW : -chordlayout_detail::kTabTieTightShare * startW;
                 if (item->notes().size() <= 1 && (!item->stem() || item->ldata()->up || tie->up())) {
-                    t += longStart ? kTabTieOpenShare * markW : kTabTieAfterTightShare * markW;
-                } else if (std::abs(x) <= 1e-9) {
-                    t -= kTabTieTightShare * markW;
+                    t += longStart ? chordlayout_detail::kTabTieOpenShare * markW : chordlayout_detail::kTabTieAfterTightShare * markW;
+                } else if (rendering::isNearlyZero(x)) {
+                    t -= chordlayout_detail::kTabTieTightShare * markW;
                 } else {
                     t += std::abs(x);
                 }
@@ -2611,13 +1195,13 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
     if (Arpeggio* arp = item->arpeggio()) {
         arp->findAndAttachToChords();
         TLayout::layoutArpeggio(arp, arp->mutldata(), ctx.conf());
-        leftSpace += arp->ldata()->bbox().width() + kTabArpeggioChordGap * sp;
+        leftSpace += arp->ldata()->bbox().width() + chordlayout_detail::kTabArpeggioChordGap * sp;
         const Note* top = item->upNote();
         arp->mutldata()->setPos(-leftSpace, top->y() - top->headHeight() * 0.5);
     }
 
     if (item->endsNoteAnchoredLine() && item->rtick() != Fraction(0, 1)) {
-        leftSpace += kTabAnchoredLineEndRoom * sp + tieRoom;
+        leftSpace += chordlayout_detail::kTabAnchoredLineEndRoom * sp + tieRoom;
     }
 
     if (Hook* hook = item->hook(); hook && item->beam()) {
@@ -2628,12 +1212,12 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
     if (dots > 0) {
         double v = 0.0;
         if (tab->stemThrough()) {
-            v = mag * chordStyleMM(ctx, Sid::dotNoteDistance) + item->dotPosX()
+            v = mag * chordlayout_detail::styleMM(ctx, Sid::dotNoteDistance) + item->dotPosX()
                 + ctx.conf().styleS(Sid::dotDotDistance).val() * (dots - 1) * sp;
         } else {
-            v = kTabChordDotOffset * sp;
+            v = chordlayout_detail::kTabChordDotOffset * sp;
             if (item->hook() && !item->beam()) {
-                v = mag * chordStyleMM(ctx, Sid::dotNoteDistance) + item->hook()->ldata()->bbox().width();
+                v = mag * chordlayout_detail::styleMM(ctx, Sid::dotNoteDistance) + item->hook()->ldata()->bbox().width();
             }
             item->setDotPosX(v);
         }
@@ -2644,7 +1228,7 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
     ldata->setLeftSpace(leftSpace);
     ldata->setRightSpace(rightSpace);
 
-    const double g = mag * chordStyleMM(ctx, Sid::minNoteDistance);
+    const double g = mag * chordlayout_detail::styleMM(ctx, Sid::minNoteDistance);
     const double gm = ctx.conf().styleD(Sid::graceNoteMag);
     const GraceNotesGroup& before = item->graceNotesBefore();
     if (!before.empty()) {
@@ -2652,7 +1236,7 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
         for (auto it = before.rbegin(); it != before.rend(); ++it) {
             Chord* gc = *it;
             x -= gc->ldata()->rightSpace();
-            gc->mutldata()->setPos(chordFiniteOr0(x), 0.0);
+            gc->mutldata()->setPos(rendering::finiteOrZero(x), 0.0);
             x -= gc->ldata()->leftSpace() + g * gm;
         }
         if (leftSpace < -x) {
@@ -2661,11 +1245,11 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
     }
     const GraceNotesGroup& after = item->graceNotesAfter();
     if (!after.empty()) {
-        double x = chordGraceAfterFactor(item->durationType().type()) * (g + rightSpace);
+        double x = chordlayout_detail::graceAfterFactor(item->durationType().type()) * (g + rightSpace);
         bool first = true;
         for (Chord* gc : after) {
-            const double at = x + (first ? kFirstGraceAfterLeftSpaceFactor : 1.0) * gc->ldata()->leftSpace();
-            gc->mutldata()->setPos(chordFiniteOr0(at), 0.0);
+            const double at = x + (first ? chordlayout_detail::kFirstGraceAfterLeftSpaceFactor : 1.0) * gc->ldata()->leftSpace();
+            gc->mutldata()->setPos(rendering::finiteOrZero(at), 0.0);
             x = at + g * gm + gc->ldata()->rightSpace();
             first = false;
         }
@@ -2692,15 +1276,15 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
 // ---------------------------------------------------------------------------------------------
 // Fingering above or below the chord, articulations against slurs, parenthesis ranges
 
-namespace {
+namespace chordlayout_detail {
 // The white a fingering keeps from the rests and notes of its staff, in spaces, and how far it
 // may leave its place sideways to find it (further away it would read as the next note's).
-constexpr double CHORD_FINGERING_CLEARANCE = 0.1;
-constexpr double CHORD_FINGERING_MAX_SIDEWAYS = 1.0;
+constexpr double kFingeringClearance = 0.1;
+constexpr double kFingeringMaxSideways = 1.0;
 // Only rests and notes within this many spaces to either side of the fingering can be in its way.
-constexpr double CHORD_FINGERING_OBSTACLE_REACH = 3.0;
+constexpr double kFingeringObstacleReach = 3.0;
 
-bool chordFingeringObstacle(const EngravingItem* item)
+bool isFingeringObstacle(const EngravingItem* item)
 {
     if (!item || !item->visible() || !item->autoplace() || item->ldata()->isSkipDraw()) {
         return false;
@@ -2722,14 +1306,14 @@ bool chordFingeringObstacle(const EngravingItem* item)
 //! its staff around it: its fixed place beside a chord in two voices knows only its own chord,
 //! and on a tight system the rest before the chord, or the dot and flag of the chord, stand
 //! there. The obstacles are the staff's outlines of the chord-rest segments near it.
-void chordKeepFingeringClear(Fingering* f, const Note* note, const Chord* chord, const Segment* seg, const Measure* m)
+void keepFingeringClear(Fingering* f, const Note* note, const Chord* chord, const Segment* seg, const Measure* m)
 {
     const System* system = m->system();
     if (!system || chord->staffMove() != 0) {
         return;
     }
     const double sp = f->spatium();
-    const double pad = CHORD_FINGERING_CLEARANCE * sp;
+    const double pad = kFingeringClearance * sp;
     const RectF box = f->ldata()->bbox().translated(f->pos() + note->pos() + chord->pos() + seg->pos() + m->pos());
     if (box.isNull()) {
         return;
@@ -2745,10 +1329,10 @@ void chordKeepFingeringClear(Fingering* f, const Note* note, const Chord* chord,
         }
         const PointF at = s->pos() + sm->pos();
         for (const ShapeElement& e : s->staffShape(staffIdx).elements()) {
-            if (count < obstacles.size() && chordFingeringObstacle(e.item())) {
+            if (count < obstacles.size() && isFingeringObstacle(e.item())) {
                 const RectF r = RectF(e).translated(at);
-                if (r.right() > box.left() - CHORD_FINGERING_OBSTACLE_REACH * sp
-                    && r.left() < box.right() + CHORD_FINGERING_OBSTACLE_REACH * sp) {
+                if (r.right() > box.left() - kFingeringObstacleReach * sp
+                    && r.left() < box.right() + kFingeringObstacleReach * sp) {
                     obstacles[count++] = r;
                 }
             }
@@ -2802,7 +1386,7 @@ void chordKeepFingeringClear(Fingering* f, const Note* note, const Chord* chord,
             moved += need;
         }
         const bool sideways = w.x() != 0.0;
-        if (clear(b) && moved < bestDist && !(sideways && moved > CHORD_FINGERING_MAX_SIDEWAYS * sp)) {
+        if (clear(b) && moved < bestDist && !(sideways && moved > kFingeringMaxSideways * sp)) {
             bestDist = moved;
             best = w * moved;
         }
@@ -2824,7 +1408,7 @@ void ChordLayout::layoutChordBaseFingering(Chord* chord, System* system, LayoutC
     std::vector<Fingering*> fingerings;
     for (Note* n : notes) {
         for (EngravingItem* e : n->el()) {
-            if (!chordIsType(e, ElementType::FINGERING)) {
+            if (!chordlayout_detail::isType(e, ElementType::FINGERING)) {
                 continue;
             }
             Fingering* f = static_cast<Fingering*>(e);
@@ -2864,7 +1448,7 @@ void ChordLayout::layoutChordBaseFingering(Chord* chord, System* system, LayoutC
             stackChord[side] = fn->chord();
             stackBox[side] = box;
         }
-        if (!system || !chordEligible(f)) {
+        if (!system || !chordlayout_detail::autoplacedAndShown(f)) {
             continue;
         }
         const Note* n = f->note();
@@ -2874,7 +1458,7 @@ void ChordLayout::layoutChordBaseFingering(Chord* chord, System* system, LayoutC
         if (!n || !c || !seg || !m) {
             continue;
         }
-        chordKeepFingeringClear(f, n, c, seg, m);
+        chordlayout_detail::keepFingeringClear(f, n, c, seg, m);
         const PointF at = f->pos() + n->pos() + c->pos() + seg->pos() + m->pos();
         if (SysStaff* ss = system->staff(chord->vStaffIdx())) {
             ss->skyline().add(ShapeElement(f->ldata()->bbox().translated(at), f));
@@ -2912,11 +1496,11 @@ void ChordLayout::layoutArticulations3(Chord* item, Slur* slur, LayoutContext& c
         chordStaffY = cs ? cs->y() : 0.0;
         slurStaffY = sls ? sls->y() : 0.0;
     }
-    const double minDist = chordStyleMM(ctx, Sid::articulationMinDistance);
+    const double minDist = chordlayout_detail::styleMM(ctx, Sid::articulationMinDistance);
     const std::vector<Articulation*>& arts = item->articulations();
     for (size_t i = 0; i < arts.size(); ++i) {
         Articulation* a = arts[i];
-        if (a->layoutCloseToNote() || !a->autoplace() || !chordEligible(ss)) {
+        if (a->layoutCloseToNote() || !a->autoplace() || !chordlayout_detail::autoplacedAndShown(ss)) {
             continue;
         }
         const PointF at = a->pos() + item->pos() + seg->pos() + measure->pos() + item->staffOffset();
@@ -2939,7 +1523,7 @@ void ChordLayout::layoutArticulations3(Chord* item, Slur* slur, LayoutContext& c
         for (size_t j = i; j < arts.size(); ++j) {
             Articulation* moved = arts[j];
             moved->mutldata()->move(PointF(0.0, shift));
-            if (system && chordEligible(moved)) {
+            if (system && chordlayout_detail::autoplacedAndShown(moved)) {
                 SystemLayout::updateSkylineForElement(moved, system, shift);
                 for (ShapeElement& e : seg->staffShape(item->vStaffIdx()).elements()) {
                     if (e.item() == moved) {
@@ -2963,6 +1547,6 @@ void tes::engraving::rendering::score::calcParenTopBottom(const Parenthesis* ite
     }
     const double sp = item->spatium();
     const orva::RectF& bb = inner->ldata()->bbox();
-    top = std::min(top, inner->y() + bb.y() + kParenthesisBoxInset * sp);
-    bottom = std::max(bottom, inner->y() + bb.y() + bb.height() - kParenthesisBoxInset * sp);
+    top = std::min(top, inner->y() + bb.y() + chordlayout_detail::kParenthesisBoxInset * sp);
+    bottom = std::max(bottom, inner->y() + bb.y() + bb.height() - chordlayout_detail::kParenthesisBoxInset * sp);
 }

@@ -31,6 +31,7 @@
 #include "engraving/dom/stem.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tie.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/style.h"
 
 #include "layoutcontext.h"
@@ -42,7 +43,7 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace chordlayout_articulations_detail {
 // Room an articulation next to the head leaves for a tie there, in staff spaces at the chord's scale; a
 // staccato dot is small and needs less.
 constexpr double kStaccatoTieRoom = 0.4;
@@ -52,29 +53,24 @@ constexpr double kStaccatoAccentGap = 0.2;
 // A chord without a staff places its articulations as on five lines (staff spaces).
 constexpr double kArticulationDefaultStaffHeight = 4.0;
 
-double artFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
 // Halves away from zero.
-int artRound(double v)
+int roundToInt(double v)
 {
-    return static_cast<int>(std::lround(artFinite(v)));
+    return static_cast<int>(std::lround(rendering::finiteOrZero(v)));
 }
 
-bool artFuzzyEqual(double a, double b)
+bool nearlyEqual(double a, double b)
 {
-    return std::abs(a - b) * 1e9 <= std::min(std::abs(a), std::abs(b)) || std::abs(a - b) <= 1e-9;
+    return std::abs(a - b) * 1e9 <= std::min(std::abs(a), std::abs(b)) || rendering::isNearlyZero(a - b);
 }
 
-double artNoteheadCenterX(const Note* note)
+double noteheadCenterX(const Note* note)
 {
     // Half the glyph's advance from its left edge: where the font centres the head.
     return note->noteheadCenterX();
 }
 
-bool artIsMarcato(SymId id)
+bool isMarcato(SymId id)
 {
     switch (id) {
     case SymId::articMarcatoAbove:
@@ -90,7 +86,7 @@ bool artIsMarcato(SymId id)
 }
 
 // The stem tip: the hook's box when the chord has a hook, otherwise the stem's; in chord coordinates.
-orva::RectF artStemTipBox(const Chord* chord)
+orva::RectF stemTipBox(const Chord* chord)
 {
     const EngravingItem* tip = chord->hook() ? static_cast<const EngravingItem*>(chord->hook())
                                : static_cast<const EngravingItem*>(chord->stem());
@@ -100,14 +96,14 @@ orva::RectF artStemTipBox(const Chord* chord)
     return tip->ldata()->bbox().translated(tip->pos());
 }
 
-orva::RectF artStemBox(const Chord* chord)
+orva::RectF stemBox(const Chord* chord)
 {
     const Stem* stem = chord->stem();
     return stem ? stem->ldata()->bbox().translated(stem->pos()) : orva::RectF();
 }
 
 // The x that stem-side articulations align to, by the style's alignment (0 stem, 1 head, 2 halfway).
-double artStemSideX(const Chord* chord, int align)
+double stemSideX(const Chord* chord, int align)
 {
     const Stem* stem = chord->stem();
     const bool up = chord->ldata()->up;
@@ -116,7 +112,7 @@ double artStemSideX(const Chord* chord, int align)
         return ChordLayout::centerX(chord);
     }
     const double halfStem = stem->ldata()->bbox().width() / 2.0;
-    const double onHead = up ? artNoteheadCenterX(chord->downNote()) : ChordLayout::centerX(chord);
+    const double onHead = up ? noteheadCenterX(chord->downNote()) : ChordLayout::centerX(chord);
     double x = 0.0;
     switch (align) {
     case 0: x = halfStem;
@@ -133,7 +129,7 @@ double artStemSideX(const Chord* chord, int align)
     return x;
 }
 
-bool artBeamedOrTremolo(const Chord* chord)
+bool beamedOrTremolo(const Chord* chord)
 {
     return chord->beam() || chord->tremoloTwoChord();
 }
@@ -198,7 +194,7 @@ void ChordLayout::layoutArticulations(Chord* item, LayoutContext& ctx)
                 up = chordUp;
             } else if ((a->type() == ElementType::ORNAMENT)) {
                 up = item->track() % 2 == 0;
-            } else if (artIsMarcato(a->symId())) {
+            } else if (chordlayout_articulations_detail::isMarcato(a->symId())) {
                 up = true;
             } else {
                 up = !chordUp;
@@ -219,20 +215,20 @@ void ChordLayout::layoutArticulations(Chord* item, LayoutContext& ctx)
         const bool up = a->up();
         const bool stemSide = hasStem && up == chordUp;
         const double h = a->ldata()->bbox().height();
-        double x = stemSide ? artStemSideX(item, align) : centerX(item);
+        double x = stemSide ? chordlayout_articulations_detail::stemSideX(item, align) : centerX(item);
         double y = 0.0;
 
         if (up && stemSide) {
-            const orva::RectF stemBox = artStemBox(item);
-            const orva::RectF tipBox = artStemTipBox(item);
+            const orva::RectF stemBox = chordlayout_articulations_detail::stemBox(item);
+            const orva::RectF tipBox = chordlayout_articulations_detail::stemTipBox(item);
             const double stemTop = stemBox.top();
             const double tipTop = tipBox.top();
-            int n = artRound((tipTop - N) / N);
+            int n = chordlayout_articulations_detail::roundToInt((tipTop - N) / N);
             if (n % 2 == 0 && n > 0) {
                 n -= 1;
             }
             bool done = false;
-            if (n >= 1 && artBeamedOrTremolo(item) && stemTop - n * N < dStem) {
+            if (n >= 1 && chordlayout_articulations_detail::beamedOrTremolo(item) && stemTop - n * N < dStem) {
                 if (n == 1) {
                     y = -dStem;
                     done = true;
@@ -257,20 +253,22 @@ void ChordLayout::layoutArticulations(Chord* item, LayoutContext& ctx)
                 const Note* down = item->downNote();
                 y = item->upPos() - (down ? down->headHeight() / 2.0 : 0.0) - dHead;
                 if (tieRoom) {
-                    y -= (a->hasCategory(ArticulationCategory::STACCATO) ? kStaccatoTieRoom : kArticulationTieRoom) * K;
+                    y -= (a->hasCategory(ArticulationCategory::STACCATO) ? chordlayout_articulations_detail::kStaccatoTieRoom
+                                                                         : chordlayout_articulations_detail::kArticulationTieRoom)
+                        * K;
                 }
             }
         } else if (stemSide) {
-            const orva::RectF stemBox = artStemBox(item);
-            const orva::RectF tipBox = artStemTipBox(item);
+            const orva::RectF stemBox = chordlayout_articulations_detail::stemBox(item);
+            const orva::RectF tipBox = chordlayout_articulations_detail::stemTipBox(item);
             const double stemBottom = stemBox.bottom();
             const double tipBottom = tipBox.bottom();
-            int n = artRound((N + tipBottom) / N);
+            int n = chordlayout_articulations_detail::roundToInt((N + tipBottom) / N);
             const int b = bottomLine;
             if (n % 2 == 0 && n < b) {
                 n += 1;
             }
-            if (artBeamedOrTremolo(item) && n < b && n * N - stemBottom < dStem) {
+            if (chordlayout_articulations_detail::beamedOrTremolo(item) && n < b && n * N - stemBottom < dStem) {
                 n = std::min(n + 2, b);
             }
             y = n < b ? n * N - h / 2.0 : (n == b ? b * N + dStem : tipBottom + dStem);
@@ -288,7 +286,9 @@ void ChordLayout::layoutArticulations(Chord* item, LayoutContext& ctx)
                 const Note* down = item->downNote();
                 y = item->downPos() + (down ? down->headHeight() / 2.0 : 0.0) + dHead;
                 if (tieRoom) {
-                    y += (a->hasCategory(ArticulationCategory::STACCATO) ? kStaccatoTieRoom : kArticulationTieRoom) * K;
+                    y += (a->hasCategory(ArticulationCategory::STACCATO) ? chordlayout_articulations_detail::kStaccatoTieRoom
+                                                                         : chordlayout_articulations_detail::kArticulationTieRoom)
+                        * K;
                 }
             }
         }
@@ -301,13 +301,13 @@ void ChordLayout::layoutArticulations(Chord* item, LayoutContext& ctx)
                 y -= item->upLine() > 2 ? item->spatium() : dMin + prevH;
             } else if (stemSide) {
                 const double limit = (bottomLine - 1) * N;
-                y += (y > limit || artFuzzyEqual(y, limit)) ? dMin + prevH : K;
+                y += (y > limit || chordlayout_articulations_detail::nearlyEqual(y, limit)) ? dMin + prevH : K;
             } else {
                 y += item->downLine() >= bottomLine - 2 ? dMin + prevH : K;
             }
         }
 
-        a->mutldata()->setPos(artFinite(x - a->opticalCenter()), artFinite(y));
+        a->mutldata()->setPos(rendering::finiteOrZero(x - a->opticalCenter()), rendering::finiteOrZero(y));
         if (a->visible()) {
             prev = a;
         }
@@ -325,7 +325,8 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
     }
     const MStyle& style = ctx.conf().style();
     const double headX = centerX(item);
-    const double stemX = item->stem() ? artStemSideX(item, style.value(Sid::articulationStemHAlign).toInt()) : headX;
+    const double stemX
+        = item->stem() ? chordlayout_articulations_detail::stemSideX(item, style.value(Sid::articulationStemHAlign).toInt()) : headX;
     const double m = item->mag();
     const double dMin = m * style.valueMM(Sid::articulationMinDistance);
     const double dStem = m * style.valueMM(Sid::propertyDistanceStem);
@@ -334,7 +335,8 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
     const double sp = item->spatium();
     const double w = item->staffOffset().y();
     const Staff* staff = item->staff();
-    const double staffHeight = staff ? staff->staffHeight(item->tick()) : kArticulationDefaultStaffHeight * sp;
+    const double staffHeight
+        = staff ? staff->staffHeight(item->tick()) : chordlayout_articulations_detail::kArticulationDefaultStaffHeight * sp;
     const bool up = item->ldata()->up;
 
     const Note* topNote = item->upNote();
@@ -342,7 +344,7 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
     double top = item->upPos() - halfHead;
     double bottom = item->downPos() + halfHead;
     if (item->stem()) {
-        const orva::RectF tip = artStemTipBox(item);
+        const orva::RectF tip = chordlayout_articulations_detail::stemTipBox(item);
         if (up) {
             top = tip.top();
         } else {
@@ -389,9 +391,9 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
         } else if (a->hasCategory(ArticulationCategory::ACCENT) && staccato) {
             if (staccato->up() == a->up()) {
                 const double sy = staccato->ldata()->pos().y() + staccato->offset().y();
-                const bool outside = sy < 0.0 || artFuzzyEqual(sy, 0.0) || sy > staffHeight
-                                     || artFuzzyEqual(sy, staffHeight);
-                g = outside ? kStaccatoAccentGap * sp : 0.0;
+                const bool outside = sy < 0.0 || chordlayout_articulations_detail::nearlyEqual(sy, 0.0) || sy > staffHeight
+                    || chordlayout_articulations_detail::nearlyEqual(sy, staffHeight);
+                g = outside ? chordlayout_articulations_detail::kStaccatoAccentGap * sp : 0.0;
             }
             staccato = nullptr;
         } else {
@@ -418,7 +420,7 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
                     lower = w + y + h + dMin;
                 }
             }
-            a->mutldata()->setPos(artFinite(x - a->opticalCenter()), artFinite(y));
+            a->mutldata()->setPos(rendering::finiteOrZero(x - a->opticalCenter()), rendering::finiteOrZero(y));
         }
 
         if (layoutOnCrossBeamSide) {

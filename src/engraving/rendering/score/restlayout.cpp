@@ -33,6 +33,7 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/tabdurationsymbol.h"
 #include "engraving/dom/utils.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symid.h"
 
@@ -48,9 +49,9 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace restlayout_detail {
 // Room values of a rest that nothing has limited yet.
-constexpr int RESTLAYOUT_ROOM_FREE = 1000;
+constexpr int kRoomUnlimited = 1000;
 
 // In staff spaces: between hidden dots of a rest (kept for editing) and what stands before them.
 constexpr double kHiddenRestDotGap = 0.1;
@@ -67,49 +68,39 @@ constexpr double kMeasureRestClearance = 0.75;
 // A gap rest shown for diagnostics sits this far below the top line, out of the music's way.
 constexpr double kGapRestDiagnosticDrop = 10.0;
 
-double restFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
-bool restIsZero(double v)
-{
-    return std::abs(v) <= 1e-9;
-}
-
 // A free distance in line distances as a room value. The distance may be the largest double
 // (nothing overlaps): it is clamped in double before the conversion, which would otherwise be
 // undefined.
-int restRoomFromDistance(double distance, double lineDistance)
+int roomFromDistance(double distance, double lineDistance)
 {
     if (!(lineDistance > 0.0)) {
-        return RESTLAYOUT_ROOM_FREE;
+        return kRoomUnlimited;
     }
     double n = std::floor(distance / lineDistance);
     if (!std::isfinite(n)) {
-        n = n < 0 ? 0.0 : double(RESTLAYOUT_ROOM_FREE);
+        n = n < 0 ? 0.0 : double(kRoomUnlimited);
     }
-    n = std::clamp(n, 0.0, double(RESTLAYOUT_ROOM_FREE));
+    n = std::clamp(n, 0.0, double(kRoomUnlimited));
     return static_cast<int>(n);
 }
 
-void restLowerRoom(Rest* rest, bool above, int n)
+void lowerRoom(Rest* rest, bool above, int n)
 {
     rest->setVerticalClearance(above, std::max(0, std::min(rest->verticalClearance(above), n)));
 }
 
-bool restShownInLayout(const EngravingItem* e)
+bool shownInLayout(const EngravingItem* e)
 {
     return e->visible() && e->autoplace();
 }
 
-bool restHangs(const Rest* rest)
+bool hangs(const Rest* rest)
 {
     return rest->isWholeRest() || rest->durationType().type() == DurationType::V_HALF;
 }
 
 // The width of the rest glyph without the ledger line that the outside-staff forms carry.
-SymId restSymWithoutLedgerLine(SymId sym)
+SymId symWithoutLedgerLine(SymId sym)
 {
     switch (sym) {
     case SymId::restWholeLegerLine: return SymId::restWhole;
@@ -119,25 +110,25 @@ SymId restSymWithoutLedgerLine(SymId sym)
     }
 }
 
-double restLineDistance(const Staff* staff, const Fraction& tick)
+double lineDistance(const Staff* staff, const Fraction& tick)
 {
     return staff ? staff->spatium(tick) * staff->lineDistance(tick) : 0.0;
 }
 
-void restMoveY(Rest* rest, double dy)
+void moveY(Rest* rest, double dy)
 {
     Rest::LayoutData* ld = rest->mutldata();
-    ld->setPosY(restFinite(ld->pos().y() + dy));
+    ld->setPosY(rendering::finiteOrZero(ld->pos().y() + dy));
 }
 
-bool restMerged(const Rest* a, const Rest* b)
+bool mergedWith(const Rest* a, const Rest* b)
 {
     const std::vector<Rest*>& ma = a->ldata()->mergedRests;
     const std::vector<Rest*>& mb = b->ldata()->mergedRests;
     return std::find(ma.begin(), ma.end(), b) != ma.end() || std::find(mb.begin(), mb.end(), a) != mb.end();
 }
 
-Shape restShapeAtPos(const EngravingItem* e)
+Shape shapeAtPos(const EngravingItem* e)
 {
     return e->ldata()->shape().translated(e->ldata()->pos());
 }
@@ -158,7 +149,7 @@ void RestLayout::layoutRest(const Rest* item, Rest::LayoutData* ldata, LayoutCon
         }
         ldata->sym = item->getSymbol(item->durationType().type(), 16, 5);
         fillShape(item, ldata);
-        ldata->setPos(0.0, kGapRestDiagnosticDrop * item->spatium());
+        ldata->setPos(0.0, restlayout_detail::kGapRestDiagnosticDrop * item->spatium());
         return;
     }
 
@@ -217,7 +208,7 @@ void RestLayout::layoutRest(const Rest* item, Rest::LayoutData* ldata, LayoutCon
 
     int userLine = 0;
     const double offY = item->offset().y();
-    if (!restIsZero(offY) && sp * lineDist != 0.0) {
+    if (!rendering::isNearlyZero(offY) && sp * lineDist != 0.0) {
         userLine = static_cast<int>(std::nearbyint(offY / (sp * lineDist)));
     }
 
@@ -225,7 +216,7 @@ void RestLayout::layoutRest(const Rest* item, Rest::LayoutData* ldata, LayoutCon
     const int line = computeNaturalLine(lines) + voiceOffset + computeWholeOrBreveRestOffset(item, voiceOffset, lines);
 
     ldata->sym = item->getSymbol(type, line + userLine, lines);
-    ldata->setPosY(restFinite(sp * lineDist * line));
+    ldata->setPosY(rendering::finiteOrZero(sp * lineDist * line));
 
     if (!item->shouldNotBeDrawn()) {
         fillShape(item, ldata);
@@ -240,7 +231,7 @@ void RestLayout::layoutRestDots(Rest* rest, LayoutContext& ctx)
     const Rest::LayoutData* ldata = rest->ldata();
     const double sp = rest->spatium();
     const bool hasFont = rest->score() && rest->score()->engravingFont();
-    const double w = hasFont ? rest->symWidth(restSymWithoutLedgerLine(ldata->sym)) : 0.0;
+    const double w = hasFont ? rest->symWidth(restlayout_detail::symWithoutLedgerLine(ldata->sym)) : 0.0;
     const double m = rest->mag();
     const MStyle& style = rest->style();
     const double dotNote = style.valueMM(Sid::dotNoteDistance) * m;
@@ -252,11 +243,11 @@ void RestLayout::layoutRestDots(Rest* rest, LayoutContext& ctx)
     for (NoteDot* dot : rest->dotList()) {
         TLayout::layoutItem(dot, ctx);
         if (dot->visible()) {
-            dot->mutldata()->setPos(restFinite(visibleX), restFinite(y));
+            dot->mutldata()->setPos(rendering::finiteOrZero(visibleX), rendering::finiteOrZero(y));
             visibleX += dotDot;
         } else {
-            invisibleX += kHiddenRestDotGap * sp;
-            dot->mutldata()->setPos(restFinite(invisibleX), restFinite(y));
+            invisibleX += restlayout_detail::kHiddenRestDotGap * sp;
+            dot->mutldata()->setPos(rendering::finiteOrZero(invisibleX), rendering::finiteOrZero(y));
             const double dotW = hasFont ? dot->symWidth(SymId::augmentationDot) : 0.0;
             invisibleX += dotW;
         }
@@ -438,8 +429,8 @@ void RestLayout::resolveVerticalRestConflicts(LayoutContext& ctx, Segment* segme
     collectChordsOverlappingRests(segment, staffIdx, chords);
 
     for (Rest* rest : rests) {
-        rest->setVerticalClearance(true, RESTLAYOUT_ROOM_FREE);
-        rest->setVerticalClearance(false, RESTLAYOUT_ROOM_FREE);
+        rest->setVerticalClearance(true, restlayout_detail::kRoomUnlimited);
+        rest->setVerticalClearance(false, restlayout_detail::kRoomUnlimited);
         rest->setVerticallyAdjusted(false);
     }
 
@@ -488,20 +479,21 @@ void RestLayout::resolveRestVSChord(std::vector<Rest*>& rests, std::vector<Chord
     }
     const Fraction tick = segment->tick();
     const double spatium = staff->spatium(tick);
-    const double lineDistance = restLineDistance(staff, tick);
+    const double lineDistance = restlayout_detail::lineDistance(staff, tick);
     const int lines = staff->lines(tick);
     if (!(lineDistance > 0.0)) {
         return;
     }
 
     for (Rest* rest : rests) {
-        if (!restShownInLayout(rest)) {
+        if (!restlayout_detail::shownInLayout(rest)) {
             continue;
         }
-        const bool hangs = restHangs(rest);
-        double minRestToChordClearance = (hangs ? kHangingRestChordClearance : kRestChordClearance) * spatium;
+        const bool hangs = restlayout_detail::hangs(rest);
+        double minRestToChordClearance
+            = (hangs ? restlayout_detail::kHangingRestChordClearance : restlayout_detail::kRestChordClearance) * spatium;
         for (Chord* chord : chords) {
-            if (!restShownInLayout(chord)) {
+            if (!restlayout_detail::shownInLayout(chord)) {
                 continue;
             }
             const bool restAbove = rest->voice() < chord->voice()
@@ -533,11 +525,11 @@ void RestLayout::resolveRestVSChord(std::vector<Rest*>& rests, std::vector<Chord
                                          : orva::RectF(note->pos() + chord->pos(), orva::SizeF());
                 clearance = restAbove ? head.top() - restShape.bottom() : restShape.top() - head.bottom();
             }
-            clearance = restFinite(clearance);
+            clearance = rendering::finiteOrZero(clearance);
 
             const double margin = clearance - minRestToChordClearance;
-            const int marginInLines = restRoomFromDistance(margin, lineDistance);
-            restLowerRoom(rest, !restAbove, marginInLines);
+            const int marginInLines = restlayout_detail::roomFromDistance(margin, lineDistance);
+            restlayout_detail::lowerRoom(rest, !restAbove, marginInLines);
 
             if (margin > 0.0) {
                 continue;
@@ -555,9 +547,9 @@ void RestLayout::resolveRestVSChord(std::vector<Rest*>& rests, std::vector<Chord
                 step = lineDistance * std::ceil(std::abs(margin) / lineDistance);
             }
             const double dy = restAbove ? -step : step;
-            restMoveY(rest, dy);
+            restlayout_detail::moveY(rest, dy);
             for (Rest* merged : rest->ldata()->mergedRests) {
-                restMoveY(merged, dy);
+                restlayout_detail::moveY(merged, dy);
             }
             if (hangs) {
                 updateSymbol(rest, rest->mutldata());
@@ -574,37 +566,37 @@ void RestLayout::resolveRestVSRest(std::vector<Rest*>& rests, const Staff* staff
     }
     const Fraction tick = segment->tick();
     const double spatium = staff->spatium(tick);
-    const double lineDistance = restLineDistance(staff, tick);
+    const double lineDistance = restlayout_detail::lineDistance(staff, tick);
     const int lines = staff->lines(tick);
     if (!(lineDistance > 0.0)) {
         return;
     }
-    const double minRestToRestClearance = kRestRestClearance * spatium;
+    const double minRestToRestClearance = restlayout_detail::kRestRestClearance * spatium;
 
     for (size_t i = 0; i + 1 < rests.size(); ++i) {
         Rest* rest1 = rests[i];
         Rest* rest2 = rests[i + 1];
-        if (!restShownInLayout(rest1) || !restShownInLayout(rest2) || restMerged(rest1, rest2)) {
+        if (!restlayout_detail::shownInLayout(rest1) || !restlayout_detail::shownInLayout(rest2)
+            || restlayout_detail::mergedWith(rest1, rest2)) {
             continue;
         }
-        Shape shape1 = restShapeAtPos(rest1);
-        Shape shape2 = restShapeAtPos(rest2);
+        Shape shape1 = restlayout_detail::shapeAtPos(rest1);
+        Shape shape2 = restlayout_detail::shapeAtPos(rest2);
         const bool firstIsUpper = rest1->voice() <= rest2->voice();
         Rest* upper = firstIsUpper ? rest1 : rest2;
         Rest* lower = firstIsUpper ? rest2 : rest1;
         const Shape& upperShape = firstIsUpper ? shape1 : shape2;
         const Shape& lowerShape = firstIsUpper ? shape2 : shape1;
 
-        const double clearance = restFinite(upperShape.verticalClearance(lowerShape)) - minRestToRestClearance;
-        const int n = restRoomFromDistance(clearance, lineDistance);
-        restLowerRoom(upper, false, n);
-        restLowerRoom(lower, true, n);
+        const double clearance = rendering::finiteOrZero(upperShape.verticalClearance(lowerShape)) - minRestToRestClearance;
+        const int n = restlayout_detail::roomFromDistance(clearance, lineDistance);
+        restlayout_detail::lowerRoom(upper, false, n);
+        restlayout_detail::lowerRoom(lower, true, n);
 
         if (clearance > 0.0) {
             continue;
         }
-        const int k = static_cast<int>(std::min(std::ceil(std::abs(clearance) / lineDistance),
-                                                double(RESTLAYOUT_ROOM_FREE)));
+        const int k = static_cast<int>(std::min(std::ceil(std::abs(clearance) / lineDistance), double(restlayout_detail::kRoomUnlimited)));
         const int share1 = k / 2;
         const int share2 = k - share1;
         // Rooms in the direction each rest moves: the upper one up, the lower one down.
@@ -614,14 +606,14 @@ void RestLayout::resolveRestVSRest(std::vector<Rest*>& rests, const Staff* staff
         const int move2 = std::min(total2, room2);
         const int total1 = share1 + std::max(0, total2 - room2);
         const int move1 = std::min(total1, room1);
-        restMoveY(rest1, (rest1 == upper ? -1.0 : 1.0) * move1 * lineDistance);
-        restMoveY(rest2, (rest2 == upper ? -1.0 : 1.0) * move2 * lineDistance);
+        restlayout_detail::moveY(rest1, (rest1 == upper ? -1.0 : 1.0) * move1 * lineDistance);
+        restlayout_detail::moveY(rest2, (rest2 == upper ? -1.0 : 1.0) * move2 * lineDistance);
 
         Beam* beam1 = rest1->beam();
         Beam* beam2 = rest2->beam();
         if (considerBeams && beam1 && beam2) {
-            shape1 = restShapeAtPos(rest1);
-            shape2 = restShapeAtPos(rest2);
+            shape1 = restlayout_detail::shapeAtPos(rest1);
+            shape2 = restlayout_detail::shapeAtPos(rest2);
             auto beamMean = [](Beam* beam) {
                 const std::vector<ChordRest*>& elements = beam->elements();
                 if (elements.empty()) {
@@ -642,14 +634,14 @@ void RestLayout::resolveRestVSRest(std::vector<Rest*>& rests, const Staff* staff
             } else if (y > top2) {
                 z = static_cast<int>(std::ceil((y - top2) / lineDistance));
             }
-            restMoveY(rest1, z * lineDistance);
-            restMoveY(rest2, z * lineDistance);
+            restlayout_detail::moveY(rest1, z * lineDistance);
+            restlayout_detail::moveY(rest2, z * lineDistance);
             shape1.translateY(z * lineDistance);
             shape2.translateY(z * lineDistance);
             if (shape1.bottom() < -lineDistance / 2.0) {
-                restMoveY(rest1, lineDistance / 2.0);
+                restlayout_detail::moveY(rest1, lineDistance / 2.0);
             } else if (y >= (lines - 1) * lineDistance + lineDistance / 2.0) {
-                restMoveY(rest2, -lineDistance / 2.0);
+                restlayout_detail::moveY(rest2, -lineDistance / 2.0);
             }
             rest1->setVerticallyAdjusted(true);
             rest2->setVerticallyAdjusted(true);
@@ -658,7 +650,7 @@ void RestLayout::resolveRestVSRest(std::vector<Rest*>& rests, const Staff* staff
         }
 
         for (Rest* r : { rest1, rest2 }) {
-            if (restHangs(r)) {
+            if (restlayout_detail::hangs(r)) {
                 updateSymbol(r, r->mutldata());
             }
         }
@@ -801,11 +793,11 @@ void RestLayout::alignRests(System* system, LayoutContext& ctx)
             const int room = r->verticalClearance(voice1);
             const double limit = std::max(lineDistance * room - lineDistance, 0.0);
             if (std::abs(target - y) > limit) {
-                restMoveY(r, voice1 ? -limit : limit);
+                restlayout_detail::moveY(r, voice1 ? -limit : limit);
             } else {
-                r->mutldata()->setPosY(restFinite(target));
+                r->mutldata()->setPosY(rendering::finiteOrZero(target));
             }
-            if (restHangs(r)) {
+            if (restlayout_detail::hangs(r)) {
                 updateSymbol(r, r->mutldata());
             }
         }
@@ -868,15 +860,15 @@ void RestLayout::checkFullMeasureRestCollisions(System* system, LayoutContext& c
 
             const double sp = fullMeasureRest->spatium();
             const bool voice1 = fullMeasureRest->voice() == 0;
-            const double clearance = voice1 ? restShape.verticalClearance(content, kMeasureRestSearchHeight * sp)
-                                     : content.verticalClearance(restShape, kMeasureRestSearchHeight * sp);
-            const double minClearance = kMeasureRestClearance * sp;
+            const double clearance = voice1 ? restShape.verticalClearance(content, restlayout_detail::kMeasureRestSearchHeight * sp)
+                                            : content.verticalClearance(restShape, restlayout_detail::kMeasureRestSearchHeight * sp);
+            const double minClearance = restlayout_detail::kMeasureRestClearance * sp;
             if (clearance < minClearance) {
                 const Staff* staff = fullMeasureRest->staff();
                 const double step = sp * (staff ? staff->lineDistance(fullMeasureRest->tick()) : 1.0);
                 if (step > 0.0) {
                     const double move = step * std::ceil((minClearance - clearance) / step);
-                    restMoveY(fullMeasureRest, voice1 ? -move : move);
+                    restlayout_detail::moveY(fullMeasureRest, voice1 ? -move : move);
                     updateSymbol(fullMeasureRest, fullMeasureRest->mutldata());
                 }
             }

@@ -1,3 +1,11 @@
+// Stem lengths and positions: the default length of a chord's stem in quarter spaces (the
+// standard length, lengthened for beams, flags and tremolos, shortened where it points away from
+// the staff, kept reaching into the staff), its attachment point at the heads, and the stems of
+// tablature chords and rests.
+//
+// Pure rules: nothing here changes the score. Callers (the chord's stem layout, the beam and
+// tremolo passes) write what they take into the chord's and stem's layout data.
+
 #include "stemlayout.h"
 
 #include <algorithm>
@@ -16,6 +24,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/style.h"
 
 #include "layoutcontext.h"
@@ -24,9 +33,9 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::PointF;
 
-namespace {
+namespace stemlayout_detail {
 // Stem lengths are counted in quarter spaces.
-constexpr double kStemQuartersPerSpace = 4.0;
+constexpr double kStemQuartersPerSpace = 1.0 / rendering::kQuarterSpace;
 // With wide beams a stem is never shorter than three spaces, in quarter spaces.
 constexpr int kWideBeamShortestStem = 12;
 // Tablature with stems through the staff: the stem is this much longer than on a standard
@@ -59,66 +68,56 @@ constexpr int kTremoloMultiFlagTrimReliefQuarters = 2;
 constexpr double kFlagHeadClearance = 0.25;
 
 // Beam addition for beam counts 0 to 3, in quarter spaces.
-constexpr int STEM_BEAM_ADDITION[4] = { 0, 0, 0, 2 };
+constexpr int kStemBeamAddition[4] = { 0, 0, 0, 2 };
 // Minimum inner length of a beamed stem by min(beam count, 3), in quarter spaces.
-constexpr int STEM_MIN_INNER_LENGTH[4] = { 10, 9, 8, 7 };
+constexpr int kStemMinInnerLength[4] = { 10, 9, 8, 7 };
 // How far a stem pointing away from the staff may be shortened: rows by beam count,
 // columns by half the quarter spaces it reaches beyond the short-stem start (at most 4).
-constexpr int STEM_MAX_REDUCTION[4][5] = {
+constexpr int kStemMaxReduction[4][5] = {
     { 1, 2, 3, 4, 4 },
     { 0, 1, 2, 3, 3 },
     { 0, 1, 1, 1, 1 },
     { 0, 0, 0, 1, 1 },
 };
 
-double stemFiniteOr0(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
-double stemStyleSp(const Chord* c, Sid id)
+double styleSp(const Chord* c, Sid id)
 {
     return c->style().value(id).toReal();
 }
 
-bool stemStyleB(const Chord* c, Sid id)
+bool styleB(const Chord* c, Sid id)
 {
     return c->style().value(id).value<bool>();
 }
 
-const StaffType* stemStaffType(const Chord* c)
+const StaffType* staffType(const Chord* c)
 {
     const Staff* st = c->staff();
     return st ? st->staffTypeForElement(c) : nullptr;
 }
 
-int stemLineCount(const Chord* c)
+int lineCount(const Chord* c)
 {
     const Staff* st = c->staff();
     return st ? st->lines(c->tick()) : 5;
 }
 
 // Steps (quarter spaces) per staff position: 2 on an ordinary staff.
-int stemStepsPerPosition(const Chord* c)
+int stepsPerPosition(const Chord* c)
 {
     const Staff* st = c->staff();
     const double ld = st ? st->lineDistance(c->tick()) : 1.0;
     return int(std::floor(2.0 * ld));
 }
 
-bool stemFullSize(const Chord* c)
+bool fullSize(const Chord* c)
 {
     return c->noteType() == NoteType::NORMAL && !c->isSmall();
 }
 
-TDuration stemDurationType(const Chord* c)
-{
-    return c->crossMeasure() == CrossMeasure::FIRST ? c->crossMeasureDurationType() : c->durationType();
-}
-
 // True when the top note of an up-stem chord stands right of the stem, beside a second below it:
 // the heads of a chord alternate sides along a run of seconds, from the bottom note on the left.
-bool stemTopNoteRightOfUpStem(const Chord* c)
+bool topNoteRightOfUpStem(const Chord* c)
 {
     bool onLeft = true;
     bool mirrored = false;
@@ -147,10 +146,10 @@ bool stemTopNoteRightOfUpStem(const Chord* c)
 // the head on the flag's side of the stem: a down stem's flag rises toward the lowest head, which
 // stands right of the stem as the flag does; an up stem's flag hangs toward the top head only
 // when that head stands right of the stem. 0 when no head is in the flag's way.
-int stemFlagClearLength(const Chord* c, const Hook* hook, bool up, double imag, double sp)
+int flagClearLength(const Chord* c, const Hook* hook, bool up, double imag, double sp)
 {
     const Note* n = up ? c->upNote() : c->downNote();
-    if (!n || !hook->visible() || imag <= 0.0 || sp <= 0.0 || (up && !stemTopNoteRightOfUpStem(c))) {
+    if (!n || !hook->visible() || imag <= 0.0 || sp <= 0.0 || (up && !topNoteRightOfUpStem(c))) {
         return 0;
     }
     const orva::RectF flag = hook->symBbox(hook->sym());
@@ -160,10 +159,10 @@ int stemFlagClearLength(const Chord* c, const Hook* hook, bool up, double imag, 
     }
     const double clearance = kFlagHeadClearance * sp * imag;
     const double reach = up ? flag.bottom() - head.top() + clearance : head.bottom() + clearance - flag.top();
-    return int(std::ceil(reach / (imag * sp) * kStemQuartersPerSpace - 1e-9));
+    return int(std::ceil(reach / (imag * sp) * kStemQuartersPerSpace - rendering::kLayoutTolerance));
 }
 
-PointF stemNoteAnchor(const Note* n, bool up)
+PointF noteAnchor(const Note* n, bool up)
 {
     if (!n || !n->score() || !n->score()->engravingFont()) {
         return PointF();
@@ -191,7 +190,7 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
     const Staff* staff = item->staff();
     const double sp = item->spatium();
     const double lineDistance = staff ? staff->lineDistance(item->tick()) : 1.0;
-    const StaffType* type = stemStaffType(item);
+    const StaffType* type = stemlayout_detail::staffType(item);
 
     bool isTab = false;
     if (type && type->isTabStaff()) {
@@ -201,27 +200,30 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
         isTab = true;
     }
 
-    const bool wide = stemStyleB(item, Sid::useWideBeams);
-    int L = int(stemStyleSp(item, Sid::stemLength) * kStemQuartersPerSpace) + stemLengthBeamAddition(item, ctx);
+    const bool wide = stemlayout_detail::styleB(item, Sid::useWideBeams);
+    int L = int(stemlayout_detail::styleSp(item, Sid::stemLength) * stemlayout_detail::kStemQuartersPerSpace)
+        + stemLengthBeamAddition(item, ctx);
     if (isTab) {
-        L = int(L * kTabStemThroughLengthening);
+        L = int(L * stemlayout_detail::kTabStemThroughLengthening);
     }
 
     const double imag = item->intrinsicMag();
     const Note* startNote = up ? item->upNote() : item->downNote();
     double extraHeight = 0.0;
     if (startNote && imag > 0.0 && sp > 0.0) {
-        extraHeight = stemNoteAnchor(startNote, up).y() / imag / sp;
+        extraHeight = stemlayout_detail::noteAnchor(startNote, up).y() / imag / sp;
     }
-    const int S = wide ? kWideBeamShortestStem : int((std::abs(extraHeight) + stemStyleSp(item, Sid::shortestStem)) * kStemQuartersPerSpace);
+    const int S = wide
+        ? stemlayout_detail::kWideBeamShortestStem
+        : int((std::abs(extraHeight) + stemlayout_detail::styleSp(item, Sid::shortestStem)) * stemlayout_detail::kStemQuartersPerSpace);
 
-    const int y = stemStepsPerPosition(item);
+    const int y = stemlayout_detail::stepsPerPosition(item);
     const int H = item->downLine() - item->upLine();
     const int M = calcMinStemLength(item, ctx);
-    const int n = stemLineCount(item);
+    const int n = stemlayout_detail::lineCount(item);
     const int T = item->style().value(Sid::shortStemStartLocation).toInt() * y;
     const int B = beamCount(item);
-    const int P = minStaffOverlap(up, n, B, item->hook() != nullptr, wide ? 4 : 3, wide, stemFullSize(item));
+    const int P = minStaffOverlap(up, n, B, item->hook() != nullptr, wide ? 4 : 3, wide, stemlayout_detail::fullSize(item));
 
     // Only a stem that points away from the middle of the staff is shortened: a note on the
     // middle line, or one whose stem runs back across it, keeps its octave-long stem however
@@ -256,32 +258,33 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
     }
     // A flag never touches a head of its own chord: the stem grows as far as the flag needs.
     if (const Hook* hook = item->hook(); hook && !item->beam() && !isTab) {
-        L = std::max(L, stemFlagClearLength(item, hook, up, imag, sp));
+        L = std::max(L, stemlayout_detail::flagClearLength(item, hook, up, imag, sp));
     }
 
-    const double F = double(H) * y / kStemQuartersPerSpace * sp + imag * sp * L / kStemQuartersPerSpace;
+    const double F
+        = double(H) * y / stemlayout_detail::kStemQuartersPerSpace * sp + imag * sp * L / stemlayout_detail::kStemQuartersPerSpace;
 
     const Note* baseNote = up ? item->downNote() : item->upNote();
     if (!baseNote || baseNote->fixed()) {
-        return stemFiniteOr0(F);
+        return rendering::finiteOrZero(F);
     }
     const double N = baseNote->ldata()->pos().y();
     const double d = sp * lineDistance;
     const double h = d * (n - 1);
     double G = 0.0;
     if (lineDistance > 1.0 || orva::RealIsEqual(lineDistance, 1.0)) {
-        if (h < kStemLeastReachIntoStaff * sp) {
+        if (h < stemlayout_detail::kStemLeastReachIntoStaff * sp) {
             G = up ? 0.0 : h;
         } else if (orva::RealIsEqual(lineDistance, 1.0)) {
-            G = d * P / kStemQuartersPerSpace;
+            G = d * P / stemlayout_detail::kStemQuartersPerSpace;
         } else {
-            G = up ? h - kStemLeastReachIntoStaff * sp : kStemLeastReachIntoStaff * sp;
+            G = up ? h - stemlayout_detail::kStemLeastReachIntoStaff * sp : stemlayout_detail::kStemLeastReachIntoStaff * sp;
         }
     } else {
         if (n <= 2) {
             G = up ? 0.0 : h;
         } else {
-            G = up ? h - kStemLeastReachIntoStaff * d : kStemLeastReachIntoStaff * d;
+            G = up ? h - stemlayout_detail::kStemLeastReachIntoStaff * d : stemlayout_detail::kStemLeastReachIntoStaff * d;
         }
     }
     double growth = 0.0;
@@ -296,7 +299,7 @@ double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
             growth = G - tip;
         }
     }
-    return stemFiniteOr0(F + growth);
+    return rendering::finiteOrZero(F + growth);
 }
 
 int StemLayout::stemLengthBeamAddition(const Chord* item, const LayoutContext&)
@@ -306,9 +309,9 @@ int StemLayout::stemLengthBeamAddition(const Chord* item, const LayoutContext&)
     }
     const int B = beamCount(item);
     if (B < 4) {
-        return STEM_BEAM_ADDITION[std::max(B, 0)];
+        return stemlayout_detail::kStemBeamAddition[std::max(B, 0)];
     }
-    return (B - 3) * (stemStyleB(item, Sid::useWideBeams) ? 4 : 3);
+    return (B - 3) * (stemlayout_detail::styleB(item, Sid::useWideBeams) ? 4 : 3);
 }
 
 int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
@@ -319,11 +322,11 @@ int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
     int length = 0;
 
     if (const TremoloSingleChord* trem = item->tremoloSingleChord()) {
-        const double k = trem->tremoloType() == TremoloType::BUZZ_ROLL ? kStemBuzzRollRoomFactor : 1.0;
+        const double k = trem->tremoloType() == TremoloType::BUZZ_ROLL ? stemlayout_detail::kStemBuzzRollRoomFactor : 1.0;
         const int tremHeight = int(std::ceil(k * trem->minHeight() / imag * 4.0));
         const double scoreSp = item->style().spatium();
-        const int outsidePadding = sp > 0.0 ? int(stemStyleSp(item, Sid::tremoloOutSidePadding) * scoreSp / sp * 4.0) : 0;
-        const int noteSidePadding = sp > 0.0 ? int(stemStyleSp(item, Sid::tremoloNoteSidePadding) * scoreSp / sp * 4.0) : 0;
+        const int outsidePadding = sp > 0.0 ? int(stemlayout_detail::styleSp(item, Sid::tremoloOutSidePadding) * scoreSp / sp * 4.0) : 0;
+        const int noteSidePadding = sp > 0.0 ? int(stemlayout_detail::styleSp(item, Sid::tremoloNoteSidePadding) * scoreSp / sp * 4.0) : 0;
         int outsideStaff = 0;
         const Staff* staff = item->staff();
         if (!(staff && staff->isTabStaff(item->tick()))) {
@@ -333,7 +336,7 @@ int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
                     n->updateLine();
                 }
                 const int q = 2 * n->line();
-                const int lines = stemLineCount(item);
+                const int lines = stemlayout_detail::lineCount(item);
                 if (!up && q < -2) {
                     outsideStaff = -q;
                 } else if (up && q > 4 * lines) {
@@ -344,17 +347,17 @@ int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
         length = tremHeight + outsidePadding + std::max(outsideStaff, noteSidePadding);
 
         if (const Hook* hook = item->hook()) {
-            const bool straight = stemStyleB(item, Sid::useStraightNoteFlags);
+            const bool straight = stemlayout_detail::styleB(item, Sid::useStraightNoteFlags);
             const double a = up ? hook->smuflAnchor().y() : -hook->smuflAnchor().y();
             const double b = hook->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height();
-            const int c = straight ? 0 : kTremoloFlagCurlQuarters;
+            const int c = straight ? 0 : stemlayout_detail::kTremoloFlagCurlQuarters;
             int hookHeight = sp > 0.0 ? int(std::floor((a + b / imag) / sp * 4.0)) - c : 0;
-            hookHeight = std::min(hookHeight, kTremoloFlagMaxQuarters);
+            hookHeight = std::min(hookHeight, stemlayout_detail::kTremoloFlagMaxQuarters);
             length += hookHeight;
             if (!straight) {
-                int adj = up ? -kTremoloFlagUpTrimQuarters : -kTremoloFlagDownTrimQuarters;
-                if (stemDurationType(item).hooks() >= 2) {
-                    adj += kTremoloMultiFlagTrimReliefQuarters;
+                int adj = up ? -stemlayout_detail::kTremoloFlagUpTrimQuarters : -stemlayout_detail::kTremoloFlagDownTrimQuarters;
+                if (item->actualDurationType().hooks() >= 2) {
+                    adj += stemlayout_detail::kTremoloMultiFlagTrimReliefQuarters;
                 }
                 length += adj;
             }
@@ -366,9 +369,9 @@ int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
     }
 
     const int B = beamCount(item);
-    const bool wide = stemStyleB(item, Sid::useWideBeams);
-    int X = std::max(length, STEM_MIN_INNER_LENGTH[std::clamp(B, 0, 3)]) + B * (wide ? 4 : 3);
-    const int lines = stemLineCount(item);
+    const bool wide = stemlayout_detail::styleB(item, Sid::useWideBeams);
+    int X = std::max(length, stemlayout_detail::kStemMinInnerLength[std::clamp(B, 0, 3)]) + B * (wide ? 4 : 3);
+    const int lines = stemlayout_detail::lineCount(item);
     const bool beamSideInside = up ? item->upLine() > 0 : item->downLine() < 2 * lines - 2;
     if (!(B >= 4 && beamSideInside)) {
         X -= 1;
@@ -378,7 +381,7 @@ int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
 
 int StemLayout::maxReduction(const Chord* item, const LayoutContext&, int extension)
 {
-    if (!stemStyleB(item, Sid::shortenStem)) {
+    if (!stemlayout_detail::styleB(item, Sid::shortenStem)) {
         return 0;
     }
     const bool hasHook = item->hook() != nullptr;
@@ -386,13 +389,13 @@ int StemLayout::maxReduction(const Chord* item, const LayoutContext&, int extens
     if (B >= 4) {
         return 0;
     }
-    const bool straight = stemStyleB(item, Sid::useStraightNoteFlags);
+    const bool straight = stemlayout_detail::styleB(item, Sid::useStraightNoteFlags);
     const bool traditionalHook = hasHook && !straight;
     const bool straightHook = hasHook && straight;
 
     const int half = std::max(extension, 0) / 2;
     const int column = std::min(half, 4);
-    int reduction = STEM_MAX_REDUCTION[std::max(B, 0)][column];
+    int reduction = stemlayout_detail::kStemMaxReduction[std::max(B, 0)][column];
 
     if (item->intrinsicMag() < 1.0) {
         if (traditionalHook) {
@@ -407,7 +410,7 @@ int StemLayout::maxReduction(const Chord* item, const LayoutContext&, int extens
     }
     if (traditionalHook) {
         reduction = std::min(reduction, 1);
-    } else if (straightHook && stemDurationType(item).hooks() >= 3) {
+    } else if (straightHook && item->actualDurationType().hooks() >= 3) {
         reduction += 1;
     }
     return reduction;
@@ -446,7 +449,7 @@ int StemLayout::stemOpticalAdjustment(const Chord* item, int stemEndPosition)
 
 int StemLayout::calc4BeamsException(const Chord* item, int stemLength)
 {
-    const int n = stemLineCount(item);
+    const int n = stemlayout_detail::lineCount(item);
     const bool up = item->ldata()->up;
     int distance = 0;
     if (up && item->upLine() > 2 * n - 2) {
@@ -468,17 +471,17 @@ int StemLayout::calc4BeamsException(const Chord* item, int stemLength)
 double StemLayout::tabStemLength(const Chord* item, const StaffType* type)
 {
     if (!type) {
-        return kTabStemThroughLength;
+        return stemlayout_detail::kTabStemThroughLength;
     }
     if (type->stemThrough()) {
-        return kTabStemThroughLength * type->lineDistance().val();
+        return stemlayout_detail::kTabStemThroughLength * type->lineDistance().val();
     }
-    double len = kTabStemBesideLength;
-    if (stemDurationType(item).type() == DurationType::V_HALF && type->minimStyle() == TablatureMinimStyle::SHORTER) {
-        len = kTabShortMinimStemLength;
+    double len = stemlayout_detail::kTabStemBesideLength;
+    if (item->actualDurationType().type() == DurationType::V_HALF && type->minimStyle() == TablatureMinimStyle::SHORTER) {
+        len = stemlayout_detail::kTabShortMinimStemLength;
     }
-    if (stemStyleB(item, Sid::useWideBeams)) {
-        len *= kTabWideBeamStemLengthening;
+    if (stemlayout_detail::styleB(item, Sid::useWideBeams)) {
+        len *= stemlayout_detail::kTabWideBeamStemLengthening;
     }
     len *= item->mag();
     const Staff* staff = item->staff();
@@ -489,40 +492,40 @@ double StemLayout::tabStemLength(const Chord* item, const StaffType* type)
 double StemLayout::stemPosX(const Chord* item)
 {
     const bool up = item->ldata()->up;
-    const StaffType* type = stemStaffType(item);
+    const StaffType* type = stemlayout_detail::staffType(item);
     if (type && type->isTabStaff()) {
         const Note* n = up ? item->upNote() : item->downNote();
         if (!n) {
             return 0.0;
         }
-        double x = stemFiniteOr0(n->ldata()->pos().x() + n->offset().x())
-                   + n->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width() * 0.5;
+        double x
+            = rendering::finiteOrZero(n->ldata()->pos().x() + n->offset().x()) + n->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width() * 0.5;
         if (item->isGraceBendEnd()) {
             const GraceNotesGroup& before = item->graceNotesBefore();
             if (!before.empty()) {
                 x += before.front()->x();
             }
         }
-        return stemFiniteOr0(x);
+        return rendering::finiteOrZero(x);
     }
     const Note* n = up ? item->upNote() : item->downNote();
     if (!n) {
         return 0.0;
     }
-    const PointF anchor = stemNoteAnchor(n, up);
+    const PointF anchor = stemlayout_detail::noteAnchor(n, up);
     if (std::abs(anchor.x()) <= 1.0000000000000002e-7 && std::abs(anchor.y()) <= 1.0000000000000002e-7) {
         return up ? item->noteHeadWidth() : 0.0;
     }
     if (!up) {
-        return stemFiniteOr0(anchor.x());
+        return rendering::finiteOrZero(anchor.x());
     }
-    return stemFiniteOr0(anchor.x() - (n->headBodyWidth() - item->noteHeadWidth()));
+    return rendering::finiteOrZero(anchor.x() - (n->headBodyWidth() - item->noteHeadWidth()));
 }
 
 double StemLayout::stemPosX(const Rest* item)
 {
     const orva::RectF& b = item->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
-    return item->ldata()->up ? stemFiniteOr0(b.x() + b.width()) : stemFiniteOr0(b.x());
+    return item->ldata()->up ? rendering::finiteOrZero(b.x() + b.width()) : rendering::finiteOrZero(b.x());
 }
 
 double StemLayout::stemPosX(const ChordRest* item)
@@ -531,16 +534,16 @@ double StemLayout::stemPosX(const ChordRest* item)
         return stemPosX(static_cast<const Chord*>(item));
     }
     const orva::RectF& b = item->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
-    return item->ldata()->up ? stemFiniteOr0(b.x() + b.width()) : stemFiniteOr0(b.x());
+    return item->ldata()->up ? rendering::finiteOrZero(b.x() + b.width()) : rendering::finiteOrZero(b.x());
 }
 
 PointF StemLayout::stemPos(const Chord* item)
 {
     const PointF page = item->pagePos();
-    const StaffType* type = stemStaffType(item);
+    const StaffType* type = stemlayout_detail::staffType(item);
     if (type && type->isTabStaff()) {
         const PointF p = page + tabStemPos(item, type) * item->spatium();
-        return PointF(stemFiniteOr0(p.x()), stemFiniteOr0(p.y()));
+        return PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
     }
     const bool up = item->ldata()->up;
     double x = page.x();
@@ -559,13 +562,13 @@ PointF StemLayout::stemPos(const Chord* item)
     if (ref) {
         y += ref->ldata()->pos().y() + ref->offset().y();
     }
-    return PointF(stemFiniteOr0(x), stemFiniteOr0(y));
+    return PointF(rendering::finiteOrZero(x), rendering::finiteOrZero(y));
 }
 
 PointF StemLayout::stemPos(const Rest* item)
 {
     const PointF p = item->pagePos();
-    return PointF(stemFiniteOr0(p.x()), stemFiniteOr0(p.y()));
+    return PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
 }
 
 PointF StemLayout::stemPos(const ChordRest* item)
@@ -574,7 +577,7 @@ PointF StemLayout::stemPos(const ChordRest* item)
         return stemPos(static_cast<const Chord*>(item));
     }
     const PointF p = item->pagePos();
-    return PointF(stemFiniteOr0(p.x()), stemFiniteOr0(p.y()));
+    return PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
 }
 
 PointF StemLayout::tabStemPos(const Chord* item, const StaffType* type)
@@ -588,7 +591,7 @@ PointF StemLayout::tabStemPos(const Chord* item, const StaffType* type)
     if (type->stemThrough()) {
         y = ld * (up ? item->downString() : item->upString());
     } else {
-        y = tabStemPosY(up, stemDurationType(item).type() == DurationType::V_HALF, type);
+        y = tabStemPosY(up, item->actualDurationType().type() == DurationType::V_HALF, type);
     }
     double x = 0.0;
     const Score* score = item->score();
@@ -597,20 +600,20 @@ PointF StemLayout::tabStemPos(const Chord* item, const StaffType* type)
         const double headW = score->engravingFont()->width(SymId::noteheadBlack, item->style().spatium() / MStyle::defaultSpatium());
         x = headW * 0.5 * item->mag() / sp;
     }
-    return PointF(stemFiniteOr0(x), stemFiniteOr0(y));
+    return PointF(rendering::finiteOrZero(x), rendering::finiteOrZero(y));
 }
 
 double StemLayout::tabStemPosY(bool up, bool half, const StaffType* type)
 {
     double y = 0.0;
     if (half && type->minimStyle() == TablatureMinimStyle::SHORTER) {
-        y = up ? -kTabShortMinimStemLength : kTabShortMinimStemLength;
+        y = up ? -stemlayout_detail::kTabShortMinimStemLength : stemlayout_detail::kTabShortMinimStemLength;
     }
     const double ld = type->lineDistance().val();
     if (!type->onLines() && up) {
         y -= ld * 0.5;
     }
-    y += up ? -kTabStemBesideStaffGap : (type->lines() - 1) * ld + kTabStemBesideStaffGap;
+    y += up ? -stemlayout_detail::kTabStemBesideStaffGap : (type->lines() - 1) * ld + stemlayout_detail::kTabStemBesideStaffGap;
     return y;
 }
 
@@ -619,6 +622,6 @@ double StemLayout::tabRestStemPosY(const ChordRest* item, const StaffType* type)
     if (!type || type->stemThrough()) {
         return 0.0;
     }
-    const TDuration d = item->crossMeasure() == CrossMeasure::FIRST ? item->crossMeasureDurationType() : item->durationType();
+    const TDuration d = item->actualDurationType();
     return tabStemPosY(item->ldata()->up, d.type() == DurationType::V_HALF, type);
 }

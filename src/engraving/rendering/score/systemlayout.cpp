@@ -1753,7 +1753,7 @@ double SystemLayout::minVertSpaceForCrossStaffBeams(System* system, staff_idx_t 
                     continue;
                 }
                 BeamBase::LayoutData* bld = beam->mutldata();
-                if (bld->crossStaffBeamPos != BeamTremoloLayout::CROSS_BETWEEN) {
+                if (bld->crossStaffBeamPos != BeamTremoloLayout::kCrossBetween) {
                     continue;
                 }
                 // The beam needs the room of the shortest stems on both of its sides.

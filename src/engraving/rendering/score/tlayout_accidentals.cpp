@@ -13,13 +13,13 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace tlayout_accidentals_detail {
 // An accidental's opening brace sits this far lower than the accidental (staff spaces), to
 // centre on it.
 constexpr double kAccidentalBraceDrop = 0.4;
 
 // The single glyph of a parenthesised flat, natural, sharp, double sharp or double flat.
-SymId tlaccCombinedParensSym(AccidentalType t)
+SymId combinedParensSym(AccidentalType t)
 {
     switch (t) {
     case AccidentalType::FLAT: return SymId::accidentalFlatParens;
@@ -31,7 +31,7 @@ SymId tlaccCombinedParensSym(AccidentalType t)
     }
 }
 
-SymId tlaccOpenSym(AccidentalBracket b)
+SymId openSym(AccidentalBracket b)
 {
     switch (b) {
     case AccidentalBracket::PARENTHESIS: return SymId::accidentalParensLeft;
@@ -41,7 +41,7 @@ SymId tlaccOpenSym(AccidentalBracket b)
     }
 }
 
-SymId tlaccCloseSym(AccidentalBracket b)
+SymId closeSym(AccidentalBracket b)
 {
     switch (b) {
     case AccidentalBracket::PARENTHESIS: return SymId::accidentalParensRight;
@@ -80,7 +80,7 @@ void TLayout::layoutAccidental(const Accidental* item, Accidental::LayoutData* l
     const bool noteParens = item->parentNoteHasParentheses();
     Shape shape;
 
-    const SymId combined = tlaccCombinedParensSym(type);
+    const SymId combined = tlayout_accidentals_detail::combinedParensSym(type);
     if (bracket == AccidentalBracket::PARENTHESIS && !noteParens && combined != SymId::noSym
         && item->symIsValid(combined)) {
         ldata->syms.push_back({ combined, orva::PointF() });
@@ -89,11 +89,11 @@ void TLayout::layoutAccidental(const Accidental* item, Accidental::LayoutData* l
     }
 
     const bool withBracket = bracket != AccidentalBracket::NONE && !noteParens;
-    const double t = bracket == AccidentalBracket::BRACE ? kAccidentalBraceDrop * item->spatium() : 0.0;
+    const double t = bracket == AccidentalBracket::BRACE ? tlayout_accidentals_detail::kAccidentalBraceDrop * item->spatium() : 0.0;
     const double padding = item->styleP(Sid::bracketedAccidentalPadding);
     double x = 0.0;
     if (withBracket) {
-        const SymId open = tlaccOpenSym(bracket);
+        const SymId open = tlayout_accidentals_detail::openSym(bracket);
         ldata->syms.push_back({ open, orva::PointF(0.0, t) });
         shape.add(item->symBbox(open), item);
         x = padding + item->symAdvance(open);
@@ -105,7 +105,7 @@ void TLayout::layoutAccidental(const Accidental* item, Accidental::LayoutData* l
 
     if (withBracket) {
         x += padding + item->symAdvance(sym);
-        const SymId close = tlaccCloseSym(bracket);
+        const SymId close = tlayout_accidentals_detail::closeSym(bracket);
         ldata->syms.push_back({ close, orva::PointF(x, t) });
         shape.add(item->symBbox(close).translated(x, 0.0), item);
     }

@@ -18,6 +18,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/iengravingfont.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/style.h"
 
 #include "arpeggiolayout.h"
@@ -28,19 +29,14 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_arpeggio_detail {
 // A chord bracket reaches this far above the chord's top and below its bottom, and is never
 // shorter than this (staff spaces).
 constexpr double kChordBracketTopOverhang = 0.25;
 constexpr double kChordBracketBottomOverhang = 0.5;
 constexpr double kChordBracketMinHeight = 2.0;
 
-double h29arFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
-void h29arSetMag(const Arpeggio* item, Arpeggio::LayoutData* ldata)
+void setMag(const Arpeggio* item, Arpeggio::LayoutData* ldata)
 {
     const Staff* staff = item->staff();
     const double mag = staff ? staff->staffMag(item->tick()) : item->mag();
@@ -48,7 +44,7 @@ void h29arSetMag(const Arpeggio* item, Arpeggio::LayoutData* ldata)
     ldata->magS = mag * (item->style().spatium() / MStyle::defaultSpatium());
 }
 
-void h29arRecreateShapes(const Arpeggio* item)
+void recreateShapes(const Arpeggio* item)
 {
     const EngravingObject* p = item->explicitParent();
     const Chord* chord = (p && p->isChord()) ? static_cast<const Chord*>(p) : nullptr;
@@ -84,7 +80,7 @@ void TLayout::layoutArpeggio(const Arpeggio* item, Arpeggio::LayoutData* ldata, 
     ldata->arpeggioHeight = ArpeggioLayout::computeHeight(item);
     ldata->top = ArpeggioLayout::calcTop(item, conf);
     ldata->bottom = ArpeggioLayout::calcBottom(item, ldata->arpeggioHeight, conf);
-    h29arSetMag(item, ldata);
+    tlayout_arpeggio_detail::setMag(item, ldata);
     const double sp = item->spatium();
     IEngravingFontPtr font = conf.engravingFont();
 
@@ -109,7 +105,7 @@ void TLayout::layoutArpeggio(const Arpeggio* item, Arpeggio::LayoutData* ldata, 
         ldata->symsBBox = font ? font->bbox(ldata->symbols, ldata->magS) : RectF();
         const RectF& b = ldata->symsBBox;
         const double y = item->arpeggioType() == ArpeggioType::DOWN ? ldata->top + b.x() : ldata->top - b.x();
-        ldata->setBbox(RectF(0.0, h29arFinite(y), b.height(), b.width()));
+        ldata->setBbox(RectF(0.0, rendering::finiteOrZero(y), b.height(), b.width()));
         break;
     }
     case ArpeggioType::BRACKET:
@@ -124,16 +120,17 @@ void TLayout::layoutArpeggio(const Arpeggio* item, Arpeggio::LayoutData* ldata, 
         break;
     }
     }
-    h29arRecreateShapes(item);
+    tlayout_arpeggio_detail::recreateShapes(item);
 }
 
 void TLayout::layoutChordBracket(const ChordBracket* item, ChordBracket::LayoutData* ldata, const LayoutConfiguration& conf)
 {
     const double sp = item->spatium();
     ldata->arpeggioHeight = ArpeggioLayout::computeHeight(item);
-    ldata->top = ArpeggioLayout::calcTop(item, conf) - kChordBracketTopOverhang * sp;
-    ldata->bottom = ArpeggioLayout::calcBottom(item, ldata->arpeggioHeight, conf) + kChordBracketBottomOverhang * sp;
-    const double e = kChordBracketMinHeight * sp - std::abs(ldata->bottom);
+    ldata->top = ArpeggioLayout::calcTop(item, conf) - tlayout_arpeggio_detail::kChordBracketTopOverhang * sp;
+    ldata->bottom
+        = ArpeggioLayout::calcBottom(item, ldata->arpeggioHeight, conf) + tlayout_arpeggio_detail::kChordBracketBottomOverhang * sp;
+    const double e = tlayout_arpeggio_detail::kChordBracketMinHeight * sp - std::abs(ldata->bottom);
     if (e > 0.0) {
         ldata->bottom += e;
         switch (item->hookPos()) {
@@ -144,7 +141,7 @@ void TLayout::layoutChordBracket(const ChordBracket* item, ChordBracket::LayoutD
         default: break;
         }
     }
-    h29arSetMag(item, ldata);
+    tlayout_arpeggio_detail::setMag(item, ldata);
     const RectF box(0.0, ldata->top, item->hookLength().val() * sp, ldata->bottom);
     ldata->setShape(Shape(box, item));
 
@@ -160,10 +157,10 @@ void TLayout::layoutChordBracket(const ChordBracket* item, ChordBracket::LayoutD
     const Shape mine = ldata->shape().translated(PointF(0.0, y));
     double x = 0.0;
     if (item->rightSide()) {
-        x = std::max(0.0, h29arFinite(HorizontalSpacing::minHorizontalDistance(chordShape, mine, sp, 1.0)));
+        x = std::max(0.0, rendering::finiteOrZero(HorizontalSpacing::minHorizontalDistance(chordShape, mine, sp, 1.0)));
     } else {
-        x = -std::max(0.0, h29arFinite(HorizontalSpacing::minHorizontalDistance(mine, chordShape, sp, 1.0)));
+        x = -std::max(0.0, rendering::finiteOrZero(HorizontalSpacing::minHorizontalDistance(mine, chordShape, sp, 1.0)));
     }
-    ldata->setPos(x, h29arFinite(y));
-    h29arRecreateShapes(item);
+    ldata->setPos(x, rendering::finiteOrZero(y));
+    tlayout_arpeggio_detail::recreateShapes(item);
 }

@@ -20,9 +20,6 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
-}
-
 void TLayout::layoutAmbitus(const Ambitus* item, Ambitus::LayoutData* ldata, LayoutContext& ctx)
 {
     (void)ctx;

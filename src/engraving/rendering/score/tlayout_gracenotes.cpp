@@ -16,6 +16,7 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/style.h"
 
 #include "chordlayout.h"
@@ -25,13 +26,9 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::PointF;
 
-namespace {
-double h29grFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
+namespace tlayout_gracenotes_detail {
 
-Shape h29grWithoutStemsOfOtherStaves(const Shape& shape, staff_idx_t staffIdx)
+Shape withoutStemsOfOtherStaves(const Shape& shape, staff_idx_t staffIdx)
 {
     Shape out;
     for (const ShapeElement& e : shape.elements()) {
@@ -51,7 +48,7 @@ void TLayout::alignTabGraceNotesToMainStave(GraceNotesGroup* item, const Staff* 
         const EngravingItem* linked = grace->findLinkedInStaff(staff);
         if (linked) {
             const PointF p = linked->ldata()->pos();
-            grace->mutldata()->setPos(h29grFinite(p.x()), h29grFinite(p.y()));
+            grace->mutldata()->setPos(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
         }
     }
 }
@@ -78,7 +75,7 @@ void TLayout::layoutGraceNotesGroup(GraceNotesGroup* item, LayoutContext& ctx)
     for (int i = static_cast<int>(item->size()) - 1; i >= 0; --i) {
         Chord* grace = item->at(static_cast<size_t>(i));
         const staff_idx_t vstaff = grace->staffIdx() + grace->staffMove();
-        const Shape others = h29grWithoutStemsOfOtherStaves(groupShape, vstaff);
+        const Shape others = tlayout_gracenotes_detail::withoutStemsOfOtherStaves(groupShape, vstaff);
         const Shape graceShape = grace->ldata()->shape();
         double offset = -std::max(0.0, HorizontalSpacing::minHorizontalDistance(graceShape, others, grace->spatium(), 1.0));
         if (grace->stem() && i < static_cast<int>(item->size()) - 1) {
@@ -118,7 +115,7 @@ void TLayout::layoutGraceNotesGroup(GraceNotesGroup* item, LayoutContext& ctx)
     }
     const double headHalf = nearest->notes().empty() ? 0.0 : nearest->notes().front()->headWidth() / 2.0;
     x = std::min(x, -(item->style().valueMM(Sid::graceToMainNoteDist) + headHalf));
-    item->setPos(h29grFinite(x), 0.0);
+    item->setPos(rendering::finiteOrZero(x), 0.0);
     if (tab) {
         ChordLayout::layoutStem(main, ctx);
     }

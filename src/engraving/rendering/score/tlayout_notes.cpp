@@ -32,6 +32,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"
 #include "engraving/dom/stemslash.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -39,7 +40,7 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_notes_detail {
 // Note, stem and stem slash distances, in staff spaces unless said.
 // A slight bend's outline joins its note's this far right of the head and this far up.
 constexpr double kSlightBendShapeOffset = kSlightBendOffset;
@@ -57,17 +58,12 @@ constexpr double kStemSlashBeamedLength = 2.0;
 constexpr double kStemSlashAgainstBeamFactor = 1.1;
 
 // Items hidden from collisions add nothing to a note's outline.
-bool h29ntTakesPart(const EngravingItem* e)
+bool takesPart(const EngravingItem* e)
 {
     return e && e->visible() && e->autoplace() && !e->ldata()->isSkipDraw();
 }
 
-double h29ntFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
-orva::String h29ntHarmonicNumber(double v)
+orva::String harmonicNumber(double v)
 {
     return orva::String::number(v, 6);
 }
@@ -99,9 +95,9 @@ void TLayout::layoutNote(const Note* item, Note::LayoutData* ldata)
                 fretText = orva::String(u"-") + fretText;
             }
             if (item->displayFret() == Note::DISPLAY_FRET_NATURAL_HARMONIC) {
-                fretText = orva::String(u"<") + h29ntHarmonicNumber(item->harmonicFret()) + u">";
+                fretText = orva::String(u"<") + tlayout_notes_detail::harmonicNumber(item->harmonicFret()) + u">";
             } else if (item->displayFret() == Note::DISPLAY_FRET_ARTIFICIAL_HARMONIC) {
-                fretText = fretText + u" <" + h29ntHarmonicNumber(item->harmonicFret()) + u">";
+                fretText = fretText + u" <" + tlayout_notes_detail::harmonicNumber(item->harmonicFret()) + u">";
             }
         }
         ldata->fretString = fretText;
@@ -150,16 +146,16 @@ void TLayout::fillNoteShape(const Note* item, Note::LayoutData* ldata)
     const RectF head = ldata->bbox();
     Shape shape(head, item);
     for (const NoteDot* dot : item->dots()) {
-        if (h29ntTakesPart(dot)) {
+        if (tlayout_notes_detail::takesPart(dot)) {
             shape.add(item->symBbox(SymId::augmentationDot).translated(dot->pos()), dot);
         }
     }
     const Accidental* acc = item->accidental();
-    if (h29ntTakesPart(acc)) {
+    if (tlayout_notes_detail::takesPart(acc)) {
         shape.add(acc->ldata()->shape().translated(acc->pos()));
     }
     for (const EngravingItem* e : item->el()) {
-        if (!h29ntTakesPart(e)) {
+        if (!tlayout_notes_detail::takesPart(e)) {
             continue;
         }
         if (e->type() == ElementType::FINGERING && static_cast<const Fingering*>(e)->layoutType() != ElementType::NOTE) {
@@ -170,7 +166,7 @@ void TLayout::fillNoteShape(const Note* item, Note::LayoutData* ldata)
     // A laissez vibrer: its outline placed with the corner at its start point, seen from the note.
     if (const LaissezVib* lv = item->laissezVib()) {
         const SpannerSegment* seg = lv->frontSegment();
-        if (seg && seg->type() == ElementType::LAISSEZ_VIB_SEGMENT && h29ntTakesPart(seg)) {
+        if (seg && seg->type() == ElementType::LAISSEZ_VIB_SEGMENT && tlayout_notes_detail::takesPart(seg)) {
             const auto* lvld = static_cast<const LaissezVibSegment::LayoutData*>(seg->ldata());
             const Shape lvShape = lvld->shape(LD_ACCESS::MAYBE_NOTINITED);
             const RectF box = lvShape.bbox();
@@ -189,9 +185,11 @@ void TLayout::fillNoteShape(const Note* item, Note::LayoutData* ldata)
         for (const Spanner* spanner : item->spannerFor()) {
             if (bendOfType(spanner, GuitarBendType::SLIGHT_BEND)) {
                 const SpannerSegment* seg = spanner->frontSegment();
-                if (seg && h29ntTakesPart(seg)) {
-                    shape.add(seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED)
-                              .translated(PointF(head.width() + kSlightBendShapeOffset * sp, -kSlightBendShapeOffset * sp)));
+                if (seg && tlayout_notes_detail::takesPart(seg)) {
+                    shape.add(seg->ldata()
+                                  ->shape(LD_ACCESS::MAYBE_NOTINITED)
+                                  .translated(PointF(head.width() + tlayout_notes_detail::kSlightBendShapeOffset * sp,
+                                                     -tlayout_notes_detail::kSlightBendShapeOffset * sp)));
                 }
                 break;
             }
@@ -200,7 +198,7 @@ void TLayout::fillNoteShape(const Note* item, Note::LayoutData* ldata)
         for (const Spanner* spanner : item->spannerBack()) {
             if (system && bendOfType(spanner, GuitarBendType::SCOOP)) {
                 const SpannerSegment* seg = spanner->frontSegment();
-                if (seg && h29ntTakesPart(seg)) {
+                if (seg && tlayout_notes_detail::takesPart(seg)) {
                     // Both page positions carry the staff's place in the system.
                     shape.add(seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(seg->pagePos() - item->pagePos()));
                 }
@@ -274,7 +272,7 @@ void TLayout::layoutStem(const Stem* item, Stem::LayoutData* ldata, const Layout
                 if (!st->onLines()) {
                     y1 -= d / 2.0;
                 }
-                y1 += s * d * kTabStemThroughStart;
+                y1 += s * d * tlayout_notes_detail::kTabStemThroughStart;
             }
         } else {
             const Note* note = up ? chord->downNote() : chord->upNote();
@@ -299,7 +297,7 @@ void TLayout::layoutStem(const Stem* item, Stem::LayoutData* ldata, const Layout
         y1 = 0.0;
     }
 
-    ldata->line = orva::LineF(x, h29ntFinite(y1), x, h29ntFinite(y2));
+    ldata->line = orva::LineF(x, rendering::finiteOrZero(y1), x, rendering::finiteOrZero(y2));
     const double ext = ldata->beamCorrection;
     RectF r = RectF(PointF(x, y1), PointF(x, y2 + ext)).normalized();
     ldata->setBbox(r.adjusted(-h, 0.0, h, 0.0));
@@ -331,7 +329,7 @@ void TLayout::layoutStemSlash(const StemSlash* item, StemSlash::LayoutData* ldat
 
     double angle = style.value(Sid::stemSlashAngle).toReal() * M_PI / 180.0;
     const bool straight = style.value(Sid::useStraightNoteFlags).value<bool>();
-    const double f = (hook && !straight) ? 1.0 : kStemSlashPlainShare;
+    const double f = (hook && !straight) ? 1.0 : tlayout_notes_detail::kStemSlashPlainShare;
     const double x1 = stemBox.right() - leftHang;
     const double y1 = tipY - s * m * style.valueMM(Sid::stemSlashPosition) * f;
     double x2 = 0.0;
@@ -340,7 +338,7 @@ void TLayout::layoutStemSlash(const StemSlash* item, StemSlash::LayoutData* ldat
         const orva::String font = style.value(Sid::musicalSymbolFont).value<orva::String>();
         if (chord->durationType().hooks() >= 2 && !straight
             && (font == u"Bravura" || font == u"Finale Maestro" || font == u"Gonville")) {
-            angle *= kStemSlashWideFlagAngleFactor;
+            angle *= tlayout_notes_detail::kStemSlashWideFlagAngleFactor;
         }
         x2 = hook->pos().x() + hook->ldata()->bbox().right();
         y2 = y1 + std::tan(angle) * s * (x2 - x1);
@@ -349,9 +347,9 @@ void TLayout::layoutStemSlash(const StemSlash* item, StemSlash::LayoutData* ldat
         const PointF b = beam->endAnchor();
         const double beamAngle = a.x() < b.x() ? std::atan((b.y() - a.y()) / (b.x() - a.x())) : 0.0;
         angle += s * beamAngle / 2.0;
-        double length = kStemSlashBeamedLength * sp;
+        double length = tlayout_notes_detail::kStemSlashBeamedLength * sp;
         if ((up && beamAngle < 0.0) || (!up && beamAngle > 0.0)) {
-            length *= kStemSlashAgainstBeamFactor;
+            length *= tlayout_notes_detail::kStemSlashAgainstBeamFactor;
         }
         x2 = x1 + length * std::cos(angle);
         y2 = y1 + std::sin(angle) * s * length;
@@ -359,7 +357,8 @@ void TLayout::layoutStemSlash(const StemSlash* item, StemSlash::LayoutData* ldat
         x2 = stemBox.left() + m * headW / 2.0;
         y2 = y1 + std::tan(angle) * s * (x2 - x1);
     }
-    const orva::LineF line(h29ntFinite(x1), h29ntFinite(y1), h29ntFinite(x2), h29ntFinite(y2));
+    const orva::LineF line(rendering::finiteOrZero(x1), rendering::finiteOrZero(y1), rendering::finiteOrZero(x2),
+                           rendering::finiteOrZero(y2));
     ldata->line = line;
     ldata->stemWidth = m * style.valueMM(Sid::stemSlashThickness);
     const double hw = ldata->stemWidth / 2.0;

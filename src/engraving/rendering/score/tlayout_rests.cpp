@@ -36,13 +36,13 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_rests_detail {
 // A shadow note's stem is this long (staff spaces), whatever the note.
 constexpr double kShadowNoteStemLength = 3.5;
 // The extender lines of a multi-measure rest's H-bar stop this far from its symbol.
 constexpr double kMMRestExtenderGap = 0.5;
 
-void h29rsLayoutChildren(const ElementList& children, LayoutContext& ctx)
+void layoutChildren(const ElementList& children, LayoutContext& ctx)
 {
     for (EngravingItem* e : children) {
         switch (e->type()) {
@@ -68,7 +68,7 @@ void h29rsLayoutChildren(const ElementList& children, LayoutContext& ctx)
     }
 }
 
-std::vector<SymId> h29rsNumberSyms(const orva::String& text)
+std::vector<SymId> numberSyms(const orva::String& text)
 {
     return timeSigSymIdsFromString(text, TimeSigStyle::NORMAL);
 }
@@ -76,10 +76,10 @@ std::vector<SymId> h29rsNumberSyms(const orva::String& text)
 
 void TLayout::layoutMMRest(const MMRest* item, MMRest::LayoutData* ldata, LayoutContext& ctx)
 {
-    h29rsLayoutChildren(item->el(), ctx);
+    tlayout_rests_detail::layoutChildren(item->el(), ctx);
     const Measure* m = item->measure();
     ldata->measureCount = m ? m->mmRestCount() : 0;
-    ldata->numberSym = h29rsNumberSyms(orva::String::number(ldata->measureCount));
+    ldata->numberSym = tlayout_rests_detail::numberSyms(orva::String::number(ldata->measureCount));
 
     const double sp = item->spatium();
     const MStyle& style = item->style();
@@ -125,7 +125,7 @@ void TLayout::layoutMMRest(const MMRest* item, MMRest::LayoutData* ldata, Layout
 
 void TLayout::layoutMeasureRepeat(const MeasureRepeat* item, MeasureRepeat::LayoutData* ldata, LayoutContext& ctx)
 {
-    h29rsLayoutChildren(item->el(), ctx);
+    tlayout_rests_detail::layoutChildren(item->el(), ctx);
     const MStyle& style = item->style();
     ldata->numberSym.clear();
     switch (item->numMeasures()) {
@@ -145,20 +145,20 @@ void TLayout::layoutMeasureRepeat(const MeasureRepeat* item, MeasureRepeat::Layo
                 if (style.value(Sid::mrNumberSeriesWithParentheses).value<bool>()) {
                     text = orva::String(u"(") + text + u")";
                 }
-                ldata->numberSym = h29rsNumberSyms(text);
+                ldata->numberSym = tlayout_rests_detail::numberSyms(text);
             }
         } else if (style.value(Sid::oneMeasureRepeatShow1).value<bool>()) {
-            ldata->numberSym = h29rsNumberSyms(u"1");
+            ldata->numberSym = tlayout_rests_detail::numberSyms(u"1");
         }
         break;
     }
     case 2:
         ldata->symId = SymId::repeat2Bars;
-        ldata->numberSym = h29rsNumberSyms(u"2");
+        ldata->numberSym = tlayout_rests_detail::numberSyms(u"2");
         break;
     case 4:
         ldata->symId = SymId::repeat4Bars;
-        ldata->numberSym = h29rsNumberSyms(u"4");
+        ldata->numberSym = tlayout_rests_detail::numberSyms(u"4");
         break;
     default:
         ldata->symId = SymId::noSym;
@@ -196,8 +196,9 @@ void TLayout::layoutMeasureRepeatExtender(const MeasureRepeat* item, MeasureRepe
                                                           ctx).first;
     const double e = MeasureLayout::getMeasureStartEndPos(m4, m4->first(SegmentType::ChordRest), staffIdx, false, true,
                                                           ctx).second;
-    ldata->extenderLine1 = orva::LineF(s + margin + m1->x() - r, 0.0, -kMMRestExtenderGap * sp, 0.0);
-    ldata->extenderLine2 = orva::LineF(item->symWidth(ldata->symId) + kMMRestExtenderGap * sp, 0.0, e - margin + m4->x() - r, 0.0);
+    ldata->extenderLine1 = orva::LineF(s + margin + m1->x() - r, 0.0, -tlayout_rests_detail::kMMRestExtenderGap * sp, 0.0);
+    ldata->extenderLine2
+        = orva::LineF(item->symWidth(ldata->symId) + tlayout_rests_detail::kMMRestExtenderGap * sp, 0.0, e - margin + m4->x() - r, 0.0);
 }
 
 // The note-input preview's box covers everything its drawing paints: head, dots, stem and flag,
@@ -237,7 +238,7 @@ void TLayout::layoutShadowNote(ShadowNote* item, LayoutContext& ctx)
     if (item->hasStem()) {
         const PointF anchor = item->symSmuflAnchor(head, up ? SmuflAnchorId::stemUpSE : SmuflAnchorId::stemDownNW);
         const double stemWidth = mag * style.valueMM(Sid::stemWidth);
-        const double end = (up ? -kShadowNoteStemLength : kShadowNoteStemLength) * sp;
+        const double end = (up ? -tlayout_rests_detail::kShadowNoteStemLength : tlayout_rests_detail::kShadowNoteStemLength) * sp;
         const double stemX = up ? headBox.x() + w - stemWidth : headBox.x();
         box |= RectF(stemX, anchor.y(), stemWidth, end - anchor.y()).normalized();
         if (flag) {

@@ -15,7 +15,7 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_tabduration_detail {
 // Tablature duration symbol distances, in staff spaces.
 // A beam grid's stem stands this far right of its chord's start, over the fret marks.
 constexpr double kTabGridStemX = 0.75;
@@ -46,7 +46,7 @@ void TLayout::layoutTabDurationSymbol(const TabDurationSymbol* item, TabDuration
         const double g = sp * font.gridStemWidth;
         const double k = sp * font.gridStemHeight;
         box = RectF(-g / 2.0, -k, g, k);
-        pos = PointF(kTabGridStemX * sp, tab->durationGridYOffset());
+        pos = PointF(tlayout_tabduration_detail::kTabGridStemX * sp, tab->durationGridYOffset());
         if (mode == BeamMode::BEGIN) {
             ldata->beamGrid = TabBeamGrid::INITIAL;
             ldata->beamLength = 0.0;
@@ -62,8 +62,8 @@ void TLayout::layoutTabDurationSymbol(const TabDurationSymbol* item, TabDuration
         double y = tab->durationBoxY() - tab->durationFontYOffset();
         double py = tab->durationFontYOffset();
         if (cr && cr->isRest()) {
-            y += kTabRestDurationDrop * sp;
-            py += kTabRestDurationDrop * sp;
+            y += tlayout_tabduration_detail::kTabRestDurationDrop * sp;
+            py += tlayout_tabduration_detail::kTabRestDurationDrop * sp;
         }
         box = RectF(0.0, y, w, tab->durationBoxH());
         pos = PointF(0.0, py);

@@ -1,3 +1,11 @@
+// Tremolo layout: the strokes across one stem (their place on the stem, clear of the heads and
+// the flag) and the beam-like strokes between the two chords of a two-chord tremolo (their
+// direction, their anchors from the main-stroke rules shared with beams, and the stems lengthened
+// to meet them).
+//
+// After it a tremolo's strokes stand relative to its chord (one chord) or its first chord (two
+// chords), and the chords' stems reach the strokes.
+
 #include "tremololayout.h"
 
 #include <algorithm>
@@ -16,6 +24,7 @@
 #include "engraving/dom/stem.h"
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/style.h"
 
 #include "beamtremololayout.h"
@@ -29,7 +38,7 @@ using orva::RealIsEqual;
 using orva::RealIsEqualOrLess;
 using orva::RealIsNull;
 
-namespace {
+namespace tremololayout_detail {
 // In staff spaces (scaled with the chord): how far the strokes of a single-chord tremolo move
 // away from the stem end to clear flags. A straight flag takes this much per flag; the first
 // curved flag of an up stem reaches further than of a down stem (one space), each further curved
@@ -44,20 +53,14 @@ constexpr double kTabFlagStep = 0.75;
 constexpr double kTabFlagTrim = 0.25;
 // A buzz roll on an up stem stands this much further from the stem end.
 constexpr double kBuzzRollUpShift = 0.5;
-// The strokes of a two-chord tremolo stand this far apart (wide beams a full space), and user
-// positions snap to this grid.
+// The strokes of a two-chord tremolo stand this far apart (wide beams a full space); user
+// positions snap to quarter spaces.
 constexpr double kTremoloStrokeDistanceWide = 1.0;
 constexpr double kTremoloStrokeDistance = 0.75;
-constexpr double kTremoloSnapGrid = 0.25;
 // The same distance in quarter spaces, for stems reaching through the strokes.
 constexpr int kTremoloStrokeQuartersWide = 4;
 constexpr int kTremoloStrokeQuarters = 3;
-constexpr double kTremoloQuarterSpace = 0.25;
 
-double trlFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 }
 
 void TremoloLayout::layout(TremoloTwoChord* item, LayoutContext& ctx)
@@ -104,13 +107,13 @@ void TremoloLayout::layoutTwoNotesTremolo(TremoloTwoChord* item, LayoutContext& 
         double py1 = item->userPy1(idx);
         double py2 = item->userPy2(idx);
         if (item->style().value(Sid::snapCustomBeamsToGrid).value<bool>()) {
-            const double q = item->spatium() * kTremoloSnapGrid;
+            const double q = item->spatium() * rendering::kQuarterSpace;
             py1 = std::round(py1 / q) * q;
             py2 = std::round(py2 / q) * q;
         }
         const double pageY = item->pagePos().y();
-        ld->startAnchor.setY(trlFinite(py1 + pageY));
-        ld->endAnchor.setY(trlFinite(py2 + pageY));
+        ld->startAnchor.setY(rendering::finiteOrZero(py1 + pageY));
+        ld->endAnchor.setY(rendering::finiteOrZero(py2 + pageY));
         item->setStartAnchor(ld->startAnchor);
         item->setEndAnchor(ld->endAnchor);
         ChordLayout::layoutStem(c1, ctx);
@@ -119,7 +122,7 @@ void TremoloLayout::layoutTwoNotesTremolo(TremoloTwoChord* item, LayoutContext& 
         return;
     }
 
-    ld->setPos(trlFinite(ld->pos().x()), 0.0);
+    ld->setPos(rendering::finiteOrZero(ld->pos().x()), 0.0);
     const std::vector<ChordRest*> chordRests { c1, c2 };
     const double smallMag = item->style().value(Sid::smallNoteMag).value<double>();
     const double mag = std::max({ c1->isSmall() ? smallMag : 1.0, c2->isSmall() ? smallMag : 1.0, 0.0 });
@@ -138,7 +141,7 @@ void TremoloLayout::layoutTwoNotesTremolo(TremoloTwoChord* item, LayoutContext& 
     item->setStartAnchor(ld->startAnchor);
     item->setEndAnchor(ld->endAnchor);
     const double pageY = item->pagePos().y();
-    item->setUserPy(idx, trlFinite(ld->startAnchor.y() - pageY), trlFinite(ld->endAnchor.y() - pageY));
+    item->setUserPy(idx, rendering::finiteOrZero(ld->startAnchor.y() - pageY), rendering::finiteOrZero(ld->endAnchor.y() - pageY));
 
     createBeamSegments(item, ctx);
 }
@@ -203,10 +206,10 @@ void TremoloLayout::createBeamSegments(TremoloTwoChord* item, LayoutContext& ctx
     BeamBase::LayoutData* ld = item->mutldata();
     const double sp = item->spatium();
     const double pageY = item->pagePos().y();
-    const double x1 = trlFinite(ld->startAnchor.x());
-    const double y1 = trlFinite(ld->startAnchor.y() - pageY);
-    const double x2 = trlFinite(ld->endAnchor.x());
-    const double y2 = trlFinite(ld->endAnchor.y() - pageY);
+    const double x1 = rendering::finiteOrZero(ld->startAnchor.x());
+    const double y1 = rendering::finiteOrZero(ld->startAnchor.y() - pageY);
+    const double x2 = rendering::finiteOrZero(ld->endAnchor.x());
+    const double y2 = rendering::finiteOrZero(ld->endAnchor.y() - pageY);
     const double slope = std::abs(x2 - x1) <= 1.0000000000000002e-7 ? 0.0 : (y2 - y1) / (x2 - x1);
 
     // Inset of the strokes from the stems, in spaces: less when the chords stand close together.
@@ -215,7 +218,7 @@ void TremoloLayout::createBeamSegments(TremoloTwoChord* item, LayoutContext& ctx
         f = 0.0;
     } else {
         const double b = (x2 - x1) / sp - 2;
-        f = (b > 0.6 || std::abs(b - 0.6) <= 1e-9) ? 1.0 : std::max(1 - 0.5 * (0.6 - b), 0.4);
+        f = (b > 0.6 || rendering::isNearlyZero(b - 0.6)) ? 1.0 : std::max(1 - 0.5 * (0.6 - b), 0.4);
     }
     const double inset = f * sp;
     const double beamWidth = item->style().value(Sid::beamWidth).value<Spatium>().val() * sp;
@@ -238,14 +241,15 @@ void TremoloLayout::createBeamSegments(TremoloTwoChord* item, LayoutContext& ctx
 
     const bool wide = item->style().value(Sid::useWideBeams).value<bool>();
     const double graceMag = item->style().value(Sid::graceNoteMag).value<double>();
-    const double r = (up ? sp : -sp) * (wide ? kTremoloStrokeDistanceWide : kTremoloStrokeDistance) * item->mag()
-                     * (grace ? graceMag : 1.0);
+    const double r = (up ? sp : -sp)
+        * (wide ? tremololayout_detail::kTremoloStrokeDistanceWide : tremololayout_detail::kTremoloStrokeDistance) * item->mag()
+        * (grace ? graceMag : 1.0);
     for (int i = 1; i < item->lines(); ++i) {
         BeamSegment* s = new BeamSegment(item);
         s->level = i;
         s->above = !up;
-        s->line = orva::LineF(x1 + inset, trlFinite(y1 + slope * inset + i * r), x2 - inset,
-                              trlFinite(y2 - slope * inset + i * r));
+        s->line = orva::LineF(x1 + inset, rendering::finiteOrZero(y1 + slope * inset + i * r), x2 - inset,
+                              rendering::finiteOrZero(y2 - slope * inset + i * r));
         item->beamSegments().push_back(s);
         bbox |= firstBox.translated(0.0, i * r);
     }
@@ -253,11 +257,11 @@ void TremoloLayout::createBeamSegments(TremoloTwoChord* item, LayoutContext& ctx
 
     // Stems turned away from the strokes reach through all of them.
     if (c1->stem() && c2->stem() && !(c1->beam() && c1->beam() == c2->beam())) {
-        const int spacing = wide ? kTremoloStrokeQuartersWide : kTremoloStrokeQuarters;
+        const int spacing = wide ? tremololayout_detail::kTremoloStrokeQuartersWide : tremololayout_detail::kTremoloStrokeQuarters;
         for (Chord* c : { c1, c2 }) {
             double extra = 0.0;
             if (c->ldata()->up != up && item->lines() >= 2) {
-                extra = (item->lines() - 1) * spacing * kTremoloQuarterSpace * sp * ld->mag();
+                extra = (item->lines() - 1) * spacing * rendering::kQuarterSpace * sp * ld->mag();
             }
             BeamTremoloLayout::extendStem(ld, c, extra);
         }
@@ -283,8 +287,8 @@ void TremoloLayout::layout(TremoloSingleChord* item, LayoutContext& ctx)
     double h = 0.0;
     if (const Stem* stem = chord->stem()) {
         const double halfWidth = stem->ldata()->bbox().width() / 2;
-        x = trlFinite(stem->pos().x()) + (up ? -halfWidth : halfWidth);
-        y = trlFinite(stem->pos().y());
+        x = rendering::finiteOrZero(stem->pos().x()) + (up ? -halfWidth : halfWidth);
+        y = rendering::finiteOrZero(stem->pos().y());
         h = (stem->baseLength().val() + stem->userLength().val()) * stem->spatium();
     } else if (note) {
         x = note->pos().x() + note->headWidth() / 2;
@@ -324,17 +328,19 @@ void TremoloLayout::layoutOneNoteTremolo(TremoloSingleChord* item, LayoutContext
     const bool straight = item->style().value(Sid::useStraightNoteFlags).value<bool>();
     const int hooks = chord->durationType().hooks();
     if (chord->hook()) {
-        offset -= straight ? kStraightFlagStep * s : (up ? kCurvedUpFlagReach * s : s);
+        offset -= straight ? tremololayout_detail::kStraightFlagStep * s : (up ? tremololayout_detail::kCurvedUpFlagReach * s : s);
         if (hooks >= 2) {
-            offset -= straight ? kStraightFlagStep * s : kCurvedFlagStep * s;
+            offset -= straight ? tremololayout_detail::kStraightFlagStep * s : tremololayout_detail::kCurvedFlagStep * s;
         }
     } else if (stt && hooks > 0 && !stt->isSimpleTabStaff()) {
         const bool wide = item->style().value(Sid::useWideBeams).value<bool>();
-        offset -= (hooks * (wide ? kTabFlagStepWide : kTabFlagStep) - kTabFlagTrim) * s;
+        offset -= (hooks * (wide ? tremololayout_detail::kTabFlagStepWide : tremololayout_detail::kTabFlagStep)
+                   - tremololayout_detail::kTabFlagTrim)
+            * s;
     }
     const bool buzz = item->tremoloType() == TremoloType::BUZZ_ROLL;
     if (buzz && up) {
-        offset -= kBuzzRollUpShift * s;
+        offset -= tremololayout_detail::kBuzzRollUpShift * s;
     }
     const int lines = staff ? staff->lines(chord->tick()) : 5;
     double yy = 0.0;
@@ -344,7 +350,7 @@ void TremoloLayout::layoutOneNoteTremolo(TremoloSingleChord* item, LayoutContext
     } else {
         yy = std::max(offset - s * item->minHeight() / m + y, 0.0);
     }
-    item->mutldata()->setPos(trlFinite(x), trlFinite(yy));
+    item->mutldata()->setPos(rendering::finiteOrZero(x), rendering::finiteOrZero(yy));
 }
 
 std::pair<double, double> TremoloLayout::extendedStemLenWithTwoNoteTremolo(TremoloTwoChord* item, double stemLen1,

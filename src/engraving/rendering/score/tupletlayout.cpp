@@ -1,3 +1,18 @@
+// Tuplet layout: the side a tuplet stands on, its number and its bracket.
+//
+//   layout(tuplet)       the number created, the side chosen (computeDirection: the user's, else
+//                        the stems', else the voice's), the first and last leaf chord-rests found
+//   layoutBracket        in stages: the ends at the stems or the outer heads of the end chords,
+//                        kept out of the staff where the style asks, the slope limited, pushed
+//                        clear of the inner stems and heads, the ends at rests, the whole moved
+//                        into the tuplet's frame; then the number (on the rhythmic centre where the
+//                        style asks) and the bracket's two halves open around it
+//   then the tuplet's shape, and autoplace keeps it clear of what stands on its side
+//
+// Nested tuplets are laid out first, so an outer tuplet sees the inner ones in place. After it
+// p1 and p2, the bracket's points and the number's position are relative to the tuplet's
+// parent, and every value is a finite number.
+
 #include "tupletlayout.h"
 
 #include <algorithm>
@@ -21,6 +36,7 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/tuplet.h"
+#include "engraving/rendering/layoutground.h"
 #include "engraving/style/style.h"
 
 #include "autoplace.h"
@@ -35,37 +51,231 @@ using orva::RealIsEqual;
 using orva::RealIsEqualOrLess;
 using orva::RealIsNull;
 
-namespace {
+namespace tupletlayout_detail {
 // In staff spaces: between the tuplet number and the bracket's open ends on either side.
-constexpr double kTupletNumberGap = 0.35;
+constexpr double kNumberGap = 0.35;
 // A bracket extended to the next segment stops this short of it, of the next tuplet's bracket
 // and of the items at its height there.
-constexpr double kTupletBracketEndClearance = 0.6;
+constexpr double kBracketEndClearance = 0.6;
 
-double tplFinite(double v)
+orva::PointF finitePoint(const orva::PointF& p)
 {
-    return std::isfinite(v) ? v : 0.0;
+    return orva::PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
 }
 
-orva::PointF tplFinitePoint(const orva::PointF& p)
-{
-    return orva::PointF(tplFinite(p.x()), tplFinite(p.y()));
-}
-
-double tplToDouble(const Fraction& f)
+double toDouble(const Fraction& f)
 {
     return f.denominator() != 0 ? double(f.numerator()) / double(f.denominator()) : 0.0;
 }
 
-bool tplIsChordRestLike(const EngravingItem* e)
+bool isChordRestLike(const EngravingItem* e)
 {
     return e && (e->isChord() || e->isRest() || e->isMMRest() || e->isMeasureRepeat());
 }
 
 //! Page rectangle of an item's own bounding box.
-orva::RectF tplPageRect(const EngravingItem* e)
+orva::RectF pageRect(const EngravingItem* e)
 {
     return e->ldata()->bbox().translated(e->pagePos());
+}
+
+//! The side of the notes a bracket stands on, above or below, and what faces it there.
+struct BracketSide {
+    bool up = true;
+
+    //! Page y grows away from the notes by this sign: -1 above, +1 below.
+    double sign() const { return up ? -1.0 : 1.0; }
+    //! The edge of a box that faces the bracket.
+    double edge(const orva::RectF& r) const { return up ? r.top() : r.bottom(); }
+    //! The chord's note nearest the bracket.
+    const Note* outerNote(const Chord* c) const { return up ? c->upNote() : c->downNote(); }
+    //! Whether the chord's stem points at the bracket.
+    bool stemToward(const Chord* c) const { return c->ldata()->up == up; }
+    //! Of two heights, the one farther from the notes.
+    double outermost(double a, double b) const { return up ? std::min(a, b) : std::max(a, b); }
+    //! Whether a line at y runs into an item whose facing edge is at edge, and how far.
+    bool inside(double y, double edge) const { return up ? y > edge : y < edge; }
+    double overlap(double y, double edge) const { return up ? y - edge : edge - y; }
+};
+
+//! The bracket's distances from the style, in points at the tuplet's and the end chords' size.
+struct BracketDistances {
+    double maxSlope = 0.0;
+    double headDist = 0.0;
+    double stemDist = 0.0;
+    double stemLeft = 0.0;
+    double stemRight = 0.0;
+    double noteLeft = 0.0;
+    double noteRight = 0.0;
+    double hook = 0.0;
+};
+
+BracketDistances bracketDistances(const MStyle& style, double mag, const ChordRest* startCr, const ChordRest* endCr)
+{
+    BracketDistances d;
+    d.maxSlope = style.value(Sid::tupletMaxSlope).value<double>();
+    d.headDist = style.valueMM(Sid::tupletVHeadDistance) * mag;
+    d.stemDist = style.valueMM(Sid::tupletVStemDistance) * mag;
+    const double bw2 = style.valueMM(Sid::tupletBracketWidth) / 2;
+    d.stemLeft = (style.valueMM(Sid::tupletStemLeftDistance) - bw2) * startCr->mag();
+    d.stemRight = (style.valueMM(Sid::tupletStemRightDistance) - bw2) * endCr->mag();
+    d.noteLeft = (style.valueMM(Sid::tupletNoteLeftDistance) - bw2) * startCr->mag();
+    d.noteRight = (style.valueMM(Sid::tupletNoteRightDistance) - bw2) * endCr->mag();
+    d.hook = style.valueMM(Sid::tupletBracketHookHeight) * mag;
+    return d;
+}
+
+//! One end of the bracket on the page, and how far it stands off what it was placed against.
+struct BracketEnd {
+    orva::PointF p;
+    double dist = 0.0;
+};
+
+//! An end at a chord: at the stem's tip when the stem points at the bracket, else at the edge of
+//! the note nearest it, each kept its horizontal distance outward; headsX is the heads' outer
+//! side at this end (left at the start, right at the end).
+void placeAtChord(BracketEnd& end, const Chord* chord, bool atStart, double headsX, const BracketSide& side,
+                  const BracketDistances& d)
+{
+    if (side.stemToward(chord) && chord->stem()) {
+        const orva::RectF r = pageRect(chord->stem());
+        end.p = orva::PointF(atStart ? r.left() - d.stemLeft : r.right() + d.stemRight, side.edge(r));
+        end.dist = d.stemDist;
+    } else if (const Note* n = side.outerNote(chord)) {
+        end.p = orva::PointF(atStart ? headsX - d.noteLeft : headsX + d.noteRight, side.edge(pageRect(n)));
+    }
+}
+
+//! Out of the staff when the style asks for it: an end inside the staff moves to its edge.
+void clampToStaff(BracketEnd& end, const ChordRest* cr, int staffMove, const BracketSide& side, double stemDist)
+{
+    const Measure* m = cr->measure();
+    if (!m) {
+        return;
+    }
+    const double edge = side.edge(m->staffPageBoundingRect(staff_idx_t(int(cr->staffIdx()) + staffMove)));
+    if (side.inside(end.p.y(), edge)) {
+        end.p.setY(edge);
+        end.dist = stemDist;
+    }
+}
+
+//! The bracket may slant, but no more than the style allows: the end nearer the notes moves out
+//! to the steepest slope from the other end.
+void limitSlope(orva::PointF& p1, orva::PointF& p2, const BracketSide& side, double maxSlope)
+{
+    const double dx = p2.x() - p1.x();
+    if (RealIsNull(dx)) {
+        return;
+    }
+    const double slope = (p2.y() - p1.y()) / dx;
+    if (slope < -maxSlope || slope > maxSlope) {
+        const bool startMoves = (slope < -maxSlope) == side.up;
+        orva::PointF& inner = startMoves ? p1 : p2;
+        const orva::PointF& outer = startMoves ? p2 : p1;
+        inner.setY(outer.y() - side.sign() * maxSlope * dx);
+    }
+}
+
+//! Inner stems and heads that poke through the line push it away, parallel to itself.
+void clearInnerChords(const Tuplet* item, orva::PointF& p1, orva::PointF& p2, const BracketSide& side)
+{
+    const std::vector<DurationElement*>& els = item->elements();
+    const double dx = p2.x() - p1.x();
+    if (els.size() < 3 || RealIsNull(dx)) {
+        return;
+    }
+    const double slope = (p2.y() - p1.y()) / dx;
+    for (size_t i = 1; i + 1 < els.size(); ++i) {
+        const DurationElement* e = els[i];
+        if (!e->isChord()) {
+            continue;
+        }
+        const Chord* c = static_cast<const Chord*>(e);
+        if (!c->stem()) {
+            continue;
+        }
+        const EngravingItem* ref = side.stemToward(c) ? static_cast<const EngravingItem*>(c->stem()) : side.outerNote(c);
+        if (!ref) {
+            continue;
+        }
+        const orva::RectF r = pageRect(ref);
+        const double y = p1.y() + (r.left() + r.width() / 2 - p1.x()) * slope;
+        const double edge = side.edge(r);
+        if (side.inside(y, edge)) {
+            const double d = side.overlap(y, edge);
+            p1.setY(p1.y() + side.sign() * d);
+            p2.setY(p2.y() + side.sign() * d);
+        }
+    }
+}
+
+//! The right end after a rest (or another chord-rest without heads): past its own outline.
+double endXAfterChordRest(const ChordRest* endCr, double noteRight)
+{
+    const ShapeElement* shEl = nullptr;
+    const Shape shape = endCr->ldata()->shape();
+    for (const ShapeElement& el : shape.elements()) {
+        if (isChordRestLike(el.item())) {
+            shEl = &el;
+            break;
+        }
+    }
+    ON_ASSERT_FAILED(shEl) {
+        // No chord-rest outline to measure: end at the item's own box.
+        return endCr->pagePos().x() + endCr->ldata()->bbox().right() + noteRight;
+    }
+    return endCr->pagePos().x() + shEl->x() + shEl->width() + noteRight;
+}
+
+//! From the page into the tuplet's own frame: its parent's, and in a measure the staff's y in the
+//! system. Returns the parent's page position.
+orva::PointF intoTupletFrame(const Tuplet* item, orva::PointF& p1, orva::PointF& p2)
+{
+    const EngravingItem* parent = item->parentItem();
+    const orva::PointF parentPos = parent ? parent->pagePos() : orva::PointF();
+    p1 -= parentPos;
+    p2 -= parentPos;
+    if (parent && parent->isMeasure() && item->explicitParent()) {
+        const System* system = static_cast<const Measure*>(parent)->system();
+        const SysStaff* ss = system ? system->staff(item->staffIdx()) : nullptr;
+        if (ss) {
+            const double sy = ss->y() + ss->yOffset();
+            p1.setY(p1.y() - (sy));
+            p2.setY(p2.y() - (sy));
+        }
+    }
+    return parentPos;
+}
+
+//! The bracket's lines: two hooked halves open around the number, or one line end to end.
+void setBracketLines(Tuplet* item, orva::PointF& p1, orva::PointF& p2, const BracketSide& side, double hook, double sp,
+                     double numberX, double numberW)
+{
+    const double bdx = p2.x() - p1.x();
+    const double slope = RealIsNull(bdx) ? 0.0 : rendering::finiteOrZero((p2.y() - p1.y()) / bdx);
+    const double gap = kNumberGap * sp;
+    const double s = side.sign();
+    orva::PointF* l = item->leftBracket();
+    orva::PointF* r = item->rightBracket();
+    if (item->number()) {
+        const double x1 = numberX - numberW / 2 - gap;
+        const double x2 = numberX + numberW / 2 + gap;
+        p1.setX(std::min(p1.x(), x1 - hook / 2));
+        p2.setX(std::max(p2.x(), x2 + hook / 2));
+        l[0] = p1;
+        l[1] = orva::PointF(p1.x(), p1.y() + s * hook);
+        l[2] = finitePoint(orva::PointF(x1, p1.y() + (x1 - p1.x()) * slope + s * hook));
+        l[3] = orva::PointF();
+        r[0] = finitePoint(orva::PointF(x2, p1.y() + (x2 - p1.x()) * slope + s * hook));
+        r[1] = orva::PointF(p2.x(), p2.y() + s * hook);
+        r[2] = p2;
+    } else {
+        l[0] = p1;
+        l[1] = orva::PointF(p1.x(), p1.y() + s * hook);
+        l[2] = orva::PointF(p2.x(), p2.y() + s * hook);
+        l[3] = p2;
+    }
 }
 }
 
@@ -167,7 +377,7 @@ void TupletLayout::createNumber(Tuplet* item, LayoutContext& ctx)
 
     bool isSmall = true;
     for (const DurationElement* e : item->elements()) {
-        if (tplIsChordRestLike(e)) {
+        if (tupletlayout_detail::isChordRestLike(e)) {
             if (!static_cast<const ChordRest*>(e)->isSmall()) {
                 isSmall = false;
                 break;
@@ -234,217 +444,69 @@ void TupletLayout::computeStartEndCR(const Tuplet* item, const ChordRest*& start
 
 void TupletLayout::layoutBracket(Tuplet* item, const ChordRest* startCr, const ChordRest* endCr, LayoutContext& ctx)
 {
+    namespace detail = tupletlayout_detail;
     const MStyle& style = item->style();
-    const bool up = item->isUp();
-    const double mag = item->ldata()->mag();
+    const detail::BracketSide side { item->isUp() };
     const double sp = item->spatium();
-    const double maxSlope = style.value(Sid::tupletMaxSlope).value<double>();
-    const bool outOfStaff = style.value(Sid::tupletOutOfStaff).value<bool>();
-    const double headDist = style.valueMM(Sid::tupletVHeadDistance) * mag;
-    const double stemDist = style.valueMM(Sid::tupletVStemDistance) * mag;
-    const double bw2 = style.valueMM(Sid::tupletBracketWidth) / 2;
-    const double stemLeft = (style.valueMM(Sid::tupletStemLeftDistance) - bw2) * startCr->mag();
-    const double stemRight = (style.valueMM(Sid::tupletStemRightDistance) - bw2) * endCr->mag();
-    const double noteLeft = (style.valueMM(Sid::tupletNoteLeftDistance) - bw2) * startCr->mag();
-    const double noteRight = (style.valueMM(Sid::tupletNoteRightDistance) - bw2) * endCr->mag();
-    const double hook = style.valueMM(Sid::tupletBracketHookHeight) * mag;
+    const detail::BracketDistances d = detail::bracketDistances(style, item->ldata()->mag(), startCr, endCr);
 
-    const bool clamp = outOfStaff && startCr->staffMove() == endCr->staffMove();
-    const int clampMove = startCr->staffMove();
+    // The ends, first beside the first and last chord-rests' origins...
+    detail::BracketEnd start { startCr->pagePos(), d.headDist };
+    detail::BracketEnd end { endCr->pagePos(), d.headDist };
+    start.p.setX(start.p.x() - (d.noteLeft));
+    start.p.setY(start.p.y() + side.sign() * d.headDist);
+    end.p.setY(end.p.y() + side.sign() * d.headDist);
+    end.p.setX(end.p.x() + (d.noteRight + (item->score() ? item->score()->noteHeadWidth() : 0.0)));
 
-    orva::PointF p1 = startCr->pagePos();
-    orva::PointF p2 = endCr->pagePos();
-    p1.setX(p1.x() - (noteLeft));
-    p1.setY(p1.y() + (up ? -headDist : headDist));
-    p2.setY(p2.y() + (up ? -headDist : headDist));
-    p2.setX(p2.x() + (noteRight + (item->score() ? item->score()->noteHeadWidth() : 0.0)));
-
+    // ...then at the stems or the outer heads of chords; a bracket with a chord at one end only
+    // stays level, at the height farther from the notes.
     const Chord* startChord = startCr->isChord() ? static_cast<const Chord*>(startCr) : nullptr;
     const Chord* endChord = endCr->isChord() ? static_cast<const Chord*>(endCr) : nullptr;
     auto stemSideNote = [](const Chord* c) { return c->ldata()->up ? c->downNote() : c->upNote(); };
-    double baseX = 0.0;
-    if (startChord && stemSideNote(startChord)) {
-        baseX = tplPageRect(stemSideNote(startChord)).left();
+    const double stemX = startChord && startChord->stem() ? detail::pageRect(startChord->stem()).left() : start.p.x();
+    if (startChord) {
+        const Note* n = stemSideNote(startChord);
+        detail::placeAtChord(start, startChord, true, n ? detail::pageRect(n).left() : 0.0, side, d);
     }
-    double baseRight = 0.0;
-    if (endChord && stemSideNote(endChord)) {
-        baseRight = tplPageRect(stemSideNote(endChord)).right();
+    if (endChord) {
+        const Note* n = stemSideNote(endChord);
+        detail::placeAtChord(end, endChord, false, n ? detail::pageRect(n).right() : 0.0, side, d);
     }
-    double stemX = p1.x();
-    if (startChord && startChord->stem()) {
-        stemX = tplPageRect(startChord->stem()).left();
-    }
-
-    double startDist = headDist;
-    double endDist = headDist;
-    if (up) {
-        if (startChord) {
-            if (startChord->ldata()->up && startChord->stem()) {
-                const orva::RectF r = tplPageRect(startChord->stem());
-                p1 = orva::PointF(r.left() - stemLeft, r.top());
-                startDist = stemDist;
-            } else if (const Note* n = startChord->upNote()) {
-                p1 = orva::PointF(baseX - noteLeft, tplPageRect(n).top());
-            }
-        }
-        if (endChord) {
-            if (endChord->ldata()->up && endChord->stem()) {
-                const orva::RectF r = tplPageRect(endChord->stem());
-                p2 = orva::PointF(r.right() + stemRight, r.top());
-                endDist = stemDist;
-            } else if (const Note* n = endChord->upNote()) {
-                p2 = orva::PointF(baseRight + noteRight, tplPageRect(n).top());
-            }
-        }
-        if ((startChord != nullptr) != (endChord != nullptr)) {
-            const double y = std::min(p1.y(), p2.y());
-            p1.setY(y);
-            p2.setY(y);
-        }
-    } else {
-        if (startChord) {
-            if (!startChord->ldata()->up && startChord->stem()) {
-                const orva::RectF r = tplPageRect(startChord->stem());
-                p1 = orva::PointF(r.left() - stemLeft, r.bottom());
-                startDist = stemDist;
-            } else if (const Note* n = startChord->downNote()) {
-                p1 = orva::PointF(baseX - noteLeft, tplPageRect(n).bottom());
-            }
-        }
-        if (endChord) {
-            if (!endChord->ldata()->up && endChord->stem()) {
-                const orva::RectF r = tplPageRect(endChord->stem());
-                p2 = orva::PointF(r.right() + stemRight, r.bottom());
-                endDist = stemDist;
-            } else if (const Note* n = endChord->downNote()) {
-                p2 = orva::PointF(baseRight + noteRight, tplPageRect(n).bottom());
-            }
-        }
-        if ((startChord != nullptr) != (endChord != nullptr)) {
-            const double y = std::max(p1.y(), p2.y());
-            p1.setY(y);
-            p2.setY(y);
-        }
+    if ((startChord != nullptr) != (endChord != nullptr)) {
+        const double y = side.outermost(start.p.y(), end.p.y());
+        start.p.setY(y);
+        end.p.setY(y);
     }
 
-    if (clamp) {
-        auto clampEnd = [&](const ChordRest* cr, orva::PointF& p, double& dist) {
-            const Measure* m = cr->measure();
-            if (!m) {
-                return;
-            }
-            const orva::RectF r = m->staffPageBoundingRect(staff_idx_t(int(cr->staffIdx()) + clampMove));
-            if (up && p.y() > r.top()) {
-                p.setY(r.top());
-                dist = stemDist;
-            } else if (!up && p.y() < r.bottom()) {
-                p.setY(r.bottom());
-                dist = stemDist;
-            }
-        };
-        clampEnd(startCr, p1, startDist);
-        clampEnd(endCr, p2, endDist);
+    if (style.value(Sid::tupletOutOfStaff).value<bool>() && startCr->staffMove() == endCr->staffMove()) {
+        detail::clampToStaff(start, startCr, startCr->staffMove(), side, d.stemDist);
+        detail::clampToStaff(end, endCr, startCr->staffMove(), side, d.stemDist);
     }
 
-    // The bracket may slant, but no more than the style allows.
-    double dx = p2.x() - p1.x();
-    if (!RealIsNull(dx)) {
-        const double slope = (p2.y() - p1.y()) / dx;
-        if (up) {
-            if (slope < -maxSlope) {
-                p1.setY(p2.y() + maxSlope * dx);
-            } else if (slope > maxSlope) {
-                p2.setY(p1.y() + maxSlope * dx);
-            }
-        } else {
-            if (slope < -maxSlope) {
-                p2.setY(p1.y() - maxSlope * dx);
-            } else if (slope > maxSlope) {
-                p1.setY(p2.y() - maxSlope * dx);
-            }
-        }
-    }
+    orva::PointF p1 = start.p;
+    orva::PointF p2 = end.p;
+    detail::limitSlope(p1, p2, side, d.maxSlope);
+    detail::clearInnerChords(item, p1, p2, side);
 
-    // Inner stems and heads that poke through the line push it away, parallel to itself.
-    const std::vector<DurationElement*>& els = item->elements();
-    if (els.size() >= 3 && !RealIsNull(dx)) {
-        const double slope = (p2.y() - p1.y()) / dx;
-        for (size_t i = 1; i + 1 < els.size(); ++i) {
-            const DurationElement* e = els[i];
-            if (!e->isChord()) {
-                continue;
-            }
-            const Chord* c = static_cast<const Chord*>(e);
-            if (!c->stem()) {
-                continue;
-            }
-            const EngravingItem* ref = nullptr;
-            if (up) {
-                ref = c->ldata()->up ? static_cast<const EngravingItem*>(c->stem()) : c->upNote();
-            } else {
-                ref = c->ldata()->up ? static_cast<const EngravingItem*>(c->downNote()) : c->stem();
-            }
-            if (!ref) {
-                continue;
-            }
-            const orva::RectF r = tplPageRect(ref);
-            const double y = p1.y() + (r.left() + r.width() / 2 - p1.x()) * slope;
-            if (up && y > r.top()) {
-                const double d = y - r.top();
-                p1.setY(p1.y() - (d));
-                p2.setY(p2.y() - (d));
-            } else if (!up && y < r.bottom()) {
-                const double d = r.bottom() - y;
-                p1.setY(p1.y() + (d));
-                p2.setY(p2.y() + (d));
-            }
-        }
-    }
-
+    // A rest at an end: the bracket reaches its outline.
     if (!startChord) {
-        p1.setX(startCr->pagePos().x() + startCr->ldata()->bbox().x() - noteLeft);
+        p1.setX(startCr->pagePos().x() + startCr->ldata()->bbox().x() - d.noteLeft);
     }
     if (!endChord) {
-        const ShapeElement* shEl = nullptr;
-        const Shape shape = endCr->ldata()->shape();
-        for (const ShapeElement& el : shape.elements()) {
-            if (tplIsChordRestLike(el.item())) {
-                shEl = &el;
-                break;
-            }
-        }
-        if (shEl) {
-            p2.setX(endCr->pagePos().x() + shEl->x() + shEl->width() + noteRight);
-        }
-        ON_ASSERT_FAILED(shEl) {
-            // No chord-rest outline to measure: end at the item's own box.
-            p2.setX(endCr->pagePos().x() + endCr->ldata()->bbox().right() + noteRight);
-        }
+        p2.setX(detail::endXAfterChordRest(endCr, d.noteRight));
     }
 
-    // Into the tuplet's own frame.
-    const EngravingItem* parent = item->parentItem();
-    const orva::PointF parentPos = parent ? parent->pagePos() : orva::PointF();
-    p1 -= parentPos;
-    p2 -= parentPos;
-    if (parent && parent->isMeasure() && item->explicitParent()) {
-        const System* system = static_cast<const Measure*>(parent)->system();
-        const SysStaff* ss = system ? system->staff(item->staffIdx()) : nullptr;
-        if (ss) {
-            const double sy = ss->y() + ss->yOffset();
-            p1.setY(p1.y() - (sy));
-            p2.setY(p2.y() - (sy));
-        }
-    }
+    // Into the tuplet's own frame, the user's offsets and the distances kept from the notes.
+    const orva::PointF parentPos = detail::intoTupletFrame(item, p1, p2);
     p1 += item->userP1();
     p2 += item->userP2();
-    p1.setY(p1.y() + (up ? -startDist : startDist));
-    p2.setY(p2.y() + (up ? -endDist : endDist));
+    p1.setY(p1.y() + side.sign() * start.dist);
+    p2.setY(p2.y() + side.sign() * end.dist);
     const double staffOffsetY = item->staffOffset().y();
     p1.setY(p1.y() - (staffOffsetY));
     p2.setY(p2.y() - (staffOffsetY));
-    p1 = tplFinitePoint(p1);
-    p2 = tplFinitePoint(p2);
+    p1 = detail::finitePoint(p1);
+    p2 = detail::finitePoint(p2);
     item->setP1(p1);
     item->setP2(p2);
 
@@ -453,6 +515,8 @@ void TupletLayout::layoutBracket(Tuplet* item, const ChordRest* startCr, const C
         p2 = item->p2();
     }
 
+    // The number: on the rhythmic centre, over the middle of a beamed group without bracket, or
+    // halfway along the bracket.
     double numberX = 0.0;
     double numberW = 0.0;
     if (Text* number = item->number()) {
@@ -461,81 +525,62 @@ void TupletLayout::layoutBracket(Tuplet* item, const ChordRest* startCr, const C
         if (placeNumberOnRhythmicCenter(item, startCr, endCr, ctx)) {
             numberX = computeRhythmicCenter(item, endCr);
         } else if (startCr->beam() && startCr->beam() == endCr->beam() && !item->hasBracket()
-                   && up == startCr->ldata()->up) {
+                   && side.up == startCr->ldata()->up) {
             numberX = stemX - parentPos.x() + (endCr->pagePos().x() - startCr->pagePos().x()) / 2;
         } else {
             numberX = (p1.x() + p2.x()) / 2;
         }
-        const double numberY = (p1.y() + p2.y()) / 2 + (up ? -hook : hook);
-        number->mutldata()->setPos(tplFinitePoint(orva::PointF(numberX, numberY) - item->ldata()->pos()));
+        const double numberY = (p1.y() + p2.y()) / 2 + side.sign() * d.hook;
+        number->mutldata()->setPos(detail::finitePoint(orva::PointF(numberX, numberY) - item->ldata()->pos()));
     }
 
     if (!item->hasBracket()) {
         return;
     }
-    const double bdx = p2.x() - p1.x();
-    const double slope = RealIsNull(bdx) ? 0.0 : tplFinite((p2.y() - p1.y()) / bdx);
-    const double gap = kTupletNumberGap * sp;
-    const double s = up ? -1.0 : 1.0;
-    orva::PointF* l = item->leftBracket();
-    orva::PointF* r = item->rightBracket();
-    if (item->number()) {
-        const double x1 = numberX - numberW / 2 - gap;
-        const double x2 = numberX + numberW / 2 + gap;
-        p1.setX(std::min(p1.x(), x1 - hook / 2));
-        p2.setX(std::max(p2.x(), x2 + hook / 2));
-        l[0] = p1;
-        l[1] = orva::PointF(p1.x(), p1.y() + s * hook);
-        l[2] = tplFinitePoint(orva::PointF(x1, p1.y() + (x1 - p1.x()) * slope + s * hook));
-        l[3] = orva::PointF();
-        r[0] = tplFinitePoint(orva::PointF(x2, p1.y() + (x2 - p1.x()) * slope + s * hook));
-        r[1] = orva::PointF(p2.x(), p2.y() + s * hook);
-        r[2] = p2;
-    } else {
-        l[0] = p1;
-        l[1] = orva::PointF(p1.x(), p1.y() + s * hook);
-        l[2] = orva::PointF(p2.x(), p2.y() + s * hook);
-        l[3] = p2;
-    }
+    detail::setBracketLines(item, p1, p2, side, d.hook, sp, numberX, numberW);
     item->setP1(p1);
     item->setP2(p2);
 }
 
-bool TupletLayout::isTopTuplet(const ChordRest* cr)
+namespace tupletlayout_detail {
+//! The outermost tuplet of those the chord-rest starts, or null when it starts none.
+const Tuplet* outermostStartedBy(const ChordRest* cr)
 {
     const Tuplet* t = cr->tuplet();
     if (!t || t->elements().empty() || t->elements().front() != cr) {
-        return false;
+        return nullptr;
     }
     while (t->tuplet()) {
         t = t->tuplet();
     }
-    return !t->cross();
+    return t;
+}
+}
+
+bool TupletLayout::isTopTuplet(const ChordRest* cr)
+{
+    const Tuplet* t = tupletlayout_detail::outermostStartedBy(cr);
+    return t && !t->cross();
 }
 
 bool TupletLayout::notTopTuplet(const ChordRest* cr)
 {
-    const Tuplet* t = cr->tuplet();
-    if (!t || t->elements().empty() || t->elements().front() != cr) {
-        return false;
-    }
-    while (t->tuplet()) {
-        t = t->tuplet();
-    }
-    return t->cross();
+    const Tuplet* t = tupletlayout_detail::outermostStartedBy(cr);
+    return t && t->cross();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Rhythmic centre and extension
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-bool tplHasValidRatio(const Tuplet* t)
+namespace tupletlayout_detail {
+bool hasValidRatio(const Tuplet* t)
 {
     return t->ratio().numerator() > 0 && t->ratio().denominator() > 0;
 }
 
-Fraction tplUnit(const Tuplet* t)
+//! The written value one note of the tuplet counts for.
+Fraction unit(const Tuplet* t)
 {
     return t->baseLen().fraction() * Fraction(int(t->ratio().denominator()), int(t->ratio().numerator()));
 }
@@ -543,11 +588,11 @@ Fraction tplUnit(const Tuplet* t)
 
 Fraction TupletLayout::centerTick(const Tuplet* item)
 {
-    if (!tplHasValidRatio(item)) {
+    if (!tupletlayout_detail::hasValidRatio(item)) {
         return item->tick();
     }
     const Fraction duration = item->baseLen().fraction() * Fraction(int(item->ratio().denominator()), 1);
-    return item->tick() + (duration - tplUnit(item)) / 2;
+    return item->tick() + (duration - tupletlayout_detail::unit(item)) / 2;
 }
 
 bool TupletLayout::isSymmetric(const Tuplet* item, const ChordRest* startCr, const ChordRest* endCr)
@@ -574,7 +619,7 @@ bool TupletLayout::placeNumberOnRhythmicCenter(const Tuplet* item, const ChordRe
 {
     (void)ctx;
     const MStyle& style = item->style();
-    if (!style.value(Sid::tupletNumberRythmicCenter).value<bool>() || !tplHasValidRatio(item)) {
+    if (!style.value(Sid::tupletNumberRythmicCenter).value<bool>() || !tupletlayout_detail::hasValidRatio(item)) {
         return false;
     }
     if (isSymmetric(item, startCr, endCr)) {
@@ -616,10 +661,11 @@ double TupletLayout::computeRhythmicCenter(const Tuplet* item, const ChordRest* 
         } else {
             offset = refCr->ldata()->bbox().width() / 2;
         }
-        return tplFinite(refSeg->x() + offset);
+        return rendering::finiteOrZero(refSeg->x() + offset);
     }
     const Fraction actual = refCr->actualTicks();
-    const double fraction = actual.numerator() != 0 ? tplToDouble(c - refCr->tick()) / tplToDouble(actual) : 0.0;
+    const double fraction
+        = actual.numerator() != 0 ? tupletlayout_detail::toDouble(c - refCr->tick()) / tupletlayout_detail::toDouble(actual) : 0.0;
     double left = refSeg->x();
     if (refCr->isChord() && static_cast<const Chord*>(refCr)->upNote()) {
         left += static_cast<const Chord*>(refCr)->upNote()->headWidth();
@@ -630,15 +676,15 @@ double TupletLayout::computeRhythmicCenter(const Tuplet* item, const ChordRest* 
                        ? static_cast<const Measure*>(item->parentItem()) : refCr->measure();
     const Segment* next = m ? m->findSegment(SegmentType::ChordRest, refSeg->tick() + actual) : nullptr;
     const double span = next ? next->x() - left : refSeg->ldata()->bbox().width();
-    return tplFinite(left + fraction * span);
+    return rendering::finiteOrZero(left + fraction * span);
 }
 
 void TupletLayout::extendToEndOfDuration(Tuplet* item, const ChordRest* endCr)
 {
-    if (!tplHasValidRatio(item) || !(endCr->ticks() > item->baseLen().fraction())) {
+    if (!tupletlayout_detail::hasValidRatio(item) || !(endCr->ticks() > item->baseLen().fraction())) {
         return;
     }
-    const Fraction target = endCr->tick() + endCr->actualTicks() - tplUnit(item);
+    const Fraction target = endCr->tick() + endCr->actualTicks() - tupletlayout_detail::unit(item);
     const Segment* seg = endCr->segment();
     if (!seg) {
         return;
@@ -650,13 +696,14 @@ void TupletLayout::extendToEndOfDuration(Tuplet* item, const ChordRest* endCr)
     const double noteHead = item->score() ? item->score()->noteHeadWidth() : 0.0;
     double x = seg->pagePos().x() + noteHead;
     if (seg->ticks().numerator() != 0) {
-        x += seg->ldata()->bbox().width() * (tplToDouble(target - seg->tick()) / tplToDouble(seg->ticks()));
+        x += seg->ldata()->bbox().width()
+             * (tupletlayout_detail::toDouble(target - seg->tick()) / tupletlayout_detail::toDouble(seg->ticks()));
     }
     const staff_idx_t staffIdx = endCr->staffIdx();
     const Segment* nextSeg = seg->next1WithElemsOnStaff(staffIdx, SegmentType(int(SegmentType::All) & ~int(SegmentType::TimeTick)));
     double limit = x;
     if (nextSeg) {
-        limit = std::min(nextSeg->pagePos().x() - kTupletBracketEndClearance * sp, x);
+        limit = std::min(nextSeg->pagePos().x() - tupletlayout_detail::kBracketEndClearance * sp, x);
         if (nextSeg->isChordRestType()) {
             for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
                 const EngravingItem* e = nextSeg->element(t);
@@ -665,7 +712,7 @@ void TupletLayout::extendToEndOfDuration(Tuplet* item, const ChordRest* endCr)
                 }
                 const Tuplet* other = static_cast<const ChordRest*>(e)->tuplet();
                 if (other && !other->elements().empty() && other->elements().front() == e && other->isUp() == item->isUp()) {
-                    limit = std::min(limit, other->p1().x() + other->pagePos().x() - kTupletBracketEndClearance * sp);
+                    limit = std::min(limit, other->p1().x() + other->pagePos().x() - tupletlayout_detail::kBracketEndClearance * sp);
                 }
             }
         }
@@ -677,11 +724,11 @@ void TupletLayout::extendToEndOfDuration(Tuplet* item, const ChordRest* endCr)
         const double hook = item->style().valueMM(Sid::tupletBracketHookHeight);
         const double y2 = item->isUp() ? y - hook : y + hook;
         const double edge = shape.leftMostEdgeAtHeight(std::min(y, y2), std::max(y, y2));
-        limit = std::min(edge - kTupletBracketEndClearance * sp, limit);
+        limit = std::min(edge - tupletlayout_detail::kBracketEndClearance * sp, limit);
     }
     const EngravingItem* parent = item->parentItem();
     const double parentX = parent ? parent->pagePos().x() : 0.0;
     orva::PointF p2 = item->p2();
-    p2.setX(tplFinite(std::max(p2.x(), limit - parentX)));
+    p2.setX(rendering::finiteOrZero(std::max(p2.x(), limit - parentX)));
     item->setP2(p2);
 }

@@ -520,7 +520,7 @@ TEST_F(SystemLayoutTests, a_beam_between_two_staves_reserves_the_room_of_its_ste
             EXPECT_EQ(need, -std::numeric_limits<double>::max());
             continue;
         }
-        ASSERT_EQ(beam->ldata()->crossStaffBeamPos, BeamTremoloLayout::CROSS_BETWEEN);
+        ASSERT_EQ(beam->ldata()->crossStaffBeamPos, BeamTremoloLayout::kCrossBetween);
         EXPECT_GT(need, score->staff(0)->staffHeight());
         EXPECT_EQ(beam->ldata()->limitingChordAbove, chords[0]);
         EXPECT_EQ(beam->ldata()->limitingChordBelow, chords[1]);
