@@ -1,3 +1,9 @@
+// Layout of guitar bends: a bend's segments across systems, the two-stroke bend and the slight
+// bend on standard staves (their direction, ends clear of heads, stems and staff lines), the
+// bend on tablature (a curve from the fret mark to an arrow with its label, the fret marks shown
+// or hidden) and hold lines. After it, each bend segment holds its start and end in system
+// coordinates, its vertex, arrow, label and bounding box, and the notes a bend hides are hidden.
+
 #include "guitarbendlayout.h"
 #include "bendgeometry.h"
 
@@ -17,6 +23,7 @@
 #include "engraving/dom/stem.h"
 #include "engraving/dom/system.h"
 #include "engraving/style/style.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "chordlayout.h"
 #include "guitardivelayout.h"
@@ -30,9 +37,7 @@ using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-// Guitar bends on standard staves: the two-stroke bend, the slight bend and their placement.
-
-namespace {
+namespace guitarbendlayout_detail {
 // The distances of bends, in staff spaces.
 // How far a slight bend's arrow runs, and the shortest arrow any bend on tablature draws.
 constexpr double kSlightBendLength = 1.25;
@@ -64,7 +69,38 @@ constexpr double kBendContinuationDrop = 0.5;
 // down.
 constexpr double kBendStaffLinesDepth = 4.0;
 
-PointF gblNoteSystemPos(const Note* n)
+PointF chordSystemPos(const Chord* c)
+{
+    PointF p = c->pos();
+    if (const Segment* s = c->segment()) {
+        p += s->pos();
+        if (const Measure* m = s->measure()) {
+            p += m->pos();
+        }
+    }
+    return p;
+}
+
+bool stemUp(const Chord* c)
+{
+    return c && c->ldata() ? static_cast<const ChordRest::LayoutData*>(c->ldata())->up : true;
+}
+
+System* systemOf(const EngravingItem* e)
+{
+    const Measure* m = e ? e->findMeasure() : nullptr;
+    return m ? m->system() : nullptr;
+}
+
+// Whether a point stands at the origin, within 1e-7 in each coordinate: a chain's start left
+// unset, or an arrow with no run (a looser test than a length's, as these points are sums).
+bool isAtOrigin(const PointF& p)
+{
+    return std::abs(p.x()) <= 1e-7 && std::abs(p.y()) <= 1e-7;
+}
+}
+
+PointF GuitarBendLayout::noteSystemPos(const Note* n)
 {
     PointF p = n->pos();
     const Chord* c = n->chord();
@@ -81,30 +117,6 @@ PointF gblNoteSystemPos(const Note* n)
     return p;
 }
 
-PointF gblChordSystemPos(const Chord* c)
-{
-    PointF p = c->pos();
-    if (const Segment* s = c->segment()) {
-        p += s->pos();
-        if (const Measure* m = s->measure()) {
-            p += m->pos();
-        }
-    }
-    return p;
-}
-
-bool gblStemUp(const Chord* c)
-{
-    return c && c->ldata() ? static_cast<const ChordRest::LayoutData*>(c->ldata())->up : true;
-}
-
-System* gblSystemOf(const EngravingItem* e)
-{
-    const Measure* m = e ? e->findMeasure() : nullptr;
-    return m ? m->system() : nullptr;
-}
-}
-
 void GuitarBendLayout::updateSegmentsAndLayout(SLine* line, LayoutContext& ctx, System* system)
 {
     EngravingItem* start = line->startElement();
@@ -112,8 +124,8 @@ void GuitarBendLayout::updateSegmentsAndLayout(SLine* line, LayoutContext& ctx, 
     if (!start || !end) {
         return;
     }
-    System* startSystem = gblSystemOf(start);
-    System* endSystem = gblSystemOf(end);
+    System* startSystem = guitarbendlayout_detail::systemOf(start);
+    System* endSystem = guitarbendlayout_detail::systemOf(end);
     if (!startSystem) {
         return;
     }
@@ -170,13 +182,6 @@ void GuitarBendLayout::layoutStandardStaff(GuitarBendSegment* item, LayoutContex
     }
 }
 
-namespace {
-bool gblIsZero(const PointF& p)
-{
-    return std::abs(p.x()) <= 1e-7 && std::abs(p.y()) <= 1e-7;
-}
-}
-
 // Where a tablature bend leaves its fret mark (system coordinates).
 PointF GuitarBendLayout::computeStartPos(const GuitarBendSegment* item, const Note* note, double h, double q, double ah)
 {
@@ -187,7 +192,7 @@ PointF GuitarBendLayout::computeStartPos(const GuitarBendSegment* item, const No
         const Note* en = bend->endNote();
         const Chord* ec = en->chord();
         const RectF b = en->ldata()->bbox();
-        const PointF base = gblNoteSystemPos(en);
+        const PointF base = noteSystemPos(en);
         if (bend->bendType() == GuitarBendType::GRACE_NOTE_BEND
             || (ec && ec->notes().size() > 1 && en->string() > ec->upString())) {
             return base + PointF(q + b.width(), 0.5 * lw - 0.5 * b.height());
@@ -196,19 +201,19 @@ PointF GuitarBendLayout::computeStartPos(const GuitarBendSegment* item, const No
     }
     const RectF b = note->ldata()->bbox();
     if (bend->bendType() == GuitarBendType::PRE_BEND) {
-        return gblNoteSystemPos(note) + PointF(0.5 * b.width(), -q - 0.5 * b.height());
+        return noteSystemPos(note) + PointF(0.5 * b.width(), -q - 0.5 * b.height());
     }
     const double restartX = sys ? sys->firstNoteRestSegmentX(true) : 0.0;
     if (bend->isReleaseBend()) {
         if (item->isSingleBeginType()) {
-            return PointF(gblNoteSystemPos(note).x(), -h - ah + 0.5 * lw);
+            return PointF(noteSystemPos(note).x(), -h - ah + 0.5 * lw);
         }
         return PointF(restartX, -h);
     }
     if (item->isSingleBeginType()) {
-        return gblNoteSystemPos(note) + PointF(q + b.width(), 0.5 * lw - 0.5 * b.height());
+        return noteSystemPos(note) + PointF(q + b.width(), 0.5 * lw - 0.5 * b.height());
     }
-    return PointF(restartX, kBendContinuationDrop * item->spatium());
+    return PointF(restartX, guitarbendlayout_detail::kBendContinuationDrop * item->spatium());
 }
 
 // Where a tablature bend's arrow ends (system coordinates).
@@ -226,7 +231,7 @@ PointF GuitarBendLayout::computeEndPos(const GuitarBendSegment* item, const Note
         return PointF(start.x(), -h);
     }
     const RectF b = note->ldata()->bbox();
-    const PointF base = gblNoteSystemPos(note);
+    const PointF base = noteSystemPos(note);
     if (bend->isReleaseBend()) {
         if (openEnd) {
             return PointF(openX, -ah);
@@ -236,14 +241,14 @@ PointF GuitarBendLayout::computeEndPos(const GuitarBendSegment* item, const Note
     }
     double x = 0.0;
     if (type == GuitarBendType::SLIGHT_BEND) {
-        x = start.x() + kSlightBendLength * sp;
+        x = start.x() + guitarbendlayout_detail::kSlightBendLength * sp;
     } else if (openEnd) {
         x = openX;
     } else {
         x = base.x() + 0.5 * b.width();
     }
-    const double y = gblIsZero(inherited) ? -h : start.y() - partial;
-    return PointF(std::max(x, start.x() + kTabBendMinLength * sp), y);
+    const double y = guitarbendlayout_detail::isAtOrigin(inherited) ? -h : start.y() - partial;
+    return PointF(std::max(x, start.x() + guitarbendlayout_detail::kTabBendMinLength * sp), y);
 }
 
 // Two bends from one chord with different labels: the lower one steps aside.
@@ -277,7 +282,7 @@ void GuitarBendLayout::checkConflictWithOtherBends(GuitarBendSegment* item)
     ldata->vertexPoint.setX(ldata->vertexPoint.x() + sp);
     if (GuitarBendText* t = item->text()) {
         const double w = t->ldata()->bbox().width();
-        t->mutldata()->move(PointF(sp + kBendLabelStepAside * w, sp));
+        t->mutldata()->move(PointF(sp + guitarbendlayout_detail::kBendLabelStepAside * w, sp));
     }
 }
 
@@ -294,7 +299,7 @@ void GuitarBendLayout::layoutBendTabStaff(GuitarBendSegment* item, LayoutContext
     const Staff* staff = item->staff();
     const double lineDist = staff ? staff->lineDistance(item->tick()) : 1.0;
     const double h = sp * style.value(Sid::guitarBendHeightAboveTABStaff).toReal() * lineDist;
-    const double q = kTabBendFretGap * sp;
+    const double q = guitarbendlayout_detail::kTabBendFretGap * sp;
     const double ah = style.valueMM(Sid::guitarBendArrowHeight);
     const double aw = style.valueMM(Sid::guitarBendArrowWidth);
     const double lw = item->lineWidth();
@@ -318,7 +323,7 @@ void GuitarBendLayout::layoutBendTabStaff(GuitarBendSegment* item, LayoutContext
     }
 
     const bool restart = item->isMiddleType() || item->isEndType() || type == GuitarBendType::PRE_BEND
-                         || gblIsZero(inherited);
+                         || guitarbendlayout_detail::isAtOrigin(inherited);
     const PointF start = restart ? computeStartPos(item, sn, h, q, ah) : inherited;
     PointF end = computeEndPos(item, en, h, q, ah, aw, start, inherited);
     end.setX(std::max(end.x(), start.x()));
@@ -354,7 +359,7 @@ void GuitarBendLayout::layoutBendTabStaff(GuitarBendSegment* item, LayoutContext
     item->setPos2(end - start);
     ldata->vertexPoint = vertex - start;
     const PointF pos2 = item->pos2();
-    if (!gblIsZero(pos2)) {
+    if (!guitarbendlayout_detail::isAtOrigin(pos2)) {
         for (PointF& p : arrow) {
             p += pos2;
         }
@@ -366,7 +371,8 @@ void GuitarBendLayout::layoutBendTabStaff(GuitarBendSegment* item, LayoutContext
         label->setXmlText(bend->ldata()->bendText);
         TextLayout::layoutBaseTextBase(label, label->mutldata());
         const RectF lb = label->ldata()->bbox();
-        const double dy = release ? kBendLabelGap * sp : -(kBendLabelGap * sp + lb.height());
+        const double gap = guitarbendlayout_detail::kBendLabelGap * sp;
+        const double dy = release ? gap : -(gap + lb.height());
         label->mutldata()->setPos(ldata->arrow.front() + PointF(-0.5 * lb.width(), dy));
     }
     checkConflictWithOtherBends(item);
@@ -382,7 +388,7 @@ void GuitarBendLayout::layoutBendTabStaff(GuitarBendSegment* item, LayoutContext
         path.cubicTo(PointF(), v, tip);
     }
     ldata->path = path;
-    if (std::abs(tip.x()) <= 1e-9) {
+    if (isNearlyZero(tip.x())) {
         ldata->setBbox(RectF(PointF(-lw / 2, 0.0), PointF(lw / 2, ldata->arrow.front().y())).normalized());
     } else {
         ldata->setBbox(RectF(PointF(), PointF(ldata->arrow[1].x(), ldata->arrow.front().y())).normalized());
@@ -425,16 +431,16 @@ void GuitarBendLayout::computeUp(GuitarBend* item)
     if (!sc || !ec) {
         return;
     }
-    if (gblStemUp(sc) != gblStemUp(ec)) {
+    if (guitarbendlayout_detail::stemUp(sc) != guitarbendlayout_detail::stemUp(ec)) {
         ldata->up = true;
         return;
     }
     if (sc->notes().size() == 1 && sc->stem()) {
-        ldata->up = !gblStemUp(sc);
+        ldata->up = !guitarbendlayout_detail::stemUp(sc);
         return;
     }
     if (ec->notes().size() == 1 && ec->stem()) {
-        ldata->up = !gblStemUp(ec);
+        ldata->up = !guitarbendlayout_detail::stemUp(ec);
         return;
     }
     // The bends of one chord are split: the lower half below, the upper half above.
@@ -478,10 +484,10 @@ void GuitarBendLayout::avoidBadStaffLineIntersection(const GuitarBendSegment* it
         return;
     }
     const double nearest = lineDist * std::round(point.y() / lineDist);
-    if (nearest < 0.0 || nearest > kBendStaffLinesDepth * sp || !item->autoplace()) {
+    if (nearest < 0.0 || nearest > guitarbendlayout_detail::kBendStaffLinesDepth * sp || !item->autoplace()) {
         return;
     }
-    const double t = 0.5 * item->styleP(Sid::staffLineWidth) + kBendStaffLineClearance * sp;
+    const double t = 0.5 * item->styleP(Sid::staffLineWidth) + guitarbendlayout_detail::kBendStaffLineClearance * sp;
     if (std::abs(point.y() - nearest) < t) {
         point.setY(bend->ldata()->up ? nearest - t : nearest + t);
     }
@@ -500,24 +506,26 @@ void GuitarBendLayout::adjustX(const GuitarBendSegment* item, PointF& startPos, 
     const double sp = item->spatium();
     bool clearStart = false;
     if (item->isSingleBeginType()) {
-        clearStart = (sc->stem() && gblStemUp(sc) && up) || startNote != (up ? sc->upNote() : sc->downNote());
+        clearStart = (sc->stem() && guitarbendlayout_detail::stemUp(sc) && up) || startNote != (up ? sc->upNote() : sc->downNote());
     }
     bool clearEnd = false;
     if (item->isSingleEndType()) {
-        clearEnd = (ec->stem() && !gblStemUp(ec) && !up) || endNote != (up ? ec->upNote() : ec->downNote());
+        clearEnd = (ec->stem() && !guitarbendlayout_detail::stemUp(ec) && !up) || endNote != (up ? ec->upNote() : ec->downNote());
     }
     if (!clearStart && !clearEnd && !bend->ldata()->inside) {
         return;
     }
     if (item->isSingleBeginType()) {
-        const Shape shape = sc->ldata()->shape().translated(gblChordSystemPos(sc));
-        const double edge = shape.rightMostEdgeAtHeight(startPos.y() - kBendChordBand * sp, startPos.y() + kBendChordBand * sp);
-        startPos.setX(std::max(startPos.x(), edge + kBendChordClearance * sp));
+        const Shape shape = sc->ldata()->shape().translated(guitarbendlayout_detail::chordSystemPos(sc));
+        const double band = guitarbendlayout_detail::kBendChordBand * sp;
+        const double edge = shape.rightMostEdgeAtHeight(startPos.y() - band, startPos.y() + band);
+        startPos.setX(std::max(startPos.x(), edge + guitarbendlayout_detail::kBendChordClearance * sp));
     }
     if (item->isSingleEndType()) {
-        const Shape shape = ec->ldata()->shape().translated(gblChordSystemPos(ec));
-        const double edge = shape.leftMostEdgeAtHeight(endPos.y() - kBendChordBand * sp, endPos.y() + kBendChordBand * sp);
-        endPos.setX(std::min(endPos.x(), edge - kBendChordClearance * sp));
+        const Shape shape = ec->ldata()->shape().translated(guitarbendlayout_detail::chordSystemPos(ec));
+        const double band = guitarbendlayout_detail::kBendChordBand * sp;
+        const double edge = shape.leftMostEdgeAtHeight(endPos.y() - band, endPos.y() + band);
+        endPos.setX(std::min(endPos.x(), edge - guitarbendlayout_detail::kBendChordClearance * sp));
     }
 }
 
@@ -549,7 +557,7 @@ void GuitarBendLayout::layoutAngularBend(GuitarBendSegment* item, LayoutContext&
     const bool up = bend->ldata()->up;
     const bool inside = bend->ldata()->inside;
     const double s = up ? -1.0 : 1.0;
-    const double a = kBendHeadGap * sp;
+    const double a = guitarbendlayout_detail::kBendHeadGap * sp;
     const double e = endNote->pos().y() - startNote->pos().y();
     const RectF sb = startNote->ldata()->bbox();
     const RectF eb = endNote->ldata()->bbox();
@@ -558,7 +566,7 @@ void GuitarBendLayout::layoutAngularBend(GuitarBendSegment* item, LayoutContext&
     if (item->isSingleBeginType()) {
         const double m = startNote->mag();
         const double x = inside ? 1.0 : 0.5;
-        p1 = gblNoteSystemPos(startNote) + PointF(x * sb.width() + a * m, s * a * m + (inside ? 0.0 : s * 0.5 * sb.height()));
+        p1 = noteSystemPos(startNote) + PointF(x * sb.width() + a * m, s * a * m + (inside ? 0.0 : s * 0.5 * sb.height()));
     } else {
         p1 = PointF(system ? system->firstNoteRestSegmentX(true) : 0.0, endNote->pos().y() + s * 0.5 * eb.height() - 0.5 * e);
     }
@@ -566,7 +574,7 @@ void GuitarBendLayout::layoutAngularBend(GuitarBendSegment* item, LayoutContext&
     if (item->isSingleEndType()) {
         const double m = endNote->mag();
         const double w = inside ? 0.0 : 0.5;
-        p2 = gblNoteSystemPos(endNote) + PointF(w * eb.width() - a * m, s * a * m + (inside ? 0.0 : s * 0.5 * eb.height()));
+        p2 = noteSystemPos(endNote) + PointF(w * eb.width() - a * m, s * a * m + (inside ? 0.0 : s * 0.5 * eb.height()));
     } else {
         p2 = PointF(system ? system->endingXForOpenEndedLines() : p1.x(), startNote->pos().y() + s * 0.5 * sb.height() + 0.5 * e);
     }
@@ -583,7 +591,9 @@ void GuitarBendLayout::layoutAngularBend(GuitarBendSegment* item, LayoutContext&
     item->setPos2(d);
 
     const double angle = d.x() != 0.0 ? std::atan(d.y() / d.x()) : 0.0;
-    const double k = s * std::min(kBendVertexMaxHeight * sp, kBendVertexBaseHeight * sp + kBendVertexGrowth * (d.x() - sp));
+    const double k = s * std::min(guitarbendlayout_detail::kBendVertexMaxHeight * sp,
+                                  guitarbendlayout_detail::kBendVertexBaseHeight * sp
+                                  + guitarbendlayout_detail::kBendVertexGrowth * (d.x() - sp));
     PointF vertex = p1 + d / 2 + PointF(-std::sin(angle) * k, std::cos(angle) * k);
     avoidBadStaffLineIntersection(item, vertex);
     ldata->vertexPoint = vertex - p1;
@@ -617,9 +627,9 @@ void GuitarBendLayout::layoutSlightBend(GuitarBendSegment* item)
     }
     const double sp = item->spatium();
     GuitarBendSegment::LayoutData* ldata = item->mutldata();
-    ldata->setPos(gblNoteSystemPos(startNote) + PointF(startNote->ldata()->bbox().width() + kSlightBendOffset * sp, -kSlightBendOffset * sp));
-    item->setPos2(PointF(kSlightBendLength * sp, -sp));
-    ldata->vertexPoint = PointF(kSlightBendLength * sp, 0.0);
+    ldata->setPos(noteSystemPos(startNote) + PointF(startNote->ldata()->bbox().width() + kSlightBendOffset * sp, -kSlightBendOffset * sp));
+    item->setPos2(PointF(guitarbendlayout_detail::kSlightBendLength * sp, -sp));
+    ldata->vertexPoint = PointF(guitarbendlayout_detail::kSlightBendLength * sp, 0.0);
     const PointF end = item->pos2();
     ldata->setBbox(RectF(PointF(), end).normalized());
     draw::PainterPath path;
@@ -704,14 +714,14 @@ void GuitarBendLayout::layoutHoldLine(GuitarBendHoldSegment* item, LayoutContext
         const GuitarBendType nt = nb->bendType();
         if (nt == GuitarBendType::PRE_BEND || nt == GuitarBendType::PRE_DIVE) {
             const Note* n = startOnEndNote(nb) ? nb->endNote() : nb->startNote();
-            x = n ? gblNoteSystemPos(n).x() + 0.5 * n->ldata()->bbox().width() : p.x();
+            x = n ? noteSystemPos(n).x() + 0.5 * n->ldata()->bbox().width() : p.x();
         } else {
-            x = endNote ? gblNoteSystemPos(endNote).x() : p.x();
+            x = endNote ? noteSystemPos(endNote).x() : p.x();
         }
     } else if (endNote) {
         const Chord* c = endNote->chord();
         const Segment* seg = c ? c->segment() : nullptr;
-        x = gblNoteSystemPos(endNote).x() + (seg ? seg->width() : 0.0) - kHoldLineEndInset * sp;
+        x = noteSystemPos(endNote).x() + (seg ? seg->width() : 0.0) - guitarbendlayout_detail::kHoldLineEndInset * sp;
     }
     x = std::max(x, p.x() + sp);
 

@@ -1,3 +1,5 @@
+// The layout of guitar bends and their hold lines on standard and tablature staves (the dives of
+// a whammy bar are in guitardivelayout.h).
 #pragma once
 
 #include "global/types/geometry.h"
@@ -43,5 +45,7 @@ public:
     static void layoutHoldLine(GuitarBendHoldSegment* item, LayoutContext& ctx);
     //! Whether a pre-bend, grace-note bend or pre-dive is drawn from its end note.
     static bool startOnEndNote(const GuitarBend* item);
+    //! The note's position in its system: its own, its chord's, segment's and measure's added.
+    static orva::PointF noteSystemPos(const Note* n);
 };
 }

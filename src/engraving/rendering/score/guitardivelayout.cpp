@@ -1,4 +1,11 @@
+// Layout of whammy-bar dives, dips and scoops: the dives of a tablature staff linked into
+// sequences that share levels above the staff, each dive's line above or on the staff with its
+// label, and the dip's V and the scoop's symbol on both staff kinds. After it, each dive segment
+// holds its start and end in system coordinates, its label and bounding box, and the fret marks
+// a dive hides are hidden.
+
 #include "guitardivelayout.h"
+#include "guitarbendlayout.h"
 
 #include <algorithm>
 #include <set>
@@ -18,6 +25,7 @@
 #include "engraving/dom/whammybar.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symid.h"
+#include "engraving/rendering/layoutground.h"
 
 #include "horizontalspacing.h"
 #include "textlayout.h"
@@ -28,9 +36,7 @@ using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-// Whammy-bar dives, dips and scoops.
-
-namespace {
+namespace guitardivelayout_detail {
 // The distances of dives, in staff spaces unless said.
 // The lowest level of a dive sequence sits this many line distances above the top line, clear of
 // the fret numbers; a dive below the staff sits half a line distance under the bottom line.
@@ -50,22 +56,7 @@ constexpr double kDiveFretMarkGap = 0.25;
 constexpr double kDipDepth = 2.0;
 constexpr double kDipWidth = 2.0;
 
-PointF gdlNoteSystemPos(const Note* n)
-{
-    PointF p = n->pos();
-    if (const Chord* c = n->chord()) {
-        p += c->pos();
-        if (const Segment* s = c->segment()) {
-            p += s->pos();
-            if (const Measure* m = s->measure()) {
-                p += m->pos();
-            }
-        }
-    }
-    return p;
-}
-
-bool gdlIsTab(const GuitarBend* bend)
+bool isTab(const GuitarBend* bend)
 {
     const Staff* staff = bend->staff();
     const StaffType* st = staff ? staff->staffType(bend->tick()) : nullptr;
@@ -73,7 +64,7 @@ bool gdlIsTab(const GuitarBend* bend)
 }
 
 // The line distance of the segment's staff, in absolute units.
-double gdlLineDist(const GuitarBendSegment* item)
+double lineDist(const GuitarBendSegment* item)
 {
     const Staff* staff = item->staff();
     const StaffType* staffType = staff ? staff->staffType(item->tick()) : nullptr;
@@ -83,45 +74,45 @@ double gdlLineDist(const GuitarBendSegment* item)
     return item->spatium() * staffType->lineDistance().val();
 }
 
-int gdlStaffLines(const GuitarBendSegment* item)
+int staffLines(const GuitarBendSegment* item)
 {
     const Staff* staff = item->staff();
     return staff ? staff->lines(item->tick()) : 5;
 }
 
-double gdlFirstNoteRestX(const GuitarBendSegment* item)
+double firstNoteRestX(const GuitarBendSegment* item)
 {
     const System* system = item->system();
     return system ? system->firstNoteRestSegmentX(true) : 0.0;
 }
 
-double gdlEndingX(const GuitarBendSegment* item)
+double endingX(const GuitarBendSegment* item)
 {
     const System* system = item->system();
     return system ? system->endingXForOpenEndedLines() : 0.0;
 }
 
-double gdlFirstSegmentY(const GuitarBend* bend)
+double firstSegmentY(const GuitarBend* bend)
 {
     const SpannerSegment* first = bend->frontSegment();
     return first ? first->ldata()->pos().y() : 0.0;
 }
 
 // The levels of the bend's sequence together with 0, ascending.
-std::vector<int> gdlLevelsWithZero(const GuitarBend* bend)
+std::vector<int> levelsWithZero(const GuitarBend* bend)
 {
     std::set<int> levels = bend->ldata()->diveLevels;
     levels.insert(0);
     return std::vector<int>(levels.begin(), levels.end());
 }
 
-size_t gdlIndexOf(const std::vector<int>& levels, int value)
+size_t indexOf(const std::vector<int>& levels, int value)
 {
     const auto it = std::find(levels.begin(), levels.end(), value);
     return it == levels.end() ? orva::nidx : static_cast<size_t>(it - levels.begin());
 }
 
-void gdlSetNotesVisible(Chord* chord, bool visible)
+void setNotesVisible(Chord* chord, bool visible)
 {
     for (Note* n : chord->notes()) {
         // A note the user set apart keeps its visibility.
@@ -138,7 +129,7 @@ void GuitarDiveLayout::updateDiveSequences(const std::vector<GuitarBend*>& bends
     dives.reserve(bends.size());
     for (GuitarBend* b : bends) {
         const GuitarBendType t = b ? b->bendType() : GuitarBendType::BEND;
-        if (b && (t == GuitarBendType::DIVE || t == GuitarBendType::PRE_DIVE) && gdlIsTab(b)) {
+        if (b && (t == GuitarBendType::DIVE || t == GuitarBendType::PRE_DIVE) && guitardivelayout_detail::isTab(b)) {
             dives.push_back(b);
         }
     }
@@ -228,7 +219,7 @@ PointF GuitarDiveLayout::computeStartPosAboveStaff(const GuitarBendSegment* item
     }
     const GuitarBend* bend = item->guitarBend();
     if (item->isMiddleType() || item->isEndType()) {
-        return PointF(gdlFirstNoteRestX(item), gdlFirstSegmentY(bend));
+        return PointF(guitardivelayout_detail::firstNoteRestX(item), guitardivelayout_detail::firstSegmentY(bend));
     }
     const bool onEnd = bend->bendType() == GuitarBendType::PRE_DIVE && !ctx.conf().styleB(Sid::alignPreBendAndPreDiveToGraceNote);
     const Note* note = onEnd ? bend->endNote() : bend->startNote();
@@ -236,12 +227,12 @@ PointF GuitarDiveLayout::computeStartPosAboveStaff(const GuitarBendSegment* item
         return PointF();
     }
     int below = 0;
-    for (int level : gdlLevelsWithZero(bend)) {
+    for (int level : guitardivelayout_detail::levelsWithZero(bend)) {
         below += level < 0 ? 1 : 0;
     }
     const double sp = item->spatium();
-    const double x = gdlNoteSystemPos(note).x() + 0.5 * getNoteAndParenthesesShape(note).width();
-    return PointF(x, -kDiveLevelsAboveTopLine * gdlLineDist(item) - sp * below);
+    const double x = GuitarBendLayout::noteSystemPos(note).x() + 0.5 * getNoteAndParenthesesShape(note).width();
+    return PointF(x, -guitardivelayout_detail::kDiveLevelsAboveTopLine * guitardivelayout_detail::lineDist(item) - sp * below);
 }
 
 PointF GuitarDiveLayout::computeEndPosAboveStaff(const GuitarBendSegment* item, LayoutContext&)
@@ -250,11 +241,11 @@ PointF GuitarDiveLayout::computeEndPosAboveStaff(const GuitarBendSegment* item, 
     const bool preDive = bend->bendType() == GuitarBendType::PRE_DIVE;
     double x = 0.0;
     if (item->isBeginType() || item->isMiddleType()) {
-        x = gdlEndingX(item);
+        x = guitardivelayout_detail::endingX(item);
     } else if (preDive) {
         x = item->ldata()->pos().x();
     } else if (const Note* end = bend->endNote()) {
-        x = gdlNoteSystemPos(end).x() + 0.5 * getNoteAndParenthesesShape(end).width();
+        x = GuitarBendLayout::noteSystemPos(end).x() + 0.5 * getNoteAndParenthesesShape(end).width();
     }
     if (preDive) {
         const LineSegment* prev = findPrevHoldOrBendSegment(item, false);
@@ -263,10 +254,10 @@ PointF GuitarDiveLayout::computeEndPosAboveStaff(const GuitarBendSegment* item, 
         }
     }
     // One space per level crossed: a dive down goes down by the levels between its ends.
-    const std::vector<int> levels = gdlLevelsWithZero(bend);
+    const std::vector<int> levels = guitardivelayout_detail::levelsWithZero(bend);
     const int total = bend->totBendAmountIncludingPrecedingBends();
-    const size_t endingIdx = gdlIndexOf(levels, total);
-    const size_t startingIdx = gdlIndexOf(levels, total - bend->bendAmountInQuarterTones());
+    const size_t endingIdx = guitardivelayout_detail::indexOf(levels, total);
+    const size_t startingIdx = guitardivelayout_detail::indexOf(levels, total - bend->bendAmountInQuarterTones());
     ON_ASSERT_FAILED(endingIdx != orva::nidx && startingIdx != orva::nidx && endingIdx != startingIdx) {
         return PointF(x, 0.0);
     }
@@ -288,10 +279,10 @@ PointF GuitarDiveLayout::computeStartPosOnStaff(const GuitarBendSegment* item, L
             return PointF();
         }
         const RectF r = getNoteAndParenthesesShape(note);
-        const PointF p = gdlNoteSystemPos(note);
+        const PointF p = GuitarBendLayout::noteSystemPos(note);
         // Below the fret mark for a dive down, above it for a dive up.
-        return up ? p + PointF(0.5 * r.width(), r.y() - kDiveFretMarkGap * sp)
-               : p + PointF(0.5 * r.width(), r.y() + r.height() + kDiveFretMarkGap * sp);
+        return up ? p + PointF(0.5 * r.width(), r.y() - guitardivelayout_detail::kDiveFretMarkGap * sp)
+               : p + PointF(0.5 * r.width(), r.y() + r.height() + guitardivelayout_detail::kDiveFretMarkGap * sp);
     }
     if (const LineSegment* prev = findPrevHoldOrBendSegment(item, true)) {
         return prev->pos() + prev->pos2();
@@ -299,7 +290,7 @@ PointF GuitarDiveLayout::computeStartPosOnStaff(const GuitarBendSegment* item, L
     if (item->isMiddleType() || item->isEndType()) {
         const SpannerSegment* first = bend->frontSegment();
         const double y = first ? first->ldata()->pos().y() + first->ipos2().y() : 0.0;
-        return PointF(gdlFirstNoteRestX(item), y);
+        return PointF(guitardivelayout_detail::firstNoteRestX(item), y);
     }
     const Note* start = bend->startNote();
     if (!start) {
@@ -307,7 +298,8 @@ PointF GuitarDiveLayout::computeStartPosOnStaff(const GuitarBendSegment* item, L
     }
     const RectF r = getNoteAndParenthesesShape(start);
     // Right of the fret mark, at its top.
-    return gdlNoteSystemPos(start) + PointF(r.x() + r.width() + kDiveFretMarkGap * sp, 0.5 * item->lineWidth() - 0.5 * r.height());
+    return GuitarBendLayout::noteSystemPos(start)
+           + PointF(r.x() + r.width() + guitardivelayout_detail::kDiveFretMarkGap * sp, 0.5 * item->lineWidth() - 0.5 * r.height());
 }
 
 PointF GuitarDiveLayout::computeEndPosOnStaff(const GuitarBendSegment* item, LayoutContext&)
@@ -320,10 +312,10 @@ PointF GuitarDiveLayout::computeEndPosOnStaff(const GuitarBendSegment* item, Lay
     const bool open = item->isBeginType() || item->isMiddleType();
     double x = 0.0;
     if (open) {
-        x = gdlEndingX(item);
+        x = guitardivelayout_detail::endingX(item);
         if (fullRelease) {
             const Note* start = bend->startNote();
-            const double y = start ? gdlNoteSystemPos(start).y() + getNoteAndParenthesesShape(start).y() + 0.5 * lw : 0.0;
+            const double y = start ? GuitarBendLayout::noteSystemPos(start).y() + getNoteAndParenthesesShape(start).y() + 0.5 * lw : 0.0;
             return PointF(x, y);
         }
     } else if (fullRelease) {
@@ -333,12 +325,12 @@ PointF GuitarDiveLayout::computeEndPosOnStaff(const GuitarBendSegment* item, Lay
             return PointF();
         }
         const RectF r = getNoteAndParenthesesShape(end);
-        const PointF p = gdlNoteSystemPos(end);
-        return PointF(p.x() + r.x() - kDiveFretMarkGap * sp, p.y() + r.y() + 0.5 * lw);
+        const PointF p = GuitarBendLayout::noteSystemPos(end);
+        return PointF(p.x() + r.x() - guitardivelayout_detail::kDiveFretMarkGap * sp, p.y() + r.y() + 0.5 * lw);
     } else if (preDive) {
         x = item->ldata()->pos().x();
     } else if (const Note* end = bend->endNote()) {
-        x = gdlNoteSystemPos(end).x() + 0.5 * getNoteAndParenthesesShape(end).width();
+        x = GuitarBendLayout::noteSystemPos(end).x() + 0.5 * getNoteAndParenthesesShape(end).width();
     }
     if (preDive) {
         const LineSegment* prev = findPrevHoldOrBendSegment(item, false);
@@ -348,8 +340,8 @@ PointF GuitarDiveLayout::computeEndPosOnStaff(const GuitarBendSegment* item, Lay
     }
     const int total = bend->totBendAmountIncludingPrecedingBends();
     const bool down = total < 1;
-    const double ld = gdlLineDist(item);
-    const int lines = gdlStaffLines(item);
+    const double ld = guitardivelayout_detail::lineDist(item);
+    const int lines = guitardivelayout_detail::staffLines(item);
     if (open) {
         return PointF(x, down ? lines * ld : -ld);
     }
@@ -364,12 +356,12 @@ PointF GuitarDiveLayout::computeEndPosOnStaff(const GuitarBendSegment* item, Lay
     if (down) {
         std::reverse(side.begin(), side.end());
     }
-    const size_t levelNumber = gdlIndexOf(side, total);
+    const size_t levelNumber = guitardivelayout_detail::indexOf(side, total);
     ON_ASSERT_FAILED(levelNumber != orva::nidx) {
         return PointF(x, 0.0);
     }
     const double i = static_cast<double>(levelNumber);
-    return PointF(x, down ? (lines + 0.5) * ld + i * sp : -kDiveLevelsAboveTopLine * ld - i * sp);
+    return PointF(x, down ? (lines + 0.5) * ld + i * sp : -guitardivelayout_detail::kDiveLevelsAboveTopLine * ld - i * sp);
 }
 
 void GuitarDiveLayout::layoutDiveTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
@@ -402,8 +394,8 @@ void GuitarDiveLayout::layoutDiveTabStaff(GuitarBendSegment* item, LayoutContext
     // Which fret marks show: changes of the score that stay.
     if (type == GuitarBendType::PRE_DIVE) {
         const bool onGrace = ctx.conf().styleB(Sid::alignPreBendAndPreDiveToGraceNote);
-        gdlSetNotesVisible(startChord, onGrace);
-        gdlSetNotesVisible(endChord, !onGrace);
+        guitardivelayout_detail::setNotesVisible(startChord, onGrace);
+        guitardivelayout_detail::setNotesVisible(endChord, !onGrace);
     } else if (bend->isFullReleaseDive() || item->isEndType()) {
         bool changed = false;
         for (Note* n : endChord->notes()) {
@@ -423,7 +415,7 @@ void GuitarDiveLayout::layoutDiveTabStaff(GuitarBendSegment* item, LayoutContext
             TLayout::layoutChord(endChord, ctx);
         }
     } else {
-        gdlSetNotesVisible(endChord, false);
+        guitardivelayout_detail::setNotesVisible(endChord, false);
     }
 
     GuitarBendSegment::LayoutData* ldata = item->mutldata();
@@ -445,11 +437,11 @@ void GuitarDiveLayout::layoutDiveTabStaff(GuitarBendSegment* item, LayoutContext
             const RectF lb = label->ldata()->bbox();
             const bool atStart = type == GuitarBendType::PRE_DIVE && bend->bendAmountInQuarterTones() < 0 && above;
             const PointF anchor = atStart ? PointF() : item->pos2();
-            const double raised = -(lb.height() + kDiveLabelGap * sp);
+            const double raised = -(lb.height() + guitardivelayout_detail::kDiveLabelGap * sp);
             double y = raised;
             if (!above && ldata->pos().y() + item->pos2().y() > 0.0) {
                 // The end lies below the top line: the label goes under it.
-                y = kDiveLabelGap * sp;
+                y = guitardivelayout_detail::kDiveLabelGap * sp;
             }
             label->mutldata()->setPos(anchor + PointF(-0.5 * lb.width(), y));
         }
@@ -467,8 +459,8 @@ void GuitarDiveLayout::layoutDiveTabStaff(GuitarBendSegment* item, LayoutContext
 
     const PointF p2 = item->pos2();
     const double lw = item->lineWidth();
-    const double w = std::abs(p2.x()) <= 1e-9 ? lw : std::abs(p2.x());
-    const double h = std::abs(p2.y()) <= 1e-9 ? lw : std::abs(p2.y());
+    const double w = isNearlyZero(p2.x()) ? lw : std::abs(p2.x());
+    const double h = isNearlyZero(p2.y()) ? lw : std::abs(p2.y());
     ldata->setBbox(RectF(std::min(p2.x(), 0.0), std::min(p2.y(), 0.0), w, h));
 }
 
@@ -481,7 +473,7 @@ void GuitarDiveLayout::layoutDip(GuitarBendSegment* item, LayoutContext&)
         return;
     }
     const double sp = item->spatium();
-    const PointF p = gdlNoteSystemPos(startNote);
+    const PointF p = GuitarBendLayout::noteSystemPos(startNote);
     const RectF box = getNoteAndParenthesesShape(startNote);
     const double centre = p.x() + 0.5 * box.width();
     // One space above the note, and never lower than one space above the top line.
@@ -489,13 +481,13 @@ void GuitarDiveLayout::layoutDip(GuitarBendSegment* item, LayoutContext&)
     GuitarBendSegment::LayoutData* ldata = item->mutldata();
     PointF middle;
     if (bend->bendAmountInQuarterTones() <= 0) {
-        ldata->setPos(centre - sp, y - kDipDepth * sp);
-        middle = PointF(sp, kDipDepth * sp);
+        ldata->setPos(centre - sp, y - guitardivelayout_detail::kDipDepth * sp);
+        middle = PointF(sp, guitardivelayout_detail::kDipDepth * sp);
     } else {
         ldata->setPos(centre - sp, y);
-        middle = PointF(sp, -kDipDepth * sp);
+        middle = PointF(sp, -guitardivelayout_detail::kDipDepth * sp);
     }
-    item->setPos2(PointF(kDipWidth * sp, 0.0));
+    item->setPos2(PointF(guitardivelayout_detail::kDipWidth * sp, 0.0));
     ldata->vertexPoint = middle;
     ldata->arrow.clear();
     const PointF end = item->ipos2();
@@ -512,7 +504,7 @@ void GuitarDiveLayout::layoutDip(GuitarBendSegment* item, LayoutContext&)
         label->setXmlText(bend->ldata()->bendText);
         TextLayout::layoutBaseTextBase(label, label->mutldata());
         const RectF lb = label->ldata()->bbox();
-        label->mutldata()->setPos(middle.x() - 0.5 * lb.width(), bbox.top() - kDipLabelGap * sp - lb.height());
+        label->mutldata()->setPos(middle.x() - 0.5 * lb.width(), bbox.top() - guitardivelayout_detail::kDipLabelGap * sp - lb.height());
     }
 }
 
@@ -538,18 +530,18 @@ void GuitarDiveLayout::layoutScoop(GuitarBendSegment* item)
     if (st && st->isTabStaff()) {
         d = h - 0.5 * startNote->ldata()->bbox().height();
     } else {
-        d = startNote->line() % 2 == 0 ? h + kScoopSpaceDrop * sp : h;
+        d = startNote->line() % 2 == 0 ? h + guitardivelayout_detail::kScoopSpaceDrop * sp : h;
     }
     Shape chordShape = chord->ldata()->shape();
     chordShape.removeTypes({ ElementType::GUITAR_BEND, ElementType::GUITAR_BEND_SEGMENT, ElementType::BEAM });
     const Shape scoop(symBox.translated(PointF(0.0, startNote->pos().y())), item);
-    const double x = -HorizontalSpacing::minHorizontalDistance(scoop, chordShape, sp, 1.0) - kScoopChordGap * sp;
+    const double x = -HorizontalSpacing::minHorizontalDistance(scoop, chordShape, sp, 1.0) - guitardivelayout_detail::kScoopChordGap * sp;
     // Spacing keeps room for the symbol before the chord.
     segment->staffShape(chord->vStaffIdx()).add(symBox.translated(PointF(x, d + startNote->pos().y())), item);
 
     GuitarBendSegment::LayoutData* ldata = item->mutldata();
     ldata->setShape(Shape(symBox, item));
-    ldata->setPos(gdlNoteSystemPos(startNote) + PointF(x, d));
+    ldata->setPos(GuitarBendLayout::noteSystemPos(startNote) + PointF(x, d));
     item->setPos2(PointF());
     ldata->path = draw::PainterPath();
 }

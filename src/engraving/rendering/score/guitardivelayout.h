@@ -1,3 +1,4 @@
+// The layout of whammy-bar dives, dips and scoops on standard and tablature staves.
 #pragma once
 
 #include <vector>

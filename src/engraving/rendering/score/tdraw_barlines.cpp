@@ -26,7 +26,7 @@ using orva::draw::PenCapStyle;
 using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
-namespace {
+namespace tdraw_barlines_detail {
 // Repeat dots, in staff spaces: on a five-line staff (and on their own) they stand this far
 // below the top line, in the two middle spaces; on other staves this many line distances
 // outside the middle line (or the two middle lines).
@@ -269,7 +269,7 @@ void sharedraw::drawBarLine(const BarLine* item, Painter* painter, const PaintOp
     }
     // On its own: no mask, no mark of an irregular measure.
     if (single) {
-        BarLineDrawer drawer { item, data, painter, item->curColor(opt) };
+        tdraw_barlines_detail::BarLineDrawer drawer { item, data, painter, item->curColor(opt) };
         drawer.single = true;
         drawer.drawAll();
         return;
@@ -278,11 +278,11 @@ void sharedraw::drawBarLine(const BarLine* item, Painter* painter, const PaintOp
     painter->save();
     TDraw::setMask(item, painter);
 
-    BarLineDrawer drawer { item, data, painter, item->curColor(opt) };
+    tdraw_barlines_detail::BarLineDrawer drawer { item, data, painter, item->curColor(opt) };
     drawer.drawAll();
 
     if (!opt.forPrint && item->score() && item->score()->markIrregularMeasures()) {
-        drawIrregularMeasureMark(item, painter);
+        tdraw_barlines_detail::drawIrregularMeasureMark(item, painter);
     }
 
     painter->restore();

@@ -10,6 +10,8 @@
 #include "draw/painter.h"
 #include "draw/types/painterpath.h"
 
+#include "engraving/rendering/layoutground.h"
+
 #include "engraving/dom/bend.h"
 #include "engraving/dom/tremolobar.h"
 #include "engraving/style/style.h"
@@ -19,41 +21,46 @@ using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace tdraw_bends_detail {
 // The drawn bend follows its layout's measures (bendgeometry.h); it starts this far (staff
 // spaces) right of the head.
 constexpr double kDrawnBendHeadGap = 0.2;
 
-PointF tdbFinite(double x, double y)
+PointF finitePoint(double x, double y)
 {
-    return PointF(std::isfinite(x) ? x : 0.0, std::isfinite(y) ? y : 0.0);
+    return PointF(rendering::finiteOrZero(x), rendering::finiteOrZero(y));
 }
 
-void tdbArrow(Painter* painter, const Color& color, double aw, double x, double y, bool up)
+void drawStraight(Painter* painter, double x, double y, double x2, double y2)
+{
+    painter->drawLine(LineF(finitePoint(x, y), finitePoint(x2, y2)));
+}
+
+void drawArrow(Painter* painter, const Color& color, double aw, double x, double y, bool up)
 {
     const double dy = up ? aw : -aw;
-    const PointF pts[3] = { tdbFinite(x, y), tdbFinite(x + aw * 0.5, y + dy), tdbFinite(x - aw * 0.5, y + dy) };
+    const PointF pts[3] = { finitePoint(x, y), finitePoint(x + aw * 0.5, y + dy), finitePoint(x - aw * 0.5, y + dy) };
     painter->setBrush(Brush(color));
     painter->drawPolygon(pts, 3, FillRule::OddEvenFill);
 }
 
 // The label of a pitch, centred on x with its bottom at y; a pitch without a label (outside
 // the table) shows nothing.
-void tdbLabel(Painter* painter, int pitch, double x, double y)
+void drawLabel(Painter* painter, int pitch, double x, double y)
 {
     const String label = Bend::label(pitch);
     if (label.empty()) {
         return;
     }
-    const PointF at = tdbFinite(x, y);
+    const PointF at = finitePoint(x, y);
     painter->drawText(RectF(at.x(), at.y(), 0.0, 0.0), AlignHCenter | AlignBottom | TextDontClip, label);
 }
 
-void tdbCurve(Painter* painter, double x, double y, double x2, double y2)
+void drawCurve(Painter* painter, double x, double y, double x2, double y2)
 {
     PainterPath path;
-    path.moveTo(tdbFinite(x, y));
-    path.cubicTo(tdbFinite(x + (x2 - x) * 0.5, y), tdbFinite(x2, y + (y2 - y) * 0.25), tdbFinite(x2, y2));
+    path.moveTo(finitePoint(x, y));
+    path.cubicTo(finitePoint(x + (x2 - x) * 0.5, y), finitePoint(x2, y + (y2 - y) * 0.25), finitePoint(x2, y2));
     painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     painter->drawPath(path);
 }
@@ -78,37 +85,37 @@ void TDraw::draw(const Bend* item, Painter* painter, const PaintOptions& opt)
     if (n < 2) {
         return;
     }
-    double x = ldata->noteWidth + kDrawnBendHeadGap * sp;
+    double x = ldata->noteWidth + tdraw_bends_detail::kDrawnBendHeadGap * sp;
     double y = -kBendStartHeight * sp;
     const double top = -kBendArrowHeight * sp - ldata->notePos.y();
     for (size_t i = 0; i + 1 < n; ++i) {
         const int pitch = points[i].pitch;
         const int next = points[i + 1].pitch;
         if (i == 0 && pitch != 0) {
-            painter->drawLine(LineF(tdbFinite(x, y), tdbFinite(x, top)));
-            tdbArrow(painter, color, aw, x, top, true);
-            tdbLabel(painter, pitch, x, top);
+            tdraw_bends_detail::drawStraight(painter, x, y, x, top);
+            tdraw_bends_detail::drawArrow(painter, color, aw, x, top, true);
+            tdraw_bends_detail::drawLabel(painter, pitch, x, top);
             y = top;
         }
         if (next == pitch) {
             if (i == n - 2) {
                 break;
             }
-            painter->drawLine(LineF(tdbFinite(x, y), tdbFinite(x + sp, y)));
+            tdraw_bends_detail::drawStraight(painter, x, y, x + sp, y);
             x += sp;
         } else if (pitch < next) {
             const double x2 = x + sp * kBendCurveWidth;
             const double y2 = top;
-            tdbCurve(painter, x, y, x2, y2);
-            tdbArrow(painter, color, aw, x2, y2, true);
-            tdbLabel(painter, next, x2, y2);
+            tdraw_bends_detail::drawCurve(painter, x, y, x2, y2);
+            tdraw_bends_detail::drawArrow(painter, color, aw, x2, y2, true);
+            tdraw_bends_detail::drawLabel(painter, next, x2, y2);
             x = x2;
             y = y2;
         } else {
             const double x2 = x + sp * kBendCurveWidth;
             const double y2 = y + kBendReleaseDrop * sp;
-            tdbCurve(painter, x, y, x2, y2);
-            tdbArrow(painter, color, aw, x2, y2, false);
+            tdraw_bends_detail::drawCurve(painter, x, y, x2, y2);
+            tdraw_bends_detail::drawArrow(painter, color, aw, x2, y2, false);
             x = x2;
             y = y2;
         }

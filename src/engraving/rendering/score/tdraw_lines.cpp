@@ -12,6 +12,8 @@
 #include "draw/painter.h"
 #include "draw/types/fontmetrics.h"
 
+#include "engraving/rendering/layoutground.h"
+
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/lyricsline.h"
@@ -31,19 +33,14 @@ using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace tdraw_lines_detail {
 // Painted line patterns and distances.
 // A pre-dive on tablature is dashed in dashes and gaps of this length (line widths); the gaps
 // stretch so that a dash ends the line.
 constexpr double kPreDiveDash = 3.0;
 constexpr double kPreDiveDashPeriod = 6.0;
 
-double tdlFinite(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
-void tdlDrawText(const Text* text, const TextLineBase* tl, Painter* painter, const PaintOptions& opt)
+void drawText(const Text* text, const TextLineBase* tl, Painter* painter, const PaintOptions& opt)
 {
     if (!text || text->xmlText().empty()) {
         return;
@@ -56,7 +53,7 @@ void tdlDrawText(const Text* text, const TextLineBase* tl, Painter* painter, con
     painter->translate(-pos);
 }
 
-void tdlDrawLine(Painter* painter, const PointF& a, const PointF& b)
+void drawLine(Painter* painter, const PointF& a, const PointF& b)
 {
     painter->drawLine(LineF(a, b));
 }
@@ -74,8 +71,8 @@ void sharedraw::drawTextLineSegment(const TextLineBaseSegment* item, Painter* pa
     ON_ASSERT_FAILED(tl) {
         return;
     }
-    tdlDrawText(item->text(), tl, painter, opt);
-    tdlDrawText(item->endText(), tl, painter, opt);
+    tdraw_lines_detail::drawText(item->text(), tl, painter, opt);
+    tdraw_lines_detail::drawText(item->endText(), tl, painter, opt);
 
     const TextLineBaseSegment::LayoutData* ldata = item->ldata();
     ON_ASSERT_FAILED(ldata) {
@@ -117,8 +114,8 @@ void sharedraw::drawTextLineSegment(const TextLineBaseSegment* item, Painter* pa
         if (!isDashed && !ldata->joinedHairpin.empty()) {
             painter->drawPolyline(ldata->joinedHairpin.data(), ldata->joinedHairpin.size());
         } else if (npoints >= 4) {
-            tdlDrawLine(painter, pts[0], pts[1]);
-            tdlDrawLine(painter, pts[2], pts[3]);
+            tdraw_lines_detail::drawLine(painter, pts[0], pts[1]);
+            tdraw_lines_detail::drawLine(painter, pts[2], pts[3]);
         }
         return;
     }
@@ -139,7 +136,7 @@ void sharedraw::drawTextLineSegment(const TextLineBaseSegment* item, Painter* pa
             hookPen.setDashPattern(distributedDashPattern(dash, gap, width > 0.0 ? len / width : 0.0));
             painter->setPen(hookPen);
         }
-        tdlDrawLine(painter, a, b);
+        tdraw_lines_detail::drawLine(painter, a, b);
     };
     auto arrow = [&](const std::vector<PointF>& outline, bool filled) {
         if (outline.empty()) {
@@ -205,7 +202,7 @@ void TDraw::draw(const HairpinSegment* item, Painter* painter, const PaintOption
 
 void TDraw::draw(const GlissandoSegment* item, Painter* painter, const PaintOptions& opt)
 {
-    const PointF p2(tdlFinite(item->pos2().x()), tdlFinite(item->pos2().y()));
+    const PointF p2(finiteOrZero(item->pos2().x()), finiteOrZero(item->pos2().y()));
     if (p2.x() <= 0.0) {
         return;
     }
@@ -222,7 +219,7 @@ void TDraw::draw(const GlissandoSegment* item, Painter* painter, const PaintOpti
     painter->setPen(pen);
 
     const double L = std::sqrt(p2.x() * p2.x() + p2.y() * p2.y());
-    painter->rotate(tdlFinite(std::asin(p2.y() / L) * 180.0 / M_PI));
+    painter->rotate(finiteOrZero(std::asin(p2.y() / L) * 180.0 / M_PI));
 
     if (gl->glissandoType() == GlissandoType::WAVY) {
         const SymId sym = SymId::wiggleGlissando;
@@ -297,14 +294,14 @@ void TDraw::draw(const GuitarBendSegment* item, Painter* painter, const PaintOpt
     if (tab && bend->bendType() == GuitarBendType::PRE_DIVE) {
         const double w = pen.width();
         if (ldata->path.elementCount() < 2 || !(w > 0.0)) {
-            pen.setDashPattern({ kPreDiveDash, kPreDiveDash });
+            pen.setDashPattern({ tdraw_lines_detail::kPreDiveDash, tdraw_lines_detail::kPreDiveDash });
         } else {
             const double d = std::abs(ldata->path.elementAt(1).y) / w;
-            const int count = std::max(static_cast<int>(d / kPreDiveDashPeriod), 1);
-            const double gap = (d - kPreDiveDash * (count + 1)) / count;
+            const int count = std::max(static_cast<int>(d / tdraw_lines_detail::kPreDiveDashPeriod), 1);
+            const double gap = (d - tdraw_lines_detail::kPreDiveDash * (count + 1)) / count;
             // A dive too short for its dashes is drawn solid.
             if (gap > 0.0) {
-                pen.setDashPattern({ kPreDiveDash, gap });
+                pen.setDashPattern({ tdraw_lines_detail::kPreDiveDash, gap });
             }
         }
     }
@@ -339,7 +336,7 @@ void TDraw::draw(const GuitarBendHoldSegment* item, Painter* painter, const Pain
     const LineType style = item->getProperty(Pid::LINE_STYLE).value<LineType>();
     if (style == LineType::DASHED && width > 0.0) {
         const double dash = item->startOffset();
-        const double units = (std::isfinite(end.x()) ? end.x() : 0.0) / width;
+        const double units = finiteOrZero(end.x()) / width;
         if (dash > 0.0) {
             const double count = std::trunc(std::max(units / (2 * dash), 1.0));
             const double gap = (units - dash * (count + 1)) / count;

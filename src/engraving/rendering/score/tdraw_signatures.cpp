@@ -28,9 +28,8 @@ using orva::draw::PenCapStyle;
 using orva::draw::PenJoinStyle;
 using orva::draw::PenStyle;
 
-namespace {
-
-Pen tdrawLinePen(const orva::Color& color, double width)
+namespace tdraw_signatures_detail {
+Pen linePen(const orva::Color& color, double width)
 {
     return Pen(color, width, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin);
 }
@@ -57,7 +56,7 @@ void sharedraw::drawBracket(const Bracket* item, Painter* painter, const PaintOp
         const double w = style.valueMM(Sid::bracketWidth);
         const double o = style.value(Sid::musicalSymbolFont).value<orva::String>() == u"Corvel" ? kCorvelBracketTipReach * sp
                                                                                                  : kBracketTipReach * sp;
-        painter->setPen(tdrawLinePen(color, w));
+        painter->setPen(tdraw_signatures_detail::linePen(color, w));
         painter->drawLine(orva::LineF(0.0, -w / 2 - o, 0.0, h + o + w / 2));
         item->drawSymbol(SymId::bracketTop, painter, orva::PointF(-w / 2, -o));
         item->drawSymbol(SymId::bracketBottom, painter, orva::PointF(-w / 2, h + o));
@@ -87,7 +86,7 @@ void sharedraw::drawBracket(const Bracket* item, Painter* painter, const PaintOp
     case BracketType::SQUARE: {
         const double lw = style.valueMM(Sid::staffLineWidth);
         const double bw = ldata->bracketWidth;
-        painter->setPen(tdrawLinePen(color, lw));
+        painter->setPen(tdraw_signatures_detail::linePen(color, lw));
         painter->drawLine(orva::LineF(0.0, 0.0, 0.0, h));
         painter->drawLine(orva::LineF(-lw / 2, 0.0, lw / 2 + (bw - lw / 2), 0.0));
         painter->drawLine(orva::LineF(-lw / 2, h, lw / 2 + (bw - lw / 2), h));
@@ -96,7 +95,7 @@ void sharedraw::drawBracket(const Bracket* item, Painter* painter, const PaintOp
     case BracketType::LINE: {
         const double w = kLineBracketThickness * style.valueMM(Sid::bracketWidth);
         const double lw = style.valueMM(Sid::staffLineWidth);
-        painter->setPen(tdrawLinePen(color, w));
+        painter->setPen(tdraw_signatures_detail::linePen(color, w));
         painter->drawLine(orva::LineF(0.0, -lw / 2, 0.0, h + lw / 2));
         break;
     }
@@ -159,7 +158,7 @@ void sharedraw::drawKeySig(const KeySig* item, Painter* painter, const PaintOpti
     for (const KeySig::KeySym& ks : ldata->keySymbols) {
         const orva::PointF p(ks.x * sp, ks.line * d);
         item->drawSymbol(ks.sym, painter, p);
-        painter->setPen(tdrawLinePen(color, lw));
+        painter->setPen(tdraw_signatures_detail::linePen(color, lw));
         const double xa = p.x() - ext;
         const double xb = ext + (p.x() + item->symWidth(ks.sym));
         if (ks.line <= -2) {

@@ -1,4 +1,6 @@
-// Layout of bar lines and of the brackets and braces left of a system.
+// Layout of bar lines and of the brackets and braces left of a system. After it, a bar line
+// holds its vertical span, bounding box and shape, with the marks on it placed; a bracket its
+// shape (or the outline of a drawn brace) and the width it takes at the system's left.
 
 #include <algorithm>
 
@@ -31,19 +33,19 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_barlines_detail {
 // The distances of bar lines, in staff spaces (those of brackets are in bracketgeometry.h).
 // An articulation on a bar line (a fermata-like mark) stands this far past the line's end.
 constexpr double kBarLineArticulationGap = 0.5;
 
-bool h29blIsRepeatType(BarLineType t)
+bool isRepeatType(BarLineType t)
 {
     return t == BarLineType::START_REPEAT || t == BarLineType::END_REPEAT || t == BarLineType::END_START_REPEAT;
 }
 
 // The drawn width of a bar line of that type at magnification 1 (the dot term already
 // carries the glyph scale).
-double h29blWidth(const MStyle& style, BarLineType type, double dotWidth)
+double barLineWidth(const MStyle& style, BarLineType type, double dotWidth)
 {
     const double barWidth = style.valueMM(Sid::barWidth);
     const double doubleBarWidth = style.valueMM(Sid::doubleBarWidth);
@@ -75,12 +77,12 @@ double h29blWidth(const MStyle& style, BarLineType type, double dotWidth)
 }
 
 // The brace outline in design units; x spans 0..700 of the width, y 0..14200 of the height.
-struct H29BraceStep {
+struct BraceStep {
     char kind; // 'm' move, 'c' cubic, 'l' line
     double p[6];
 };
 
-const H29BraceStep H29_BRACE_OUTLINE[] = {
+const BraceStep kBraceOutline[] = {
     { 'm', { 692, 5052 } },
     { 'c', { 692, 3908, 340, 2796, 340, 1700 } },
     { 'c', { 340, 1148, 436, 612, 732, 132 } },
@@ -104,11 +106,11 @@ const H29BraceStep H29_BRACE_OUTLINE[] = {
     { 'c', { 564, 6476, 692, 5780, 692, 5052 } },
 };
 
-orva::draw::PainterPath h29blBracePath(double w, double h)
+orva::draw::PainterPath bracePath(double w, double h)
 {
     auto pt = [w, h](double x, double y) { return PointF(w * x / 700.0, (h / 2.0) * y / 7100.0); };
     orva::draw::PainterPath path;
-    for (const H29BraceStep& s : H29_BRACE_OUTLINE) {
+    for (const BraceStep& s : kBraceOutline) {
         switch (s.kind) {
         case 'm': path.moveTo(pt(s.p[0], s.p[1]));
             break;
@@ -159,7 +161,7 @@ void TLayout::layoutBarLine(const BarLine* item, BarLine::LayoutData* ldata, Lay
     IEngravingFontPtr font = ctx.engravingFont();
     const double dot = font ? font->width(SymId::repeatDot, glyphScale) : 0.0;
     const BarLineType type = item->barLineType();
-    const double w = h29blWidth(style, type, dot);
+    const double w = tlayout_barlines_detail::barLineWidth(style, type, dot);
 
     RectF r(0.0, ldata->y1, w * mag, ldata->y2 - ldata->y1);
     if (style.value(Sid::repeatBarTips).value<bool>() && font) {
@@ -188,8 +190,8 @@ void TLayout::layoutBarLine(const BarLine* item, BarLine::LayoutData* ldata, Lay
             Articulation* a = static_cast<Articulation*>(e);
             layoutArticulation(a, a->mutldata());
             const double x = ldata->bbox().width() * 0.5;
-            const double y = a->direction() == DirectionV::DOWN ? ldata->y2 + sp * kBarLineArticulationGap
-                                                                : ldata->y1 - sp * kBarLineArticulationGap;
+            const double gap = sp * tlayout_barlines_detail::kBarLineArticulationGap;
+            const double y = a->direction() == DirectionV::DOWN ? ldata->y2 + gap : ldata->y1 - gap;
             a->mutldata()->setPos(x, y);
         } else if (e->type() == ElementType::IMAGE) {
             Image* img = static_cast<Image*>(e);
@@ -228,7 +230,8 @@ void TLayout::updateBarlineShape(const BarLine* item, BarLine::LayoutData* ldata
         }
         double h = sp * ((to - from) * 0.5 + (n - 1));
         double t = sp * from * 0.5;
-        if (item->style().value(Sid::repeatBarTips).value<bool>() && h29blIsRepeatType(item->barLineType())) {
+        if (item->style().value(Sid::repeatBarTips).value<bool>()
+            && tlayout_barlines_detail::isRepeatType(item->barLineType())) {
             if (item->isTop()) {
                 const double th = item->symBbox(SymId::bracketTop).height();
                 h += th;
@@ -301,7 +304,7 @@ void TLayout::layoutBracket(const Bracket* item, Bracket::LayoutData* ldata, con
         if (font == u"Dadadezavo" || font == u"Gonville") {
             ldata->braceSymbol = SymId::noSym;
             const double w = style.valueMM(Sid::akkoladeWidth);
-            ldata->path = h29blBracePath(w, h);
+            ldata->path = tlayout_barlines_detail::bracePath(w, h);
             ldata->setBbox(ldata->path.boundingRect());
             ldata->bracketShape.reset(ldata->bbox());
             ldata->bracketWidth = w + style.valueMM(Sid::akkoladeBarDistance);

@@ -1,3 +1,10 @@
+// Layout of spanners across systems: which segment of a line serves a system, its kind
+// (single, begin, middle, end), where it starts and ends, and a whole line laid out over all
+// its systems; then the segment layouts of the lines other than text lines and note-anchored
+// lines (ottavas, pedals, voltas, trills, vibratos and the guitar lines). After it, each system
+// a line crosses holds one placed segment of it with finite positions, and the segments no
+// system claimed wait in the line's pool for reuse.
+
 #include <functional>
 
 #include "tlayout.h"
@@ -9,6 +16,8 @@
 #include <cmath>
 
 #include "global/log.h"
+
+#include "engraving/rendering/layoutground.h"
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/gradualtempochange.h"
@@ -49,18 +58,14 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-// Spanners across systems: which segment serves a system, its kind, where it starts and
-// ends; then the segment layouts of the lines that are not text lines with snapping.
-
-namespace {
-
-orva::PointF tllFinite(const orva::PointF& p)
+namespace tlayout_lines_detail {
+orva::PointF finitePoint(const orva::PointF& p)
 {
-    return orva::PointF(std::isfinite(p.x()) ? p.x() : 0.0, std::isfinite(p.y()) ? p.y() : 0.0);
+    return orva::PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
 }
 
 // A pedal whose 45-degree end hook joins the next pedal keeps going at the end of a system.
-bool tllContinues(const SLine* line, const Fraction& etick)
+bool continuesPast(const SLine* line, const Fraction& etick)
 {
     if (line->tick2() > etick) {
         return true;
@@ -69,12 +74,12 @@ bool tllContinues(const SLine* line, const Fraction& etick)
            && static_cast<const Pedal*>(line)->connect45HookToNext();
 }
 
-void tllSetPlaceAbove(SpannerSegment* seg, const SLine* line)
+void setPlacement(SpannerSegment* seg, const SLine* line)
 {
     seg->setPlacement(line->placeAbove() ? PlacementV::ABOVE : PlacementV::BELOW);
 }
 
-std::function<SpannerSegment*(System*)> tllFactory(SLine* line)
+std::function<SpannerSegment*(System*)> segmentFactory(SLine* line)
 {
     return [line](System* parent) -> SpannerSegment* {
         return line->createLineSegment(parent);
@@ -82,7 +87,7 @@ std::function<SpannerSegment*(System*)> tllFactory(SLine* line)
 }
 
 // The tablature check shared by the guitar lines: hidden segments keep their old geometry.
-bool tllHiddenOnTab(EngravingItem* item, Sid common, Sid simple)
+bool hiddenOnTab(EngravingItem* item, Sid common, Sid simple)
 {
     const StaffType* st = item->staffType();
     const bool hidden = st && st->isHiddenElementOnTab(common, simple);
@@ -90,12 +95,12 @@ bool tllHiddenOnTab(EngravingItem* item, Sid common, Sid simple)
     return hidden;
 }
 
-void tllAutoplace(SpannerSegment* item, LayoutContext& ctx)
+void autoplace(SpannerSegment* item, LayoutContext& ctx)
 {
     Autoplace::autoplaceSpannerSegment(item, item->mutldata(), ctx.conf().styleD(Sid::spatium));
 }
 
-void tllResetStyledOffset(SpannerSegment* item)
+void resetStyledOffset(SpannerSegment* item)
 {
     if (item->isStyled(Pid::OFFSET) && item->spanner()) {
         item->setOffset(item->spanner()->propertyDefault(Pid::OFFSET).value<orva::PointF>());
@@ -103,7 +108,7 @@ void tllResetStyledOffset(SpannerSegment* item)
 }
 
 // Magnification, below placement and staff offset of the symbol-row lines (trills, vibratos).
-void tllPlaceSymbolRow(LineSegment* item, const SLine* line)
+void placeSymbolRow(LineSegment* item, const SLine* line)
 {
     const Staff* staff = item->staff();
     const Fraction tick = item->tick();
@@ -114,7 +119,7 @@ void tllPlaceSymbolRow(LineSegment* item, const SLine* line)
         item->mutldata()->setPosY(staff ? staff->staffHeight(tick) : 0.0);
     }
     const double y = item->ldata()->pos().y() + item->staffOffset().y();
-    item->mutldata()->setPosY(std::isfinite(y) ? y : 0.0);
+    item->mutldata()->setPosY(rendering::finiteOrZero(y));
 }
 }
 
@@ -212,7 +217,7 @@ SpannerSegment* TLayout::layoutSystemSLine(SLine* line, System* system, LayoutCo
     const Fraction stick = firstMeasure->tick();
     const Fraction etick = lastMeasure->endTick();
 
-    SpannerSegment* seg = getNextLayoutSystemSegment(line, system, tllFactory(line));
+    SpannerSegment* seg = getNextLayoutSystemSegment(line, system, tlayout_lines_detail::segmentFactory(line));
     if (!seg) {
         return nullptr;
     }
@@ -221,39 +226,39 @@ SpannerSegment* TLayout::layoutSystemSLine(SLine* line, System* system, LayoutCo
     if (line->tick() >= stick) {
         line->computeStartElement();
         line->computeEndElement();
-        const bool continues = tllContinues(line, etick);
+        const bool continues = tlayout_lines_detail::continuesPast(line, etick);
         if (line->hasVoiceAssignmentProperties()) {
             line->setPlacementBasedOnVoiceAssignment(ctx.conf().style().value(Sid::dynamicsHairpinVoiceBasedPlacement)
                                                      .value<DirectionV>());
         }
         seg->setSpannerSegmentType(continues ? SpannerSegmentType::BEGIN : SpannerSegmentType::SINGLE);
-        tllSetPlaceAbove(seg, line);
+        tlayout_lines_detail::setPlacement(seg, line);
         const orva::PointF p1 = line->linePos(Grip::START, &s);
         if (continues) {
-            seg->setPos(tllFinite(p1));
-            seg->setPos2(tllFinite(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0)));
+            seg->setPos(tlayout_lines_detail::finitePoint(p1));
+            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0)));
         } else {
             const orva::PointF p2 = line->linePos(Grip::END, &s);
-            seg->setPos(tllFinite(p1));
-            seg->setPos2(tllFinite(p2 - p1));
+            seg->setPos(tlayout_lines_detail::finitePoint(p1));
+            seg->setPos2(tlayout_lines_detail::finitePoint(p2 - p1));
         }
     } else {
-        const bool middle = tllContinues(line, etick);
+        const bool middle = tlayout_lines_detail::continuesPast(line, etick);
         seg->setSpannerSegmentType(middle ? SpannerSegmentType::MIDDLE : SpannerSegmentType::END);
-        tllSetPlaceAbove(seg, line);
+        tlayout_lines_detail::setPlacement(seg, line);
         const double x = line->type() == ElementType::VOLTA
                          ? voltaMidEndSegmentStartX(static_cast<Volta*>(line), system, ctx)
                          : system->firstNoteRestSegmentX(true);
         if (middle) {
             const orva::PointF p1 = line->linePos(Grip::START, &s);
-            seg->setPos(tllFinite(orva::PointF(x, p1.y())));
-            seg->setPos2(tllFinite(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0)));
+            seg->setPos(tlayout_lines_detail::finitePoint(orva::PointF(x, p1.y())));
+            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0)));
         } else {
             // Not clamped: an end left of the first note gives a negative length.
             const orva::PointF p2 = line->linePos(Grip::END, &s);
             const double len = p2.x() - x;
-            seg->setPos(tllFinite(orva::PointF(p2.x() - len, p2.y())));
-            seg->setPos2(tllFinite(orva::PointF(len, 0.0)));
+            seg->setPos(tlayout_lines_detail::finitePoint(orva::PointF(p2.x() - len, p2.y())));
+            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(len, 0.0)));
         }
     }
     layoutItem(seg, ctx);
@@ -294,7 +299,7 @@ double TLayout::voltaMidEndSegmentStartX(const Volta* volta, const System* syste
         x += ks->ldata()->pos().x() + ks->offset().x() + first.pos.x() + anchor;
     }
     const double r = x + m->ldata()->pos().x() + m->offset().x();
-    return std::isfinite(r) ? r : 0.0;
+    return finiteOrZero(r);
 }
 
 void TLayout::layoutSystemsDone(Spanner* item)
@@ -350,7 +355,7 @@ void TLayout::layoutLine(SLine* item, LayoutContext& ctx)
     }
     const size_t before = item->nsegments();
     if (count != before) {
-        item->fixupSegments(count, tllFactory(item));
+        item->fixupSegments(count, tlayout_lines_detail::segmentFactory(item));
         // New segments keep the vertical user offset of the one before them.
         std::vector<SpannerSegment*>& segs = item->spannerSegments();
         for (size_t i = before; i < segs.size(); ++i) {
@@ -374,23 +379,23 @@ void TLayout::layoutLine(SLine* item, LayoutContext& ctx)
         seg->setSystem(system);
         if (system == s1 && system == s2) {
             seg->setSpannerSegmentType(SpannerSegmentType::SINGLE);
-            seg->setPos(tllFinite(p1));
-            seg->setPos2(tllFinite(p2 - p1));
+            seg->setPos(tlayout_lines_detail::finitePoint(p1));
+            seg->setPos2(tlayout_lines_detail::finitePoint(p2 - p1));
         } else if (system == s1) {
             seg->setSpannerSegmentType(SpannerSegmentType::BEGIN);
-            seg->setPos(tllFinite(p1));
-            seg->setPos2(tllFinite(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0)));
+            seg->setPos(tlayout_lines_detail::finitePoint(p1));
+            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0)));
         } else if (system != s2) {
             const double x = system->firstNoteRestSegmentX(true);
             seg->setSpannerSegmentType(SpannerSegmentType::MIDDLE);
-            seg->setPos(tllFinite(orva::PointF(x, p1.y())));
-            seg->setPos2(tllFinite(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0)));
+            seg->setPos(tlayout_lines_detail::finitePoint(orva::PointF(x, p1.y())));
+            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0)));
         } else {
             const double x = system->firstNoteRestSegmentX(true);
             const double len = std::max(p2.x() - x, 0.0);
             seg->setSpannerSegmentType(SpannerSegmentType::END);
-            seg->setPos(tllFinite(orva::PointF(p2.x() - len, p2.y())));
-            seg->setPos2(tllFinite(orva::PointF(len, 0.0)));
+            seg->setPos(tlayout_lines_detail::finitePoint(orva::PointF(p2.x() - len, p2.y())));
+            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(len, 0.0)));
         }
         layoutItem(seg, ctx);
     }
@@ -448,51 +453,51 @@ void TLayout::layoutGradualTempoChange(GradualTempoChange* item, LayoutContext& 
 void TLayout::layoutOttavaSegment(OttavaSegment* item, LayoutContext& ctx)
 {
     layoutTextLineBaseSegment(item, ctx);
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::autoplace(item, ctx);
 }
 
 void TLayout::layoutPickScrapeSegment(PickScrapeSegment* item, LayoutContext& ctx)
 {
     layoutTextLineBaseSegment(item, ctx);
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::autoplace(item, ctx);
 }
 
 void TLayout::layoutWhammyBarSegment(WhammyBarSegment* item, LayoutContext& ctx)
 {
     layoutTextLineBaseSegment(item, ctx);
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::autoplace(item, ctx);
 }
 
 void TLayout::layoutLetRingSegment(LetRingSegment* item, LayoutContext& ctx)
 {
-    if (tllHiddenOnTab(item, Sid::letRingShowTabCommon, Sid::letRingShowTabSimple)) {
+    if (tlayout_lines_detail::hiddenOnTab(item, Sid::letRingShowTabCommon, Sid::letRingShowTabSimple)) {
         return;
     }
     layoutTextLineBaseSegment(item, ctx);
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::autoplace(item, ctx);
 }
 
 void TLayout::layoutPalmMuteSegment(PalmMuteSegment* item, LayoutContext& ctx)
 {
-    if (tllHiddenOnTab(item, Sid::palmMuteShowTabCommon, Sid::palmMuteShowTabSimple)) {
+    if (tlayout_lines_detail::hiddenOnTab(item, Sid::palmMuteShowTabCommon, Sid::palmMuteShowTabSimple)) {
         return;
     }
     layoutTextLineBaseSegment(item, ctx);
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::autoplace(item, ctx);
 }
 
 void TLayout::layoutRasgueadoSegment(RasgueadoSegment* item, LayoutContext& ctx)
 {
-    if (tllHiddenOnTab(item, Sid::rasgueadoShowTabCommon, Sid::rasgueadoShowTabSimple)) {
+    if (tlayout_lines_detail::hiddenOnTab(item, Sid::rasgueadoShowTabCommon, Sid::rasgueadoShowTabSimple)) {
         return;
     }
     layoutTextLineBaseSegment(item, ctx);
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::autoplace(item, ctx);
 }
 
 void TLayout::layoutHarmonicMarkSegment(HarmonicMarkSegment* item, LayoutContext& ctx)
 {
-    if (tllHiddenOnTab(item, Sid::harmonicMarkShowTabCommon, Sid::harmonicMarkShowTabSimple)) {
+    if (tlayout_lines_detail::hiddenOnTab(item, Sid::harmonicMarkShowTabCommon, Sid::harmonicMarkShowTabSimple)) {
         return;
     }
     // Harmonic marks belong to tablature only.
@@ -502,7 +507,7 @@ void TLayout::layoutHarmonicMarkSegment(HarmonicMarkSegment* item, LayoutContext
         return;
     }
     layoutTextLineBaseSegment(item, ctx);
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::autoplace(item, ctx);
 }
 
 void TLayout::layoutVoltaSegment(VoltaSegment* item, LayoutContext& ctx)
@@ -519,13 +524,13 @@ void TLayout::layoutVoltaSegment(VoltaSegment* item, LayoutContext& ctx)
         }
         item->mutldata()->setShape(recalculateTextLineBaseSegmentShape(item));
     }
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::autoplace(item, ctx);
 }
 
 void TLayout::layoutPedalSegment(PedalSegment* item, LayoutContext& ctx)
 {
     layoutTextLineBaseSegment(item, ctx);
-    tllResetStyledOffset(item);
+    tlayout_lines_detail::resetStyledOffset(item);
     Text* end = item->endText();
     TextLineBaseSegment::LayoutData* ld = item->mutldata();
     if (end && !end->xmlText().empty() && ld->npoints > 0) {
@@ -540,7 +545,7 @@ void TLayout::layoutPedalSegment(PedalSegment* item, LayoutContext& ctx)
         ld->points[size_t(ld->npoints - 1)].setX(x - gap);
         ld->setShape(recalculateTextLineBaseSegmentShape(item));
     }
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::autoplace(item, ctx);
 }
 
 void TLayout::takeTrillOrnamentSettings(Trill* trill)
@@ -570,7 +575,7 @@ void TLayout::layoutTrillSegment(TrillSegment* item, LayoutContext& ctx)
         const Chord* c = static_cast<const Chord*>(trill->startElement());
         item->setStaffIdx(c->staffIdx() + c->staffMove());
     }
-    tllPlaceSymbolRow(item, trill);
+    tlayout_lines_detail::placeSymbolRow(item, trill);
 
     if (Ornament* ornament = trill->ornament()) {
         if (item->isSingleBeginType()) {
@@ -622,12 +627,12 @@ void TLayout::layoutTrillSegment(TrillSegment* item, LayoutContext& ctx)
         } else {
             y = -kTrillLineAccidentalGap * sp - accShape.minVerticalDistance(signShape);
         }
-        acc->mutldata()->setPos(tllFinite(orva::PointF((s.width() - w) / 2.0, y)));
+        acc->mutldata()->setPos(tlayout_lines_detail::finitePoint(orva::PointF((s.width() - w) / 2.0, y)));
         acc->setParent(item);
     }
     fillTrillSegmentShape(item, item->mutldata());
-    tllResetStyledOffset(item);
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::resetStyledOffset(item);
+    tlayout_lines_detail::autoplace(item, ctx);
 }
 
 void TLayout::fillTrillSegmentShape(const TrillSegment* item, TrillSegment::LayoutData* ldata)
@@ -664,7 +669,7 @@ void TLayout::layoutVibratoSegment(VibratoSegment* item, LayoutContext& ctx)
     if (!vibrato) {
         return;
     }
-    tllPlaceSymbolRow(item, vibrato);
+    tlayout_lines_detail::placeSymbolRow(item, vibrato);
     switch (vibrato->vibratoType()) {
     case VibratoType::GUITAR_VIBRATO:
         item->symbolLine(SymId::guitarVibratoStroke, SymId::guitarVibratoStroke);
@@ -681,6 +686,6 @@ void TLayout::layoutVibratoSegment(VibratoSegment* item, LayoutContext& ctx)
     default:
         break;
     }
-    tllResetStyledOffset(item);
-    tllAutoplace(item, ctx);
+    tlayout_lines_detail::resetStyledOffset(item);
+    tlayout_lines_detail::autoplace(item, ctx);
 }

@@ -1,3 +1,9 @@
+// Layout of the lines from note to note (glissandos, note lines) and of hammer-ons and
+// pull-offs: a line's segments across systems, its ends moved off the heads, dots and
+// accidentals at them and raised towards its direction; the letters of a hammer-on or pull-off
+// over or under its slur, clear of the staff's other marks. After it, each segment holds finite
+// ends in system coordinates, and each hammer-on or pull-off its letters and its shape.
+
 #include "tlayout.h"
 #include "tlayout_lines.h"
 #include "linegeometry.h"
@@ -6,6 +12,8 @@
 #include <cmath>
 
 #include "global/log.h"
+
+#include "engraving/rendering/layoutground.h"
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/barline.h"
@@ -29,10 +37,7 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-// Lines from note to note (glissandos, note lines) moved off the note heads, and the
-// letters of hammer-ons and pull-offs.
-
-namespace {
+namespace tlayout_noteanchoredlines_detail {
 // Note-to-note line distances, in staff spaces unless said.
 // A glissando's or note line's ends move this far up or down towards its direction: on
 // tablature this share of a line distance, elsewhere only between notes on one staff line.
@@ -44,28 +49,23 @@ constexpr double kAnchoredLineHeadClearance = 0.25;
 // above or below instead: side by side with no white between, a letter reads as touching them.
 constexpr double kHopoTextSideClearance = 0.3;
 
-double nalFinite(double v)
+orva::PointF finitePoint(const orva::PointF& p)
 {
-    return std::isfinite(v) ? v : 0.0;
-}
-
-orva::PointF nalFinite(const orva::PointF& p)
-{
-    return orva::PointF(nalFinite(p.x()), nalFinite(p.y()));
+    return orva::PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
 }
 
 // A note's tuning in cents; an untuned note with a microtonal accidental takes the accidental's.
-double nalCents(const Note* n)
+double cents(const Note* n)
 {
     const double t = n->tuning();
-    if (std::abs(t) <= 1e-9 && n->accidental() && int(n->accidental()->accidentalType()) > 7) {
+    if (rendering::isNearlyZero(t) && n->accidental() && int(n->accidental()->accidentalType()) > 7) {
         return Accidental::subtype2centOffset(n->accidental()->accidentalType());
     }
     return t;
 }
 
 // How far the staff lies lower in the second system than in the first.
-double nalStaffDifference(const System* s1, const System* s2, staff_idx_t staffIdx)
+double staffDifference(const System* s1, const System* s2, staff_idx_t staffIdx)
 {
     if (!s1 || !s2 || s1 == s2) {
         return 0.0;
@@ -75,10 +75,11 @@ double nalStaffDifference(const System* s1, const System* s2, staff_idx_t staffI
     if (!a || !b) {
         return 0.0;
     }
-    return nalFinite((s2->y() + b->y()) - (s1->y() + a->y()));
+    return rendering::finiteOrZero((s2->y() + b->y()) - (s1->y() + a->y()));
 }
 
-double nalRatio(const orva::PointF& p)
+// The rise of a segment per unit of its run; a run within 1e-7 of none takes a slope of one.
+double slope(const orva::PointF& p)
 {
     return std::abs(p.x()) <= 1e-7 ? 1.0 : p.y() / p.x();
 }
@@ -188,14 +189,14 @@ void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* lda
     if (en->ppitch() != sn->ppitch()) {
         d = en->ppitch() > sn->ppitch() ? 1 : -1;
     } else {
-        const double diff = nalCents(en) - nalCents(sn);
+        const double diff = tlayout_noteanchoredlines_detail::cents(en) - tlayout_noteanchoredlines_detail::cents(sn);
         d = diff > 0.0 ? 1 : (diff < 0.0 ? -1 : 0);
     }
     double t = 0.0;
     if (tab) {
-        t = kTabAnchoredLineRise * sst->lineDistance(cs->tick());
+        t = tlayout_noteanchoredlines_detail::kTabAnchoredLineRise * sst->lineDistance(cs->tick());
     } else if (sn->line() == en->line()) {
-        t = kSameLineAnchoredLineRise;
+        t = tlayout_noteanchoredlines_detail::kSameLineAnchoredLineRise;
     }
     const double c = sp * t * d;
 
@@ -213,18 +214,18 @@ void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* lda
         const double fy = first->ldata()->pos().y();
         const double k = std::abs(sx) <= 1e-7 ? 1.0
                          : (last->ldata()->pos().y() + last->ipos2().y() - fy
-                            - nalStaffDifference(first->system(), last->system(), staffIdx)) / sx;
+                            - tlayout_noteanchoredlines_detail::staffDifference(first->system(), last->system(), staffIdx)) / sx;
         double tx = 0.0;
         for (size_t i = 0; i + 1 < segs.size(); ++i) {
             SpannerSegment* s = segs[i];
             SpannerSegment* next = segs[i + 1];
             tx += s->ipos2().x();
             const double y = k * tx + fy;
-            s->setPos2(nalFinite(orva::PointF(s->ipos2().x(), y - s->ldata()->pos().y())));
-            const double y2 = y + nalStaffDifference(s->system(), next->system(), staffIdx);
+            s->setPos2(tlayout_noteanchoredlines_detail::finitePoint(orva::PointF(s->ipos2().x(), y - s->ldata()->pos().y())));
+            const double y2 = y + tlayout_noteanchoredlines_detail::staffDifference(s->system(), next->system(), staffIdx);
             const double oldY = next->ldata()->pos().y();
-            next->setPos2(nalFinite(orva::PointF(next->ipos2().x(), next->ipos2().y() + (oldY - y2))));
-            next->mutldata()->setPosY(nalFinite(y2));
+            next->setPos2(tlayout_noteanchoredlines_detail::finitePoint(orva::PointF(next->ipos2().x(), next->ipos2().y() + (oldY - y2))));
+            next->mutldata()->setPosY(finiteOrZero(y2));
         }
     }
 
@@ -254,13 +255,14 @@ void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* lda
         g2 = en->x() - ce->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).leftMostEdgeAtHeight(top, bottom);
     }
 
-    const double q = kAnchoredLineHeadClearance * sp;
-    const double m1 = nalFinite(g1 - x0 + q);
-    const orva::PointF startMove(m1, m1 * nalRatio(first->ipos2()));
-    first->mutldata()->move(nalFinite(startMove));
-    first->movePos2(nalFinite(-startMove));
-    const double n1 = nalFinite(-x1 - g2 - q);
-    last->movePos2(nalFinite(orva::PointF(n1, n1 * nalRatio(last->ipos2()))));
+    const double q = tlayout_noteanchoredlines_detail::kAnchoredLineHeadClearance * sp;
+    const double m1 = finiteOrZero(g1 - x0 + q);
+    const orva::PointF startMove(m1, m1 * tlayout_noteanchoredlines_detail::slope(first->ipos2()));
+    first->mutldata()->move(tlayout_noteanchoredlines_detail::finitePoint(startMove));
+    first->movePos2(tlayout_noteanchoredlines_detail::finitePoint(-startMove));
+    const double n1 = finiteOrZero(-x1 - g2 - q);
+    const double endSlope = tlayout_noteanchoredlines_detail::slope(last->ipos2());
+    last->movePos2(tlayout_noteanchoredlines_detail::finitePoint(orva::PointF(n1, n1 * endSlope)));
 
     for (SpannerSegment* s : segs) {
         layoutItem(s, ctx);
@@ -274,7 +276,7 @@ void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* lda
     if (ceSystem) {
         sysPos = ceSystem->pagePos();
     }
-    const orva::PointF q0 = nalFinite(en->pagePos() - sysPos - last->pos());
+    const orva::PointF q0 = tlayout_noteanchoredlines_detail::finitePoint(en->pagePos() - sysPos - last->pos());
     const double lw2 = line->absoluteLineWidth() / 2.0;
     orva::RectF box = orva::RectF(q0, q0 - last->pos2()).normalized();
     box.adjust(-lw2, -lw2, lw2, lw2);
@@ -303,7 +305,7 @@ void TLayout::layoutHammerOnPullOffSegment(HammerOnPullOffSegment* item, LayoutC
     }
     const double sp = item->spatium();
     const double d = kHopoTextClearance * sp;
-    const double side = kHopoTextSideClearance * sp;
+    const double side = tlayout_noteanchoredlines_detail::kHopoTextSideClearance * sp;
     item->updateHopoText();
     const Fraction sysEnd = system->endTick();
     SysStaff* ss = system->staff(item->staffIdx());
@@ -347,7 +349,7 @@ void TLayout::layoutHammerOnPullOffSegment(HammerOnPullOffSegment* item, LayoutC
                 x2 -= half;
             }
         }
-        const double x = nalFinite((x1 + x2) / 2.0);
+        const double x = finiteOrZero((x1 + x2) / 2.0);
         Shape textShape = text->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(orva::PointF(x, 0.0));
 
         double y = 0.0;
@@ -368,7 +370,7 @@ void TLayout::layoutHammerOnPullOffSegment(HammerOnPullOffSegment* item, LayoutC
                 const double n = std::max(sc->downNote()->y(), ec->downNote()->y()) + 2.0 * d;
                 y = std::max(n, k);
             }
-            y = nalFinite(y);
+            y = finiteOrZero(y);
             real.add(textShape.translated(orva::PointF(0.0, y)));
         }
         text->mutldata()->setPos(orva::PointF(x, y));

@@ -1,4 +1,7 @@
-// Layout of the staff header signs: clefs, key signatures and time signatures.
+// Layout of the staff header signs: clefs, key signatures and time signatures. After it, a clef
+// holds its symbol, its height on the staff and its shape; a key signature its accidentals
+// (symbol, staff line and x) in order, the naturals that cancel the key before included; a time
+// signature the symbols of its numbers and where they stand, and its shape.
 
 #include <cmath>
 #include <cstdlib>
@@ -31,18 +34,18 @@ using namespace tes::engraving::rendering::score;
 using orva::PointF;
 using orva::RectF;
 
-namespace {
+namespace tlayout_signatures_detail {
 // One tick: 1/1920 of a whole note.
-const Fraction H29SIG_ONE_TICK(1, 1920);
+const Fraction kOneTick(1, 1920);
 
-Segment* h29sigSegment(const EngravingItem* item)
+Segment* parentSegment(const EngravingItem* item)
 {
     EngravingObject* p = item->explicitParent();
     return (p && p->isSegment()) ? static_cast<Segment*>(p) : nullptr;
 }
 
 // The clef type whose key-signature lines a key signature uses.
-ClefType h29sigClefInForce(const KeySig* item, const Segment* kseg)
+ClefType clefInForce(const KeySig* item, const Segment* kseg)
 {
     const Staff* staff = item->staff();
     if (!staff) {
@@ -68,11 +71,11 @@ ClefType h29sigClefInForce(const KeySig* item, const Segment* kseg)
             }
         }
     }
-    return staff->clef(item->tick() - H29SIG_ONE_TICK);
+    return staff->clef(item->tick() - kOneTick);
 }
 
 // Bit i stands for the i-th accidental of the key's order.
-int h29sigNaturalsMask(int key)
+int naturalsMask(int key)
 {
     const int n = std::abs(key);
     if (n >= 8) {
@@ -82,7 +85,7 @@ int h29sigNaturalsMask(int key)
     return (1 << n) - 1;
 }
 
-struct H29KeySigRun {
+struct KeySigRun {
     const KeySig* item = nullptr;
     KeySig::LayoutData* ldata = nullptr;
     const signed char* lines = nullptr;
@@ -155,13 +158,13 @@ struct H29KeySigRun {
     }
 };
 
-int h29sigPosMod7(int v)
+int posMod7(int v)
 {
     const int r = v % 7;
     return r < 0 ? r + 7 : r;
 }
 
-void h29sigLayoutCustom(H29KeySigRun& run, const KeySigEvent& ev, int t1)
+void layoutCustomKey(KeySigRun& run, const KeySigEvent& ev, int t1)
 {
     std::vector<KeySig::KeySym>& syms = run.ldata->keySymbols;
     const double gap = run.accidentalDistance;
@@ -179,10 +182,10 @@ void h29sigLayoutCustom(H29KeySigRun& run, const KeySigEvent& ev, int t1)
     };
     if (std::abs(t1) < 8) {
         for (int i = 1; i <= std::abs(t1); ++i) {
-            const int want = h29sigPosMod7(t1 > 0 ? i : 8 - i);
+            const int want = posMod7(t1 > 0 ? i : 8 - i);
             bool replaced = false;
             for (const CustDef& cd : ev.customKeyDefs()) {
-                if (h29sigPosMod7(2 * ev.degInKey(cd.degree) + 2) == want) {
+                if (posMod7(2 * ev.degInKey(cd.degree) + 2) == want) {
                     replaced = true;
                     break;
                 }
@@ -198,7 +201,7 @@ void h29sigLayoutCustom(H29KeySigRun& run, const KeySigEvent& ev, int t1)
     for (const CustDef& cd : ev.customKeyDefs()) {
         const SymId sym = ev.symInKey(cd.sym, cd.degree);
         const int d = ev.degInKey(cd.degree);
-        const int h = h29sigPosMod7(2 * d + 1);
+        const int h = posMod7(2 * d + 1);
         const orva::AsciiStringView name = SymNames::nameForSymId(sym);
         const bool isFlat = std::string_view(name.ascii() ? name.ascii() : "", name.size()).find("Flat")
                             != std::string_view::npos;
@@ -220,7 +223,7 @@ void h29sigLayoutCustom(H29KeySigRun& run, const KeySigEvent& ev, int t1)
 }
 
 // Whether the key signature may show naturals of the key before it.
-bool h29sigConsiderNaturals(const KeySig* item, const Segment* kseg, int t1)
+bool considerNaturals(const KeySig* item, const Segment* kseg, int t1)
 {
     if (item->hideNaturals() || item->track() == orva::nidx) {
         return false;
@@ -249,14 +252,14 @@ bool h29sigConsiderNaturals(const KeySig* item, const Segment* kseg, int t1)
 }
 
 // The key symbols of the key signature in force before this one.
-const KeySig* h29sigPreviousKeySig(const KeySig* item)
+const KeySig* previousKeySig(const KeySig* item)
 {
     const Staff* staff = item->staff();
     Score* score = item->score();
     if (!staff || !score || (item->tick() == Fraction(0, 1))) {
         return nullptr;
     }
-    const Fraction prevTick = staff->currentKeyTick(item->tick() - H29SIG_ONE_TICK);
+    const Fraction prevTick = staff->currentKeyTick(item->tick() - kOneTick);
     const Segment* s = score->tick2segment(prevTick, true, SegmentType::KeySig);
     const EngravingItem* e = s ? s->element(item->track()) : nullptr;
     return (e && e->isKeySig()) ? static_cast<const KeySig*>(e) : nullptr;
@@ -272,7 +275,7 @@ void TLayout::layoutClef(const Clef* item, Clef::LayoutData* ldata, const Layout
     double yOffset = 0.0;
     ClefType clefType = item->clefType();
 
-    const Segment* clefSeg = h29sigSegment(item);
+    const Segment* clefSeg = tlayout_signatures_detail::parentSegment(item);
     const Staff* staff = item->staff();
     if (clefSeg && staff) {
         const StaffType* own = staff->staffType(item->tick());
@@ -283,7 +286,7 @@ void TLayout::layoutClef(const Clef* item, Clef::LayoutData* ldata, const Layout
         if (measure && !(clefSeg->rtick() == measure->ticks() && !item->isSystemTrailer())) {
             refTick = measure->tick();
         }
-        const Fraction prevTick = refTick - H29SIG_ONE_TICK;
+        const Fraction prevTick = refTick - tlayout_signatures_detail::kOneTick;
         const StaffType* st = staff->staffType(refTick);
         const StaffType* stPrev = (prevTick < Fraction(0, 1)) ? nullptr : staff->staffType(prevTick);
 
@@ -370,7 +373,7 @@ void TLayout::layoutKeySig(const KeySig* item, KeySig::LayoutData* ldata, const 
         return;
     }
 
-    H29KeySigRun run;
+    tlayout_signatures_detail::KeySigRun run;
     run.item = item;
     run.ldata = ldata;
     run.step = st ? st->lineDistance().val() * 0.5 : 0.5;
@@ -381,20 +384,21 @@ void TLayout::layoutKeySig(const KeySig* item, KeySig::LayoutData* ldata, const 
     run.accidentalDistance = item->style().value(Sid::keysigAccidentalDistance).toReal();
     run.naturalDistance = item->style().value(Sid::keysigNaturalDistance).toReal();
 
-    const Segment* kseg = h29sigSegment(item);
-    run.lines = ClefInfo::lines(h29sigClefInForce(item, kseg));
+    const Segment* kseg = tlayout_signatures_detail::parentSegment(item);
+    run.lines = ClefInfo::lines(tlayout_signatures_detail::clefInForce(item, kseg));
 
     const KeySigEvent& ev = item->keySigEvent();
     const int t1 = static_cast<int>(item->key());
 
     if (ev.custom() && !ev.isAtonal()) {
-        h29sigLayoutCustom(run, ev, t1);
+        tlayout_signatures_detail::layoutCustomKey(run, ev, t1);
     } else {
         bool naturalsShown = false;
         int t2 = static_cast<int>(Key::INVALID);
-        const bool consider = h29sigConsiderNaturals(item, kseg, t1);
+        const bool consider = tlayout_signatures_detail::considerNaturals(item, kseg, t1);
         if (consider) {
-            t2 = staff ? static_cast<int>(staff->key(item->tick() - H29SIG_ONE_TICK)) : static_cast<int>(Key::INVALID);
+            t2 = staff ? static_cast<int>(staff->key(item->tick() - tlayout_signatures_detail::kOneTick))
+                       : static_cast<int>(Key::INVALID);
             if (kseg && kseg->segmentType() == SegmentType::KeySigRepeatStartCourtesy) {
                 const Measure* m = kseg->measure();
                 const Measure* pm = m ? m->prevMeasure() : nullptr;
@@ -408,9 +412,9 @@ void TLayout::layoutKeySig(const KeySig* item, KeySig::LayoutData* ldata, const 
         if (consider && t2 != 0) {
             const bool changing = t2 * t1 < 0;
             if (!changing || item->style().value(Sid::keySigShowNaturalsChangingSharpsFlats).value<bool>()) {
-                int mask = h29sigNaturalsMask(t2);
+                int mask = tlayout_signatures_detail::naturalsMask(t2);
                 if ((t1 <= 0 && t2 <= 0) || (t1 > 0 && t2 > 0)) {
-                    mask &= ~h29sigNaturalsMask(t1);
+                    mask &= ~tlayout_signatures_detail::naturalsMask(t1);
                 }
                 if (item->style().value(Sid::keySigNaturals).toInt() == 1 || changing) {
                     run.addNaturals(t2, mask);
@@ -423,9 +427,9 @@ void TLayout::layoutKeySig(const KeySig* item, KeySig::LayoutData* ldata, const 
             }
         }
         if (!naturalsShown && staff && (item->tick() != Fraction(0, 1))) {
-            const KeySigEvent prevEv = staff->keySigEvent(item->tick() - H29SIG_ONE_TICK);
+            const KeySigEvent prevEv = staff->keySigEvent(item->tick() - tlayout_signatures_detail::kOneTick);
             if (prevEv.custom()) {
-                if (const KeySig* prevSig = h29sigPreviousKeySig(item)) {
+                if (const KeySig* prevSig = tlayout_signatures_detail::previousKeySig(item)) {
                     for (const KeySig::KeySym& ks : prevSig->ldata()->keySymbols) {
                         if (ks.sym != SymId::accidentalNatural) {
                             run.add(SymId::accidentalNatural, ks.line);
@@ -464,7 +468,7 @@ void TLayout::layoutTimeSig(const TimeSig* item, TimeSig::LayoutData* ldata, Lay
     const_cast<TimeSig*>(item)->setSystemFlag(placement != TimeSigPlacement::NORMAL);
 
     const Staff* staff = item->staff();
-    const Segment* tseg = h29sigSegment(item);
+    const Segment* tseg = tlayout_signatures_detail::parentSegment(item);
     const Measure* measure = tseg ? tseg->measure() : nullptr;
     const Fraction tick = measure ? measure->tick() : item->tick();
     int lines = 5;

@@ -1,3 +1,9 @@
+// Layout of the segments of lines with texts, hooks and arrows (text lines, pedals, voltas,
+// ottavas, hairpins, tempo changes and the guitar lines), of hairpin wedges, and the snapping of
+// hairpins and tempo changes to the items at their ends. After it, each such segment holds its
+// texts, its line's points, hooks and arrows and its shape, placed clear of the staff's other
+// marks; a hairpin or tempo change that snaps ends at the item it snaps to.
+
 #include "tlayout_lines.h"
 #include "linegeometry.h"
 #include "layoutcontext.h"
@@ -7,6 +13,8 @@
 
 #include "global/log.h"
 #include "global/realfn.h"
+
+#include "engraving/rendering/layoutground.h"
 
 #include "engraving/dom/gradualtempochange.h"
 #include "engraving/dom/hairpin.h"
@@ -25,11 +33,7 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-// Segments of lines with texts, hooks and arrows (text lines, pedals, voltas, ottavas,
-// hairpins, tempo changes and the guitar lines), hairpin wedges and the snapping of
-// hairpins and tempo changes to the items at their ends.
-
-namespace {
+namespace tlayout_textlines_detail {
 // A hairpin ends short of the item after it only when the gap is wider than this (in staff
 // spaces): nearer, it snaps to it.
 constexpr double kHairpinSnapDistance = 3.0;
@@ -37,44 +41,39 @@ constexpr double kHairpinSnapDistance = 3.0;
 // text, further in proportion.
 constexpr double kTempoLineGapReferencePointSize = 10.0;
 
-double ttlFinite(double v)
+orva::PointF finitePoint(const orva::PointF& p)
 {
-    return std::isfinite(v) ? v : 0.0;
+    return orva::PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
 }
 
-orva::PointF ttlFinite(const orva::PointF& p)
-{
-    return orva::PointF(ttlFinite(p.x()), ttlFinite(p.y()));
-}
-
-double ttlLength(const orva::PointF& p)
+double length(const orva::PointF& p)
 {
     return std::sqrt(p.x() * p.x() + p.y() * p.y());
 }
 
-orva::PointF ttlUnit(const orva::PointF& p)
+orva::PointF unit(const orva::PointF& p)
 {
-    const double len = ttlLength(p);
-    return len > 1e-9 ? p / len : orva::PointF();
+    const double len = length(p);
+    return len > rendering::kLayoutTolerance ? p / len : orva::PointF();
 }
 
-bool ttlTextEmpty(const Text* t)
+bool textEmpty(const Text* t)
 {
     return !t || t->xmlText().empty();
 }
 
-orva::RectF ttlTextRect(const Text* t)
+orva::RectF textRect(const Text* t)
 {
     return t->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(t->pos());
 }
 
-double ttlWidth(const EngravingItem* e)
+double itemWidth(const EngravingItem* e)
 {
     return e->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
 }
 
 // What one text item of a segment shows, taken from the begin, continue or end properties.
-struct TtlTextProps {
+struct TextProps {
     const orva::String* text = nullptr;
     const orva::String* family = nullptr;
     double size = 0.0;
@@ -86,21 +85,21 @@ struct TtlTextProps {
     int fontStyle = 0;
 };
 
-TtlTextProps ttlBeginProps(const TextLineBase* tl)
+TextProps beginProps(const TextLineBase* tl)
 {
     return { &tl->beginText(), &tl->beginFontFamily(), tl->beginFontSize(), tl->beginMusicalSymbolsScale(),
              tl->beginMusicSymbolsSize(), tl->beginTextOffset(), tl->beginTextAlign(), tl->beginTextPosition(),
              tl->beginFontStyle() };
 }
 
-TtlTextProps ttlContinueProps(const TextLineBase* tl)
+TextProps continueProps(const TextLineBase* tl)
 {
     return { &tl->continueText(), &tl->continueFontFamily(), tl->continueFontSize(),
              tl->continueMusicalSymbolsScale(), tl->continueMusicSymbolsSize(), tl->continueTextOffset(),
              tl->continueTextAlign(), tl->continueTextPosition(), tl->continueFontStyle() };
 }
 
-TtlTextProps ttlEndProps(const TextLineBase* tl)
+TextProps endProps(const TextLineBase* tl)
 {
     return { &tl->endText(), &tl->endFontFamily(), tl->endFontSize(), tl->endMusicalSymbolsScale(),
              tl->endMusicSymbolsSize(), tl->endTextOffset(), tl->endTextAlign(), tl->endTextPosition(),
@@ -109,7 +108,7 @@ TtlTextProps ttlEndProps(const TextLineBase* tl)
 
 // The texts stand relative to their segment: laid out from the origin, never moved to the
 // bottom of the staff a second time (the segment is already there when placed below).
-void ttlLayoutText(Text* t, const TtlTextProps& p, const TextLineBaseSegment* seg, const TextLineBase* tl)
+void layoutText(Text* t, const TextProps& p, const TextLineBaseSegment* seg, const TextLineBase* tl)
 {
     if (t->xmlText() != *p.text) {
         t->setXmlText(*p.text);
@@ -132,11 +131,11 @@ void ttlLayoutText(Text* t, const TtlTextProps& p, const TextLineBaseSegment* se
 
 // Moves the two points that meet at a joint of a dashed line past it, so that the dashes
 // of the two pieces close the corner.
-void ttlExtendJoint(orva::PointF& firstEnd, const orva::PointF& firstStart, orva::PointF& secondEnd,
+void extendJoint(orva::PointF& firstEnd, const orva::PointF& firstStart, orva::PointF& secondEnd,
                     const orva::PointF& secondFar, double lw, bool angled)
 {
-    const orva::PointF u1 = ttlUnit(firstEnd - firstStart);
-    const orva::PointF u2 = ttlUnit(secondEnd - secondFar);
+    const orva::PointF u1 = unit(firstEnd - firstStart);
+    const orva::PointF u2 = unit(secondEnd - secondFar);
     double d = lw / 2.0;
     if (angled) {
         const double dot = std::clamp(u1.x() * u2.x() + u1.y() * u2.y(), -1.0, 1.0);
@@ -150,7 +149,7 @@ void ttlExtendJoint(orva::PointF& firstEnd, const orva::PointF& firstStart, orva
 }
 
 // The arrow polygon at one end of the line; the line is shortened under it.
-std::vector<orva::PointF> ttlCreateArrow(bool start, bool filled, orva::PointF& p1, orva::PointF& p2,
+std::vector<orva::PointF> createArrow(bool start, bool filled, orva::PointF& p1, orva::PointF& p2,
                                         const TextLineBase* tl)
 {
     const Spatium w = start ? (filled ? tl->beginFilledArrowWidth() : tl->beginLineArrowWidth())
@@ -175,9 +174,9 @@ std::vector<orva::PointF> ttlCreateArrow(bool start, bool filled, orva::PointF& 
     const double s = std::sin(angle);
     const orva::PointF at = start ? p1 : p2;
     for (orva::PointF& p : poly) {
-        p = ttlFinite(orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c) + at);
+        p = finitePoint(orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c) + at);
     }
-    const orva::PointF u = ttlUnit(p2 - p1);
+    const orva::PointF u = unit(p2 - p1);
     const double d = filled ? width : tl->absoluteLineWidth() / 2.0;
     if (start) {
         p1 += u * d;
@@ -187,7 +186,7 @@ std::vector<orva::PointF> ttlCreateArrow(bool start, bool filled, orva::PointF& 
     return poly;
 }
 
-orva::RectF ttlPolygonRect(const std::vector<orva::PointF>& poly)
+orva::RectF polygonRect(const std::vector<orva::PointF>& poly)
 {
     if (poly.empty()) {
         return orva::RectF();
@@ -205,17 +204,17 @@ orva::RectF ttlPolygonRect(const std::vector<orva::PointF>& poly)
     return orva::RectF(l, t, r - l, b - t);
 }
 
-bool ttlIsHook(HookType t)
+bool isHook(HookType t)
 {
     return t == HookType::HOOK_90 || t == HookType::HOOK_45 || t == HookType::HOOK_90T;
 }
 
-bool ttlIsArrow(HookType t)
+bool isArrow(HookType t)
 {
     return t == HookType::ARROW || t == HookType::ARROW_FILLED;
 }
 
-double ttlVerticalMove(AlignV v, double lw)
+double verticalMove(AlignV v, double lw)
 {
     switch (v) {
     case AlignV::TOP: return lw / 2.0;
@@ -225,24 +224,24 @@ double ttlVerticalMove(AlignV v, double lw)
     }
 }
 
-void ttlAutoplace(SpannerSegment* item, LayoutContext& ctx)
+void autoplace(SpannerSegment* item, LayoutContext& ctx)
 {
     Autoplace::autoplaceSpannerSegment(item, item->mutldata(), ctx.conf().styleD(Sid::spatium));
 }
 
-void ttlResetStyledOffset(SpannerSegment* item)
+void resetStyledOffset(SpannerSegment* item)
 {
     if (item->isStyled(Pid::OFFSET) && item->spanner()) {
         item->setOffset(item->spanner()->propertyDefault(Pid::OFFSET).value<orva::PointF>());
     }
 }
 
-double ttlSystemX(const EngravingItem* e, const System* system)
+double systemX(const EngravingItem* e, const System* system)
 {
     return e->pagePos().x() - system->pagePos().x();
 }
 
-const System* ttlSystemOf(const EngravingItem* e)
+const System* systemOf(const EngravingItem* e)
 {
     if (!e) {
         return nullptr;
@@ -276,9 +275,9 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
 
     if (tl->placeBelow()) {
         const Staff* st = item->staff();
-        ld->setPosY(st ? ttlFinite(st->staffHeight(item->tick())) : 0.0);
+        ld->setPosY(st ? finiteOrZero(st->staffHeight(item->tick())) : 0.0);
     }
-    ld->setPosY(ttlFinite(ld->pos().y() + item->staffOffset().y()));
+    ld->setPosY(finiteOrZero(ld->pos().y() + item->staffOffset().y()));
     if (!tl->diagonal()) {
         item->setUserOff2(orva::PointF(item->offset2().x(), 0.0));
     }
@@ -286,11 +285,13 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
     Text* first = item->text();
     Text* end = item->endText();
     if (first) {
-        ttlLayoutText(first, singleBegin ? ttlBeginProps(tl) : ttlContinueProps(tl), item, tl);
+        tlayout_textlines_detail::layoutText(first, singleBegin ? tlayout_textlines_detail::beginProps(tl)
+                                                                : tlayout_textlines_detail::continueProps(tl),
+                                             item, tl);
     }
     if (end) {
         if (singleEnd) {
-            ttlLayoutText(end, ttlEndProps(tl), item, tl);
+            tlayout_textlines_detail::layoutText(end, tlayout_textlines_detail::endProps(tl), item, tl);
         } else if (!end->xmlText().empty()) {
             end->setXmlText(orva::String());
             end->mutldata()->setPos(orva::PointF());
@@ -308,8 +309,8 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
 
     orva::PointF p1;
     orva::PointF p2 = item->pos2();
-    const bool firstEmpty = ttlTextEmpty(first);
-    const bool endEmpty = ttlTextEmpty(end);
+    const bool firstEmpty = tlayout_textlines_detail::textEmpty(first);
+    const bool endEmpty = tlayout_textlines_detail::textEmpty(end);
     const HookType beginHook = singleBegin ? tl->beginHookType() : HookType::NONE;
     const HookType endHook = singleEnd ? tl->endHookType() : HookType::NONE;
 
@@ -317,7 +318,7 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
         ld->points[0] = p1;
         ld->points[1] = p2;
         ld->npoints = 2;
-        ld->lineLength = ttlLength(p2 - p1);
+        ld->lineLength = tlayout_textlines_detail::length(p2 - p1);
         ld->setShape(Shape(TextLineBaseSegment::boundingBoxOfLine(p1, p2, lw / 2.0, dotted), item));
         return;
     }
@@ -330,7 +331,7 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
     const bool firstInLine = firstPlace == TextPlace::AUTO || firstPlace == TextPlace::LEFT;
     if (!firstEmpty) {
         if (firstInLine) {
-            const double w = ttlWidth(first);
+            const double w = tlayout_textlines_detail::itemWidth(first);
             switch (first->position()) {
             case AlignH::LEFT: l = gap + w;
                 break;
@@ -340,12 +341,12 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
                 break;
             }
         }
-        shape.add(ttlTextRect(first), first);
+        shape.add(tlayout_textlines_detail::textRect(first), first);
     }
     const bool endInLine = tl->endTextPlace() == TextPlace::AUTO || tl->endTextPlace() == TextPlace::LEFT;
     if (!endEmpty) {
         if (endInLine) {
-            const double w = ttlWidth(end);
+            const double w = tlayout_textlines_detail::itemWidth(end);
             switch (end->position()) {
             case AlignH::RIGHT: r = gap + w;
                 break;
@@ -356,8 +357,8 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
             }
         }
         const double right = shape.empty() ? 0.0 : shape.bbox().right();
-        end->mutldata()->setPosX(ttlFinite(std::max(p2.x(), right + r)));
-        shape.add(ttlTextRect(end), end);
+        end->mutldata()->setPosX(finiteOrZero(std::max(p2.x(), right + r)));
+        shape.add(tlayout_textlines_detail::textRect(end), end);
     }
 
     if (!tl->lineVisible() && ctx.conf().isPrintingMode()) {
@@ -376,7 +377,7 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
         inLine = end;
     }
     if (inLine) {
-        const double dy = ttlVerticalMove(inLine->align().vertical, lw);
+        const double dy = tlayout_textlines_detail::verticalMove(inLine->align().vertical, lw);
         p1.setY(p1.y() + dy);
         p2.setY(p2.y() + dy);
     }
@@ -400,13 +401,13 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
         return;
     }
 
-    if (ttlIsArrow(beginHook)) {
-        ld->beginArrow = ttlCreateArrow(true, beginHook == HookType::ARROW_FILLED, p1, p2, tl);
-        shape.add(ttlPolygonRect(ld->beginArrow), item);
+    if (tlayout_textlines_detail::isArrow(beginHook)) {
+        ld->beginArrow = tlayout_textlines_detail::createArrow(true, beginHook == HookType::ARROW_FILLED, p1, p2, tl);
+        shape.add(tlayout_textlines_detail::polygonRect(ld->beginArrow), item);
     }
-    if (ttlIsArrow(endHook)) {
-        ld->endArrow = ttlCreateArrow(false, endHook == HookType::ARROW_FILLED, p1, p2, tl);
-        shape.add(ttlPolygonRect(ld->endArrow), item);
+    if (tlayout_textlines_detail::isArrow(endHook)) {
+        ld->endArrow = tlayout_textlines_detail::createArrow(false, endHook == HookType::ARROW_FILLED, p1, p2, tl);
+        shape.add(tlayout_textlines_detail::polygonRect(ld->endArrow), item);
     }
 
     const bool dashed = tl->lineStyle() == LineType::DASHED;
@@ -415,7 +416,7 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
     int n = 0;
     bool separateBegin = false;
     bool separateEnd = false;
-    if (ttlIsHook(beginHook)) {
+    if (tlayout_textlines_detail::isHook(beginHook)) {
         const double x = beginHook == HookType::HOOK_45 ? p1.x() - std::abs(kSlantedHookLean * h1) : p1.x();
         pts[size_t(n++)] = orva::PointF(x, p1.y() + h1);
         if (beginHook == HookType::HOOK_90T) {
@@ -425,7 +426,8 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
             pts[size_t(n++)] = p1;
             separateBegin = true;
             if (dashed) {
-                ttlExtendJoint(pts[1], pts[0], p1, p2, lw, beginHook == HookType::HOOK_45 || tl->diagonal());
+                tlayout_textlines_detail::extendJoint(pts[1], pts[0], p1, p2, lw,
+                                                      beginHook == HookType::HOOK_45 || tl->diagonal());
             }
         }
     }
@@ -433,7 +435,7 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
     pts[size_t(n++)] = p1;
     pts[size_t(n++)] = p2;
     const int mainEnd = n - 1;
-    if (ttlIsHook(endHook)) {
+    if (tlayout_textlines_detail::isHook(endHook)) {
         const orva::PointF t2(endHook == HookType::HOOK_45 ? p2.x() + std::abs(kSlantedHookLean * h2) : p2.x(), p2.y() + h2);
         if (endHook == HookType::HOOK_90T) {
             pts[size_t(n++)] = orva::PointF(t2.x(), p2.y() - h2);
@@ -442,7 +444,7 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
         } else if (!plainSolid) {
             orva::PointF copy = p2;
             if (dashed) {
-                ttlExtendJoint(pts[size_t(mainEnd)], pts[size_t(mainStart)], copy, t2, lw,
+                tlayout_textlines_detail::extendJoint(pts[size_t(mainEnd)], pts[size_t(mainStart)], copy, t2, lw,
                                endHook == HookType::HOOK_45 || tl->diagonal());
             }
             pts[size_t(n++)] = copy;
@@ -453,7 +455,7 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
         }
     }
     ld->npoints = n;
-    ld->lineLength = ttlLength(pts[size_t(mainEnd)] - pts[size_t(mainStart)]);
+    ld->lineLength = tlayout_textlines_detail::length(pts[size_t(mainEnd)] - pts[size_t(mainStart)]);
 
     // One box per drawn piece. The main line of an invisible line stays out of the skylines;
     // its separate hook pieces keep their room.
@@ -480,8 +482,8 @@ Shape TLayout::recalculateTextLineBaseSegmentShape(const TextLineBaseSegment* it
 {
     Shape shape;
     for (const Text* t : { item->text(), item->endText() }) {
-        if (!ttlTextEmpty(t)) {
-            shape.add(ttlTextRect(t), t);
+        if (!tlayout_textlines_detail::textEmpty(t)) {
+            shape.add(tlayout_textlines_detail::textRect(t), t);
         }
     }
     const TextLineBase* tl = item->textLineBase();
@@ -507,8 +509,8 @@ Shape TLayout::recalculateTextLineBaseSegmentShape(const TextLineBaseSegment* it
 void TLayout::layoutTextLineSegment(TextLineSegment* item, LayoutContext& ctx)
 {
     layoutTextLineBaseSegment(item, ctx);
-    ttlResetStyledOffset(item);
-    ttlAutoplace(item, ctx);
+    tlayout_textlines_detail::resetStyledOffset(item);
+    tlayout_textlines_detail::autoplace(item, ctx);
 }
 
 // ---------------------------------------------------------------------------
@@ -560,23 +562,27 @@ void TLayout::manageHairpinSnapping(HairpinSegment* item, LayoutContext& ctx)
     const double mag = staff ? staff->staffMag(item->tick()) : 1.0;
     const double d = mag * ctx.conf().style().valueMM(Sid::autoplaceHairpinDynamicsDistance);
 
-    if (before && ((linkedBefore && before->isTextBase()) || (before->type() == ElementType::DYNAMIC)) && ttlSystemOf(before) == system) {
-        const double x = ttlSystemX(before, system) + before->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).right() + d;
+    if (before && ((linkedBefore && before->isTextBase()) || (before->type() == ElementType::DYNAMIC))
+        && tlayout_textlines_detail::systemOf(before) == system) {
+        const double x = tlayout_textlines_detail::systemX(before, system) + before->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).right()
+                         + d;
         const double shift = x - ld->pos().x();
         if (shift > 0.0 && std::isfinite(shift)) {
             ld->setPosX(x);
             item->movePos2(orva::PointF(-shift, 0.0));
         }
     }
-    if (after && ((linkedAfter && after->isTextBase()) || (after->type() == ElementType::DYNAMIC)) && ttlSystemOf(after) == system) {
-        const double target = ttlSystemX(after, system) + after->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).left() - d;
+    if (after && ((linkedAfter && after->isTextBase()) || (after->type() == ElementType::DYNAMIC))
+        && tlayout_textlines_detail::systemOf(after) == system) {
+        const double target = tlayout_textlines_detail::systemX(after, system) + after->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).left()
+                              - d;
         const double g = target - (ld->pos().x() + item->offset().x() + item->pos2().x());
         if (!std::isfinite(g)) {
             return;
         }
         if (g < 0.0) {
             item->movePos2(orva::PointF(g, 0.0));
-        } else if (g > kHairpinSnapDistance * item->spatium() && hairpin->snapToItemAfter()) {
+        } else if (g > tlayout_textlines_detail::kHairpinSnapDistance * item->spatium() && hairpin->snapToItemAfter()) {
             item->movePos2(orva::PointF(g, 0.0));
         }
     }
@@ -616,10 +622,11 @@ void TLayout::layoutHairpinSegment(HairpinSegment* item, LayoutContext& ctx)
         const double sp = item->spatium();
         const Text* first = item->text();
         const Text* end = item->endText();
-        const double x1 = ttlTextEmpty(first) ? 0.0 : ttlWidth(first) + kHairpinTextGap * sp;
+        const double x1 = tlayout_textlines_detail::textEmpty(first)
+                          ? 0.0 : tlayout_textlines_detail::itemWidth(first) + kHairpinTextGap * sp;
         double len = item->pos2().x();
-        if (!ttlTextEmpty(end)) {
-            len -= ttlWidth(end) + kHairpinTextGap * sp;
+        if (!tlayout_textlines_detail::textEmpty(end)) {
+            len -= tlayout_textlines_detail::itemWidth(end) + kHairpinTextGap * sp;
         }
         len = std::max(len, sp);
         const double h1 = hairpin->hairpinHeight().val() * sp / 2.0;
@@ -667,7 +674,7 @@ void TLayout::layoutHairpinSegment(HairpinSegment* item, LayoutContext& ctx)
         const double c = std::cos(angle);
         const double s = std::sin(angle);
         auto rot = [c, s](const orva::PointF& p) {
-            return ttlFinite(orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c));
+            return tlayout_textlines_detail::finitePoint(orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c));
         };
         a1 = rot(a1);
         a2 = rot(a2);
@@ -692,11 +699,12 @@ void TLayout::layoutHairpinSegment(HairpinSegment* item, LayoutContext& ctx)
         }
 
         orva::RectF box = orva::RectF(a1, a2).normalized().united(orva::RectF(b1, b2).normalized());
-        if (!ttlTextEmpty(first)) {
+        if (!tlayout_textlines_detail::textEmpty(first)) {
             box = box.united(first->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED));
         }
-        if (!ttlTextEmpty(end)) {
-            box = box.united(end->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(len + ttlWidth(end), 0.0));
+        if (!tlayout_textlines_detail::textEmpty(end)) {
+            const double endX = len + tlayout_textlines_detail::itemWidth(end);
+            box = box.united(end->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(endX, 0.0));
         }
         const double w = item->absoluteFromSpatium(ctx.conf().styleS(Sid::hairpinLineWidth));
         box.adjust(-w / 2.0, -w / 2.0, w, w);
@@ -704,7 +712,7 @@ void TLayout::layoutHairpinSegment(HairpinSegment* item, LayoutContext& ctx)
     }
 
     if (item->system()) {
-        ttlResetStyledOffset(item);
+        tlayout_textlines_detail::resetStyledOffset(item);
         if (ld->offsetChanged() != 0) {
             Autoplace::rebaseOffset(item, ld, true);
         }
@@ -749,14 +757,16 @@ void TLayout::doLayoutGradualTempoChangeSegment(GradualTempoChangeSegment* item,
     if (target && gtc && (target->type() == ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT
                           || target->type() == ElementType::TEMPO_TEXT)) {
         const System* system = item->system();
-        if (!gtc->adjustForRehearsalMark(false) && system && ttlSystemOf(target) == system) {
-            const double x = ttlSystemX(target, system) + target->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).left();
+        if (!gtc->adjustForRehearsalMark(false) && system && tlayout_textlines_detail::systemOf(target) == system) {
+            const double x = tlayout_textlines_detail::systemX(target, system)
+                             + target->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).left();
             const double sp = item->spatium();
             double gap = sp;
             if (target->type() == ElementType::TEMPO_TEXT) {
-                gap = static_cast<const TempoText*>(target)->size() / kTempoLineGapReferencePointSize * sp;
+                gap = static_cast<const TempoText*>(target)->size() / tlayout_textlines_detail::kTempoLineGapReferencePointSize
+                      * sp;
             } else if (const Text* t = static_cast<const GradualTempoChangeSegment*>(target)->text()) {
-                gap = t->size() / kTempoLineGapReferencePointSize * sp;
+                gap = t->size() / tlayout_textlines_detail::kTempoLineGapReferencePointSize * sp;
             }
             const double e = item->ldata()->pos().x() + item->offset().x() + item->pos2().x();
             const double grow = x - gap - e;
@@ -766,6 +776,6 @@ void TLayout::doLayoutGradualTempoChangeSegment(GradualTempoChangeSegment* item,
         }
     }
     layoutTextLineBaseSegment(item, ctx);
-    ttlResetStyledOffset(item);
-    ttlAutoplace(item, ctx);
+    tlayout_textlines_detail::resetStyledOffset(item);
+    tlayout_textlines_detail::autoplace(item, ctx);
 }
