@@ -13,6 +13,8 @@ fi
 
 # Include rules the compiler cannot see (duplicates, the score model's wall): cheap, so first.
 "$here/check-includes.sh"
+# The layout's units, tolerance and guards are defined once.
+"$here/check-layout-ground.sh"
 
 ccache -z >/dev/null
 start=$(date +%s)
