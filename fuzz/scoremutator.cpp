@@ -354,7 +354,7 @@ struct SmExtras {
 
 const char* const SM_FORMAT_OPEN[] = {
     "<b>", "<i>", "<u>", "<s>", "<sub>", "<sup>", "<font size=\"1e20\">", "<font size=\"0\">",
-    "<font size=\"-3\">", "<font size=\"nan\">", "<font face=\"Edwin\">", "<font face=\"\">",
+    "<font size=\"-3\">", "<font size=\"nan\">", "<font face=\"FreeSerif\">", "<font face=\"\">",
     "<font face=\"No Such Font\">",
 };
 const char* const SM_FORMAT_CLOSE[] = {
