@@ -57,6 +57,19 @@ bool isArcSegment(const SpannerSegment* ss)
     return ss->type() == ElementType::SLUR_SEGMENT || ss->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT;
 }
 
+// Calls f(system, page, segment) for each shown slur or hammer-on segment of the placed systems.
+template<typename F>
+void forEachShownArc(Score* score, F f)
+{
+    forEachPlacedSystem(score, [&](const System* system, size_t page) {
+        for (const SpannerSegment* ss : system->spannerSegments()) {
+            if (isArcSegment(ss) && ss->visible()) {
+                f(system, page, static_cast<const SlurSegment*>(ss));
+            }
+        }
+    });
+}
+
 // The chords a slur segment starts and ends at on its system: none where it runs on from the
 // system before or to the system after.
 std::array<const Chord*, 2> arcEnds(const SlurSegment* seg)
@@ -120,31 +133,25 @@ int checkSlursAtOuterNotes(Score* score, const Recording& rec)
 int checkSlursClearOfFlags(Score* score, const Recording& rec)
 {
     int seen = 0;
-    forEachPlacedSystem(score, [&](const System* system, size_t page) {
-        for (const SpannerSegment* ss : system->spannerSegments()) {
-            if (!isArcSegment(ss) || !ss->visible()) {
+    forEachShownArc(score, [&](const System*, size_t page, const SlurSegment* seg) {
+        const double sp = seg->spatium();
+        for (const Chord* c : arcEnds(seg)) {
+            const Hook* hook = c ? c->hook() : nullptr;
+            if (!hook || !hook->visible() || !onStandardStaff(c)) {
                 continue;
             }
-            const SlurSegment* seg = static_cast<const SlurSegment*>(ss);
-            const double sp = seg->spatium();
-            for (const Chord* c : arcEnds(seg)) {
-                const Hook* hook = c ? c->hook() : nullptr;
-                if (!hook || !hook->visible() || !onStandardStaff(c)) {
-                    continue;
-                }
-                const RectF at = hook->ldata()->bbox().translated(hook->pagePos());
-                const PaintedGlyph* flag = nullptr;
-                for (const PaintedGlyph* g : glyphsIn(rec, page, at.adjusted(-sp, -sp, sp, sp), "flag")) {
-                    flag = g;
-                }
-                const Shape outline = paintedCurveOutline(seg, rec, page);
-                if (!flag || outline.empty()) {
-                    continue;
-                }
-                ++seen;
-                EXPECT_FALSE(outlineMeets(outline, flag->box, 0.02 * sp, 0.02 * sp))
-                    << "a slur's ink stays clear of the flag of its end note: " << where(seg->slur()) << " at " << where(c);
+            const RectF at = hook->ldata()->bbox().translated(hook->pagePos());
+            const PaintedGlyph* flag = nullptr;
+            for (const PaintedGlyph* g : glyphsIn(rec, page, at.adjusted(-sp, -sp, sp, sp), "flag")) {
+                flag = g;
             }
+            const Shape outline = paintedCurveOutline(seg, rec, page);
+            if (!flag || outline.empty()) {
+                continue;
+            }
+            ++seen;
+            EXPECT_FALSE(outlineMeets(outline, flag->box, 0.02 * sp, 0.02 * sp))
+                << "a slur's ink stays clear of the flag of its end note: " << where(seg->slur()) << " at " << where(c);
         }
     });
     return seen;
@@ -372,39 +379,33 @@ int checkHopoLettersByTheirArcs(Score* score, const Recording& rec)
 int checkArcsClearOfAccidentals(Score* score, const Recording& rec)
 {
     int seen = 0;
-    forEachPlacedSystem(score, [&](const System* system, size_t page) {
-        for (const SpannerSegment* ss : system->spannerSegments()) {
-            if (!isArcSegment(ss) || !ss->visible()) {
-                continue;
-            }
-            const SlurSegment* seg = static_cast<const SlurSegment*>(ss);
-            const Shape curve = paintedCurveOutline(seg, rec, page);
-            if (curve.empty()) {
-                continue;
-            }
-            const RectF span = curve.bbox();
-            const double sp = seg->spatium();
-            bool under = false;
-            forEachChordOfStaff(system, seg->vStaffIdx(), [&](const Chord* c) {
-                for (const Note* n : c->notes()) {
-                    const Accidental* acc = n->accidental();
-                    if (!acc || !acc->visible() || !n->visible()) {
-                        continue;
-                    }
-                    const RectF at = acc->ldata()->bbox().translated(acc->pagePos());
-                    const PaintedGlyph* g = paintedSym(rec, page, at, acc->symId());
-                    if (!g || g->box.right() < span.left() || g->box.left() > span.right()) {
-                        continue;
-                    }
-                    under = true;
-                    const double c = 0.1 * sp;
-                    EXPECT_FALSE(outlineMeets(curve, g->box.adjusted(-c, -c, c, c), 0.0, 0.0))
-                        << "an arc's ink is clear of accidentals: " << where(seg->slur()) << " by the " << symName(g->sym)
-                        << " of " << where(n);
-                }
-            });
-            seen += under ? 1 : 0;
+    forEachShownArc(score, [&](const System* system, size_t page, const SlurSegment* seg) {
+        const Shape curve = paintedCurveOutline(seg, rec, page);
+        if (curve.empty()) {
+            return;
         }
+        const RectF span = curve.bbox();
+        const double sp = seg->spatium();
+        bool under = false;
+        forEachChordOfStaff(system, seg->vStaffIdx(), [&](const Chord* c) {
+            for (const Note* n : c->notes()) {
+                const Accidental* acc = n->accidental();
+                if (!acc || !acc->visible() || !n->visible()) {
+                    continue;
+                }
+                const RectF at = acc->ldata()->bbox().translated(acc->pagePos());
+                const PaintedGlyph* g = paintedSym(rec, page, at, acc->symId());
+                if (!g || g->box.right() < span.left() || g->box.left() > span.right()) {
+                    continue;
+                }
+                under = true;
+                const double c = 0.1 * sp;
+                EXPECT_FALSE(outlineMeets(curve, g->box.adjusted(-c, -c, c, c), 0.0, 0.0))
+                    << "an arc's ink is clear of accidentals: " << where(seg->slur()) << " by the " << symName(g->sym)
+                    << " of " << where(n);
+            }
+        });
+        seen += under ? 1 : 0;
     });
     return seen;
 }

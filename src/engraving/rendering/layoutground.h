@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "global/types/geometry.h"
+
 namespace tes::engraving::rendering {
 // A quarter of a staff space: beams, tremolo strokes and stems snap to quarter spaces.
 inline constexpr double kQuarterSpace = 0.25;
@@ -22,6 +24,17 @@ inline constexpr double kLayoutTolerance = 1e-9;
 inline double finiteOrZero(double v) noexcept
 {
     return std::isfinite(v) ? v : 0.0;
+}
+
+// A point or a rectangle with each coordinate that is not a finite number made zero.
+inline orva::PointF finiteOrZero(const orva::PointF& p) noexcept
+{
+    return orva::PointF(finiteOrZero(p.x()), finiteOrZero(p.y()));
+}
+
+inline orva::RectF finiteOrZero(const orva::RectF& r) noexcept
+{
+    return orva::RectF(finiteOrZero(r.x()), finiteOrZero(r.y()), finiteOrZero(r.width()), finiteOrZero(r.height()));
 }
 
 // Whether a length counts as none (within the tolerance).

@@ -25,10 +25,6 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace autoplace_detail {
-PointF finitePoint(const PointF& p)
-{
-    return PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
-}
 
 bool isArticulationLike(ElementType t)
 {
@@ -143,7 +139,7 @@ double styledMinDistance(const EngravingItem* item)
 void resetChangeRecord(const EngravingItem* item, EngravingItem::LayoutData* ldata)
 {
     ldata->setOffsetChanged(0);
-    ldata->setChangePositionOfDragElement(finitePoint(item->pos()));
+    ldata->setChangePositionOfDragElement(rendering::finiteOrZero(item->pos()));
 }
 }
 
@@ -356,7 +352,7 @@ double Autoplace::rebaseOffset(const EngravingItem* item, EngravingItem::LayoutD
     if (!item || !ldata) {
         return 0.0;
     }
-    const PointF changed = autoplace_detail::finitePoint(ldata->changePositionOfDragElement());
+    const PointF changed = rendering::finiteOrZero(ldata->changePositionOfDragElement());
     const PointF p = changed - item->pos();
     const double dy = rendering::finiteOrZero(p.y());
     const double dx = keepX ? 0.0 : rendering::finiteOrZero(p.x());
@@ -454,7 +450,7 @@ void Autoplace::setOffsetChanged(const EngravingItem* item, EngravingItem::Layou
     } else {
         ldata->setOffsetChanged(0);
     }
-    ldata->setChangePositionOfDragElement(autoplace_detail::finitePoint(item->pos() + diff));
+    ldata->setChangePositionOfDragElement(rendering::finiteOrZero(item->pos() + diff));
 }
 
 // ---------------------------------------------------------------------------

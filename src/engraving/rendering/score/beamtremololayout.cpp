@@ -76,10 +76,6 @@ constexpr int kMaxSearchSteps = 400;
 constexpr double kInkClearance = 0.25;
 constexpr int kMaxInkSteps = 16;
 
-orva::PointF finitePoint(const orva::PointF& p)
-{
-    return orva::PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
-}
 
 bool styleB(const EngravingItem* item, Sid sid)
 {
@@ -285,7 +281,7 @@ double BeamTremoloLayout::chordBeamAnchorY(const BeamBase::LayoutData* ldata, co
 orva::PointF BeamTremoloLayout::chordBeamAnchor(const BeamBase::LayoutData* ldata, const ChordRest* cr,
                                                 BeamBase::ChordBeamAnchorType type)
 {
-    return beamtremololayout_detail::finitePoint(orva::PointF(chordBeamAnchorX(ldata, cr, type), chordBeamAnchorY(ldata, cr)));
+    return rendering::finiteOrZero(orva::PointF(chordBeamAnchorX(ldata, cr, type), chordBeamAnchorY(ldata, cr)));
 }
 
 void BeamTremoloLayout::extendStem(const BeamBase::LayoutData* ldata, Chord* chord, double addition)
@@ -726,10 +722,10 @@ bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::La
         }
     }
     y = rendering::finiteOrZero(y);
-    ldata->startAnchor = beamtremololayout_detail::finitePoint(
+    ldata->startAnchor = rendering::finiteOrZero(
         orva::PointF(chordBeamAnchorX(ldata, els.front(), BeamBase::ChordBeamAnchorType::Start), y));
     ldata->endAnchor
-        = beamtremololayout_detail::finitePoint(orva::PointF(chordBeamAnchorX(ldata, els.back(), BeamBase::ChordBeamAnchorType::End), y));
+        = rendering::finiteOrZero(orva::PointF(chordBeamAnchorX(ldata, els.back(), BeamBase::ChordBeamAnchorType::End), y));
     ldata->slope = 0.0;
 
     if (item->isType(ElementType::BEAM) && noSlope(static_cast<const Beam*>(item))) {
@@ -1450,8 +1446,8 @@ bool BeamTremoloLayout::calculateAnchors(const BeamBase* item, BeamBase::LayoutD
         const double x2 = chordBeamAnchorX(ldata, trem->chord2(), BeamBase::ChordBeamAnchorType::Middle);
         for (const Beam::TremAnchor& a : beamtremololayout_detail::beamOf(ldata)->tremAnchors()) {
             if (a.chord1 == trem->chord1()) {
-                ldata->startAnchor = beamtremololayout_detail::finitePoint(orva::PointF(x1, a.y1));
-                ldata->endAnchor = beamtremololayout_detail::finitePoint(orva::PointF(x2, a.y2));
+                ldata->startAnchor = rendering::finiteOrZero(orva::PointF(x1, a.y1));
+                ldata->endAnchor = rendering::finiteOrZero(orva::PointF(x2, a.y2));
                 ldata->slope = rendering::finiteOrZero((a.y2 - a.y1) / (x2 - x1));
                 return true;
             }

@@ -60,10 +60,6 @@ double zoomOf(const Painter& painter, const IEngravingConfiguration* conf)
     return k > 0.0 && std::isfinite(k) ? k : 1.0;
 }
 
-PointF finitePoint(const PointF& p)
-{
-    return PointF(finiteOrZero(p.x()), finiteOrZero(p.y()));
-}
 
 template<typename F>
 void forEachMeasure(const Page* page, F f)
@@ -238,7 +234,7 @@ void DebugPaint::paintElementDebug(Painter& painter, const EngravingItem* item)
         sel = score->elementsProvider()->isSelected(item);
     }
 
-    const PointF pos = finitePoint(item->pagePos());
+    const PointF pos = rendering::finiteOrZero(item->pagePos());
     painter.translate(pos);
 
     RectF b = item->ldata()->bbox();

@@ -27,18 +27,7 @@ using namespace tes::engraving::rendering::score;
 using orva::draw::Painter;
 
 namespace paint_detail {
-// The page geometry, point and rectangle alike, with what is not a number made zero.
 using tes::engraving::rendering::finiteOrZero;
-
-orva::PointF finiteOrZero(const orva::PointF& p)
-{
-    return orva::PointF(finiteOrZero(p.x()), finiteOrZero(p.y()));
-}
-
-orva::RectF finiteOrZero(const orva::RectF& r)
-{
-    return orva::RectF(finiteOrZero(r.x()), finiteOrZero(r.y()), finiteOrZero(r.width()), finiteOrZero(r.height()));
-}
 
 orva::SizeF inches(double w, double h)
 {

@@ -137,20 +137,10 @@ constexpr double kSlurTieShapeRectsPerSpace = 5.0;
 constexpr double kSlurTieShapeMinRects = 20.0;
 constexpr double kSlurTieShapeMaxRects = 50.0;
 
-double stlFinite(double v)
-{
-    return rendering::finiteOrZero(v);
-}
-
-PointF stlFinite(const PointF& p)
-{
-    return PointF(stlFinite(p.x()), stlFinite(p.y()));
-}
-
 PointF stlGripPos(const SlurTieSegment* s, SlurTieGrip g)
 {
     const SlurTieEditPoint& up = s->ups(g);
-    return stlFinite(up.p + up.off);
+    return rendering::finiteOrZero(up.p + up.off);
 }
 
 SlurTieSegment::LayoutData* stlLayoutData(SlurTieSegment* s)
@@ -1274,8 +1264,8 @@ void SlurTieLayout::slurPos(Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
     if (slur->type() == ElementType::TAPPING_HALF_SLUR) {
         adjustForTappingHalfSlurs(slur, sp, ends.n2);
     }
-    sp->p1 = stlFinite(sp->p1);
-    sp->p2 = stlFinite(sp->p2);
+    sp->p1 = rendering::finiteOrZero(sp->p1);
+    sp->p2 = rendering::finiteOrZero(sp->p2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1880,7 +1870,7 @@ void SlurTieLayout::computeMidThickness(SlurTieSegment* segment, double slurTieL
         r = ((n - m0) * slurTieLengthInSp + f * m0 - t * n) / (f - t);
     }
     const double scale = st ? st->scalingFactor() : 1.0;
-    stlLayoutData(segment)->midThickness = stlFinite(std::min(n * scale, r));
+    stlLayoutData(segment)->midThickness = rendering::finiteOrZero(std::min(n * scale, r));
 }
 
 void SlurTieLayout::fillShape(SlurTieSegment* segment, double slurTieLengthInSp)

@@ -28,7 +28,7 @@ constexpr double kDrawnBendHeadGap = 0.2;
 
 PointF finitePoint(double x, double y)
 {
-    return PointF(rendering::finiteOrZero(x), rendering::finiteOrZero(y));
+    return rendering::finiteOrZero(PointF(x, y));
 }
 
 void drawStraight(Painter* painter, double x, double y, double x2, double y2)

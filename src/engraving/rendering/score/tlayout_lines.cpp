@@ -59,10 +59,6 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace tlayout_lines_detail {
-orva::PointF finitePoint(const orva::PointF& p)
-{
-    return orva::PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
-}
 
 // A pedal whose 45-degree end hook joins the next pedal keeps going at the end of a system.
 bool continuesPast(const SLine* line, const Fraction& etick)
@@ -235,12 +231,12 @@ SpannerSegment* TLayout::layoutSystemSLine(SLine* line, System* system, LayoutCo
         tlayout_lines_detail::setPlacement(seg, line);
         const orva::PointF p1 = line->linePos(Grip::START, &s);
         if (continues) {
-            seg->setPos(tlayout_lines_detail::finitePoint(p1));
-            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0)));
+            seg->setPos(rendering::finiteOrZero(p1));
+            seg->setPos2(rendering::finiteOrZero(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0)));
         } else {
             const orva::PointF p2 = line->linePos(Grip::END, &s);
-            seg->setPos(tlayout_lines_detail::finitePoint(p1));
-            seg->setPos2(tlayout_lines_detail::finitePoint(p2 - p1));
+            seg->setPos(rendering::finiteOrZero(p1));
+            seg->setPos2(rendering::finiteOrZero(p2 - p1));
         }
     } else {
         const bool middle = tlayout_lines_detail::continuesPast(line, etick);
@@ -251,14 +247,14 @@ SpannerSegment* TLayout::layoutSystemSLine(SLine* line, System* system, LayoutCo
                          : system->firstNoteRestSegmentX(true);
         if (middle) {
             const orva::PointF p1 = line->linePos(Grip::START, &s);
-            seg->setPos(tlayout_lines_detail::finitePoint(orva::PointF(x, p1.y())));
-            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0)));
+            seg->setPos(rendering::finiteOrZero(orva::PointF(x, p1.y())));
+            seg->setPos2(rendering::finiteOrZero(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0)));
         } else {
             // Not clamped: an end left of the first note gives a negative length.
             const orva::PointF p2 = line->linePos(Grip::END, &s);
             const double len = p2.x() - x;
-            seg->setPos(tlayout_lines_detail::finitePoint(orva::PointF(p2.x() - len, p2.y())));
-            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(len, 0.0)));
+            seg->setPos(rendering::finiteOrZero(orva::PointF(p2.x() - len, p2.y())));
+            seg->setPos2(rendering::finiteOrZero(orva::PointF(len, 0.0)));
         }
     }
     layoutItem(seg, ctx);
@@ -379,23 +375,23 @@ void TLayout::layoutLine(SLine* item, LayoutContext& ctx)
         seg->setSystem(system);
         if (system == s1 && system == s2) {
             seg->setSpannerSegmentType(SpannerSegmentType::SINGLE);
-            seg->setPos(tlayout_lines_detail::finitePoint(p1));
-            seg->setPos2(tlayout_lines_detail::finitePoint(p2 - p1));
+            seg->setPos(rendering::finiteOrZero(p1));
+            seg->setPos2(rendering::finiteOrZero(p2 - p1));
         } else if (system == s1) {
             seg->setSpannerSegmentType(SpannerSegmentType::BEGIN);
-            seg->setPos(tlayout_lines_detail::finitePoint(p1));
-            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0)));
+            seg->setPos(rendering::finiteOrZero(p1));
+            seg->setPos2(rendering::finiteOrZero(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0)));
         } else if (system != s2) {
             const double x = system->firstNoteRestSegmentX(true);
             seg->setSpannerSegmentType(SpannerSegmentType::MIDDLE);
-            seg->setPos(tlayout_lines_detail::finitePoint(orva::PointF(x, p1.y())));
-            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0)));
+            seg->setPos(rendering::finiteOrZero(orva::PointF(x, p1.y())));
+            seg->setPos2(rendering::finiteOrZero(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0)));
         } else {
             const double x = system->firstNoteRestSegmentX(true);
             const double len = std::max(p2.x() - x, 0.0);
             seg->setSpannerSegmentType(SpannerSegmentType::END);
-            seg->setPos(tlayout_lines_detail::finitePoint(orva::PointF(p2.x() - len, p2.y())));
-            seg->setPos2(tlayout_lines_detail::finitePoint(orva::PointF(len, 0.0)));
+            seg->setPos(rendering::finiteOrZero(orva::PointF(p2.x() - len, p2.y())));
+            seg->setPos2(rendering::finiteOrZero(orva::PointF(len, 0.0)));
         }
         layoutItem(seg, ctx);
     }
@@ -627,7 +623,7 @@ void TLayout::layoutTrillSegment(TrillSegment* item, LayoutContext& ctx)
         } else {
             y = -kTrillLineAccidentalGap * sp - accShape.minVerticalDistance(signShape);
         }
-        acc->mutldata()->setPos(tlayout_lines_detail::finitePoint(orva::PointF((s.width() - w) / 2.0, y)));
+        acc->mutldata()->setPos(rendering::finiteOrZero(orva::PointF((s.width() - w) / 2.0, y)));
         acc->setParent(item);
     }
     fillTrillSegmentShape(item, item->mutldata());

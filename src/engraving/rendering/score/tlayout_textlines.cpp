@@ -41,10 +41,6 @@ constexpr double kHairpinSnapDistance = 3.0;
 // text, further in proportion.
 constexpr double kTempoLineGapReferencePointSize = 10.0;
 
-orva::PointF finitePoint(const orva::PointF& p)
-{
-    return orva::PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
-}
 
 double length(const orva::PointF& p)
 {
@@ -174,7 +170,7 @@ std::vector<orva::PointF> createArrow(bool start, bool filled, orva::PointF& p1,
     const double s = std::sin(angle);
     const orva::PointF at = start ? p1 : p2;
     for (orva::PointF& p : poly) {
-        p = finitePoint(orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c) + at);
+        p = rendering::finiteOrZero(orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c) + at);
     }
     const orva::PointF u = unit(p2 - p1);
     const double d = filled ? width : tl->absoluteLineWidth() / 2.0;
@@ -674,7 +670,7 @@ void TLayout::layoutHairpinSegment(HairpinSegment* item, LayoutContext& ctx)
         const double c = std::cos(angle);
         const double s = std::sin(angle);
         auto rot = [c, s](const orva::PointF& p) {
-            return tlayout_textlines_detail::finitePoint(orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c));
+            return rendering::finiteOrZero(orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c));
         };
         a1 = rot(a1);
         a2 = rot(a2);

@@ -58,10 +58,6 @@ constexpr double kNumberGap = 0.35;
 // and of the items at its height there.
 constexpr double kBracketEndClearance = 0.6;
 
-orva::PointF finitePoint(const orva::PointF& p)
-{
-    return orva::PointF(rendering::finiteOrZero(p.x()), rendering::finiteOrZero(p.y()));
-}
 
 double toDouble(const Fraction& f)
 {
@@ -265,9 +261,9 @@ void setBracketLines(Tuplet* item, orva::PointF& p1, orva::PointF& p2, const Bra
         p2.setX(std::max(p2.x(), x2 + hook / 2));
         l[0] = p1;
         l[1] = orva::PointF(p1.x(), p1.y() + s * hook);
-        l[2] = finitePoint(orva::PointF(x1, p1.y() + (x1 - p1.x()) * slope + s * hook));
+        l[2] = rendering::finiteOrZero(orva::PointF(x1, p1.y() + (x1 - p1.x()) * slope + s * hook));
         l[3] = orva::PointF();
-        r[0] = finitePoint(orva::PointF(x2, p1.y() + (x2 - p1.x()) * slope + s * hook));
+        r[0] = rendering::finiteOrZero(orva::PointF(x2, p1.y() + (x2 - p1.x()) * slope + s * hook));
         r[1] = orva::PointF(p2.x(), p2.y() + s * hook);
         r[2] = p2;
     } else {
@@ -505,8 +501,8 @@ void TupletLayout::layoutBracket(Tuplet* item, const ChordRest* startCr, const C
     const double staffOffsetY = item->staffOffset().y();
     p1.setY(p1.y() - (staffOffsetY));
     p2.setY(p2.y() - (staffOffsetY));
-    p1 = detail::finitePoint(p1);
-    p2 = detail::finitePoint(p2);
+    p1 = rendering::finiteOrZero(p1);
+    p2 = rendering::finiteOrZero(p2);
     item->setP1(p1);
     item->setP2(p2);
 
@@ -531,7 +527,7 @@ void TupletLayout::layoutBracket(Tuplet* item, const ChordRest* startCr, const C
             numberX = (p1.x() + p2.x()) / 2;
         }
         const double numberY = (p1.y() + p2.y()) / 2 + side.sign() * d.hook;
-        number->mutldata()->setPos(detail::finitePoint(orva::PointF(numberX, numberY) - item->ldata()->pos()));
+        number->mutldata()->setPos(rendering::finiteOrZero(orva::PointF(numberX, numberY) - item->ldata()->pos()));
     }
 
     if (!item->hasBracket()) {

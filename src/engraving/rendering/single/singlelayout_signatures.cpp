@@ -28,8 +28,10 @@
 #include "engraving/dom/utils.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/rendering/score/bracketgeometry.h"
+#include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/signaturegeometry.h"
 #include "engraving/rendering/score/staffmarkgeometry.h"
+#include "engraving/rendering/score/tlayout_measure.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symnames.h"
 #include "engraving/types/typesconv.h"
@@ -347,45 +349,11 @@ void SingleLayout::layout(Breath* item, const Context&)
     item->mutldata()->setBbox(item->symBbox(item->symId()));
 }
 
-void SingleLayout::layout(Spacer* item, const Context&)
+void SingleLayout::layout(Spacer* item, const Context& ctx)
 {
-    Spacer::LayoutData* ldata = item->mutldata();
-    const double sp = item->spatium();
-    const double w = sp;
-    const double b = w * 0.5;
-    const double h = item->explicitParent() ? item->gap().val() * sp : sp * std::min(item->gap().val(), score::kDetachedSpacerMaxHeight);
-    PainterPath path;
-    switch (item->spacerType()) {
-    case SpacerType::UP:
-        path.moveTo(b, 0.0);
-        path.lineTo(0.0, b);
-        path.moveTo(b, 0.0);
-        path.lineTo(w, b);
-        path.moveTo(b, 0.0);
-        path.lineTo(b, h);
-        path.moveTo(0.0, h);
-        path.lineTo(w, h);
-        break;
-    case SpacerType::DOWN:
-        path.lineTo(w, 0.0);
-        path.moveTo(b, 0.0);
-        path.lineTo(b, h);
-        path.lineTo(0.0, h - b);
-        path.moveTo(b, h);
-        path.lineTo(w, h - b);
-        break;
-    case SpacerType::FIXED:
-        path.lineTo(w, 0.0);
-        path.moveTo(b, 0.0);
-        path.lineTo(b, h);
-        path.moveTo(0.0, h);
-        path.lineTo(w, h);
-        break;
-    }
-    ldata->path = path;
-    const double margin = score::kSpacerGrabMargin * w;
-    ldata->setBbox(RectF(-margin, -margin, w + 2 * margin, h + 2 * margin));
-    item->setZ(0);
+    // Drawn as in a score, a spacer without a measure at most the height of a detached one.
+    score::LayoutContext lctx(ctx.score());
+    score::TLayout::layoutSpacer(item, lctx);
 }
 
 void SingleLayout::layout(StaffTypeChange* item, const Context& ctx)
