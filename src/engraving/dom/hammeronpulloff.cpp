@@ -90,7 +90,7 @@ orva::Color HammerOnPullOffText::curColor(bool isVisible, orva::Color normalColo
     if (selected()) {
         return conf ? conf->criticalSelectedColor() : orva::Color("#8B0000");
     }
-    return conf ? conf->criticalColor() : orva::Color::RED;
+    return conf ? conf->criticalColor() : orva::Color::kRed;
 }
 
 bool HammerOnPullOffText::isUserModified() const
@@ -288,7 +288,7 @@ orva::Color HammerOnPullOffSegment::curColor(bool isVisible, orva::Color normalC
     if (selected()) {
         return conf ? conf->criticalSelectedColor() : orva::Color("#8B0000");
     }
-    return conf ? conf->criticalColor() : orva::Color::RED;
+    return conf ? conf->criticalColor() : orva::Color::kRed;
 }
 
 void HammerOnPullOffSegment::setTrack(track_idx_t track)

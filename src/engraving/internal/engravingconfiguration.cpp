@@ -272,12 +272,12 @@ Color EngravingConfiguration::warningSelectedColor() const
 
 Color EngravingConfiguration::criticalColor() const
 {
-    return Color::RED;
+    return Color::kRed;
 }
 
 Color EngravingConfiguration::criticalBackgroundColor() const
 {
-    return Color::RED;
+    return Color::kRed;
 }
 
 Color EngravingConfiguration::criticalSelectedColor() const
@@ -287,12 +287,12 @@ Color EngravingConfiguration::criticalSelectedColor() const
 
 Color EngravingConfiguration::thumbnailBackgroundColor() const
 {
-    return Color::WHITE;
+    return Color::kWhite;
 }
 
 Color EngravingConfiguration::noteBackgroundColor() const
 {
-    return Color::WHITE;
+    return Color::kWhite;
 }
 
 Color EngravingConfiguration::fontPrimaryColor() const

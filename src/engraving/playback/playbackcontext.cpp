@@ -68,20 +68,20 @@ dynamic_level_t PlaybackContext::appliableDynamicLevel(track_t track, int tick) 
 {
     const auto trackIt = m_dynamicsByTrack.find(track);
     if (trackIt == m_dynamicsByTrack.end()) {
-        return NATURAL_DYNAMIC_LEVEL;
+        return kNaturalDynamicLevel;
     }
     const auto it = pcLastAtOrBefore(trackIt->second, tick);
-    return it != trackIt->second.end() ? it->second.level : NATURAL_DYNAMIC_LEVEL;
+    return it != trackIt->second.end() ? it->second.level : kNaturalDynamicLevel;
 }
 
 dynamic_level_t PlaybackContext::nominalDynamicLevel(track_t track, int tick) const
 {
     const auto trackIt = m_dynamicsByTrack.find(track);
     if (trackIt == m_dynamicsByTrack.end()) {
-        return NATURAL_DYNAMIC_LEVEL;
+        return kNaturalDynamicLevel;
     }
     const auto it = trackIt->second.find(tick);
-    return it != trackIt->second.end() ? it->second.level : NATURAL_DYNAMIC_LEVEL;
+    return it != trackIt->second.end() ? it->second.level : kNaturalDynamicLevel;
 }
 
 DynamicLevelLayers PlaybackContext::dynamicLevelLayers(const Score* score) const
@@ -188,7 +188,7 @@ void PlaybackContext::handleHairpin(const Hairpin* hairpin, int tickOffset)
     }
 
     dynamic_level_t from = hairpinStartLevel(hairpin->dynamicTypeFrom());
-    if (from == NATURAL_DYNAMIC_LEVEL) {
+    if (from == kNaturalDynamicLevel) {
         from = appliableDynamicLevel(track, rampStart + tickOffset);
     }
 
@@ -228,7 +228,7 @@ void PlaybackContext::handleHairpin(const Hairpin* hairpin, int tickOffset)
     const dynamic_level_t endLevel = hairpinEndLevel(endType);
     dynamic_level_t target = static_cast<dynamic_level_t>(from + step);
     bool hasContraryEnd = false;
-    if (endLevel != NATURAL_DYNAMIC_LEVEL) {
+    if (endLevel != kNaturalDynamicLevel) {
         if ((crescendo && endLevel > from) || (!crescendo && endLevel < from)) {
             target = endLevel;
         } else {
@@ -240,7 +240,7 @@ void PlaybackContext::handleHairpin(const Hairpin* hairpin, int tickOffset)
     bool endOccupied = false;
     if (const auto trackIt = m_dynamicsByTrack.find(track); trackIt != m_dynamicsByTrack.end()) {
         const auto it = trackIt->second.find(end + tickOffset);
-        if (it != trackIt->second.end() && it->second.level != NATURAL_DYNAMIC_LEVEL) {
+        if (it != trackIt->second.end() && it->second.level != kNaturalDynamicLevel) {
             endOccupied = true;
             if (it->second.level != target) {
                 rampEnd = end - 1;
@@ -529,7 +529,7 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
     for (track_t track = m_partStartTrack; track < m_partEndTrack; ++track) {
         DynamicMap& map = m_dynamicsByTrack[track];
         if (map.find(0) == map.end()) {
-            map.emplace(0, DynamicLevelInfo { NATURAL_DYNAMIC_LEVEL, 0 });
+            map.emplace(0, DynamicLevelInfo { kNaturalDynamicLevel, 0 });
         }
     }
 }

@@ -242,7 +242,7 @@ void PlaybackEventsRenderer::renderChordSymbol(const Harmony* chordSymbol, int t
     const duration_t duration = timestampFromUTick(score, utick + length) - timestamp;
     const double bps = score->tempomap()->multipliedTempo(tick).val();
     const dynamic_level_t level = playbackCtx ? playbackCtx->appliableDynamicLevel(chordSymbol->track(), utick)
-                                  : NATURAL_DYNAMIC_LEVEL;
+                                  : kNaturalDynamicLevel;
     const Key key = staff->keySigEvent(chordSymbol->tick()).key();
     const ArticulationMap articulations = makeStandardArticulationMap(profile, timestamp, duration);
 

@@ -1154,7 +1154,7 @@ void PlaybackModel::triggerEventsForItems(const std::vector<const EngravingItem*
         atZero.emplace_back(syllable);
     }
 
-    dynamic_level_t level = NATURAL_DYNAMIC_LEVEL;
+    dynamic_level_t level = kNaturalDynamicLevel;
     for (const EngravingItem* item : items) {
         if (m_scoreDynamicsOffstream) {
             const bool ownVelocity = item->type() == ElementType::NOTE

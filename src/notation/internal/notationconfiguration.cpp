@@ -597,14 +597,14 @@ io::path_t NotationConfiguration::stringTuningsPresetsPath() const
 
 bool NotationConfiguration::needToShowQuenorError(const std::string& errorKey) const
 {
-    const Settings::Key key(MODULE_NAME, kNeedToShowQuenorErrorPrefix + errorKey);
+    const Settings::Key key(kModuleName, kNeedToShowQuenorErrorPrefix + errorKey);
     ncSettings()->setDefaultValue(key, Val(true));
     return ncSettings()->value(key).toBool();
 }
 
 void NotationConfiguration::setNeedToShowQuenorError(const std::string& errorKey, bool show)
 {
-    const Settings::Key key(MODULE_NAME, kNeedToShowQuenorErrorPrefix + errorKey);
+    const Settings::Key key(kModuleName, kNeedToShowQuenorErrorPrefix + errorKey);
     ncSettings()->setSharedValue(key, Val(show));
 }
 

@@ -101,7 +101,7 @@ void NotationPainting::paintPageSheet(Painter* painter, const Page* page, const 
 
     if (s->printing()) {
         if (printPageBackground) {
-            painter->fillRect(pageRect, Brush(orva::Color::WHITE));
+            painter->fillRect(pageRect, Brush(orva::Color::kWhite));
         }
         return;
     }
@@ -233,7 +233,7 @@ void NotationPainting::paintScreenBackground(Painter* painter, const orva::RectF
         }
     }
     // No picture (or no configuration): a white sheet.
-    painter->fillRect(pageRect, Brush(orva::Color::WHITE));
+    painter->fillRect(pageRect, Brush(orva::Color::kWhite));
 }
 
 orva::Color NotationPainting::screenBorderColor() const

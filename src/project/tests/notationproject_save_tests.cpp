@@ -119,9 +119,9 @@ public:
     std::string name() const override { return "NpstWarnings"; }
     void write(const ivra::logger::LogMsg& msg) override
     {
-        if (msg.type == ivra::logger::Logger::WARN) {
+        if (msg.type == ivra::logger::Logger::kWarn) {
             text += msg.message + "\n";
-        } else if (msg.type == ivra::logger::Logger::ERRR) {
+        } else if (msg.type == ivra::logger::Logger::kErrr) {
             errors += msg.message + "\n";
         }
     }

@@ -154,7 +154,7 @@ TEST_F(NotesTests, a_transposing_instrument_gets_its_written_spelling_and_keeps_
 TEST_F(NotesTests, a_default_coloured_note_on_a_text_style_tablature_takes_the_fret_colour)
 {
     StaffType::initStaffTypes(orva::Color::BLACK);
-    score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::RED));
+    score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::kRed));
     const orva::Color plain = makeChord()->color();   // what a new item gets
     const orva::Color blue(0, 0, 255);
     const orva::Color green(0, 128, 0);
@@ -167,8 +167,8 @@ TEST_F(NotesTests, a_default_coloured_note_on_a_text_style_tablature_takes_the_f
         orva::Color after;
     };
     const Case cases[] = {
-        { "tablature with fret text style", StaffTypes::TAB_6COMMON, true, plain, false, orva::Color::RED },
-        { "the same when pasted", StaffTypes::TAB_6COMMON, true, plain, true, orva::Color::RED },
+        { "tablature with fret text style", StaffTypes::TAB_6COMMON, true, plain, false, orva::Color::kRed },
+        { "the same when pasted", StaffTypes::TAB_6COMMON, true, plain, true, orva::Color::kRed },
         { "a colour of the user's stays", StaffTypes::TAB_6COMMON, true, blue, false, blue },
         { "tablature with its own fret font", StaffTypes::TAB_6COMMON, false, plain, false, plain },
         { "a pitched staff", StaffTypes::STANDARD, true, plain, false, plain },
@@ -185,13 +185,13 @@ TEST_F(NotesTests, a_default_coloured_note_on_a_text_style_tablature_takes_the_f
         EXPECT_EQ(n->color(), c.after);
         // The fret colour is the note's default there, so the writer leaves it out.
         const bool takesFretColour = c.preset != StaffTypes::STANDARD && c.fretTextStyle;
-        EXPECT_EQ(n->propertyDefault(Pid::COLOR).value<orva::Color>(), takesFretColour ? orva::Color::RED : plain);
+        EXPECT_EQ(n->propertyDefault(Pid::COLOR).value<orva::Color>(), takesFretColour ? orva::Color::kRed : plain);
 
         // A new fret colour in the style reaches the note.
         score->style().set(Sid::tabFretNumberColor, PropertyValue(green));
         n->styleChanged();
         EXPECT_EQ(n->color(), takesFretColour ? green : c.after);
-        score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::RED));
+        score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::kRed));
     }
 }
 

@@ -274,12 +274,12 @@ TEST_F(TextBaseTests, colour_change_takes_the_frame_colour_along_when_they_match
     Text* t = makeText(u"x");
     t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::BLACK));
     t->setFrameColor(Color::BLACK);
-    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::RED));
-    EXPECT_EQ(t->frameColor(), Color::RED);
+    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::kRed));
+    EXPECT_EQ(t->frameColor(), Color::kRed);
 
-    t->setFrameColor(Color::WHITE);
+    t->setFrameColor(Color::kWhite);
     t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::BLACK));
-    EXPECT_EQ(t->frameColor(), Color::WHITE);
+    EXPECT_EQ(t->frameColor(), Color::kWhite);
 }
 
 TEST_F(TextBaseTests, align_value_of_another_type_stores_the_default_alignment)

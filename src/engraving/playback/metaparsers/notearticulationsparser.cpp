@@ -169,7 +169,7 @@ void NoteArticulationsParser::parsePlayingTechnique(const RenderingContext& ctx,
         }
         const timestamp_t damp = ctx.playbackContext->findPlayingTechniqueTimestamp(
             ctx.score, PlayingTechniqueType::HandbellsDamp, utick);
-        const duration_t duration = damp < 1 ? INFINITE_DURATION : damp - startTimestamp;
+        const duration_t duration = damp < 1 ? kInfiniteDuration : damp - startTimestamp;
         appendArticulation(ArticulationType::LetRing, startTimestamp, duration, ctx, result);
         return;
     }

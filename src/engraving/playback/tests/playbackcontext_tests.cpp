@@ -107,7 +107,7 @@ TEST(PlaybackLevelTests, the_dynamic_tables_give_each_mark_its_level_and_leave_o
         EXPECT_EQ(ordinaryDynamicLevels().count(none), 0u) << int(none);
         EXPECT_EQ(singleNoteDynamicLevels().count(none), 0u) << int(none);
         EXPECT_EQ(compoundDynamics().count(none), 0u) << int(none);
-        EXPECT_EQ(hairpinStartLevel(none), NATURAL_DYNAMIC_LEVEL) << int(none);
+        EXPECT_EQ(hairpinStartLevel(none), kNaturalDynamicLevel) << int(none);
     }
 
     // A compound mark hands a hairpin the level it ends on and is approached by the one it starts with.
@@ -145,8 +145,8 @@ TEST(PlaybackContextTests, a_part_without_dynamics_plays_every_track_at_the_natu
 
     EXPECT_EQ(ctx.partStartTrack(), 0u);
     EXPECT_EQ(ctx.partEndTrack(), 8u);
-    EXPECT_EQ(ctx.appliableDynamicLevel(5, 1000), NATURAL_DYNAMIC_LEVEL);
-    EXPECT_EQ(ctx.nominalDynamicLevel(0, 0), NATURAL_DYNAMIC_LEVEL);
+    EXPECT_EQ(ctx.appliableDynamicLevel(5, 1000), kNaturalDynamicLevel);
+    EXPECT_EQ(ctx.nominalDynamicLevel(0, 0), kNaturalDynamicLevel);
     const DynamicLevelLayers layers = ctx.dynamicLevelLayers(test.score());
     ASSERT_EQ(layers.size(), 8u);
     for (const auto& layer : layers) {
@@ -248,7 +248,7 @@ TEST(PlaybackContextTests, hairpins_ramp_from_the_level_in_force_to_their_target
         const PlaybackContext ctx = pcUpdated(test);
         EXPECT_EQ(ctx.appliableDynamicLevel(0, 0), 4250) << c.label;
         EXPECT_EQ(ctx.appliableDynamicLevel(0, end), c.atEnd) << c.label;
-        EXPECT_NE(ctx.nominalDynamicLevel(0, c.stepTicks), NATURAL_DYNAMIC_LEVEL) << c.label;
+        EXPECT_NE(ctx.nominalDynamicLevel(0, c.stepTicks), kNaturalDynamicLevel) << c.label;
         EXPECT_NE(ctx.appliableDynamicLevel(0, c.stepTicks), 4250) << c.label;
         if (c.subtype == 1) {
             EXPECT_LT(ctx.appliableDynamicLevel(0, end - 1), 3800) << c.label;

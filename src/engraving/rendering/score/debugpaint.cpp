@@ -202,7 +202,7 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
     }
 
     if (options.markCorruptedMeasures && score->corruptionChecked()) {
-        painter.setPen(debugPen(Color::RED, 4.0));
+        painter.setPen(debugPen(Color::kRed, 4.0));
         painter.setBrush(emptyBrush());
         const double S = score->style().spatium();
         forEachMeasure(page, [&](const System*, const Measure* m) {
@@ -264,8 +264,8 @@ void DebugPaint::paintElementDebug(Painter& painter, const EngravingItem* item)
     }
 
     if (options.showLineAttachPoints && t == ElementType::NOTE) {
-        painter.setPen(debugPen(Color::RED, 1.0));
-        painter.setBrush(Brush(Color::RED));
+        painter.setPen(debugPen(Color::kRed, 1.0));
+        painter.setBrush(Brush(Color::kRed));
         const double r = 0.1 * item->spatium();
         for (const Note::LineAttachPoint& p : static_cast<const Note*>(item)->lineAttachPoints()) {
             painter.drawEllipse(RectF(p.pos.x() - r, p.pos.y() - r, 2.0 * r, 2.0 * r));

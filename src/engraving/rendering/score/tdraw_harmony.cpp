@@ -232,7 +232,7 @@ void TDraw::draw(const SoundFlag* item, Painter* painter, const PaintOptions& op
     painter->drawEllipse(RectF(box.x() - kSoundFlagDiscMargin, box.y() - kSoundFlagDiscMargin,
                                box.width() + 2.0 * kSoundFlagDiscMargin, box.height() + 2.0 * kSoundFlagDiscMargin));
     painter->setFont(item->iconFont());
-    const Color c = item->selected() ? Color::WHITE : orBlack(item->curColor(true, opt));
+    const Color c = item->selected() ? Color::kWhite : orBlack(item->curColor(true, opt));
     painter->setPen(Pen(c, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
     painter->drawText(box, AlignHCenter | AlignVCenter, String(Char(item->iconCode())));
 }

@@ -39,7 +39,7 @@ void drawGapRest(const Rest* item, Painter* painter)
     ON_ASSERT_FAILED(item->debugDrawGap()) {
         return;
     }
-    painter->setPen(orva::Color::RED);
+    painter->setPen(orva::Color::kRed);
     item->drawSymbol(item->ldata()->sym, painter, orva::PointF());
 }
 }

@@ -505,7 +505,7 @@ void SingleDraw::draw(const Note* item, Painter* painter, const PaintOptions& op
     const Fraction tick = chord ? chord->tick() : item->tick();
     const bool tab = staff && staff->isTabStaff(tick);
     const IEngravingConfiguration* conf = item->configuration();
-    const Color critical = conf ? conf->criticalColor() : Color::RED;
+    const Color critical = conf ? conf->criticalColor() : Color::kRed;
 
     const bool negativeFret = conf && conf->negativeFretsAllowed() && item->fret() < 0;
     const Color color = (negativeFret && tab) ? critical : item->curColor(opt);
@@ -541,7 +541,7 @@ void SingleDraw::draw(const Note* item, Painter* painter, const PaintOptions& op
                 view->drawBackground(painter, mask);
             }
         } else {
-            painter->fillRect(mask, Brush(conf ? conf->noteBackgroundColor() : Color::WHITE));
+            painter->fillRect(mask, Brush(conf ? conf->noteBackgroundColor() : Color::kWhite));
         }
         if (item->fretConflict() && !opt.forPrint && score && score->showUnprintable()) {
             painter->save();

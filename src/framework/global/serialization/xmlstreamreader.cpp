@@ -113,7 +113,7 @@ public:
             bool overflow = false;
             std::string expanded = expand(e.value, r + 1, overflow);
             memo += expanded.size();
-            if (overflow || memo > MEMO_BUDGET) {
+            if (overflow || memo > kMemoBudget) {
                 e.overflow = true;
             } else {
                 e.expanded = std::move(expanded);
@@ -169,7 +169,7 @@ public:
 
 private:
     // All expanded replacement texts together: beyond it, entities count as too large.
-    static constexpr size_t MEMO_BUDGET = 8 * XmlStreamReader::MAX_EXPANDED_TEXT;
+    static constexpr size_t kMemoBudget = 8 * XmlStreamReader::MAX_EXPANDED_TEXT;
 
     struct Entity {
         std::string value;
@@ -580,8 +580,8 @@ void XmlStreamReader::tryParseEntity(Xml* xml)
                 malformedReported = true;
                 LOG_WARN() << "Ignoring malformed ENTITY: " << t.substr(0, 200);
             }
-        } else if (++count > MAX_ENTITY_DECLARATIONS) {
-            LOG_ERROR() << "more than " << MAX_ENTITY_DECLARATIONS << " entity declarations: the rest are ignored";
+        } else if (++count > kMaxEntityDeclarations) {
+            LOG_ERROR() << "more than " << kMaxEntityDeclarations << " entity declarations: the rest are ignored";
             xml->customErr = String(u"too many entity declarations");
             break;
         } else {

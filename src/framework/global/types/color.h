@@ -15,8 +15,8 @@ class Color
 {
 public:
     static const Color BLACK;
-    static const Color WHITE;
-    static const Color RED;
+    static const Color kWhite;
+    static const Color kRed;
     static const Color transparent;
 
     // Opaque black, not valid.
@@ -81,7 +81,7 @@ private:
 };
 
 inline constexpr Color Color::BLACK { 0xFF000000u, true };
-inline constexpr Color Color::WHITE { 0xFFFFFFFFu, true };
-inline constexpr Color Color::RED { 0xFFFF0000u, true };
+inline constexpr Color Color::kWhite { 0xFFFFFFFFu, true };
+inline constexpr Color Color::kRed { 0xFFFF0000u, true };
 inline constexpr Color Color::transparent { 0x00FFFFFFu, true };
 }

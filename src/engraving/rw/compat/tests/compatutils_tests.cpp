@@ -337,7 +337,7 @@ TEST(CompatUtilsTests, combined_articulations_split_without_doubling)
     Chord* chord = compatTestChord(score.get());
     compatTestArticulation(chord, SymId::articStaccatoAbove);
     Articulation* combined = compatTestArticulation(chord, SymId::articAccentStaccatoAbove);
-    combined->setColor(Color::RED);
+    combined->setColor(Color::kRed);
 
     CompatUtils::splitArticulations(score.get());
 
@@ -348,7 +348,7 @@ TEST(CompatUtilsTests, combined_articulations_split_without_doubling)
     ASSERT_EQ(syms.size(), 2u);
     EXPECT_EQ(std::count(syms.begin(), syms.end(), SymId::articStaccatoAbove), 1);
     EXPECT_EQ(std::count(syms.begin(), syms.end(), SymId::articAccentAbove), 1);
-    EXPECT_EQ(chord->articulations().back()->color(), Color::RED);
+    EXPECT_EQ(chord->articulations().back()->color(), Color::kRed);
 }
 
 TEST(CompatUtilsTests, laissez_vibrer_articulation_becomes_a_tie_on_the_top_note)
