@@ -34,7 +34,7 @@ constexpr int GROUPS_PER_MEASURE = 4;
 
 std::unique_ptr<MasterScore> buildEighths(int measures)
 {
-    StaffType::initStaffTypes(orva::Color::BLACK);
+    StaffType::initStaffTypes(orva::Color::kBlack);
     auto score = std::make_unique<MasterScore>();
     Part* part = new Part(score.get());
     score->appendPart(part);

@@ -104,7 +104,7 @@ void loadAll(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["heap MiB"] = heap / double(state.iterations()) / (1024.0 * 1024.0);
-    state.counters["symbol tables MiB"] = double(sizeof(EngravingFont::Sym) * SYMID_COUNT * std::size(BUILT_IN))
+    state.counters["symbol tables MiB"] = double(sizeof(EngravingFont::Sym) * kSymidCount * std::size(BUILT_IN))
                                           / (1024.0 * 1024.0);
 }
 
@@ -144,7 +144,7 @@ private:
     {
         m_startUp.provider->loadAllFonts();
         const auto bravura = font("Bravura");
-        for (int32_t i = 1; i < SYMID_COUNT; ++i) {
+        for (int32_t i = 1; i < kSymidCount; ++i) {
             if (bravura->isValid(static_cast<SymId>(i))) {
                 symbols.push_back(static_cast<SymId>(i));
             }

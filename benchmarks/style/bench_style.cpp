@@ -21,7 +21,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr size_t TYPES = TOT_ELEMENT_TYPES;
+constexpr size_t TYPES = kTotElementTypes;
 
 void BM_StyleTableLookupBySid(benchmark::State& state)
 {
@@ -29,7 +29,7 @@ void BM_StyleTableLookupBySid(benchmark::State& state)
     tes::bench::measureAllocations(state, [&] {
         const StyleDef::StyleValue& row = StyleDef::styleValues[i];
         benchmark::DoNotOptimize(row.valueType());
-        i = (i + 7) % STYLE_COUNT;
+        i = (i + 7) % kStyleCount;
     });
 }
 BENCHMARK(BM_StyleTableLookupBySid);
@@ -41,7 +41,7 @@ void BM_MStyleValue(benchmark::State& state)
     size_t i = 0;
     tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(&style.value(static_cast<Sid>(i)));
-        i = (i + 7) % STYLE_COUNT;
+        i = (i + 7) % kStyleCount;
     });
 }
 BENCHMARK(BM_MStyleValue);
@@ -53,7 +53,7 @@ void BM_MStyleValueMM(benchmark::State& state)
     size_t i = 0;
     tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(style.valueMM(static_cast<Sid>(i)));
-        i = (i + 7) % STYLE_COUNT;
+        i = (i + 7) % kStyleCount;
     });
 }
 BENCHMARK(BM_MStyleValueMM);

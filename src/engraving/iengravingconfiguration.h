@@ -64,7 +64,7 @@ public:
     virtual orva::Color thumbnailBackgroundColor() const { return orva::Color::kWhite; }
     virtual orva::Color noteBackgroundColor() const { return orva::Color::kWhite; }
     //! The interface theme's primary font colour; black without a user interface.
-    virtual orva::Color fontPrimaryColor() const { return orva::Color::BLACK; }
+    virtual orva::Color fontPrimaryColor() const { return orva::Color::kBlack; }
 
     //! The colour of a voice (0 to 3) or of all voices (4). An index above 4 is a caller's
     //! fault: it is logged and answered with the all-voices colour.

@@ -27,7 +27,7 @@
 
 using namespace tes::engraving;
 
-const ElementStyle EngravingObject::EMPTY_STYLE;
+const ElementStyle EngravingObject::kEmptyStyle;
 
 namespace {
 compat::DummyElement* dummyOf(const Score* score)
@@ -376,7 +376,7 @@ PropertyValue EngravingObject::styleValue(Pid pid, Sid sid) const
                 }
             }
         } else {
-            val = orva::PointF(val.x() * MStyle::DPMM, val.y() * MStyle::DPMM);
+            val = orva::PointF(val.x() * MStyle::kDpmm, val.y() * MStyle::kDpmm);
         }
         return PropertyValue(val);
     }

@@ -44,7 +44,7 @@ HammerOnPullOffText::HammerOnPullOffText(EngravingItem* parent)
 {
     // No element style of its own, but the text style's font, size and frame still apply:
     // without them a new letter would differ from its defaults and count as user-modified.
-    initElementStyle(&EngravingObject::EMPTY_STYLE);
+    initElementStyle(&EngravingObject::kEmptyStyle);
     resetProperty(Pid::PLACEMENT);
 }
 

@@ -25,7 +25,7 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-const ElementStyle LYRICS_STYLE {
+const ElementStyle kLyricsStyle {
     { Sid::lyricsPlacement, Pid::PLACEMENT },
     { Sid::lyricsAvoidBarlines, Pid::AVOID_BAR_LINES },
 };
@@ -142,7 +142,7 @@ PartialLyricsLine* tes::engraving::findPrevPartialLyricsLineDash(const Lyrics* l
 Lyrics::Lyrics(ChordRest* parent)
     : TextBase(ElementType::LYRICS, parent, TextStyleType::LYRICS_ODD, ElementFlag::ON_STAFF)
 {
-    initElementStyle(&LYRICS_STYLE);
+    initElementStyle(&kLyricsStyle);
 }
 
 Lyrics::Lyrics(const Lyrics& other)

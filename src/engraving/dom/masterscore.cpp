@@ -751,7 +751,7 @@ MasterScore* MasterScore::unrollRepeats()
 
 namespace {
 // The entry of the "master" group that stores whether playback is expressive.
-constexpr int MS_EXPRESSIVE_ID = 4;
+constexpr int kMsExpressiveId = 4;
 
 int msExpressiveValue(const tes::engraving::IdValue& v)
 {
@@ -769,7 +769,7 @@ void MasterScore::updateExpressive(Synthesizer* synth, bool expressive, bool for
     if (!force) {
         const SynthesizerGroup group = synthesizerState().group(u"master");
         for (const IdValue& v : group) {
-            if (v.id == MS_EXPRESSIVE_ID && (msExpressiveValue(v) != 0) == !expressive) {
+            if (v.id == kMsExpressiveId && (msExpressiveValue(v) != 0) == !expressive) {
                 // The stored setting says otherwise: it wins over the request.
                 return;
             }
@@ -789,7 +789,7 @@ void MasterScore::updateExpressive(Synthesizer* synth)
     bool expressive = true;
     const SynthesizerGroup group = synthesizerState().group(u"master");
     for (const IdValue& v : group) {
-        if (v.id == MS_EXPRESSIVE_ID) {
+        if (v.id == kMsExpressiveId) {
             expressive = msExpressiveValue(v) != 0;
             break;
         }
@@ -817,10 +817,10 @@ bool masterScoreTake(int64_t amount, int64_t allowance, int64_t& taken)
 
 bool MasterScore::takePicturePixels(int64_t pixels)
 {
-    return masterScoreTake(pixels, MAX_PICTURE_PIXELS, m_picturePixels);
+    return masterScoreTake(pixels, kMaxPicturePixels, m_picturePixels);
 }
 
 bool MasterScore::takePictureSvgBytes(int64_t bytes)
 {
-    return masterScoreTake(bytes, MAX_PICTURE_SVG_BYTES, m_pictureSvgBytes);
+    return masterScoreTake(bytes, kMaxPictureSvgBytes, m_pictureSvgBytes);
 }

@@ -1280,7 +1280,7 @@ void ScoreRange::restoreBreaks(Score* score, const Fraction& tick) const
 void ScoreRange::restoreRepeats(Score* score, const Fraction& tick) const
 {
     // From one tick earlier, so that the measure ending at the tick is visited too.
-    const Fraction from = tick.numerator() == 0 ? tick : tick - Fraction(1, Fraction::TICKS_PER_WHOLE);
+    const Fraction from = tick.numerator() == 0 ? tick : tick - Fraction(1, Fraction::kTicksPerWhole);
     for (const StartEndRepeatBackup& r : m_repeats) {
         for (Measure* m = score->tick2measure(from); m; m = m->nextMeasure()) {
             if (r.position < m->tick()) {

@@ -25,7 +25,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr double REPEATLIST_TICKS_PER_QUARTER = 480.0;
+constexpr double kRepeatlistTicksPerQuarter = 480.0;
 
 // Fine, To Coda and the like: markers that take playback out of the passage.
 bool repeatListIsLeavingMarker(const Marker* marker)
@@ -318,7 +318,7 @@ double RepeatList::utick2utime(int utick) const
     const RepeatSegment* s = at(i);
     const TempoMap* tl = m_score ? m_score->tempomap() : nullptr;
     const int tick = utick - s->utick + s->tick;
-    const double t = tl ? tl->tick2time(tick) : double(tick) / (REPEATLIST_TICKS_PER_QUARTER * TempoMap::DEFAULT_TEMPO);
+    const double t = tl ? tl->tick2time(tick) : double(tick) / (kRepeatlistTicksPerQuarter * TempoMap::kDefaultTempo);
     return t + s->timeOffset;
 }
 
@@ -342,7 +342,7 @@ int RepeatList::utime2utick(double utime) const
     const RepeatSegment* s = at(i);
     const TempoMap* tl = m_score ? m_score->tempomap() : nullptr;
     const double t = utime - s->timeOffset;
-    const int tick = tl ? tl->time2tick(t) : int(t * REPEATLIST_TICKS_PER_QUARTER * TempoMap::DEFAULT_TEMPO);
+    const int tick = tl ? tl->time2tick(t) : int(t * kRepeatlistTicksPerQuarter * TempoMap::kDefaultTempo);
     return s->utick + tick - s->tick;
 }
 
@@ -631,7 +631,7 @@ bool RepeatList::appendRun(RepeatSegment*& run)
     int64_t cost = runCost(run);
     bool costCut = false;
     const auto fits = [this, &cost, &costCut](const RepeatSegment* r) {
-        if (m_unrolledMeasures + r->measureList().size() > MAX_UNROLLED_MEASURES
+        if (m_unrolledMeasures + r->measureList().size() > kMaxUnrolledMeasures
             || m_unrolledTicks + r->len() > m_maxUnrolledTicks) {
             return false;
         }
@@ -743,7 +743,7 @@ void RepeatList::measureCosts()
     std::sort(m_measureCost.begin(), m_measureCost.end(), [](const auto& a, const auto& b) {
         return std::less<const Measure*>()(a.first, b.first);
     });
-    m_costBound = std::max(MAX_UNROLLED_COST, once);
+    m_costBound = std::max(kMaxUnrolledCost, once);
 }
 
 int64_t RepeatList::measureCost(const Measure* m) const

@@ -74,7 +74,7 @@ std::mutex& scoreValidScoresMutex()
 }
 
 // The style settings a part score takes from the default style rather than from its master.
-constexpr Sid SCORE_PART_PAGE_STYLES[] = {
+constexpr Sid kScorePartPageStyles[] = {
     Sid::pageWidth, Sid::pageHeight, Sid::pagePrintableWidth, Sid::pageEvenLeftMargin, Sid::pageOddLeftMargin,
     Sid::pageEvenTopMargin, Sid::pageEvenBottomMargin, Sid::pageOddTopMargin, Sid::pageOddBottomMargin,
     Sid::pageTwosided, Sid::spatium,
@@ -112,7 +112,7 @@ Score::Score(MasterScore* parent, bool forcePartStyle)
     } else {
         *m_style = parent->style();
         const MStyle& def = DefaultStyle::defaultStyle();
-        for (Sid sid : SCORE_PART_PAGE_STYLES) {
+        for (Sid sid : kScorePartPageStyles) {
             m_style->set(sid, def.value(sid));
         }
         if (forcePartStyle) {
@@ -1490,8 +1490,8 @@ double scoreRoundTempo(double v)
 // A gradual tempo change starts from the tempo in force, which the change before it may have
 // made: a run of them multiplied a tempo down to 0 (or past any number). Their tempi stay
 // within what one change by a file's largest factor makes of a tempo text's range.
-constexpr double MIN_GRADUAL_TEMPO = TempoText::MIN_TEMPO / 100.0;
-constexpr double MAX_GRADUAL_TEMPO = TempoText::MAX_TEMPO * 100.0;
+constexpr double kMinGradualTempo = TempoText::kMinTempo / 100.0;
+constexpr double kMaxGradualTempo = TempoText::kMaxTempo * 100.0;
 
 // The largest pause of the breath marks of a segment, over all tracks.
 double scoreBreathPause(const Segment* s, size_t ntracks)
@@ -1567,20 +1567,20 @@ void Score::setUpTempoMap()
             const int length = gtc->ticks().ticks();
             // One point per eighth note, at least 8; a file's absurd length cannot make the
             // curve (and the tempo map) grow without bound.
-            constexpr int MAX_TEMPO_CHANGE_POINTS = 4096;
-            const int steps = std::clamp(length / 480, 8, MAX_TEMPO_CHANGE_POINTS);
+            constexpr int kMaxTempoChangePoints = 4096;
+            const int steps = std::clamp(length / 480, 8, kMaxTempoChangePoints);
             const std::map<int, double> curve = TConv::easingValueCurve(length, steps, base * gtc->tempoChangeFactor() - base,
                                                                         gtc->easingMethod());
             for (const auto& [offset, delta] : curve) {
                 // A tempo already at the tick (a tempo text ending the change) wins.
                 if (!tmap->event(start + offset)) {
-                    tmap->setTempo(start + offset, BeatsPerSecond(scoreRoundTempo(std::clamp(base + delta, MIN_GRADUAL_TEMPO,
-                                                                                             MAX_GRADUAL_TEMPO))));
+                    tmap->setTempo(start + offset, BeatsPerSecond(scoreRoundTempo(std::clamp(base + delta, kMinGradualTempo,
+                                                                                             kMaxGradualTempo))));
                 }
             }
         }
         if (tmap->empty()) {
-            tmap->setTempo(0, BeatsPerSecond(TempoMap::DEFAULT_TEMPO));
+            tmap->setTempo(0, BeatsPerSecond(TempoMap::kDefaultTempo));
         }
     }
     if (!anacrusisMeasures.empty()) {
@@ -1656,7 +1656,7 @@ void Score::rebuildTempoAndTimeSigMaps(Measure* m, std::optional<BeatsPerSecond>
                         tempoPrimo = BeatsPerSecond(scoreRoundTempo(tt2->tempo().val()));
                     }
                     if (tt2->isTempoPrimo() && tt2->followText()) {
-                        tmap->setTempo(stick, tempoPrimo ? *tempoPrimo : BeatsPerSecond(TempoMap::DEFAULT_TEMPO));
+                        tmap->setTempo(stick, tempoPrimo ? *tempoPrimo : BeatsPerSecond(TempoMap::kDefaultTempo));
                     } else if (tt2->isATempo() && tt2->followText()) {
                         tmap->setTempo(stick, tmap->tempo(stick));
                     } else {
@@ -1744,7 +1744,7 @@ void Score::resetTempoRange(const Fraction& tick1, const Fraction& tick2)
     const int t2 = scoreTicks(tick2);
     if (tick1.numerator() < 1 && tick2.numerator() > 0) {
         tmap->clearRange(t1, t2);
-        tmap->setTempo(0, BeatsPerSecond(TempoMap::DEFAULT_TEMPO));
+        tmap->setTempo(0, BeatsPerSecond(TempoMap::kDefaultTempo));
         smap->clearRange(t1, t2);
         if (const Measure* fm = firstMeasure()) {
             smap->add(0, SigEvent(fm->ticks(), fm->timesig(), 0));

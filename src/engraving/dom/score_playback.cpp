@@ -30,7 +30,7 @@ Segment* playbackFirstCrSegment(const Score* score)
     return m ? m->first(SegmentType::ChordRest) : nullptr;
 }
 
-constexpr int PLAYBACK_NO_TICK = -2;
+constexpr int kPlaybackNoTick = -2;
 }
 
 void Score::updateSwing()
@@ -40,7 +40,7 @@ void Score::updateSwing()
     }
     // Segments come in tick order and the maps start empty: an entry at a tick exists
     // exactly when the last tick written to that staff is this one, and the first text wins.
-    std::vector<int> lastTick(m_staves.size(), PLAYBACK_NO_TICK);
+    std::vector<int> lastTick(m_staves.size(), kPlaybackNoTick);
     auto insert = [&](staff_idx_t idx, int tick, const SwingParameters& sp) {
         if (idx >= m_staves.size() || lastTick[idx] == tick) {
             return;
@@ -113,7 +113,7 @@ void Score::updateChannel()
     }
 
     // As for swing: the first entry met at a tick is kept.
-    std::vector<int> lastTick(m_staves.size() * VOICES, PLAYBACK_NO_TICK);
+    std::vector<int> lastTick(m_staves.size() * VOICES, kPlaybackNoTick);
     auto insert = [&](Staff* staff, voice_idx_t v, const Fraction& tick, int channel) {
         const staff_idx_t idx = staff->idx();
         if (idx >= m_staves.size() || m_staves[idx] != staff) {

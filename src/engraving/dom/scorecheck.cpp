@@ -26,7 +26,7 @@ using orva::String;
 
 namespace tes::engraving {
 namespace {
-constexpr int SC_CORRUPTED_CODE = 2009;
+constexpr int kScCorruptedCode = 2009;
 
 String scFraction(const Fraction& f)
 {
@@ -222,7 +222,7 @@ Ret Score::sanityCheckLocal()
         }
         text += problems[i];
     }
-    return Ret(SC_CORRUPTED_CODE, text.toStdString());
+    return Ret(kScCorruptedCode, text.toStdString());
 }
 
 Ret MasterScore::sanityCheck()
@@ -244,7 +244,7 @@ Ret MasterScore::sanityCheck()
         }
         text += r.text();
     }
-    return text.empty() ? Ret(Ret::Ok) : Ret(SC_CORRUPTED_CODE, text);
+    return text.empty() ? Ret(Ret::Ok) : Ret(kScCorruptedCode, text);
 }
 
 void Score::checkScore()

@@ -54,7 +54,7 @@ using namespace tes::engraving;
 // ---------------------------------------------------------------------------
 
 namespace {
-const Fraction SELECT_UNSET_TICK(-1, 1);
+const Fraction kSelectUnsetTick(-1, 1);
 
 // The beams a range gathering has listed so far. Many chords share one beam; asking the item
 // list for each of them made the gathering quadratic in the range's length. Only the chord
@@ -164,7 +164,7 @@ ChordRest* Selection::cr() const
 
 ChordRest* Selection::currentCR() const
 {
-    if (m_currentTick == SELECT_UNSET_TICK || !m_score) {
+    if (m_currentTick == kSelectUnsetTick || !m_score) {
         return nullptr;
     }
     Segment* s = m_score->tick2rightSegment(m_currentTick, true);
@@ -212,15 +212,15 @@ Fraction Selection::tickStart() const
 {
     switch (m_state) {
     case SelState::RANGE:
-        return m_startSegment ? m_startSegment->tick() : SELECT_UNSET_TICK;
+        return m_startSegment ? m_startSegment->tick() : kSelectUnsetTick;
     case SelState::LIST: {
         const ChordRest* cr = firstChordRest();
-        return cr ? cr->tick() : SELECT_UNSET_TICK;
+        return cr ? cr->tick() : kSelectUnsetTick;
     }
     case SelState::NONE:
         break;
     }
-    return SELECT_UNSET_TICK;
+    return kSelectUnsetTick;
 }
 
 Fraction Selection::tickEnd() const
@@ -231,17 +231,17 @@ Fraction Selection::tickEnd() const
             return m_endSegment->tick();
         }
         const Measure* last = m_score ? m_score->lastMeasure() : nullptr;
-        return last ? last->endTick() : SELECT_UNSET_TICK;
+        return last ? last->endTick() : kSelectUnsetTick;
     }
     case SelState::LIST: {
         const ChordRest* cr = lastChordRest();
         const Segment* s = cr ? cr->segment() : nullptr;
-        return s ? s->tick() : SELECT_UNSET_TICK;
+        return s ? s->tick() : kSelectUnsetTick;
     }
     case SelState::NONE:
         break;
     }
-    return SELECT_UNSET_TICK;
+    return kSelectUnsetTick;
 }
 
 ChordRest* Selection::crOfTrack(Segment* s, track_idx_t track) const
@@ -910,8 +910,8 @@ bool Selection::resolvePlannedTicks()
         end = end->prev1MM();
     }
     if (start && end && start->tick() + start->ticks() > end->tick()) {
-        m_plannedStartTick = SELECT_UNSET_TICK;
-        m_plannedEndTick = SELECT_UNSET_TICK;
+        m_plannedStartTick = kSelectUnsetTick;
+        m_plannedEndTick = kSelectUnsetTick;
         return false;
     }
     if (end && end->measure() && end == end->measure()->first()) {
@@ -921,8 +921,8 @@ bool Selection::resolvePlannedTicks()
         }
     }
     setRange(start, end, staffStart, staffEnd);
-    m_plannedStartTick = SELECT_UNSET_TICK;
-    m_plannedEndTick = SELECT_UNSET_TICK;
+    m_plannedStartTick = kSelectUnsetTick;
+    m_plannedEndTick = kSelectUnsetTick;
     return true;
 }
 
@@ -936,7 +936,7 @@ void Selection::updateSelectedElements()
         update();
         return;
     }
-    if (m_plannedStartTick != SELECT_UNSET_TICK && m_plannedEndTick != SELECT_UNSET_TICK && !resolvePlannedTicks()) {
+    if (m_plannedStartTick != kSelectUnsetTick && m_plannedEndTick != kSelectUnsetTick && !resolvePlannedTicks()) {
         return;
     }
     for (EngravingItem* e : m_el) {

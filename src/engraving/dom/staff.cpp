@@ -135,7 +135,7 @@ void Staff::init(const InstrumentTemplate* t, const StaffType* staffType, int ci
     }
     StaffType* stt = pst ? setStaffType(Fraction(0, 1), *pst) : m_staffTypeList.setStaffType(Fraction(0, 1), StaffType());
     bindStaffType(stt);
-    if (cidx >= 0 && size_t(cidx) < InstrumentTemplate::MAX_STAVES) {
+    if (cidx >= 0 && size_t(cidx) < InstrumentTemplate::kMaxStaves) {
         stt->setSmall(t->smallStaff[size_t(cidx)]);
         setBracketType(0, t->bracket[size_t(cidx)]);
         setBracketSpan(0, size_t(std::max(0, t->bracketSpan[size_t(cidx)])));
@@ -744,7 +744,7 @@ BracketItem* staffNewEmptyBracket(Staff* st, size_t column)
 
 void Staff::fillBrackets(size_t idx)
 {
-    if (idx >= MAX_BRACKET_COLUMNS) {
+    if (idx >= kMaxBracketColumns) {
         LOGE() << "bracket column " << idx << " refused";
         return;
     }

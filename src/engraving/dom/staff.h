@@ -33,7 +33,7 @@ class Staff : public EngravingItem
 public:
     static constexpr int VOICES = 4;
     // A file may name any bracket column; beyond this many it is refused.
-    static constexpr size_t MAX_BRACKET_COLUMNS = 32;
+    static constexpr size_t kMaxBracketColumns = 32;
 
     explicit Staff(Part* parent);
     Staff(const Staff& other);

@@ -102,7 +102,7 @@ void Score::cmdConcertPitchChanged(bool concertPitch)
 void Score::cmdResetAllStyles(const std::unordered_set<Sid>& exceptTheseOnes)
 {
     const MStyle& defaults = DefaultStyle::defaultStyle();
-    for (size_t i = 0; i < STYLE_COUNT; ++i) {
+    for (size_t i = 0; i < kStyleCount; ++i) {
         const Sid sid = static_cast<Sid>(i);
         if (exceptTheseOnes.count(sid)) {
             continue;

@@ -303,10 +303,10 @@ void Score::cmdFlipHorizontally()
             continue;
         }
         // Crescendo and diminuendo swap within the wedge and within the line kinds.
-        static constexpr int MIRRORED[4] = { 1, 0, 3, 2 };
+        static constexpr int kMirrored[4] = { 1, 0, 3, 2 };
         const int t = h->getProperty(Pid::HAIRPIN_TYPE).toInt();
         if (t >= 0 && t < 4) {
-            h->undoChangeProperty(Pid::HAIRPIN_TYPE, MIRRORED[t]);
+            h->undoChangeProperty(Pid::HAIRPIN_TYPE, kMirrored[t]);
         }
     }
 }

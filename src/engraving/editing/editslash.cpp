@@ -74,7 +74,7 @@ void Score::cmdSlashFill()
     if (endSegment && endSegment->measure()->isMMRest()) {
         endSegment = endSegment->measure()->mmRestLast()->last();
     }
-    const Fraction endTick = endSegment ? endSegment->tick() : lastSegment()->tick() + Fraction(1, Fraction::TICKS_PER_WHOLE);
+    const Fraction endTick = endSegment ? endSegment->tick() : lastSegment()->tick() + Fraction(1, Fraction::kTicksPerWhole);
     const staff_idx_t staffStart = selection().staffStart();
     const staff_idx_t staffEnd = selection().staffEnd();
     Chord* firstSlash = nullptr;

@@ -47,7 +47,7 @@ bool tsIsSlurLike(const Spanner* sp)
 }
 
 // The time-signature segments that only announce or repeat a signature.
-constexpr SegmentType TS_COURTESY_SEGMENTS = SegmentType::TimeSigCourtesy | SegmentType::KeySigCourtesy
+constexpr SegmentType kTsCourtesySegments = SegmentType::TimeSigCourtesy | SegmentType::KeySigCourtesy
                                              | SegmentType::ClefRepeatCourtesy | SegmentType::KeySigRepeatCourtesy
                                              | SegmentType::TimeSigRepeatCourtesy | SegmentType::ClefRepeatStartCourtesy
                                              | SegmentType::KeySigRepeatStartCourtesy
@@ -631,7 +631,7 @@ void Score::cmdRemoveTimeSig(TimeSig* ts)
     EngravingItem* pe = ts ? ts->parentItem() : nullptr;
     Segment* s = pe && pe->isSegment() ? static_cast<Segment*>(pe) : nullptr;
     Measure* m = s ? s->measure() : nullptr;
-    if (!m || hasAny(s->segmentType(), TS_COURTESY_SEGMENTS)) {
+    if (!m || hasAny(s->segmentType(), kTsCourtesySegments)) {
         return;   // courtesy signatures only announce
     }
     MasterScore* ms = masterScore();

@@ -65,7 +65,7 @@ Tie* etTie(Note* from, Note* to, track_idx_t track)
     return tie;
 }
 
-const ChordRestNavigateOptions NEXT_WITH_GRACE { false, true, false };
+const ChordRestNavigateOptions kNextWithGrace { false, true, false };
 }
 
 //---------------------------------------------------------------------------------------------
@@ -534,7 +534,7 @@ void Score::cmdExtendToNextNote()
         if (cr->isRest() || (cr->isChord() && static_cast<Chord*>(cr)->isGrace())) {
             continue;
         }
-        ChordRest* next = nextChordRest(cr, NEXT_WITH_GRACE);
+        ChordRest* next = nextChordRest(cr, kNextWithGrace);
         if (cr->endTick() == scoreEnd || (next && next->isChord() && next->tick() == cr->endTick())) {
             continue;
         }
@@ -563,14 +563,14 @@ void Score::cmdExtendToNextNote()
                     changeCRlen(cr, cr->ticks() + next->ticks(), true);
                     while (cr->isChord() && !static_cast<Chord*>(cr)->notes().empty()
                            && static_cast<Chord*>(cr)->notes().front()->tieFor()) {
-                        ChordRest* n2 = nextChordRest(cr, NEXT_WITH_GRACE);
+                        ChordRest* n2 = nextChordRest(cr, kNextWithGrace);
                         if (!n2) {
                             break;
                         }
                         cr = n2;
                         toSelect.push_back(cr);
                     }
-                    next = nextChordRest(cr, NEXT_WITH_GRACE);
+                    next = nextChordRest(cr, kNextWithGrace);
                     continue;
                 }
             }
@@ -611,7 +611,7 @@ void Score::cmdExtendToNextNote()
             cr = lastNew->chord();
             notesVec = newNotes;
             toSelect.push_back(cr);
-            next = nextChordRest(cr, NEXT_WITH_GRACE);
+            next = nextChordRest(cr, kNextWithGrace);
             if (cr->endTick() >= endTick) {
                 endTick = cr->endTick();
             }

@@ -30,7 +30,7 @@ using namespace tes::engraving;
 
 namespace {
 // The pitches of the seven letters of C major, from C.
-constexpr int STEP_TO_PITCH[7] = { 0, 2, 4, 5, 7, 9, 11 };
+constexpr int kStepToPitch[7] = { 0, 2, 4, 5, 7, 9, 11 };
 
 ChordRest* niChordRestOf(EngravingItem* e)
 {
@@ -98,7 +98,7 @@ bool Score::resolveNoteInputParams(int note, bool addFlag, NoteInputParams& out)
     } else {
         const int curPitch = is.segment() ? niReferencePitch(this, is) : 60;
         octave = curPitch / 12;
-        const int delta = octave * 12 + STEP_TO_PITCH[note] - curPitch;
+        const int delta = octave * 12 + kStepToPitch[note] - curPitch;
         if (delta > 6) {
             --octave;
         } else if (delta < -6) {

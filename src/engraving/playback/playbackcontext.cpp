@@ -35,7 +35,7 @@ using namespace orva::mpe;
 using namespace tes::engraving;
 
 namespace {
-const orva::String PC_ORDINARY_TECHNIQUE_CODE(u"ordinary_technique");
+const orva::String kPcOrdinaryTechniqueCode(u"ordinary_technique");
 
 template<typename Map>
 typename Map::const_iterator pcLastAtOrBefore(const Map& map, int tick)
@@ -280,7 +280,7 @@ void PlaybackContext::updatePlayTechMap(const PlayTechAnnotation* annotation, in
     if ((type == PlayingTechniqueType::Natural || type == PlayingTechniqueType::Open)
         && !m_textArticulationsByTrack.empty()) {
         for (track_t track = m_partStartTrack; track < m_partEndTrack; ++track) {
-            m_textArticulationsByTrack[track][tick] = TextArticulationEvent { PC_ORDINARY_TECHNIQUE_CODE, track, 0 };
+            m_textArticulationsByTrack[track][tick] = TextArticulationEvent { kPcOrdinaryTechniqueCode, track, 0 };
         }
     }
 }
@@ -308,7 +308,7 @@ void PlaybackContext::updateSoundPresetAndTextArticulationMap(
                 m_textArticulationsByTrack[track][tick] = TextArticulationEvent { flag->playingTechnique(), track, 0 };
             }
         }
-        if (flag->playingTechnique() == PC_ORDINARY_TECHNIQUE_CODE) {
+        if (flag->playingTechnique() == kPcOrdinaryTechniqueCode) {
             m_playTechniquesByTick[tick] = PlayingTechniqueType::Natural;
         }
     }

@@ -30,9 +30,9 @@ using namespace tes::engraving;
 
 namespace {
 // 5250 is "mf"; 3200 and 3250 are MIDI keys 76 and 77.
-constexpr dynamic_level_t PER_METRONOME_LEVEL = 5250;
-constexpr pitch_level_t PER_DOWNBEAT_PITCH = 3200;
-constexpr pitch_level_t PER_BEAT_PITCH = 3250;
+constexpr dynamic_level_t kPerMetronomeLevel = 5250;
+constexpr pitch_level_t kPerDownbeatPitch = 3200;
+constexpr pitch_level_t kPerBeatPitch = 3250;
 // Items without a tempo of their own sound at 120 quarter notes per minute.
 constexpr double PER_DEFAULT_BPS = 2.0;
 
@@ -79,8 +79,8 @@ orva::mpe::NoteEvent buildMetronomeEvent(const TimeSigFrac& timeSig, double bps,
     const int numerator = timeSig.num();
     const int unitTicks = (numerator != 0 && timeSig.den() != 0) ? (numerator * 1920 / timeSig.den()) / numerator : 0;
     const duration_t duration = perTicksToDuration(unitTicks, bps);
-    const pitch_level_t pitch = beatType == BeatType::Downbeat ? PER_DOWNBEAT_PITCH : PER_BEAT_PITCH;
-    return orva::mpe::NoteEvent(timestamp, duration, 0, 0, pitch, PER_METRONOME_LEVEL,
+    const pitch_level_t pitch = beatType == BeatType::Downbeat ? kPerDownbeatPitch : kPerBeatPitch;
+    return orva::mpe::NoteEvent(timestamp, duration, 0, 0, pitch, kPerMetronomeLevel,
                      makeStandardArticulationMap(profile, timestamp, duration), bps, 0.f, ValuesCurve<short>());
 }
 

@@ -41,7 +41,7 @@ const String& pmChordSymbolsInstrumentId()
 
 // Score ticks of a measure-repeat chain are followed at most this many links: a chain
 // that loops back stops there.
-constexpr int PM_MAX_MEASURE_REPEAT_LINKS = 10000;
+constexpr int kPmMaxMeasureRepeatLinks = 10000;
 
 bool pmHasToReloadScoreType(ElementType type)
 {
@@ -525,7 +525,7 @@ void PlaybackModel::processMeasureRepeat(int tickPositionOffset, const MeasureRe
         return;
     }
     std::unordered_set<const Measure*> visited { currentMeasure };
-    for (int link = 0; link < PM_MAX_MEASURE_REPEAT_LINKS && source->measureRepeatCount(staffIdx) > 0; ++link) {
+    for (int link = 0; link < kPmMaxMeasureRepeatLinks && source->measureRepeatCount(staffIdx) > 0; ++link) {
         if (!visited.insert(source).second) {
             return;
         }

@@ -16,9 +16,9 @@ using K = TextStylePropertyType;
 // An empty entry carries no style id and no property, so no search matches it.
 constexpr TextStyleProperty EMPTY { K::Undefined, Sid::NOSTYLE, Pid::END };
 
-constexpr size_t DEFINED_TEXT_STYLES = static_cast<size_t>(TextStyleType::TEXT_TYPES);
+constexpr size_t kDefinedTextStyles = static_cast<size_t>(TextStyleType::TEXT_TYPES);
 
-constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
+constexpr std::array<TextStyle, kDefinedTextStyles> kTextStyles = { {
     // 0 default
     TextStyle { {
         { K::FontFace, Sid::defaultFontFace, Pid::FAMILY },
@@ -1485,8 +1485,8 @@ constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
 const TextStyle* textStyle(TextStyleType type)
 {
     const size_t idx = static_cast<size_t>(type);
-    if (idx < DEFINED_TEXT_STYLES) {
-        return &TEXT_STYLES[idx];
+    if (idx < kDefinedTextStyles) {
+        return &kTextStyles[idx];
     }
     if (type == TextStyleType::TEXT_TYPES || type == TextStyleType::IGNORED_TYPES) {
         return nullptr;
@@ -1501,8 +1501,8 @@ const std::vector<TextStyleType>& allTextStyles()
 {
     static const std::vector<TextStyleType> styles = [] {
         std::vector<TextStyleType> v;
-        v.reserve(DEFINED_TEXT_STYLES - 1);
-        for (size_t t = 1; t < DEFINED_TEXT_STYLES; ++t) {
+        v.reserve(kDefinedTextStyles - 1);
+        for (size_t t = 1; t < kDefinedTextStyles; ++t) {
             v.push_back(static_cast<TextStyleType>(t));
         }
         return v;

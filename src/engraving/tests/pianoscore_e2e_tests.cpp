@@ -76,14 +76,14 @@ using namespace tes::engraving;
 
 namespace {
 constexpr int MEASURES = 4;
-constexpr int BEATS = 4;
+constexpr int kBeats = 4;
 
 //! A title frame and four 4/4 measures for a piano (two staves), a rest on
 //! every beat of both staves.
 class PianoScoreTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     void SetUp() override
     {
@@ -114,7 +114,7 @@ protected:
             measure->setTick(Fraction(m, 1));
             measure->setTicks(Fraction(4, 4));
             measure->setTimesig(Fraction(4, 4));
-            for (int beat = 0; beat < BEATS; ++beat) {
+            for (int beat = 0; beat < kBeats; ++beat) {
                 Segment* s = measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
                 for (track_idx_t track : { track_idx_t(0), track_idx_t(4) }) {
                     Rest* rest = Factory::createRest(s);
@@ -188,7 +188,7 @@ TEST_F(PianoScoreTests, title_frame_and_first_measure_are_found_at_tick_zero_in_
 TEST_F(PianoScoreTests, every_tick_finds_its_measure_and_segment)
 {
     for (int m = 0; m < MEASURES; ++m) {
-        for (int beat = 0; beat < BEATS; ++beat) {
+        for (int beat = 0; beat < kBeats; ++beat) {
             const Fraction tick = Fraction(m, 1) + Fraction(beat, 4);
             SCOPED_TRACE(tick.ticks());
             EXPECT_EQ(score->tick2measure(tick), measures[m]);
@@ -218,7 +218,7 @@ TEST_F(PianoScoreTests, segment_walk_crosses_measures_in_tick_order)
         last = s->tick();
         ++count;
     }
-    EXPECT_EQ(count, MEASURES * BEATS);
+    EXPECT_EQ(count, MEASURES * kBeats);
     EXPECT_EQ(score->tick2rightSegment(Fraction(3, 8))->tick(), Fraction(2, 4));
     EXPECT_EQ(score->tick2leftSegment(Fraction(3, 8))->tick(), Fraction(1, 4));
 }
@@ -377,7 +377,7 @@ TEST_F(PianoScoreTests, chords_read_in_any_order_keep_their_notes_sorted_and_tie
     for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
         chords.push_back(replaceRestByChord(s, 0, { 67, 60, 64 }));
     }
-    ASSERT_EQ(chords.size(), size_t(BEATS));
+    ASSERT_EQ(chords.size(), size_t(kBeats));
     for (Chord* c : chords) {
         ASSERT_EQ(c->notes().size(), 3u);
         EXPECT_EQ(c->downNote()->pitch(), 60);
@@ -412,8 +412,8 @@ TEST_F(PianoScoreTests, chords_read_in_any_order_keep_their_notes_sorted_and_tie
         notes += e->isNote();
         rests += e->isRest();
     }
-    EXPECT_EQ(notes, size_t(3 * BEATS));
-    EXPECT_EQ(rests, size_t(BEATS));
+    EXPECT_EQ(notes, size_t(3 * kBeats));
+    EXPECT_EQ(rests, size_t(kBeats));
 }
 
 TEST_F(PianoScoreTests, grace_notes_come_before_their_chord_and_rests_pick_symbols_by_value)
@@ -853,7 +853,7 @@ TEST_F(PianoScoreTests, a_tempo_text_a_rehearsal_mark_and_a_verse_of_lyrics_shap
     const LyricsSyllabic syllabic[] = { LyricsSyllabic::BEGIN, LyricsSyllabic::END, LyricsSyllabic::BEGIN,
                                         LyricsSyllabic::END };
     std::vector<Lyrics*> verse;
-    for (int beat = 0; beat < BEATS; ++beat) {
+    for (int beat = 0; beat < kBeats; ++beat) {
         Segment* s = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
         Chord* chord = replaceRestByChord(s, 0, { 72 });
         Lyrics* l = Factory::createLyrics(chord);
@@ -1490,7 +1490,7 @@ TEST_F(PianoScoreLayoutTests, the_hand_written_piano_file_reads_and_lays_out_int
 namespace {
 // Two measures on two staves: G major, a slur over the first measure into the second, a tie
 // across the bar line and a dynamic; the lower staff rests.
-const char PIANO_SCORE_470[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char kPianoScore470[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <tessiva version="4.70">
 <Score><Division>480</Division>
 <Part id="1"><Staff id="1"/><Staff id="2"><defaultClef>F</defaultClef></Staff><trackName>Piano</trackName>
@@ -1526,7 +1526,7 @@ const char PIANO_SCORE_470[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 TEST_F(PianoScoreLayoutTests, a_hand_written_piano_score_reads_its_items_pairs_tie_and_slur_and_lays_out)
 {
     auto score = std::make_unique<MasterScore>();
-    XmlReader e(orva::ByteArray(PIANO_SCORE_470, sizeof(PIANO_SCORE_470) - 1));
+    XmlReader e(orva::ByteArray(kPianoScore470, sizeof(kPianoScore470) - 1));
     read460::Read460 reader;
     ASSERT_TRUE(reader.readScoreFile(score.get(), e, nullptr).success());
     ASSERT_EQ(score->nstaves(), 2u);

@@ -112,7 +112,7 @@ void NotationPainting::paintPageSheet(Painter* painter, const Page* page, const 
         return;
     }
 
-    painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
+    painter->setBrush(Brush(orva::Color::kBlack, BrushStyle::NoBrush));
     painter->setPen(Pen(screenBorderColor(), kPageSheetBorderWidth, PenStyle::SolidLine, PenCapStyle::SquareCap,
                         PenJoinStyle::BevelJoin));
     painter->drawRects(&pageRect, 1);
@@ -128,7 +128,7 @@ void NotationPainting::paintPageSheet(Painter* painter, const Page* page, const 
     // The engraving configuration the score was given; margin lines stay grey without one.
     const IEngravingConfiguration* engraving = s->configuration();
     const orva::Color grey = engraving ? engraving->scoreGreyColor() : orva::Color("#A0A0A4");
-    painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
+    painter->setBrush(Brush(orva::Color::kBlack, BrushStyle::NoBrush));
     painter->setPen(Pen(grey, kPageSheetBorderWidth, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
     painter->drawRect(margins);
 

@@ -109,7 +109,7 @@ Ret fsrFailed(orva::io::Err code, int error)
 // holding it is this program's to remove.
 std::string fsrMarkPath(const std::string& folder)
 {
-    return folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK;
+    return folder + "/" + tes::engraving::kTessivaDirSaveMark;
 }
 
 bool fsrIsMarked(const std::string& folder)
@@ -289,7 +289,7 @@ int fsrCarry(const std::string& from, const std::string& to)
 bool fsrIsOwnedByContainer(const std::string& name, const std::string& mainName, const std::set<std::string>& manifest)
 {
     return FolderScoreReplacer::isContainerName(name, mainName) || manifest.count(name) > 0
-           || name == tes::engraving::TESSIVA_DIR_SAVE_MARK;
+           || name == tes::engraving::kTessivaDirSaveMark;
 }
 
 //! Whether the two paths are the same file: two links to one, or links that say the same.

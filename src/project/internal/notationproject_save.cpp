@@ -269,7 +269,7 @@ Ret NotationProject::save(const io::path_t& path, SaveMode saveMode, bool create
             suffix = io::suffix(io::completeBasename(path));
         }
         if (suffix.empty()) {
-            suffix = TESSIVA_DIR_SUFFIX;
+            suffix = kTessivaDirSuffix;
         }
         ret = isTessivaFile(suffix) ? doSave(path, tvxIoModeBySuffix(suffix), false, false, true, nullptr)
               : exportProject(path, suffix);
@@ -342,7 +342,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     // through a link is saved in place of the file it leads to, the link staying as it is.
     io::path_t targetContainerPath = path;
     if (ioMode == TvxIoMode::Dir) {
-        targetContainerPath = io::suffix(path) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(path) : path;
+        targetContainerPath = io::suffix(path) == kTessivaDirSuffix ? io::absoluteDirpath(path) : path;
         struct stat folderStat {};
         if (npsIsLink(targetContainerPath) && ::stat(targetContainerPath.c_str(), &folderStat) == 0
             && S_ISDIR(folderStat.st_mode)) {
@@ -540,7 +540,7 @@ Ret NotationProject::makeBackup(const io::path_t& filePath)
 {
     PROFILE_FUNCTION();
 
-    if (io::suffix(filePath) != TESSIVA_FILE_SUFFIX) {
+    if (io::suffix(filePath) != kTessivaFileSuffix) {
         LOGW() << "backup allowed only for TVXZ, currently: " << filePath;
         return Ret(Ret::Ok);
     }

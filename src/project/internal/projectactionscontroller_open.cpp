@@ -329,7 +329,7 @@ void ProjectActionsController::warnFileTooNew(const io::path_t& path)
                               .arg(io::toNativeSeparators(path).toQString().toHtmlEscaped()).toStdString();
     const std::string text = orva::qtrc("project", "This file was saved using a newer version of Tessiva Studio. "
                                                    "Please visit <a href=\"%1\">Velmora</a> to obtain the latest version.")
-                             .arg(QString::fromLatin1(engraving::PRODUCT_WEBSITE_URL)).toStdString();
+                             .arg(QString::fromLatin1(engraving::kProductWebsiteUrl)).toStdString();
     inter->error(title, IInteractive::Text(text), {}, IInteractive::NoButton,
                  IInteractive::Options(IInteractive::Option::WithIcon));
 }

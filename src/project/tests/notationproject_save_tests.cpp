@@ -161,7 +161,7 @@ protected:
         if (s_ctx) {
             return;
         }
-        tes::engraving::StaffType::initStaffTypes(Color::BLACK);
+        tes::engraving::StaffType::initStaffTypes(Color::kBlack);
         s_fonts = new tes::engraving::fonttests::FontsContext();
         s_fonts->addBravuraAsFallback();
         ivra::modularity::globalIoc()->registerService("project_tests",
@@ -593,7 +593,7 @@ TEST_F(NotationProjectSaveTests, a_folder_save_replaces_the_score_files_and_keep
     EXPECT_FALSE(QFileInfo::exists(folder + "/Excerpts"));
     EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
     EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
-    EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::kTessivaDirSaveMark));
 }
 
 // A folder score is read as a container is: only regular files inside its folder, never through
@@ -719,7 +719,7 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
         FolderScoreReplacer::setTestHooks({});
         ASSERT_TRUE(saved.success()) << saved.toString();
         EXPECT_EQ(npstTitleOf(loaded(scorePath)), "New");
-        EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::kTessivaDirSaveMark));
 
         std::vector<std::string> steps;
         bool sawNew = false;
@@ -742,7 +742,7 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
             ASSERT_TRUE(again.success()) << again.toString();
             EXPECT_FALSE(QFileInfo::exists(snap + "/Song_saving"));
             EXPECT_FALSE(QFileInfo::exists(snap + "/Song_replaced"));
-            EXPECT_FALSE(QFileInfo::exists(snap + "/Song/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
+            EXPECT_FALSE(QFileInfo::exists(snap + "/Song/" + tes::engraving::kTessivaDirSaveMark));
             EXPECT_EQ(npstTitleOf(loaded(snapScore)), title);
             EXPECT_EQ(contentOf((snap + "/Song/notes.txt").toStdString()), QByteArray("mine"));
         }
@@ -829,7 +829,7 @@ TEST_F(NotationProjectSaveTests, a_folder_save_clears_only_what_a_stopped_save_l
         { Left::UserFolders, "Song_saving", "the user's own folders at both names" },
         { Left::UserFile, "Song_saving", "the user's own file at the temporary's name" },
     };
-    const QString mark = QString::fromLatin1(tes::engraving::TESSIVA_DIR_SAVE_MARK);
+    const QString mark = QString::fromLatin1(tes::engraving::kTessivaDirSaveMark);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString parent = m_dir.filePath(QString("left-%1").arg(int(c.left)));
@@ -2211,7 +2211,7 @@ TEST_F(NotationProjectSaveTests, every_refused_step_of_a_save_says_the_systems_r
                           before);
                 if (folder) {
                     EXPECT_EQ(contentOf((container + "/notes.txt").toStdString()), QByteArray("mine"));
-                    EXPECT_FALSE(QFileInfo::exists(container + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
+                    EXPECT_FALSE(QFileInfo::exists(container + "/" + tes::engraving::kTessivaDirSaveMark));
                 }
             }
         }

@@ -323,7 +323,7 @@ TEST(RepeatListTests, huge_repeat_count_from_a_file_is_bounded_and_logged)
     tes::engraving::testing::DebugLogRecorder log;
     RepeatList* rl = r.score->repeatList(true, false);
     EXPECT_TRUE(rl->truncated());
-    EXPECT_LE(rl->ticks(), RepeatList::DEFAULT_MAX_UNROLLED_TICKS + BAR);
+    EXPECT_LE(rl->ticks(), RepeatList::kDefaultMaxUnrolledTicks + BAR);
     EXPECT_TRUE(log.contains("repeats are played up to"));
 }
 
@@ -339,9 +339,9 @@ TEST(RepeatListTests, unrolling_stops_at_the_measures_a_score_may_hold)
         const char* label;
     };
     const Case cases[] = {
-        { int(RepeatList::MAX_UNROLLED_MEASURES), 0, false, int(RepeatList::MAX_UNROLLED_MEASURES), "a score at the limit" },
+        { int(RepeatList::kMaxUnrolledMeasures), 0, false, int(RepeatList::kMaxUnrolledMeasures), "a score at the limit" },
         { 3, 6666, false, 19998, "a repeat just within" },
-        { 3, 10000, true, int(RepeatList::MAX_UNROLLED_MEASURES), "a repeat beyond, cut mid-pass" },
+        { 3, 10000, true, int(RepeatList::kMaxUnrolledMeasures), "a repeat beyond, cut mid-pass" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -377,7 +377,7 @@ TEST(RepeatListTests, unrolling_stops_at_the_playback_work_a_score_may_hold)
         const char* label;
         int staffTexts = 0;   // on the first position of the first measure
     };
-    const int64_t bound = RepeatList::MAX_UNROLLED_COST;
+    const int64_t bound = RepeatList::kMaxUnrolledCost;
     const Case cases[] = {
         { 1, 1, 20000, false, 20000, nullptr, "one staff: up to the measures a score may hold" },
         { 80, 1, 20000, true, int(bound / (80 * 16)),
@@ -450,7 +450,7 @@ TEST(RepeatListTests, repeat_counts_at_the_ends_of_the_int_unroll_without_overfl
         ASSERT_FALSE(rl->empty());
         // Every measure is played, and no more than a score may hold.
         EXPECT_GE(rl->ticks(), 3 * BAR);
-        EXPECT_LE(rl->ticks(), RepeatList::DEFAULT_MAX_UNROLLED_TICKS + BAR);
+        EXPECT_LE(rl->ticks(), RepeatList::kDefaultMaxUnrolledTicks + BAR);
         EXPECT_EQ(r.m(2)->repeatCount(), count);
     }
 }

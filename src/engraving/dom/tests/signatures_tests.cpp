@@ -26,7 +26,7 @@ class SignatureItemsTests : public ItemTestScoreFixture
 
 TEST(ClefTableTests, table_rows_answer_geometry_and_invalid_types_fall_back_to_treble)
 {
-    for (int i = 0; i < ClefInfo::TABLE_SIZE; ++i) {
+    for (int i = 0; i < ClefInfo::kTableSize; ++i) {
         EXPECT_EQ(static_cast<int>(ClefInfo::clefTable[i].clefType), i);
     }
     EXPECT_EQ(ClefInfo::pitchOffset(ClefType::F), 33);

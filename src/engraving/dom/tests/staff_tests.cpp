@@ -35,7 +35,7 @@ Fraction staffTick(int ticks)
 class StaffTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::kBlack); }
 
     void SetUp() override { score = std::make_unique<MasterScore>(); }
 
@@ -247,7 +247,7 @@ TEST_F(StaffTests, bracket_column_beyond_the_bound_is_refused)
 {
     Staff* st = addPart(1)->staff(0);
     ivra::logger::testing::LineRecorder log;
-    st->setBracketType(Staff::MAX_BRACKET_COLUMNS, BracketType::NORMAL);
+    st->setBracketType(Staff::kMaxBracketColumns, BracketType::NORMAL);
     st->setBracketSpan(100000, 2);
     EXPECT_TRUE(st->brackets().empty());
     EXPECT_TRUE(log.contains("refused"));

@@ -557,7 +557,7 @@ void Transpose::concertPitchChanged(Score* score, bool concertPitch)
 // ---------------------------------------------------------------------------
 
 namespace {
-constexpr int TRANSPOSE_INTERVAL_COUNT = int(Interval::allIntervals.size());
+constexpr int kTransposeIntervalCount = int(Interval::allIntervals.size());
 
 bool transposeStaffExcluded(const Staff* staff, const Fraction& tick)
 {
@@ -601,7 +601,7 @@ bool Transpose::transpose(Score* score, TransposeMode mode, TransposeDirection d
     if (!score) {
         return false;
     }
-    if (mode != TransposeMode::DIATONICALLY && (transposeInterval < 0 || transposeInterval >= TRANSPOSE_INTERVAL_COUNT)) {
+    if (mode != TransposeMode::DIATONICALLY && (transposeInterval < 0 || transposeInterval >= kTransposeIntervalCount)) {
         LOGE() << "transpose: interval number " << transposeInterval << " refused";
         return false;
     }

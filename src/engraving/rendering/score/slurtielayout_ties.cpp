@@ -185,10 +185,10 @@ std::optional<double> sttDotsInReach(const TieSegment* segment, const Chord* cho
     return meets ? std::optional<double>(right) : std::nullopt;
 }
 
-std::array<PointF, SLUR_TIE_GRIP_COUNT> sttAdjustmentOffsets(const TieSegment* segment)
+std::array<PointF, kSlurTieGripCount> sttAdjustmentOffsets(const TieSegment* segment)
 {
-    std::array<PointF, SLUR_TIE_GRIP_COUNT> offsets {};
-    for (int grip = 0; grip < SLUR_TIE_GRIP_COUNT; ++grip) {
+    std::array<PointF, kSlurTieGripCount> offsets {};
+    for (int grip = 0; grip < kSlurTieGripCount; ++grip) {
         offsets[size_t(grip)] = segment->adjustmentOffset(SlurTieGrip(grip));
     }
     return offsets;
@@ -197,7 +197,7 @@ std::array<PointF, SLUR_TIE_GRIP_COUNT> sttAdjustmentOffsets(const TieSegment* s
 //! What a refit starts from: the adjustment offsets before the first fit and how far the end
 //! points have been moved since.
 struct SttFit {
-    std::array<PointF, SLUR_TIE_GRIP_COUNT> before {};
+    std::array<PointF, kSlurTieGripCount> before {};
     PointF startMove;
     PointF endMove;
 };
@@ -206,7 +206,7 @@ struct SttFit {
 //! the first fit plus the moves made since.
 void sttRefitCurve(TieSegment* segment, const SttFit& fit, const SlurTiePos& sPos)
 {
-    for (int grip = 0; grip < SLUR_TIE_GRIP_COUNT; ++grip) {
+    for (int grip = 0; grip < kSlurTieGripCount; ++grip) {
         segment->addAdjustmentOffset(fit.before[size_t(grip)] - segment->adjustmentOffset(SlurTieGrip(grip)), SlurTieGrip(grip));
     }
     segment->addAdjustmentOffset(fit.startMove, SlurTieGrip::START);

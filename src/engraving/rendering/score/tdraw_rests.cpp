@@ -67,7 +67,7 @@ void TDraw::draw(const DeadSlapped* item, Painter* painter, const PaintOptions& 
     ON_ASSERT_FAILED(ldata) {
         return;
     }
-    painter->setPen(Pen(orva::Color::BLACK, 1.0, PenStyle::NoPen));
+    painter->setPen(Pen(orva::Color::kBlack, 1.0, PenStyle::NoPen));
     painter->setBrush(Brush(item->curColor(opt)));
     painter->drawPath(ldata->path1);
     painter->drawPath(ldata->path2);

@@ -387,7 +387,7 @@ void TLayout::layoutStringTunings(StringTunings* item, StringTunings::LayoutData
 
     // The accidental symbols of the tunings sit a little lower than the letters and form one
     // column over all lines.
-    auto isSymbol = [](const TextFragment& f) { return f.format.fontFamily() == SCORE_TEXT_FAMILY; };
+    auto isSymbol = [](const TextFragment& f) { return f.format.fontFamily() == kScoreTextFamily; };
     const double drop = kStringTuningsSymbolDrop * sp * item->musicalSymbolsScale();
     double column = -std::numeric_limits<double>::max();
     for (TextBlock& block : ldata->blocks) {

@@ -551,7 +551,7 @@ void SingleDraw::draw(const Note* item, Painter* painter, const PaintOptions& op
             painter->restore();
         }
     }
-    painter->setPen(color.isValid() ? color : Color::BLACK);
+    painter->setPen(color.isValid() ? color : Color::kBlack);
     sharedraw::drawFretText(item, st, painter);
 }
 
@@ -615,7 +615,7 @@ void SingleDraw::draw(const HairpinSegment* item, Painter* painter, const PaintO
         width *= staff->staffMag(hairpin->tick());
     }
     painter->setPen(Pen(color, width, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
-    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
     const double r = item->circledTipRadius();
     const PointF c = item->circledTip();
     painter->drawEllipse(RectF(c.x() - r, c.y() - r, 2.0 * r, 2.0 * r));

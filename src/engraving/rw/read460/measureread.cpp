@@ -56,7 +56,7 @@ namespace tes::engraving::read460 {
 
 namespace {
 // Segment "no" style indices in the file are bounded like the other untrusted counts.
-constexpr int MR_MAX_VOICES_PER_STAFF = 4;
+constexpr int kMrMaxVoicesPerStaff = 4;
 
 
 // A spacer of the slot of its type on the staff; the first one of a slot is created.
@@ -205,7 +205,7 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
     const bool v400 = ctx.isFormat400();
 
     size_t voiceTrack = size_t(staffIdx) * VOICES;
-    const size_t endTrack = voiceTrack + MR_MAX_VOICES_PER_STAFF;
+    const size_t endTrack = voiceTrack + kMrMaxVoicesPerStaff;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "voice") {

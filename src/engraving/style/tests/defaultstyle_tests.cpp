@@ -43,12 +43,12 @@ protected:
 };
 
 const SizeF A4(210.0 / 25.4, 297.0 / 25.4);
-const SizeF LETTER(8.5, 11.0);
+const SizeF kLetter(8.5, 11.0);
 }
 
 TEST_F(DefaultStyleTests, without_files_the_default_style_is_the_built_in_one_with_the_page_size)
 {
-    DefaultStyle::instance()->init(io::path_t(), io::path_t(), LETTER);
+    DefaultStyle::instance()->init(io::path_t(), io::path_t(), kLetter);
     const MStyle& def = DefaultStyle::defaultStyle();
     EXPECT_EQ(DefaultStyle::defaultStyleForParts(), nullptr);
 
@@ -57,7 +57,7 @@ TEST_F(DefaultStyleTests, without_files_the_default_style_is_the_built_in_one_wi
     EXPECT_DOUBLE_EQ(def.value(Sid::pagePrintableWidth).toReal(), 7.086614173228347 + (8.5 - 8.267716535433072));
 
     const MStyle builtIn;
-    for (size_t i = 0; i < STYLE_COUNT; ++i) {
+    for (size_t i = 0; i < kStyleCount; ++i) {
         const Sid sid = static_cast<Sid>(i);
         if (sid == Sid::pageWidth || sid == Sid::pageHeight || sid == Sid::pagePrintableWidth) {
             continue;
@@ -76,7 +76,7 @@ TEST_F(DefaultStyleTests, style_file_is_read_after_the_page_size)
 {
     const io::path_t file = writeFile("default.ksy", styleDocument("    <pageWidth>9</pageWidth>\n"
                                                                    "    <staffDistance>7.5</staffDistance>\n"));
-    DefaultStyle::instance()->init(file, io::path_t(), LETTER);
+    DefaultStyle::instance()->init(file, io::path_t(), kLetter);
     const MStyle& def = DefaultStyle::defaultStyle();
     EXPECT_EQ(def.value(Sid::pageWidth).toReal(), 9.0);
     EXPECT_EQ(def.value(Sid::pageHeight).toReal(), 11.0);
@@ -88,7 +88,7 @@ TEST_F(DefaultStyleTests, style_file_is_read_after_the_page_size)
 TEST_F(DefaultStyleTests, part_style)
 {
     const io::path_t file = writeFile("part.ksy", styleDocument("    <staffDistance>8</staffDistance>\n"));
-    DefaultStyle::instance()->init(io::path_t(), file, LETTER);
+    DefaultStyle::instance()->init(io::path_t(), file, kLetter);
     const MStyle* part = DefaultStyle::defaultStyleForParts();
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->value(Sid::pageWidth).toReal(), 8.5);

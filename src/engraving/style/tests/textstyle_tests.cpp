@@ -38,7 +38,7 @@ constexpr int BEGIN_FONT_SIZE = 270;
 constexpr int BEGIN_FONT_STYLE = 271;
 constexpr int BEGIN_TEXT_OFFSET = 278;
 constexpr int POSITION = 320;
-constexpr int NO_PROPERTY = 392;
+constexpr int kNoProperty = 392;
 
 int pid(const TextStyleProperty& p)
 {
@@ -63,10 +63,10 @@ const TextStyle& def(TextStyleType t)
 }
 
 // The properties of the seventeen kinds, in kind order.
-const int RULE_PIDS[17] = { FAMILY, FONT_SIZE, TEXT_LINE_SPACING, SIZE_IS_SPATIUM_DEPENDENT, FONT_STYLE, COLOR, ALIGN,
+const int kRulePids[17] = { FAMILY, FONT_SIZE, TEXT_LINE_SPACING, SIZE_IS_SPATIUM_DEPENDENT, FONT_STYLE, COLOR, ALIGN,
                             OFFSET, FRAME_TYPE, FRAME_PADDING, FRAME_WIDTH, FRAME_ROUND, FRAME_FG_COLOR, FRAME_BG_COLOR,
                             MUSICAL_SYMBOLS_SCALE, MUSIC_SYMBOL_SIZE, POSITION };
-const char* const RULE_SUFFIXES[17] = { "FontFace", "FontSize", "LineSpacing", "FontSpatiumDependent", "FontStyle", "Color",
+const char* const kRuleSuffixes[17] = { "FontFace", "FontSize", "LineSpacing", "FontSpatiumDependent", "FontStyle", "Color",
                                         "Align", "Offset", "FrameType", "FramePadding", "FrameWidth", "FrameRound",
                                         "FrameFgColor", "FrameBgColor", nullptr, "MusicalSymbolSize", "Position" };
 }
@@ -74,11 +74,11 @@ const char* const RULE_SUFFIXES[17] = { "FontFace", "FontSize", "LineSpacing", "
 TEST(TextStyleTests, default_definition_follows_the_rule)
 {
     const TextStyle& s = def(TextStyleType::DEFAULT);
-    for (size_t k = 0; k < TEXT_STYLE_SIZE; ++k) {
+    for (size_t k = 0; k < kTextStyleSize; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(static_cast<size_t>(s[k].type), k + 1);
-        EXPECT_EQ(pid(s[k]), RULE_PIDS[k]);
-        const std::string expected = RULE_SUFFIXES[k] ? std::string("default") + RULE_SUFFIXES[k] : "dummyMusicalSymbolsScale";
+        EXPECT_EQ(pid(s[k]), kRulePids[k]);
+        const std::string expected = kRuleSuffixes[k] ? std::string("default") + kRuleSuffixes[k] : "dummyMusicalSymbolsScale";
         EXPECT_EQ(key(s[k].sid), expected);
     }
 }
@@ -98,10 +98,10 @@ TEST(TextStyleTests, rule_following_definitions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);
         const TextStyle& s = def(c.type);
-        for (size_t k = 0; k < TEXT_STYLE_SIZE; ++k) {
-            const std::string expected = RULE_SUFFIXES[k] ? std::string(c.prefix) + RULE_SUFFIXES[k] : "dummyMusicalSymbolsScale";
+        for (size_t k = 0; k < kTextStyleSize; ++k) {
+            const std::string expected = kRuleSuffixes[k] ? std::string(c.prefix) + kRuleSuffixes[k] : "dummyMusicalSymbolsScale";
             EXPECT_EQ(key(s[k].sid), expected);
-            EXPECT_EQ(pid(s[k]), RULE_PIDS[k]);
+            EXPECT_EQ(pid(s[k]), kRulePids[k]);
         }
     }
     EXPECT_EQ(textStyle(TextStyleType::USER12), &def(TextStyleType::USER12));
@@ -211,14 +211,14 @@ TEST(TextStyleTests, empty_entries_bind_no_style_and_no_property)
             EXPECT_NE(p.sid, Sid::pageWidth);
             if (p.isEmpty()) {
                 EXPECT_EQ(p.sid, Sid::NOSTYLE);
-                EXPECT_EQ(pid(p), NO_PROPERTY);
+                EXPECT_EQ(pid(p), kNoProperty);
             } else {
                 EXPECT_GE(static_cast<int>(p.sid), 0);
                 EXPECT_LT(static_cast<int>(p.sid), static_cast<int>(Sid::STYLES));
             }
         }
         // Only the last entry may be empty.
-        for (size_t k = 0; k + 1 < TEXT_STYLE_SIZE; ++k) {
+        for (size_t k = 0; k + 1 < kTextStyleSize; ++k) {
             EXPECT_FALSE(s[k].isEmpty());
         }
         if (s[16].isEmpty()) {

@@ -116,8 +116,8 @@ TEST(BufferedPaintProviderTests, draw_mode_follows_pen_and_brush)
         SCOPED_TRACE(c.label);
         auto provider = std::make_shared<BufferedPaintProvider>();
         Painter painter(provider, "p");
-        painter.setPen(Pen(Color::BLACK, 1, c.pen));
-        painter.setBrush(Brush(Color::BLACK, c.brush));
+        painter.setPen(Pen(Color::kBlack, 1, c.pen));
+        painter.setBrush(Brush(Color::kBlack, c.brush));
         painter.drawPath(square());
         EXPECT_EQ(provider->drawData()->item.datas.back().paths.back().mode, c.mode);
     }

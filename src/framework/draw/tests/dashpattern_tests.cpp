@@ -58,6 +58,6 @@ TEST(DashPatternTests, pen_of_a_colour_alone_is_the_plain_pen_and_invalid_colour
     EXPECT_EQ(spy->currentPen, Pen(Color::kRed, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
 
     painter.setPen(Color());
-    EXPECT_EQ(spy->currentPen.color(), Color::BLACK);
+    EXPECT_EQ(spy->currentPen.color(), Color::kBlack);
     EXPECT_TRUE(spy->currentPen.color().isValid());
 }

@@ -445,7 +445,7 @@ TEST(DrawDataPaintTests, overlay_colour_recolours_states_but_not_paths)
 {
     const DrawDataPtr d = oneRecord([](DrawData::Data& data) {
         DrawPath p = pathAt(0, 0);
-        p.pen = Pen(Color::BLACK, 1);
+        p.pen = Pen(Color::kBlack, 1);
         data.paths.push_back(p);
         DrawPolygon pol;
         pol.polygon = { PointF(0, 0), PointF(1, 1) };
@@ -470,7 +470,7 @@ TEST(DrawDataPaintTests, overlay_colour_recolours_states_but_not_paths)
         EXPECT_EQ(spy->count("drawPolygon"), 1u);
         EXPECT_EQ(spy->count("drawText"), 1u);
         // The last record has no path: its text is drawn with the state's pen.
-        EXPECT_EQ(spy->currentPen.color(), overlay ? Color::kRed : Color::BLACK);
+        EXPECT_EQ(spy->currentPen.color(), overlay ? Color::kRed : Color::kBlack);
     }
 }
 
@@ -513,7 +513,7 @@ TEST(DrawDataPaintTests, paints_into_an_image)
     const DrawDataPtr d = oneRecord([](DrawData::Data& data) {
         DrawPath p;
         p.path.addRect(RectF(2, 2, 6, 6));
-        p.pen = Pen(Color::BLACK, 1, PenStyle::NoPen);
+        p.pen = Pen(Color::kBlack, 1, PenStyle::NoPen);
         p.brush = Brush(Color::kRed);
         data.paths.push_back(p);
     });

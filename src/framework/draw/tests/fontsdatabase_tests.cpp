@@ -16,7 +16,7 @@ using namespace orva::draw;
 
 namespace {
 const io::path_t kDbFontsDir = testpaths::fontsDir();
-const io::path_t DATA_DIR = io::path_t(testpaths::sourceDir()) + "/src/framework/draw/tests/data";
+const io::path_t kDataDir = io::path_t(testpaths::sourceDir()) + "/src/framework/draw/tests/data";
 
 FontDataKey key(const char16_t* family, bool bold = false, bool italic = false)
 {
@@ -92,7 +92,7 @@ TEST(FontsDatabaseTests, additional_fonts)
     EXPECT_TRUE(db.substitutionFonts(Font::Type::Text).empty());
     EXPECT_EQ(QFont::substitute("AliasFamily").compare("FreeSerif", Qt::CaseInsensitive), 0);
 
-    db.addAdditionalFonts(DATA_DIR + "/fontslist");
+    db.addAdditionalFonts(kDataDir + "/fontslist");
     const std::vector<FontDataKey> subs = db.substitutionFonts(Font::Type::Text);
     ASSERT_EQ(subs.size(), 2u);
     EXPECT_EQ(subs[0], key(u"X"));
@@ -105,8 +105,8 @@ TEST(FontsDatabaseTests, additional_fonts)
 
     tests::LogCapture log;
     FontsDatabase broken;
-    broken.addAdditionalFonts(DATA_DIR + "/fontslist_broken");
-    broken.addAdditionalFonts(DATA_DIR + "/no_such_folder");
+    broken.addAdditionalFonts(kDataDir + "/fontslist_broken");
+    broken.addAdditionalFonts(kDataDir + "/no_such_folder");
     EXPECT_TRUE(broken.substitutionFonts(Font::Type::Text).empty());
     EXPECT_EQ(log.countContaining("failed parse: "), 1u);
     EXPECT_EQ(log.countContaining("failed open file: "), 1u);

@@ -174,9 +174,9 @@ TEST(PainterTests, fills_and_strokes_put_the_pen_and_brush_back)
         const char* label;
     };
     const Case cases[] = {
-        { [&](Painter& p) { p.fillRect(RectF(0, 0, 5, 5), Brush(Color::BLACK)); }, "fillRect" },
-        { [&](Painter& p) { p.fillPath(path, Brush(Color::BLACK)); }, "fillPath" },
-        { [&](Painter& p) { p.strokePath(path, Pen(Color::BLACK, 7)); }, "strokePath" },
+        { [&](Painter& p) { p.fillRect(RectF(0, 0, 5, 5), Brush(Color::kBlack)); }, "fillRect" },
+        { [&](Painter& p) { p.fillPath(path, Brush(Color::kBlack)); }, "fillPath" },
+        { [&](Painter& p) { p.strokePath(path, Pen(Color::kBlack, 7)); }, "strokePath" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -280,7 +280,7 @@ TEST(PainterTests, extended_provider_mirrors_drawing_but_not_clipping)
         painter.setPen(Pen(Color::kRed));
         painter.drawLine(LineF(0, 0, 1, 1));
         painter.setClipRect(RectF(0, 0, 1, 1));
-        painter.fillRect(RectF(0, 0, 1, 1), Brush(Color::BLACK));
+        painter.fillRect(RectF(0, 0, 1, 1), Brush(Color::kBlack));
     }
     Painter::extended.reset();
 

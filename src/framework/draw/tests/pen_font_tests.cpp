@@ -32,7 +32,7 @@ TEST(PenTests, dash_pattern_defaults_are_stored_and_dropped_with_the_style)
         EXPECT_EQ(pen.dashPattern(), c.pattern);
     }
 
-    Pen pen(Color::BLACK, 1, PenStyle::DashLine);
+    Pen pen(Color::kBlack, 1, PenStyle::DashLine);
     EXPECT_EQ(pen.dashPattern(), (std::vector<double> { 4, 2 }));
     EXPECT_EQ(pen.storedDashPattern(), (std::vector<double> { 4, 2 }));
     pen.setStyle(PenStyle::DotLine);

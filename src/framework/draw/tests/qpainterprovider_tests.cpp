@@ -120,7 +120,7 @@ TEST(QPainterProviderTests, polygon_modes)
         {
             QPainter qp(&image);
             QPainterProvider provider(&qp, false);
-            provider.setPen(Pen(Color::BLACK, 1));
+            provider.setPen(Pen(Color::kBlack, 1));
             provider.setBrush(Brush(Color::kRed));
             provider.drawPolygon(pts, 4, static_cast<PolygonMode>(c.mode));
         }
@@ -152,7 +152,7 @@ TEST(QPainterProviderTests, dash_pattern_reaches_qt)
     QPainter qp(&image);
     QPainterProvider provider(&qp, false);
 
-    provider.setPen(Pen(Color::BLACK, 1, PenStyle::DashLine));
+    provider.setPen(Pen(Color::kBlack, 1, PenStyle::DashLine));
     EXPECT_EQ(qp.pen().style(), Qt::DashLine);
 
     Pen custom;
@@ -225,7 +225,7 @@ TEST(QPainterProviderTests, glyph_run_text_stands_where_plain_text_stands)
                 QPainterProvider provider(&qp, false);
                 provider.setTransform(Transform(c.scale, 0, 0, c.scale, 5, 3));
                 provider.setFont(font);
-                provider.setPen(Pen(Color::BLACK));
+                provider.setPen(Pen(Color::kBlack));
                 if (glyphRuns) {
                     provider.drawTextWorkaround(font, PointF(10, 40), c.text);
                 } else {

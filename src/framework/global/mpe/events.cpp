@@ -67,8 +67,8 @@ ValuesCurve<short> mpeScaledCurve(const ValuesCurve<short>& source, float s)
         ValuesCurve<short> result;
         bool used = false;
     };
-    constexpr size_t ENTRIES = 8;
-    thread_local Entry entries[ENTRIES];
+    constexpr size_t kEntries = 8;
+    thread_local Entry entries[kEntries];
     thread_local size_t next = 0;
 
     for (const Entry& e : entries) {
@@ -80,7 +80,7 @@ ValuesCurve<short> mpeScaledCurve(const ValuesCurve<short>& source, float s)
     ValuesCurve<short> result = source;
     mpeScaleCurve(result, s);
     Entry& e = entries[next];
-    next = (next + 1) % ENTRIES;
+    next = (next + 1) % kEntries;
     e.source = source;
     e.scale = s;
     e.result = result;

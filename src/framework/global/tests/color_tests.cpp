@@ -14,10 +14,10 @@ TEST(ColorTests, default_and_constants)
     const Color c;
     EXPECT_FALSE(c.isValid());
     EXPECT_EQ(c.rgba(), 0xFF000000u);
-    EXPECT_NE(c, Color::BLACK); // same packed value, different flag
-    EXPECT_FALSE(c < Color::BLACK);
-    EXPECT_FALSE(Color::BLACK < c);
-    EXPECT_TRUE(Color::BLACK.isValid());
+    EXPECT_NE(c, Color::kBlack); // same packed value, different flag
+    EXPECT_FALSE(c < Color::kBlack);
+    EXPECT_FALSE(Color::kBlack < c);
+    EXPECT_TRUE(Color::kBlack.isValid());
     EXPECT_EQ(Color::transparent.rgba(), 0x00FFFFFFu);
     EXPECT_EQ(Color::transparent.toString(), "#FFFFFF00");
 }
@@ -73,7 +73,7 @@ TEST(ColorTests, translucent_colour_survives_a_round_trip_through_text)
 
 TEST(ColorTests, channel_setters)
 {
-    Color c = Color::BLACK;
+    Color c = Color::kBlack;
     c.setRed(200);
     c.setGreen(100);
     c.setBlue(50);
@@ -126,7 +126,7 @@ TEST(ColorTests, tint_and_inversion)
     }
 
     EXPECT_EQ(Color(10, 20, 30).inverted(), Color(225, 235, 245));
-    EXPECT_EQ(Color::BLACK.inverted(), Color::kWhite);
+    EXPECT_EQ(Color::kBlack.inverted(), Color::kWhite);
     EXPECT_EQ(Color::kRed.inverted(), Color::kRed);
     EXPECT_EQ(Color(1, 2, 3, 4).inverted().alpha(), 4);
     EXPECT_TRUE(Color().inverted().isValid());

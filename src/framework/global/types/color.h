@@ -14,7 +14,7 @@ class String;
 class Color
 {
 public:
-    static const Color BLACK;
+    static const Color kBlack;
     static const Color kWhite;
     static const Color kRed;
     static const Color transparent;
@@ -80,7 +80,7 @@ private:
     bool m_isValid = false;
 };
 
-inline constexpr Color Color::BLACK { 0xFF000000u, true };
+inline constexpr Color Color::kBlack { 0xFF000000u, true };
 inline constexpr Color Color::kWhite { 0xFFFFFFFFu, true };
 inline constexpr Color Color::kRed { 0xFFFF0000u, true };
 inline constexpr Color Color::transparent { 0x00FFFFFFu, true };

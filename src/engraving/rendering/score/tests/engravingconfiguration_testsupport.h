@@ -9,7 +9,7 @@ namespace tes::engraving::layouttests {
 class TestEngravingConfiguration : public IEngravingConfiguration
 {
 public:
-    orva::Color defaultColor() const override { return orva::Color::BLACK; }
+    orva::Color defaultColor() const override { return orva::Color::kBlack; }
     orva::Color scoreInversionColor() const override { return orva::Color::kWhite; }
     orva::Color invisibleColor() const override { return orva::Color(0x80, 0x80, 0x80, 0xFF); }
     orva::Color highlightSelectionColor(int) const override { return orva::Color::kRed; }

@@ -343,7 +343,7 @@ protected:
     {
         s_fonts = new fonttests::FontsContext();
         s_fonts->addBravuraAsFallback();
-        StaffType::initStaffTypes(orva::Color::BLACK);
+        StaffType::initStaffTypes(orva::Color::kBlack);
     }
 
     static void TearDownTestSuite()
@@ -722,12 +722,12 @@ TEST_F(TDrawTests, notes_out_of_range_are_coloured_on_screen_only)
         orva::Color color;
     };
     const Case cases[] = {
-        { 60, false, orva::Color::BLACK },
+        { 60, false, orva::Color::kBlack },
         { 85, false, warning },
         { 45, false, warning },
         { 95, false, orva::Color::kRed },
         { 30, false, orva::Color::kRed },
-        { 95, true, orva::Color::BLACK },
+        { 95, true, orva::Color::kBlack },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.pitch << (c.forPrint ? " print" : " screen"));

@@ -448,8 +448,8 @@ TEST(CompatUtilsTests, frames_are_included_in_parts_and_measures_are_not_touched
 
 TEST(CompatUtilsTests, conversion_tables_hold_their_rows)
 {
-    EXPECT_EQ(CompatUtils::ORNAMENT_IDS.size(), 21u);
-    EXPECT_EQ(CompatUtils::ALIGN_VALS_TO_CONVERT.size(), 62u);
+    EXPECT_EQ(CompatUtils::kOrnamentIds.size(), 21u);
+    EXPECT_EQ(CompatUtils::kAlignValsToConvert.size(), 62u);
     EXPECT_EQ(CompatUtils::positionStyleFromAlign(Sid::ottavaTextAlignAbove), Sid::ottavaPosition);
     EXPECT_EQ(CompatUtils::positionStyleFromAlign(Sid::spatium), Sid::NOSTYLE);
     EXPECT_DOUBLE_EQ(CompatUtils::convertPre470FrameRadius(0.0), 0.0);
