@@ -25,8 +25,8 @@ public:
     ivra::modularity::ContextInject<IConvertFileToScoreService> convertService { this };
 
 public:
-    static constexpr int BUTTON_26 = 26;
-    static constexpr int BUTTON_27 = 27;
+    static constexpr int kButton26 = 26;
+    static constexpr int kButton27 = 27;
     static constexpr int BUTTON_28 = 28;
 
     explicit ConvertFileToScoreScenario(const ivra::modularity::ContextPtr& iocCtx);

@@ -186,7 +186,7 @@ Ret fsrMoveError(const std::string& from, const std::string& to)
 //! is read only as a regular file of the folder itself, and only while it is of a sane size.
 std::set<std::string> fsrManifestNames(const std::string& folder)
 {
-    constexpr off_t FSR_MAX_MANIFEST_BYTES = off_t(16) << 20;
+    constexpr off_t kFsrMaxManifestBytes = off_t(16) << 20;
     std::set<std::string> names;
     const std::string meta = folder + "/META-INF";
     if (fsrTypeAt(meta) != S_IFDIR) {
@@ -195,7 +195,7 @@ std::set<std::string> fsrManifestNames(const std::string& folder)
     // Looked at where it lies, never followed: a link or a pipe there is no manifest.
     const std::string manifest = meta + "/container.xml";
     struct stat st {};
-    if (::lstat(manifest.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > FSR_MAX_MANIFEST_BYTES) {
+    if (::lstat(manifest.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kFsrMaxManifestBytes) {
         return names;
     }
     std::ifstream in(manifest, std::ios::binary);

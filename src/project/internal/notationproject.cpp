@@ -38,7 +38,7 @@ using namespace tes::engraving;
 
 namespace {
 // The code of a load that left no master score behind (no text of its own).
-constexpr int NOTATIONPROJECT_NO_MASTER_SCORE = 2000;
+constexpr int kNotationprojectNoMasterScore = 2000;
 
 // The stored view settings and solo/mute states of a notation; their results are not used.
 void notationProjectReadNotationStates(const tes::notation::INotationPtr& notation, const TvxReader& reader,
@@ -196,7 +196,7 @@ Ret NotationProject::doLoad(const io::path_t& path, const OpenParams& openParams
 
     MasterScore* masterScore = m_engravingProject->masterScore();
     ON_ASSERT_FAILED(masterScore) {
-        return Ret(NOTATIONPROJECT_NO_MASTER_SCORE);
+        return Ret(kNotationprojectNoMasterScore);
     }
 
     masterScore->lockUpdates(true);
