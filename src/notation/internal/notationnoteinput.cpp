@@ -34,7 +34,7 @@ using namespace tes::notation;
 using namespace tes::engraving;
 
 namespace {
-constexpr int NI_VOICE_BITS = 3; // track & ~VOICE_BITS is the staff's first-voice track
+constexpr int kNiVoiceBits = 3; // track & ~VOICE_BITS is the staff's first-voice track
 
 bool isDurationNoteInput(NoteInputMethod m)
 {
@@ -220,7 +220,7 @@ EngravingItem* NotationNoteInput::resolveNoteInputStartPosition() const
             const orva::RectF visible = page->ldata()->bbox().translated(page->pos()).intersected(r).translated(-page->pos());
             ChordRest* anchor = sel.currentCR();
             if (anchor && anchor->voice() != 0 && anchor->segment()) {
-                const track_idx_t firstVoice = anchor->track() & ~track_idx_t(NI_VOICE_BITS);
+                const track_idx_t firstVoice = anchor->track() & ~track_idx_t(kNiVoiceBits);
                 if (ChordRest* cr = anchor->segment()->nextChordRest(firstVoice, true)) {
                     anchor = cr;
                 }
@@ -279,7 +279,7 @@ EngravingItem* NotationNoteInput::resolveNoteInputStartPosition() const
     }
     if (!(item && (item->isNote() || item->isRest() || item->isMMRest() || item->isMeasureRepeat() || item->isChord()))) {
         const Fraction tick = item ? item->tick() : Fraction(0, 1);
-        const track_idx_t track = is.track() == orva::nidx ? 0 : (is.track() & ~track_idx_t(NI_VOICE_BITS));
+        const track_idx_t track = is.track() == orva::nidx ? 0 : (is.track() & ~track_idx_t(kNiVoiceBits));
         item = s->searchNote(tick, track);
         if (!item) {
             item = s->searchNote(Fraction(0, 1), track);
