@@ -30,7 +30,7 @@ using namespace tes::engraving::rendering::score;
 
 namespace {
 constexpr int GROUPS = 10000;
-constexpr int GROUPS_PER_MEASURE = 4;
+constexpr int kGroupsPerMeasure = 4;
 
 std::unique_ptr<MasterScore> buildEighths(int measures)
 {
@@ -81,7 +81,7 @@ void groupAll(LayoutContext& ctx, MasterScore* score)
 // Grouping a score whose beams already exist: every beam is found again, none is made.
 void BM_RegroupBeams(benchmark::State& state)
 {
-    std::unique_ptr<MasterScore> score = buildEighths(GROUPS / GROUPS_PER_MEASURE);
+    std::unique_ptr<MasterScore> score = buildEighths(GROUPS / kGroupsPerMeasure);
     LayoutContext ctx(score.get());
     groupAll(ctx, score.get());
     tes::bench::measureAllocations(state, [&]() { groupAll(ctx, score.get()); });
@@ -92,7 +92,7 @@ BENCHMARK(BM_RegroupBeams)->Unit(benchmark::kMillisecond);
 // The strokes of every beam, rebuilt level by level.
 void BM_BeamSegments(benchmark::State& state)
 {
-    std::unique_ptr<MasterScore> score = buildEighths(GROUPS / GROUPS_PER_MEASURE);
+    std::unique_ptr<MasterScore> score = buildEighths(GROUPS / kGroupsPerMeasure);
     LayoutContext ctx(score.get());
     groupAll(ctx, score.get());
     std::vector<Beam*> beams;

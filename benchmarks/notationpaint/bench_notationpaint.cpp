@@ -23,7 +23,7 @@ using namespace tes::engraving::layouttests;
 using tes::engraving::rendering::IScoreRenderer;
 
 namespace {
-constexpr int BENCH_PAGES = 64;
+constexpr int kBenchPages = 64;
 
 struct NotationPaintBench {
     NotationPaintBench()
@@ -34,7 +34,7 @@ struct NotationPaintBench {
 
         PianoScoreSpec spec;
         // Some 28 measures fill a page.
-        spec.measures = BENCH_PAGES * 28;
+        spec.measures = kBenchPages * 28;
         score = PianoScoreBuilder::build(spec);
         score->setIocContext(font.ctx);
         score->setEngravingFont(font.provider->fontByName("Bravura"));

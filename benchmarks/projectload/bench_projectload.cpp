@@ -34,7 +34,7 @@ using namespace tes::engraving;
 using namespace tes::project;
 
 namespace {
-constexpr int PROJECTLOAD_MEASURES = 512;
+constexpr int kProjectloadMeasures = 512;
 
 tes::bench::BenchMusicFont& benchFont()
 {
@@ -98,7 +98,7 @@ void BM_ProjectLoad_Engraving(benchmark::State& state)
     auto& font = benchFont();
     StaffType::initStaffTypes(orva::Color::kBlack);
     QTemporaryDir dir;
-    const std::string path = pianoScoreFile(dir, PROJECTLOAD_MEASURES);
+    const std::string path = pianoScoreFile(dir, kProjectloadMeasures);
 
     for (auto _ : state) {
         auto project = EngravingProject::create(font.ctx);
@@ -133,7 +133,7 @@ void BM_ProjectLoad_Project(benchmark::State& state)
     auto& font = benchFont();
     StaffType::initStaffTypes(orva::Color::kBlack);
     QTemporaryDir dir;
-    const std::string path = pianoScoreFile(dir, PROJECTLOAD_MEASURES);
+    const std::string path = pianoScoreFile(dir, kProjectloadMeasures);
 
     OpenParams params;
     params.skipAudioSettings = true;
@@ -172,7 +172,7 @@ void BM_ProjectLoad_PlaybackInit(benchmark::State& state)
     auto& font = benchFont();
     StaffType::initStaffTypes(orva::Color::kBlack);
     QTemporaryDir dir;
-    const std::string path = pianoScoreFile(dir, PROJECTLOAD_MEASURES);
+    const std::string path = pianoScoreFile(dir, kProjectloadMeasures);
 
     OpenParams params;
     params.skipAudioSettings = true;

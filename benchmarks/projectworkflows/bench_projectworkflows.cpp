@@ -32,7 +32,7 @@
 using namespace tes::project;
 
 namespace {
-constexpr int WORKFLOW_MEASURES = 2048;
+constexpr int kWorkflowMeasures = 2048;
 
 struct WorkflowServices {
     WorkflowServices()
@@ -54,7 +54,7 @@ struct WorkflowServices {
         ioc->registerService("bench", tes::context::IGlobalContext::modularity_interfaceInfo(), context);
         scenario = std::make_unique<ExportProjectScenario>(font.ctx);
 
-        const std::string text = tes::bench::pianoScoreFile({ .measures = WORKFLOW_MEASURES });
+        const std::string text = tes::bench::pianoScoreFile({ .measures = kWorkflowMeasures });
         scorePath = dir.filePath("piano.tvxs").toStdString();
         QFile file(QString::fromStdString(scorePath));
         file.open(QIODevice::WriteOnly);

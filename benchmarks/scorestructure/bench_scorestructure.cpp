@@ -19,7 +19,7 @@ using namespace tes::engraving;
 
 namespace {
 constexpr int MEASURES = 10000;
-constexpr int LOOKUPS = 1000000;
+constexpr int kLookups = 1000000;
 
 //! A two-staff score of 10,000 4/4 measures with a chord-rest column per beat.
 std::unique_ptr<MasterScore> makeLongScore()
@@ -66,11 +66,11 @@ static void BM_Tick2Measure(benchmark::State& state)
     auto score = makeLongScore();
     const std::vector<Fraction> ticks = randomTicks();
     for (auto _ : state) {
-        for (int i = 0; i < LOOKUPS; ++i) {
+        for (int i = 0; i < kLookups; ++i) {
             benchmark::DoNotOptimize(score->tick2measure(ticks[i & 4095]));
         }
     }
-    state.SetItemsProcessed(state.iterations() * LOOKUPS);
+    state.SetItemsProcessed(state.iterations() * kLookups);
 }
 BENCHMARK(BM_Tick2Measure)->Unit(benchmark::kMillisecond);
 
@@ -80,11 +80,11 @@ static void BM_Tick2Segment(benchmark::State& state)
     auto score = makeLongScore();
     const std::vector<Fraction> ticks = randomTicks();
     for (auto _ : state) {
-        for (int i = 0; i < LOOKUPS; ++i) {
+        for (int i = 0; i < kLookups; ++i) {
             benchmark::DoNotOptimize(score->tick2segment(ticks[i & 4095], true, SegmentType::ChordRest));
         }
     }
-    state.SetItemsProcessed(state.iterations() * LOOKUPS);
+    state.SetItemsProcessed(state.iterations() * kLookups);
 }
 BENCHMARK(BM_Tick2Segment)->Unit(benchmark::kMillisecond);
 

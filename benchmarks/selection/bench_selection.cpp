@@ -22,7 +22,7 @@ using namespace tes::engraving;
 
 namespace {
 constexpr int STAVES = 20;
-constexpr int RANGE_MEASURES = 10;
+constexpr int kRangeMeasures = 10;
 
 //! Twenty one-staff parts of 4/4 measures with a quarter chord on every beat of every staff.
 std::unique_ptr<MasterScore> benchSelectionScore(int measures)
@@ -66,7 +66,7 @@ void BM_UpdateSelectedElements(benchmark::State& state)
 {
     std::unique_ptr<MasterScore> score = benchSelectionScore(int(state.range(0)));
     Measure* first = score->tick2measure(Fraction(40, 1));
-    Measure* afterLast = score->tick2measure(Fraction(40 + RANGE_MEASURES, 1));
+    Measure* afterLast = score->tick2measure(Fraction(40 + kRangeMeasures, 1));
     Selection& sel = score->selection();
     sel.setRange(first->first(SegmentType::ChordRest), afterLast->first(SegmentType::ChordRest), 0, STAVES);
     for (auto _ : state) {

@@ -102,7 +102,7 @@ const DrumsetDefaultRow kDrumsetDefaultRows[] = {
 
 bool drumsetPitchInRange(int pitch)
 {
-    return pitch >= 0 && pitch < Drumset::PITCHES;
+    return pitch >= 0 && pitch < Drumset::kPitches;
 }
 }
 
@@ -157,7 +157,7 @@ int Drumset::pitchForShortcut(const orva::String& shortcut) const
     if (shortcut.empty()) {
         return -1;
     }
-    for (int p = 0; p < PITCHES; ++p) {
+    for (int p = 0; p < kPitches; ++p) {
         const DrumInstrument& d = m_drums[size_t(p)];
         if (!d.name.empty() && d.shortcut == shortcut) {
             return p;
@@ -169,7 +169,7 @@ int Drumset::pitchForShortcut(const orva::String& shortcut) const
 int Drumset::defaultPitchForLine(int line) const
 {
     int first = -1;
-    for (int p = 0; p < PITCHES; ++p) {
+    for (int p = 0; p < kPitches; ++p) {
         const DrumInstrument& d = m_drums[size_t(p)];
         if (d.name.empty() || d.line != line) {
             continue;
@@ -186,12 +186,12 @@ int Drumset::defaultPitchForLine(int line) const
 
 int Drumset::nextPitch(int pitch) const
 {
-    for (int p = std::max(pitch + 1, 0); p < PITCHES; ++p) {
+    for (int p = std::max(pitch + 1, 0); p < kPitches; ++p) {
         if (isValid(p)) {
             return p;
         }
     }
-    for (int p = 0; p <= std::min(pitch, PITCHES - 1); ++p) {
+    for (int p = 0; p <= std::min(pitch, kPitches - 1); ++p) {
         if (isValid(p)) {
             return p;
         }
@@ -201,12 +201,12 @@ int Drumset::nextPitch(int pitch) const
 
 int Drumset::prevPitch(int pitch) const
 {
-    for (int p = std::min(pitch - 1, PITCHES - 1); p >= 0; --p) {
+    for (int p = std::min(pitch - 1, kPitches - 1); p >= 0; --p) {
         if (isValid(p)) {
             return p;
         }
     }
-    for (int p = PITCHES - 1; p >= std::max(pitch, 0); --p) {
+    for (int p = kPitches - 1; p >= std::max(pitch, 0); --p) {
         if (isValid(p)) {
             return p;
         }
@@ -252,7 +252,7 @@ void Drumset::save(XmlWriter& xml) const
     static constexpr NoteHeadType headTypes[] = { NoteHeadType::HEAD_WHOLE, NoteHeadType::HEAD_HALF,
                                                   NoteHeadType::HEAD_QUARTER, NoteHeadType::HEAD_BREVIS };
     xml.tag("percussionPanelColumns", m_percussionPanelColumns);
-    for (int p = 0; p < PITCHES; ++p) {
+    for (int p = 0; p < kPitches; ++p) {
         const DrumInstrument& d = m_drums[size_t(p)];
         if (d.name.empty()) {
             continue;
@@ -356,7 +356,7 @@ bool Drumset::readDrumProperties(XmlReader& e, int pitch)
                 continue;
             }
             DrumInstrumentVariant v;
-            v.pitch = std::clamp(e.intAttribute("pitch", -1), -1, PITCHES - 1);
+            v.pitch = std::clamp(e.intAttribute("pitch", -1), -1, kPitches - 1);
             while (e.readNextStartElement()) {
                 const orva::AsciiStringView vtag(e.name());
                 if (vtag == "tremolo") {

@@ -652,7 +652,7 @@ void InstrumentTemplate::read(XmlReader& e)
         } else if (tag == "Drum" || tag == "percussionPanelColumns") {
             if (!drumset) {
                 drumset = std::make_unique<Drumset>(defaultDrumset());
-                for (int p = 0; p < Drumset::PITCHES; ++p) {
+                for (int p = 0; p < Drumset::kPitches; ++p) {
                     *drumset->drumForEdit(p) = DrumInstrument();
                 }
             }

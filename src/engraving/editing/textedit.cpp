@@ -1249,7 +1249,7 @@ namespace {
 String newTempoMark(const Fraction& sig)
 {
     // Note symbols by denominator exponent: whole, half, quarter, 8th ... 128th.
-    static constexpr const char16_t* NOTES[] = {
+    static constexpr const char16_t* kNotes[] = {
         u"metNoteWhole", u"metNoteHalfUp", u"metNoteQuarterUp", u"metNote8thUp",
         u"metNote16thUp", u"metNote32ndUp", u"metNote64thUp", u"metNote128thUp",
     };
@@ -1264,9 +1264,9 @@ String newTempoMark(const Fraction& sig)
     }
     // From eighths down, compound time beats in dotted notes of twice the value.
     if (exponent >= 3 && sig.numerator() % 3 == 0) {
-        return String(u"<sym>") + NOTES[exponent - 1] + u"</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80";
+        return String(u"<sym>") + kNotes[exponent - 1] + u"</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80";
     }
-    return String(u"<sym>") + NOTES[exponent] + u"</sym> = 80";
+    return String(u"<sym>") + kNotes[exponent] + u"</sym> = 80";
 }
 
 HarmonyType harmonyTypeOf(TextStyleType type)

@@ -309,7 +309,7 @@ TEST_F(PianoScoreTests, tick_index_is_rebuilt_after_inserting_a_measure)
 
 TEST_F(PianoScoreTests, repeat_on_the_second_measure_unrolls_playback_and_converts_ticks_both_ways)
 {
-    constexpr int BAR = 1920;
+    constexpr int kBar = 1920;
     measures[1]->setRepeatEnd(true);
     measures[1]->setRepeatCount(2);
     score->tempomap()->setTempo(0, 2.0);
@@ -318,22 +318,22 @@ TEST_F(PianoScoreTests, repeat_on_the_second_measure_unrolls_playback_and_conver
     RepeatList* rl = score->repeatList();
     ASSERT_EQ(rl->size(), 2u);
     // Measures 1-2, then 1-4: six bars played.
-    EXPECT_EQ(rl->ticks(), 6 * BAR);
-    for (int utick = 0; utick < rl->ticks(); utick += BAR / 4) {
+    EXPECT_EQ(rl->ticks(), 6 * kBar);
+    for (int utick = 0; utick < rl->ticks(); utick += kBar / 4) {
         SCOPED_TRACE(utick);
         const int tick = rl->utick2tick(utick);
-        const int expected = utick < 2 * BAR ? utick : utick - 2 * BAR;
+        const int expected = utick < 2 * kBar ? utick : utick - 2 * kBar;
         EXPECT_EQ(tick, expected);
         // The first occurrence of a tick is the one tick2utick answers: measures 1-2
         // on the first pass, 3-4 only on the second.
-        EXPECT_EQ(rl->tick2utick(tick), tick < 2 * BAR ? tick : tick + 2 * BAR);
+        EXPECT_EQ(rl->tick2utick(tick), tick < 2 * kBar ? tick : tick + 2 * kBar);
         EXPECT_DOUBLE_EQ(score->utick2utime(utick), utick / 960.0);
         EXPECT_EQ(score->utime2utick(utick / 960.0), utick);
     }
 
     // Without expansion the written order plays once.
     score->setExpandRepeats(false);
-    EXPECT_EQ(score->repeatList()->ticks(), MEASURES * BAR);
+    EXPECT_EQ(score->repeatList()->ticks(), MEASURES * kBar);
     EXPECT_EQ(score->repeatList()->size(), 1u);
 }
 
@@ -597,7 +597,7 @@ TEST_F(PianoScoreTests, tempo_map_build_ticks_the_measures_and_fills_both_maps)
 
 TEST_F(PianoScoreTests, hairpin_and_volta_answer_their_ticks_ends_and_map_queries)
 {
-    constexpr int BAR = 1920;
+    constexpr int kBar = 1920;
     Segment* dummySeg = score->rootItem()->dummy()->segment();
 
     // A crescendo over the second half of measure 1 into measure 2, in the bass staff.
@@ -634,7 +634,7 @@ TEST_F(PianoScoreTests, hairpin_and_volta_answer_their_ticks_ends_and_map_querie
     std::vector<Spanner*> found;
     auto query = [&](int bar) {
         found.clear();
-        for (const auto& iv : score->spannerMap().findOverlapping(bar * BAR, bar * BAR + BAR - 1)) {
+        for (const auto& iv : score->spannerMap().findOverlapping(bar * kBar, bar * kBar + kBar - 1)) {
             found.push_back(iv.value);
         }
         return found;
@@ -646,7 +646,7 @@ TEST_F(PianoScoreTests, hairpin_and_volta_answer_their_ticks_ends_and_map_querie
 
     // The volta's measures play only on the second pass.
     RepeatList* rl = score->repeatList();
-    EXPECT_EQ(rl->ticks(), 7 * BAR);
+    EXPECT_EQ(rl->ticks(), 7 * kBar);
 
     score->removeElement(volta);
     score->removeElement(hairpin);

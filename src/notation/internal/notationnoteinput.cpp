@@ -56,7 +56,7 @@ NoteVal unspelledNoteVal(int pitch, int fret, int string, NoteHeadGroup head)
 
 bool isDrumPitch(int pitch)
 {
-    return pitch >= 0 && pitch < Drumset::PITCHES;
+    return pitch >= 0 && pitch < Drumset::kPitches;
 }
 
 double cursorFiniteOrZero(double v)

@@ -81,7 +81,7 @@ bool mdlTickBefore(const Fraction& a, const Fraction& b)
 
 bool mdlHasDrums(const Drumset& drumset)
 {
-    for (int pitch = 0; pitch < Drumset::PITCHES; ++pitch) {
+    for (int pitch = 0; pitch < Drumset::kPitches; ++pitch) {
         if (drumset.isValid(pitch)) {
             return true;
         }
@@ -172,7 +172,7 @@ void MdlMigrator::remapPercussion()
             const Drumset* old = instrument->drumset();
             Drumset moved;
             moved.clear();
-            for (int pitch = 0; pitch < Drumset::PITCHES; ++pitch) {
+            for (int pitch = 0; pitch < Drumset::kPitches; ++pitch) {
                 if (!old->isValid(pitch)) {
                     continue;
                 }

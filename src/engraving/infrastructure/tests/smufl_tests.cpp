@@ -23,7 +23,7 @@ const std::string kDataDir = std::string(testpaths::sourceDir()) + "/src/engravi
 // The glyph-name list read with Qt's own JSON reader, independently of the one under test.
 QJsonObject glyphNamesReference()
 {
-    QFile f(QString::fromStdString(fonttests::FONTS_DIR + "/smufl/glyphnames.json"));
+    QFile f(QString::fromStdString(fonttests::kFontsDir + "/smufl/glyphnames.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return QJsonDocument::fromJson(f.readAll()).object();
 }

@@ -89,14 +89,14 @@ protected:
         static std::map<std::string, std::unique_ptr<FtFace> > s_faces;
         std::unique_ptr<FtFace>& face = s_faces[f.name];
         if (!face) {
-            face = std::make_unique<FtFace>(FONTS_DIR + "/" + f.dir + "/" + f.file);
+            face = std::make_unique<FtFace>(kFontsDir + "/" + f.dir + "/" + f.file);
         }
         return *face;
     }
 
     static QJsonObject metadata(const FontFiles& f)
     {
-        return readJsonFile(FONTS_DIR + "/" + f.dir + "/metadata.json");
+        return readJsonFile(kFontsDir + "/" + f.dir + "/metadata.json");
     }
 
     static FontsContext* s_fonts;

@@ -19,7 +19,7 @@ using namespace orva;
 
 // Loading from small metadata files beside the tests, with Bravura's font file.
 namespace {
-const std::string kBravuraFile = FONTS_DIR + "/bravura/Bravura.otf";
+const std::string kBravuraFile = kFontsDir + "/bravura/Bravura.otf";
 
 class MusicFontLoadingTests : public ::testing::Test
 {
@@ -266,7 +266,7 @@ TEST(MusicFontResourcesTests, font_resource_paths_lead_into_the_font_data_folder
 
     // Without the variable, the folder the build was configured with.
     unsetenv("TESSIVA_FONTS_DIR");
-    EXPECT_EQ(FontsResources::dataDir().toStdString(), FONTS_DIR);
+    EXPECT_EQ(FontsResources::dataDir().toStdString(), kFontsDir);
 
     if (previous) {
         setenv("TESSIVA_FONTS_DIR", saved.c_str(), 1);

@@ -23,7 +23,7 @@ using namespace orva::draw;
 // Queries, the fallback rule, cut-out shapes and drawing, on Bravura (the fallback font),
 // Petaluma (which lacks many of Bravura's glyphs) and fonts made from metadata fixtures.
 namespace {
-const std::string kQueriesBravuraFile = FONTS_DIR + "/bravura/Bravura.otf";
+const std::string kQueriesBravuraFile = kFontsDir + "/bravura/Bravura.otf";
 
 // Remembers where each glyph was drawn and with which transform and font.
 class SymbolSpy : public orva::draw::tests::SpyPaintProvider

@@ -12,7 +12,7 @@
 #include "testing/testpaths.h"
 
 namespace tes::engraving::fonttests {
-inline const std::string FONTS_DIR = testpaths::fontsDir();
+inline const std::string kFontsDir = testpaths::fontsDir();
 inline const std::string kTestDataDir = std::string(testpaths::sourceDir()) + "/src/engraving/internal/tests/data";
 
 // The test program's main makes the (headless) GUI application that fonts need and

@@ -989,7 +989,7 @@ void r114ReadInstrument(Part* part, XmlReader& e, ReadContext& ctx)
         r114StringDataFromProgram(instr, instr->channel(0)->program());
     }
     if (instr->drumset() && !part->staves().empty() && part->staves().front()->lines(Fraction(0, 1)) == 1) {
-        for (int pitch = 0; pitch < Drumset::PITCHES; ++pitch) {
+        for (int pitch = 0; pitch < Drumset::kPitches; ++pitch) {
             DrumInstrument* d = instr->drumset()->drumForEdit(pitch);
             d->line -= 4;
         }

@@ -1386,7 +1386,7 @@ void r206ReadInstrument(Part* part, XmlReader& e, read400::ReadContext& ctx)
     if (!part->staves().empty() && instr->drumset()) {
         const int d = int(std::lround(part->staves().front()->lineDistance(Fraction(0, 1))));
         if (d >= 2) {
-            for (int p = 0; p < Drumset::PITCHES; ++p) {
+            for (int p = 0; p < Drumset::kPitches; ++p) {
                 if (DrumInstrument* drum = instr->drumset()->drumForEdit(p)) {
                     drum->line /= d;
                 }

@@ -7,9 +7,9 @@
 #include "testing/testpaths.h"
 
 namespace orva::draw::tests {
-inline const std::string FONTS_DIR = testpaths::fontsDir();
-inline const std::string kBravura = FONTS_DIR + "/bravura/Bravura.otf";
-inline const std::string kFreeserif = FONTS_DIR + "/FreeSerif.ttf";
+inline const std::string kFontsDir = testpaths::fontsDir();
+inline const std::string kBravura = kFontsDir + "/bravura/Bravura.otf";
+inline const std::string kFreeserif = kFontsDir + "/FreeSerif.ttf";
 
 // Makes Bravura and FreeSerif known to Qt, once.
 inline void registerTestFonts()

@@ -21,9 +21,9 @@ namespace {
 // CDATA, comments, escapes, end-of-line normalisation, attribute whitespace
 // conversion, the declaration and the DOCTYPE; no processing instructions and no
 // whitespace-only text.
-constexpr unsigned int PARSE_OPTIONS = pugi::parse_cdata | pugi::parse_comments | pugi::parse_escapes | pugi::parse_eol
+constexpr unsigned int kParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_escapes | pugi::parse_eol
                                        | pugi::parse_wconv_attribute | pugi::parse_declaration | pugi::parse_doctype;
-static_assert(PARSE_OPTIONS == 0x376);
+static_assert(kParseOptions == 0x376);
 
 const char* readerStatusDescription(int status)
 {
@@ -292,7 +292,7 @@ void XmlStreamReader::setData(const ByteArray& data)
         break;
     }
 
-    const pugi::xml_parse_result result = m_xml->doc.load_buffer(utf8.constData(), utf8.size(), PARSE_OPTIONS,
+    const pugi::xml_parse_result result = m_xml->doc.load_buffer(utf8.constData(), utf8.size(), kParseOptions,
                                                                  pugi::encoding_auto);
     m_xml->status = result.status;
     m_xml->offset = result.offset;
