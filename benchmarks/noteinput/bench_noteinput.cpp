@@ -26,7 +26,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int MEASURES = 1024;
+constexpr int kMeasures = 1024;
 constexpr int kNotes = 4096;
 constexpr int kSample = 256;
 
@@ -43,7 +43,7 @@ std::unique_ptr<MasterScore> buildScore()
     }
     System* dummySystem = score->rootItem()->dummy()->system();
     Fraction tick(0, 1);
-    for (int m = 0; m < MEASURES; ++m) {
+    for (int m = 0; m < kMeasures; ++m) {
         Measure* measure = Factory::createMeasure(dummySystem);
         measure->setTick(tick);
         measure->setTicks(Fraction(4, 4));

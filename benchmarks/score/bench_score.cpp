@@ -43,7 +43,7 @@ std::unique_ptr<MasterScore> makeScore()
             Segment* s = measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
             for (int st = 0; st < STAVES; ++st) {
                 Rest* rest = Factory::createRest(s);
-                rest->setTrack(track_idx_t(st) * VOICES);
+                rest->setTrack(track_idx_t(st) * kVoices);
                 rest->setTicks(Fraction(1, 4));
                 s->add(rest);
             }

@@ -26,9 +26,9 @@ DenseStaff makeStaff(const StaffLines* lines, double y)
 {
     DenseStaff s;
     s.elements.reserve(210);
-    constexpr int MEASURES = 7;
+    constexpr int kMeasures = 7;
     constexpr double kMeasureWidth = 300.0;
-    for (int m = 0; m < MEASURES; ++m) {
+    for (int m = 0; m < kMeasures; ++m) {
         const double x0 = m * kMeasureWidth;
         s.elements.emplace_back(RectF(x0, y, kMeasureWidth, 40.0), lines);
         for (int n = 0; n < 8; ++n) {

@@ -19,7 +19,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int MEASURES = 2000;
+constexpr int kMeasures = 2000;
 constexpr int kSpanners = 20000;
 constexpr int kQueries = 100000;
 constexpr int kBar = 1920;
@@ -49,7 +49,7 @@ struct SpannerScore {
             auto h = std::make_unique<Hairpin>(seg);
             h->setTrack(size_t(i % 8) * 4);
             // Starts spread over the score, lengths from a beat to four measures.
-            h->setTick(Fraction::fromTicks((i * 7919) % (MEASURES * kBar)));
+            h->setTick(Fraction::fromTicks((i * 7919) % (kMeasures * kBar)));
             h->setTicks(Fraction::fromTicks(480 + (i * 104729) % (4 * kBar)));
             score.spannerMap().addSpanner(h.get());
             hairpins.push_back(std::move(h));
@@ -73,7 +73,7 @@ void BM_FindOverlappingOneMeasure(benchmark::State& state)
     size_t found = 0;
     for (auto _ : state) {
         for (int q = 0; q < kQueries; ++q) {
-            const int start = ((q * 7) % MEASURES) * kBar;
+            const int start = ((q * 7) % kMeasures) * kBar;
             found += map.findOverlapping(start, start + kBar - 1).size();
         }
     }

@@ -137,7 +137,7 @@ TimeTickAnchor* EditTimeTickAnchors::createTimeTickAnchor(Measure* measure, cons
             continue;
         }
         Segment* seg = m->getSegmentR(SegmentType::TimeTick, relTick);
-        const track_idx_t track = linked->idx() * VOICES;
+        const track_idx_t track = linked->idx() * kVoices;
         EngravingItem* e = seg->element(track);
         TimeTickAnchor* anchor = e && e->type() == ElementType::TIME_TICK_ANCHOR ? static_cast<TimeTickAnchor*>(e) : nullptr;
         if (!anchor) {
@@ -405,9 +405,9 @@ Segment* MoveElementAnchors::findNewAnchorableSegmentFromDrag(EngravingItem* ite
         }
         // The segment nearest the item's x among chord-rests and anchors on its staff; a
         // chord-rest at the same tick wins over the anchor.
-        const track_idx_t strack = item->staffIdx() * VOICES;
+        const track_idx_t strack = item->staffIdx() * kVoices;
         Segment* seg = m->searchSegment(itemPos.x() - m->canvasPos().x(), SegmentType::ChordRest | SegmentType::TimeTick,
-                                        strack, strack + VOICES, curSeg, 0.5);
+                                        strack, strack + kVoices, curSeg, 0.5);
         if (seg && seg->segmentType() == SegmentType::TimeTick) {
             if (Segment* cr = m->findSegmentR(SegmentType::ChordRest, seg->rtick())) {
                 seg = cr;
@@ -538,8 +538,8 @@ void MoveElementAnchors::doMoveSegment(FiguredBass* item, Segment* newSeg, const
     }
     Segment* oldSeg = static_cast<Segment*>(item->explicitParent());
     doMoveSegment(static_cast<EngravingItem*>(item), newSeg, tickDiff);
-    const track_idx_t strack = item->staffIdx() * VOICES;
-    const track_idx_t etrack = strack + VOICES;
+    const track_idx_t strack = item->staffIdx() * kVoices;
+    const track_idx_t etrack = strack + kVoices;
     auto figuredBassAt = [strack, etrack, item](const Segment* s) -> FiguredBass* {
         for (EngravingItem* a : s->annotations()) {
             if (a != item && a->type() == ElementType::FIGURED_BASS && a->track() >= strack && a->track() < etrack) {

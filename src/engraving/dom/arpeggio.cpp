@@ -123,7 +123,7 @@ staff_idx_t Arpeggio::vStaffIdx() const
 
 bool Arpeggio::crossStaff() const
 {
-    return vStaffIdx() != lastTrack() / VOICES;
+    return vStaffIdx() != lastTrack() / kVoices;
 }
 
 // ---------------------------------------------------------------------------------------------

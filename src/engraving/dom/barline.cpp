@@ -70,7 +70,7 @@ bool barlineIsRepeat(BarLineType t)
 // The bar line of a staff in the segment: the element on the staff's first track.
 BarLine* barlineOfStaff(const Segment* seg, staff_idx_t staffIdx)
 {
-    EngravingItem* e = seg ? seg->element(staffIdx * VOICES) : nullptr;
+    EngravingItem* e = seg ? seg->element(staffIdx * kVoices) : nullptr;
     return (e && e->isBarLine()) ? static_cast<BarLine*>(e) : nullptr;
 }
 }
@@ -659,7 +659,7 @@ void BarLine::endDragGrip(EditData& ed)
             if (!bl) {
                 bl = static_cast<BarLine*>(linkedClone());
                 bl->setSpanStaff(true);
-                bl->setTrack(i * VOICES);
+                bl->setTrack(i * kVoices);
                 bl->setParent(seg);
                 score()->undoAddElement(bl);
             }

@@ -60,7 +60,7 @@ void ChordTextLineBase::doComputeEndElement()
 {
     Score* s = score();
     const Fraction endTick = tick() + ticks();
-    const staff_idx_t endStaff = track2() == orva::nidx ? orva::nidx : track2() / VOICES;
+    const staff_idx_t endStaff = track2() == orva::nidx ? orva::nidx : track2() / kVoices;
     ChordRest* end = nullptr;
     // An unset end track names no staff: nothing to end on.
     if (s && endStaff != orva::nidx) {

@@ -12,7 +12,7 @@ constexpr int kLastNoteType = static_cast<int>(DurationType::V_1024TH);
 constexpr int kNumerators[14] = { 4, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0 };
 constexpr int kDenominators[14] = { 1, 1, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 1 };
 constexpr int kHooks[16] = { 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0 };
-constexpr int TICKS[13] = { 7680, 3840, 1920, 960, 480, 240, 120, 60, 30, 15, 8, 4, 2 };
+constexpr int kTicks[13] = { 7680, 3840, 1920, 960, 480, 240, 120, 60, 30, 15, 8, 4, 2 };
 
 int typeNumber(DurationType t)
 {
@@ -110,7 +110,7 @@ void TDuration::setVal(int ticks)
     }
     int found = -1;
     for (int i = 0; i <= kLastNoteType; ++i) {
-        if (ticks / TICKS[i] != 0) {
+        if (ticks / kTicks[i] != 0) {
             found = i;
             break;
         }
@@ -120,7 +120,7 @@ void TDuration::setVal(int ticks)
         m_type = DurationType::V_QUARTER;
         return;
     }
-    const int t = TICKS[found];
+    const int t = kTicks[found];
     int rem = ticks - (ticks / t) * t;
     if (t - rem < t / 16) {
         // Just short of the next longer type; nothing is longer than a longa.

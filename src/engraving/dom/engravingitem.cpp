@@ -882,8 +882,8 @@ void EngravingItem::LayoutData::reset()
 const RectF& EngravingItem::LayoutData::bbox(LD_ACCESS) const
 {
     if (m_item && (m_item->isNote() || m_item->type() == ElementType::ORNAMENT)) {
-        static const RectF EMPTY;
-        return m_shape.empty() ? EMPTY : static_cast<const RectF&>(m_shape.elements().front());
+        static const RectF kEmpty;
+        return m_shape.empty() ? kEmpty : static_cast<const RectF&>(m_shape.elements().front());
     }
     return m_shape.bbox();
 }

@@ -27,8 +27,8 @@ class LinkedObjects;
 
 using track_idx_t = size_t;
 
-//! Voices per staff: track = staff index x VOICES + voice.
-static constexpr size_t VOICES = 4;
+//! Voices per staff: track = staff index x kVoices + voice.
+static constexpr size_t kVoices = 4;
 using staff_idx_t = size_t;
 using voice_idx_t = size_t;
 

@@ -340,11 +340,11 @@ FiguredBass* FiguredBass::addFiguredBassToSegment(Segment* seg, track_idx_t trac
         return nullptr;
     }
     Score* score = seg->score();
-    const staff_idx_t staff = track / VOICES;
-    const track_idx_t firstTrack = staff * VOICES;
+    const staff_idx_t staff = track / kVoices;
+    const track_idx_t firstTrack = staff * kVoices;
     FiguredBass* fb = nullptr;
     for (EngravingItem* e : seg->annotations()) {
-        if ((e->type() == ElementType::FIGURED_BASS) && e->track() / VOICES == staff) {
+        if ((e->type() == ElementType::FIGURED_BASS) && e->track() / kVoices == staff) {
             fb = static_cast<FiguredBass*>(e);
             if (isNew) {
                 *isNew = false;
@@ -358,7 +358,7 @@ FiguredBass* FiguredBass::addFiguredBassToSegment(Segment* seg, track_idx_t trac
         fb->setParent(seg);
         Fraction endTick(std::numeric_limits<int>::max(), 1);
         bool found = false;
-        for (track_idx_t t = firstTrack; t < firstTrack + VOICES; ++t) {
+        for (track_idx_t t = firstTrack; t < firstTrack + kVoices; ++t) {
             if (const Segment* next = seg->nextCR(t, false)) {
                 if (next->tick() < endTick) {
                     endTick = next->tick();
@@ -372,7 +372,7 @@ FiguredBass* FiguredBass::addFiguredBassToSegment(Segment* seg, track_idx_t trac
         }
         fb->setTicks(endTick - seg->tick());
         bool onNote = false;
-        for (track_idx_t t = firstTrack; t < firstTrack + VOICES; ++t) {
+        for (track_idx_t t = firstTrack; t < firstTrack + kVoices; ++t) {
             const EngravingItem* e = seg->element(t);
             if (e && e->isChord()) {
                 onNote = true;

@@ -461,7 +461,7 @@ void FretDiagram::init(StringData* stringData, Chord* chord)
     if (chord) {
         const Staff* staff = nullptr;
         if (chord->score() && chord->track() != nidx) {
-            staff = chord->score()->staff(chord->track() / VOICES);
+            staff = chord->score()->staff(chord->track() / kVoices);
         }
         for (const Note* note : chord->notes()) {
             int string = 0;
@@ -665,7 +665,7 @@ void FretDiagram::requestLayout()
     if (track() == nidx) {
         score()->setLayout(tick(), tick(), 0, score()->nstaves() ? score()->nstaves() - 1 : 0, this);
     } else {
-        score()->setLayout(tick(), track() / VOICES, this);
+        score()->setLayout(tick(), track() / kVoices, this);
     }
 }
 

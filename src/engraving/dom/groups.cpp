@@ -228,7 +228,7 @@ BeamMode Groups::baseBeamMode(const ChordRest* cr, const ChordRest* prev)
         const DurationType probe = hooks <= 1 ? DurationType::V_16TH : (hooks == 2 ? DurationType::V_32ND : DurationType::V_64TH);
         m = g.beamMode(p, probe);
     }
-    if (cr->track() % VOICES != 0 && !prev->tuplet() && prev->tick() + prev->actualTicks() < cr->tick()) {
+    if (cr->track() % kVoices != 0 && !prev->tuplet() && prev->tick() + prev->actualTicks() < cr->tick()) {
         return BeamMode::BEGIN;
     }
     return m;

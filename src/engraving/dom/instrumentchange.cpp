@@ -111,7 +111,7 @@ void InstrumentChange::setupInstrument(const Instrument* instrument)
             KeySigEvent ev;
             bool forChange = true;
             if (ksSeg) {
-                EngravingItem* e = ksSeg->element(st->idx() * VOICES);
+                EngravingItem* e = ksSeg->element(st->idx() * kVoices);
                 if (e && e->isKeySig() && e->tick() == tickStart && !e->generated()) {
                     forChange = false;
                 }

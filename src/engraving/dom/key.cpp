@@ -227,7 +227,7 @@ void AccidentalState::init(Key key)
         // F#, C#, G# ...: tonal pitch classes 20, 21, 22 ...
         for (int i = 0; i < k; ++i) {
             const int step = tpc2step(20 + i);
-            for (int line = step; line < LINES; line += 7) {
+            for (int line = step; line < kLines; line += 7) {
                 m_state[line] = encode(AccidentalVal::SHARP, false);
             }
         }
@@ -235,7 +235,7 @@ void AccidentalState::init(Key key)
         // Bb, Eb, Ab ...: tonal pitch classes 12, 11, 10 ...
         for (int i = 0; i < -k; ++i) {
             const int step = tpc2step(12 - i);
-            for (int line = step; line < LINES; line += 7) {
+            for (int line = step; line < kLines; line += 7) {
                 m_state[line] = encode(AccidentalVal::FLAT, false);
             }
         }
@@ -249,7 +249,7 @@ void AccidentalState::init(const KeySigEvent& ev)
         for (const CustDef& cd : ev.customKeyDefs()) {
             const int step = ev.degInKey(cd.degree);
             const AccidentalVal val = sym2accidentalVal(ev.symInKey(cd.sym, cd.degree));
-            for (int line = step; line < LINES; line += 7) {
+            for (int line = step; line < kLines; line += 7) {
                 m_state[line] = encode(val, false);
             }
         }

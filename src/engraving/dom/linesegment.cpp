@@ -474,7 +474,7 @@ Segment* LineSegment::findSegmentForGrip(Grip grip, const orva::PointF& pos) con
         return nullptr;
     }
     const bool left = grip == Grip::START;
-    const staff_idx_t oldStaffIdx = left ? staffIdx() : l->effectiveTrack2() / VOICES;
+    const staff_idx_t oldStaffIdx = left ? staffIdx() : l->effectiveTrack2() / kVoices;
 
     const std::vector<System*> found = sc->searchSystem(pos, nullptr, 0.5, 1.0);
     System* sys = system();
@@ -537,7 +537,7 @@ void LineSegment::undoMoveStartEndAndSnappedItems(bool moveStart, bool moveEnd, 
 
 Fraction LineSegment::lastSegmentEndTick(const Segment* lastSeg, const Spanner* s)
 {
-    return lastSeg->tick() + lastSeg->ticksInStaff(s->effectiveTrack2() / VOICES);
+    return lastSeg->tick() + lastSeg->ticksInStaff(s->effectiveTrack2() / kVoices);
 }
 
 orva::PointF LineSegment::deltaRebaseLeft(const Segment* oldSeg, const Segment* newSeg)

@@ -215,7 +215,7 @@ void LyricsLine::doComputeEndElement()
     }
     EngravingItem* e = s->findChordRestEndingBeforeTickInTrack(tick2(), track());
     if (!e && track() != orva::nidx) {
-        e = s->findChordRestEndingBeforeTickInStaff(tick2(), track() / VOICES);
+        e = s->findChordRestEndingBeforeTickInStaff(tick2(), track() / kVoices);
     }
     setEndElement(e);
 }

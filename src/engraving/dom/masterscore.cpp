@@ -440,7 +440,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                 Segment* cs = pm->findSegment(SegmentType::Clef, tick);
                 if (cs && cs->enabled()) {
                     for (staff_idx_t si = 0; si < score->nstaves(); ++si) {
-                        EngravingItem* e = cs->element(si * VOICES);
+                        EngravingItem* e = cs->element(si * kVoices);
                         if (e && e->isClef()) {
                             endClefs.push_back(static_cast<Clef*>(e));
                             score->doUndoRemoveElement(e);
@@ -458,7 +458,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                         if (!s->enabled()) {
                             continue;
                         }
-                        EngravingItem* e = s->element(si * VOICES);
+                        EngravingItem* e = s->element(si * kVoices);
                         if (!e) {
                             continue;
                         }
@@ -524,7 +524,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
             Segment* bs = pm->findSegment(SegmentType::EndBarLine, tick);
             if (bs && bs->enabled()) {
                 for (staff_idx_t si = 0; si < score->nstaves(); ++si) {
-                    EngravingItem* e = bs->element(si * VOICES);
+                    EngravingItem* e = bs->element(si * kVoices);
                     if (e && e->isBarLine() && !e->generated()) {
                         barLines.push_back(static_cast<BarLine*>(e));
                         score->doUndoRemoveElement(e);
@@ -587,7 +587,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
             Rest* rest = Factory::createRest(rootItem()->dummy()->segment());
             rest->setDurationType(TDuration(DurationType::V_MEASURE));
             rest->setTicks(masterMeasure->ticks() * staff(si)->timeStretch(masterMeasure->tick()));
-            rest->setTrack(si * VOICES);
+            rest->setTrack(si * kVoices);
             undoAddCR(rest, masterMeasure, tick);
         }
     }

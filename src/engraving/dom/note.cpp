@@ -2624,7 +2624,7 @@ orva::String Note::accessibleInfo() const
         return orva::String();
     }
     const orva::String duration = c->durationUserName();
-    const orva::String voice = orva::mtrc("engraving", "Voice: %1").arg(int(track() % VOICES) + 1);
+    const orva::String voice = orva::mtrc("engraving", "Voice: %1").arg(int(track() % kVoices) + 1);
     orva::String timing;
     if (!m_playEvents.empty()) {
         const NoteEvent& ev = m_playEvents.front();
@@ -2666,7 +2666,7 @@ orva::String Note::screenReaderInfo() const
     const Measure* m = c->measure();
     orva::String voice;
     if (m && m->hasVoices(staffIdx(), c->tick(), c->actualTicks())) {
-        voice = orva::mtrc("engraving", "Voice: %1").arg(int(track() % VOICES) + 1);
+        voice = orva::mtrc("engraving", "Voice: %1").arg(int(track() % kVoices) + 1);
     }
     orva::String pitchName;
     orva::String range;

@@ -244,7 +244,7 @@ void Ottava::doComputeEndElement()
         setEndElement(nullptr);
         return;
     }
-    setEndElement(score()->findChordRestEndingBeforeTickInStaff(tick2(), track() / VOICES));
+    setEndElement(score()->findChordRestEndingBeforeTickInStaff(tick2(), track() / kVoices));
 }
 
 orva::PointF Ottava::linePos(Grip grip, System** sys) const

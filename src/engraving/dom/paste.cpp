@@ -265,7 +265,7 @@ Note* pastePrepareTarget(ChordRest* target, Note* with, const Fraction& duration
         }
     }
     DirectionV stemDirection = DirectionV::AUTO;
-    const Staff* staff = score->staff(track / VOICES);
+    const Staff* staff = score->staff(track / kVoices);
     if (staff && staff->staffType(segment->tick())->group() == StaffGroup::PERCUSSION) {
         const Instrument* instrument = staff->part()->instrument(segment->tick());
         const Drumset* ds = instrument ? instrument->drumset() : nullptr;
@@ -463,7 +463,7 @@ void Score::pasteChordRest(ChordRest* cr, const Fraction& tick)
                 if (!m) {
                     break;
                 }
-                const Fraction stretch = staff(track / VOICES) ? staff(track / VOICES)->timeStretch(t) : Fraction(1, 1);
+                const Fraction stretch = staff(track / kVoices) ? staff(track / kVoices)->timeStretch(t) : Fraction(1, 1);
                 const Fraction room = (m->endTick() - t) * stretch;
                 const std::vector<TDuration> dl = toDurationList(std::min(room, left), false, 0);
                 if (dl.empty()) {

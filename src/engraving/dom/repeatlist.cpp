@@ -724,7 +724,7 @@ void RepeatList::measureCosts()
         const int64_t end = std::max(start, std::min(start + std::abs(int64_t(sp->ticks().ticks())), scoreEnd));
         // The ramp's steps (at least 24, one per 120 ticks), its two ends, on every voice of every staff.
         const int64_t steps = std::max<int64_t>(24, (end - start) / 120) + 2;
-        const int64_t cost = steps * int64_t(std::max<size_t>(1, sp->part()->nstaves())) * int64_t(VOICES);
+        const int64_t cost = steps * int64_t(std::max<size_t>(1, sp->part()->nstaves())) * int64_t(kVoices);
         const auto firstIt = std::upper_bound(starts.begin(), starts.end(), start);
         const size_t first = firstIt == starts.begin() ? 0 : size_t(firstIt - starts.begin()) - 1;
         // The measures that start before its end; the one it starts in at least.

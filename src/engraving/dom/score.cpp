@@ -1332,15 +1332,15 @@ void Score::insertStaff(Staff* st, staff_idx_t ridx)
     const staff_idx_t idx = std::min(staffIdx(part) + ridx, m_staves.size());
     m_staves.insert(m_staves.begin() + std::ptrdiff_t(idx), st);
 
-    const track_idx_t lastTrack = m_staves.size() * VOICES - 1;
+    const track_idx_t lastTrack = m_staves.size() * kVoices - 1;
     for (const auto& [tick, sp] : m_spanner.map()) {
         (void)tick;
-        if (sp->track() == orva::nidx || sp->track() / VOICES < idx) {
+        if (sp->track() == orva::nidx || sp->track() / kVoices < idx) {
             continue;
         }
-        const track_idx_t track = std::min(sp->track() + VOICES, lastTrack);
+        const track_idx_t track = std::min(sp->track() + kVoices, lastTrack);
         // An end track pushed past the last track falls back to the start track.
-        const track_idx_t track2 = sp->track2() == orva::nidx || sp->track2() + VOICES > lastTrack ? track : sp->track2() + VOICES;
+        const track_idx_t track2 = sp->track2() == orva::nidx || sp->track2() + kVoices > lastTrack ? track : sp->track2() + kVoices;
         scoreMoveSpannerTracks(sp, track, track2);
     }
     updateStavesNumberForSystems();
@@ -1354,11 +1354,11 @@ void Score::removeStaff(Staff* st)
     const staff_idx_t idx = st->idx();
     for (const auto& [tick, sp] : m_spanner.map()) {
         (void)tick;
-        if (sp->track() == orva::nidx || sp->track() / VOICES <= idx) {
+        if (sp->track() == orva::nidx || sp->track() / kVoices <= idx) {
             continue;
         }
-        const track_idx_t track = sp->track() < VOICES ? 0 : sp->track() - VOICES;
-        const track_idx_t track2 = sp->track2() < VOICES ? track : sp->track2() - VOICES;
+        const track_idx_t track = sp->track() < kVoices ? 0 : sp->track() - kVoices;
+        const track_idx_t track2 = sp->track2() < kVoices ? track : sp->track2() - kVoices;
         scoreMoveSpannerTracks(sp, track, track2);
     }
     std::erase(m_staves, st);
@@ -1635,7 +1635,7 @@ void Score::rebuildTempoAndTimeSigMaps(Measure* m, std::optional<BeatsPerSecond>
             }
         } else if (st == SegmentType::TimeSig) {
             for (staff_idx_t i = 0; i < m_staves.size(); ++i) {
-                EngravingItem* e = s->element(i * VOICES);
+                EngravingItem* e = s->element(i * kVoices);
                 if (e && e->type() == ElementType::TIMESIG) {
                     m_staves[i]->addTimeSig(static_cast<TimeSig*>(e));
                 }
@@ -1872,7 +1872,7 @@ void Score::sortSystemObjects(const std::vector<staff_idx_t>& dst)
             kept.push_back(st);
             continue;
         }
-        const track_idx_t track = oldIdx * VOICES;
+        const track_idx_t track = oldIdx * kVoices;
         auto treat = [&](EngravingItem* e, auto remove) {
             if (e->track() != track || !scoreIsRepeatedSystemObject(e)) {
                 return;
@@ -1882,7 +1882,7 @@ void Score::sortSystemObjects(const std::vector<staff_idx_t>& dst)
                 e->unlink();
                 delete e;
             } else {
-                e->setTrack(ni * VOICES);
+                e->setTrack(ni * kVoices);
             }
         };
         for (Measure* m = firstMeasure(); m; m = m->nextMeasure()) {
@@ -1942,15 +1942,15 @@ void Score::sortStaves(std::vector<staff_idx_t>& dst)
     }
     for (const auto& [tick, sp] : m_spanner.map()) {
         (void)tick;
-        const staff_idx_t staff = sp->track() == orva::nidx ? orva::nidx : sp->track() / VOICES;
+        const staff_idx_t staff = sp->track() == orva::nidx ? orva::nidx : sp->track() / kVoices;
         auto it = std::find(dst.begin(), dst.end(), staff);
         if (it == dst.end() || sp->isTopSystemObject()) {
             continue;
         }
         const track_idx_t k = track_idx_t(it - dst.begin());
-        sp->setTrack(sp->track() % VOICES + k * VOICES);
+        sp->setTrack(sp->track() % kVoices + k * kVoices);
         if (sp->track2() != orva::nidx) {
-            sp->setTrack2(k * VOICES + (sp->track2() & 3));
+            sp->setTrack2(k * kVoices + (sp->track2() & 3));
         }
     }
     if (MasterScore* ms = masterScore()) {
@@ -2119,8 +2119,8 @@ Measure* Score::pos2measure(const orva::PointF& p, staff_idx_t* staffIdx, int* p
     }
     const orva::PointF mp = m->canvasPos();
     const orva::PointF q(p.x() - scoreFinite(mp.x()), p.y() - scoreFinite(mp.y()));
-    const track_idx_t strack = i * VOICES;
-    Segment* s = m->searchSegment(q.x(), SegmentType::ChordRest, strack, strack + VOICES, nullptr, 0.5);
+    const track_idx_t strack = i * kVoices;
+    Segment* s = m->searchSegment(q.x(), SegmentType::ChordRest, strack, strack + kVoices, nullptr, 0.5);
     if (!s) {
         return nullptr;
     }
@@ -2159,8 +2159,8 @@ bool Score::dragPosition(const orva::PointF& p, staff_idx_t* staffIdx, Segment**
     // The segment of that measure on the staff, the current one preferred; a time anchor
     // gives way to the chord-rest segment at its tick.
     const SegmentType types = allowTimeAnchor ? (SegmentType::ChordRest | SegmentType::TimeTick) : SegmentType::ChordRest;
-    const track_idx_t strack = i * VOICES;
-    Segment* s = m->searchSegment(p.x() - scoreFinite(m->canvasPos().x()), types, strack, strack + VOICES, *seg,
+    const track_idx_t strack = i * kVoices;
+    Segment* s = m->searchSegment(p.x() - scoreFinite(m->canvasPos().x()), types, strack, strack + kVoices, *seg,
                                   spacingFactor);
     if (s && s->isTimeTickType()) {
         if (Segment* cr = m->findSegmentR(SegmentType::ChordRest, s->rtick())) {
@@ -2177,7 +2177,7 @@ bool Score::dragPosition(const orva::PointF& p, staff_idx_t* staffIdx, Segment**
 
 bool Score::getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice) const
 {
-    if (!pos || voice >= VOICES) {
+    if (!pos || voice >= kVoices) {
         return false;
     }
     // While entering notes the current system and staff keep a wider share of the gaps.
@@ -2189,7 +2189,7 @@ bool Score::getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice)
             preferredSystem = s->measure()->system();
         }
         if (is.track() != orva::nidx) {
-            preferredStaff = is.track() / VOICES;
+            preferredStaff = is.track() / kVoices;
         }
     }
 
@@ -2247,7 +2247,7 @@ bool Score::getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice)
     const orva::PointF mp = m->canvasPos();
     const double x = p.x() - scoreFinite(mp.x());
     const double y = p.y() - scoreFinite(mp.y());
-    const track_idx_t track = found * VOICES;
+    const track_idx_t track = found * kVoices;
     Segment* s1 = getNextValidInputSegment(m->first(SegmentType::ChordRest), track, voice);
     if (!s1) {
         return false;
@@ -2739,7 +2739,7 @@ void Score::spell()
     for (staff_idx_t i = 0; i < nstaves(); ++i) {
         notes.clear();
         for (Segment* s = firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
-            for (track_idx_t track = i * VOICES; track < i * VOICES + VOICES; ++track) {
+            for (track_idx_t track = i * kVoices; track < i * kVoices + kVoices; ++track) {
                 EngravingItem* e = s->element(track);
                 if (!e || !e->isChord()) {
                     continue;

@@ -117,7 +117,7 @@ bool Score::appendMeasuresFromScore(Score* other, const Fraction& startTick, con
         for (staff_idx_t i = 0; i < nstaves(); ++i) {
             Fraction f(0, 1);
             for (Segment* seg = mm->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
-                for (track_idx_t tr = i * VOICES; tr < i * VOICES + VOICES; ++tr) {
+                for (track_idx_t tr = i * kVoices; tr < i * kVoices + kVoices; ++tr) {
                     EngravingItem* e = seg->element(tr);
                     if (e && e->isChordRest()) {
                         f += static_cast<ChordRest*>(e)->actualTicks();
@@ -126,7 +126,7 @@ bool Score::appendMeasuresFromScore(Score* other, const Fraction& startTick, con
             }
             if (f == Fraction(0, 1)) {
                 Segment* seg = mm->undoGetSegment(SegmentType::ChordRest, mm->tick());
-                addRest(seg, i * VOICES, TDuration(DurationType::V_MEASURE), nullptr);
+                addRest(seg, i * kVoices, TDuration(DurationType::V_MEASURE), nullptr);
             }
         }
     }
@@ -137,7 +137,7 @@ bool Score::appendMeasuresFromScore(Score* other, const Fraction& startTick, con
         if (!staff || !staff2) {
             continue;
         }
-        const track_idx_t track = i * VOICES;
+        const track_idx_t track = i * kVoices;
 
         // Key
         const Key k2 = staff2->key(s);

@@ -265,7 +265,7 @@ ChordRest* Selection::firstChordRestInRange(track_idx_t track) const
             }
             continue;
         }
-        for (track_idx_t t = m_staffStart * VOICES; t < m_staffEnd * VOICES; ++t) {
+        for (track_idx_t t = m_staffStart * kVoices; t < m_staffEnd * kVoices; ++t) {
             if (ChordRest* cr = crOfTrack(s, t)) {
                 return cr;
             }
@@ -301,7 +301,7 @@ ChordRest* Selection::lastChordRestInRange(track_idx_t track) const
             continue;
         }
         // Without a track the nearest chord-rest segment answers, as callers expect.
-        for (track_idx_t t = m_staffStart * VOICES; t < m_staffEnd * VOICES; ++t) {
+        for (track_idx_t t = m_staffStart * kVoices; t < m_staffEnd * kVoices; ++t) {
             if (ChordRest* cr = crOfTrack(s, t)) {
                 return cr;
             }
@@ -466,7 +466,7 @@ std::vector<Note*> Selection::noteList(track_idx_t selTrack) const
             if (!s->isChordRestType()) {
                 continue;
             }
-            for (track_idx_t track = staff * VOICES; track < staff * VOICES + VOICES; ++track) {
+            for (track_idx_t track = staff * kVoices; track < staff * kVoices + kVoices; ++track) {
                 if (!filter.canSelectVoice(track)) {
                     continue;
                 }
@@ -697,7 +697,7 @@ void Selection::setRange(Segment* startSegment, Segment* endSegment, staff_idx_t
     m_activeSegment = endSegment;
     m_staffStart = staffStart;
     m_staffEnd = staffEnd;
-    m_activeTrack = staffStart == orva::nidx ? orva::nidx : staffStart * VOICES;
+    m_activeTrack = staffStart == orva::nidx ? orva::nidx : staffStart * kVoices;
     m_state = SelState::RANGE;
     markChanged();
 }
@@ -711,7 +711,7 @@ void Selection::setRangeTicks(const Fraction& tick1, const Fraction& tick2, staf
     m_activeSegment = nullptr;
     m_staffStart = staffStart;
     m_staffEnd = staffEnd;
-    m_activeTrack = staffStart == orva::nidx ? orva::nidx : staffStart * VOICES;
+    m_activeTrack = staffStart == orva::nidx ? orva::nidx : staffStart * kVoices;
     m_state = SelState::RANGE;
     markChanged();
 }
@@ -734,7 +734,7 @@ void Selection::extendRangeSelection(Segment* seg, Segment* segAfter, staff_idx_
     } else if (staffIdx >= m_staffEnd) {
         m_staffEnd = staffIdx + 1;
     } else if (m_staffEnd - m_staffStart > 1) {
-        const staff_idx_t activeStaff = m_activeTrack == orva::nidx ? orva::nidx : m_activeTrack / VOICES;
+        const staff_idx_t activeStaff = m_activeTrack == orva::nidx ? orva::nidx : m_activeTrack / kVoices;
         if (staffIdx == m_staffStart + 1 && activeStaff == m_staffStart) {
             m_staffStart = staffIdx;
         } else if (m_staffEnd >= 2 && staffIdx == m_staffEnd - 2 && activeStaff == m_staffEnd - 1) {
@@ -955,7 +955,7 @@ void Selection::updateSelectedElements()
     std::vector<Chord*> singleNoteChords;
     std::unordered_set<Tuplet*> tuplets;
     size_t chords = 0;
-    for (track_idx_t track = m_staffStart * VOICES; track < m_staffEnd * VOICES; ++track) {
+    for (track_idx_t track = m_staffStart * kVoices; track < m_staffEnd * kVoices; ++track) {
         for (Segment* s = m_startSegment; s && s != m_endSegment; s = s->next1MM()) {
             if (!s->enabled() || s->isEndBarLineType()) {
                 continue;
@@ -1023,8 +1023,8 @@ void Selection::appendRangeSpanners()
     if (start < Fraction(0, 1) || end < start) {
         return;
     }
-    const track_idx_t firstTrack = m_staffStart * VOICES;
-    const track_idx_t endTrack = m_staffEnd * VOICES;
+    const track_idx_t firstTrack = m_staffStart * kVoices;
+    const track_idx_t endTrack = m_staffEnd * kVoices;
     const SelectionFilter filter = selectionFilter();
     // Only the spanners that touch the range are looked at, so the cost follows the range
     // and not the score; the map's result list is reused by the next query, hence the copy.
@@ -1071,7 +1071,7 @@ bool Selection::canCopy() const
     bool stretchSeen = false;
     Fraction stretch;
     for (staff_idx_t staff = m_staffStart; staff < m_staffEnd; ++staff) {
-        for (track_idx_t track = staff * VOICES; track < staff * VOICES + VOICES; ++track) {
+        for (track_idx_t track = staff * kVoices; track < staff * kVoices + kVoices; ++track) {
             if (!filter.canSelectVoice(track)) {
                 continue;
             }
@@ -1381,8 +1381,8 @@ orva::ByteArray Selection::staffMimeData() const
             }
             xml.startElement("voiceOffset");
             if (m_startSegment != m_endSegment) {
-                for (voice_idx_t voice = 0; voice < VOICES; ++voice) {
-                    const track_idx_t track = staffIdx * VOICES + voice;
+                for (voice_idx_t voice = 0; voice < kVoices; ++voice) {
+                    const track_idx_t track = staffIdx * kVoices + voice;
                     for (Segment* s = m_startSegment; s && s != m_endSegment; s = s->next1MM()) {
                         if (s->enabled() && s->element(track)) {
                             if (filter.canSelectVoice(track)) {
@@ -1395,7 +1395,7 @@ orva::ByteArray Selection::staffMimeData() const
             }
             xml.endElement();
             if (writer) {
-                writer->writeSegments(xml, filter, staffIdx * VOICES, staffIdx * VOICES + VOICES, m_startSegment, m_endSegment,
+                writer->writeSegments(xml, filter, staffIdx * kVoices, staffIdx * kVoices + kVoices, m_startSegment, m_endSegment,
                                       false, false, curTick);
             }
             xml.endElement();

@@ -69,7 +69,7 @@ public:
     bool positionRelativeToNoteheadRest() const override { return true; }
 
 private:
-    std::array<orva::String, VOICES> m_channelNames;
+    std::array<orva::String, kVoices> m_channelNames;
     std::vector<ChannelActions> m_channelActions;
     SwingParameters m_swingParameters;
     bool m_setAeolusStops = false;

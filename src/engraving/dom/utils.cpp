@@ -414,8 +414,8 @@ int tes::engraving::chromaticPitchSteps(const Note* note, const Note* target, in
     Segment* segR = chordR->segment();
     const Measure* mR = segR ? segR->measure() : nullptr;
     int result = 0;
-    for (voice_idx_t v = 0; v < VOICES; ++v) {
-        const EngravingItem* el = seg->element(vStaff * VOICES + v);
+    for (voice_idx_t v = 0; v < kVoices; ++v) {
+        const EngravingItem* el = seg->element(vStaff * kVoices + v);
         if (!el || !el->isChord() || static_cast<const Chord*>(el)->vStaffIdx() != vStaff) {
             continue;
         }
@@ -542,7 +542,7 @@ void collectChordsAndRest(Segment* s, staff_idx_t staffIdx, std::vector<Chord*>&
     if (!s || staffIdx == orva::nidx) {
         return;
     }
-    for (track_idx_t track = staffIdx * VOICES; track < staffIdx * VOICES + VOICES; ++track) {
+    for (track_idx_t track = staffIdx * kVoices; track < staffIdx * kVoices + kVoices; ++track) {
         EngravingItem* e = s->element(track);
         if (!e || !e->isChordRest() || static_cast<ChordRest*>(e)->staffMove() != 0) {
             continue;
@@ -757,8 +757,8 @@ bool dragPositionToSegment(const orva::PointF& pos, const Measure* measure, staf
         return false;
     }
     const SegmentType types = allowTimeAnchor ? (SegmentType::ChordRest | SegmentType::TimeTick) : SegmentType::ChordRest;
-    const track_idx_t strack = staffIdx * VOICES;
-    Segment* s = measure->searchSegment(pos.x() - measure->canvasPos().x(), types, strack, strack + VOICES,
+    const track_idx_t strack = staffIdx * kVoices;
+    Segment* s = measure->searchSegment(pos.x() - measure->canvasPos().x(), types, strack, strack + kVoices,
                                         *segment, spacingFactor);
     if (s && s->isTimeTickType()) {
         s = segmentOrChordRestSegmentAtSameTick(s);
@@ -836,7 +836,7 @@ void collectChordsOverlappingRests(Segment* s, staff_idx_t staffIdx, std::vector
         return;
     }
     std::vector<track_idx_t> tracks;
-    for (track_idx_t t = staffIdx * VOICES; t < staffIdx * VOICES + VOICES; ++t) {
+    for (track_idx_t t = staffIdx * kVoices; t < staffIdx * kVoices + kVoices; ++t) {
         const EngravingItem* e = s->element(t);
         if (!e || !e->isRest()) {
             tracks.push_back(t);
@@ -1019,7 +1019,7 @@ Lyrics* searchNextLyrics(Segment* s, staff_idx_t staffIdx, int verse, PlacementV
         if (seg->measure() != prev->measure() && !segmentsAreAdjacent(prev, seg)) {
             break;
         }
-        for (track_idx_t t = staffIdx * VOICES; t < staffIdx * VOICES + VOICES; ++t) {
+        for (track_idx_t t = staffIdx * kVoices; t < staffIdx * kVoices + kVoices; ++t) {
             EngravingItem* e = seg->element(t);
             if (!e || !e->isChordRest()) {
                 continue;

@@ -182,7 +182,7 @@ void Volta::setChannel() const
     }
     const Fraction before = startMeasure->tick() - Fraction(1, 1920);
     const int key = voltaTicks(endMeasure->endTick() - Fraction(1, 1920));
-    for (voice_idx_t voice = 0; voice < VOICES; ++voice) {
+    for (voice_idx_t voice = 0; voice < kVoices; ++voice) {
         const int channel = st->channel(before, voice);
         st->channelList(voice).emplace(key, channel);
     }

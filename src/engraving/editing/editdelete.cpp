@@ -897,8 +897,8 @@ void Score::cmdDeleteSelection()
     if (selection().isRange()) {
         const staff_idx_t s1 = selection().staffStart();
         const staff_idx_t s2 = selection().staffEnd();
-        const track_idx_t t1 = s1 == orva::nidx ? orva::nidx : s1 * VOICES;
-        const track_idx_t t2 = s2 == orva::nidx ? orva::nidx : s2 * VOICES;
+        const track_idx_t t1 = s1 == orva::nidx ? orva::nidx : s1 * kVoices;
+        const track_idx_t t2 = s2 == orva::nidx ? orva::nidx : s2 * kVoices;
         toSelect = deleteRange(selection().startSegment(), selection().endSegment(), t1, t2,
                                selectionFilter(), selection().rangeContainsMultiNoteChords());
     } else {

@@ -353,8 +353,8 @@ void Score::cmdAddOttava(OttavaType type)
         return;
     }
     for (staff_idx_t s = sel.staffStart(); s < sel.staffEnd(); ++s) {
-        ChordRest* cr1 = sel.firstChordRest(s * VOICES);
-        ChordRest* cr2 = sel.lastChordRest(s * VOICES);
+        ChordRest* cr1 = sel.firstChordRest(s * kVoices);
+        ChordRest* cr2 = sel.lastChordRest(s * kVoices);
         if (cr1) {
             addOttavaOver(this, type, cr1, cr2 ? cr2 : cr1);
         }

@@ -227,7 +227,7 @@ EngravingItem* Score::move(const orva::String& cmd)
         if (style().value(Sid::createMultiMeasureRests).value<bool>() && m->mmRest()) {
             m = m->coveringMMRestOrThis();
         }
-        const track_idx_t track = cr ? cr->staffIdx() * VOICES : 0;
+        const track_idx_t track = cr ? cr->staffIdx() * kVoices : 0;
         Segment* first = m->first();
         d = first ? first->nextChordRest(track, false, false) : nullptr;
         is.moveInputPos(d);

@@ -213,8 +213,8 @@ void Score::cmdResetBeamMode()
         return;
     }
     const Fraction endTick = selection().tickEnd();
-    const track_idx_t sTrack = selection().staffStart() * VOICES;
-    const track_idx_t eTrack = selection().staffEnd() * VOICES;
+    const track_idx_t sTrack = selection().staffStart() * kVoices;
+    const track_idx_t eTrack = selection().staffEnd() * kVoices;
     for (Segment* s = first->segment(); s && s->tick() < endTick; s = s->next1(SegmentType::ChordRest)) {
         for (track_idx_t track = sTrack; track < eTrack; ++track) {
             EngravingItem* e = s->element(track);

@@ -34,7 +34,7 @@ using namespace tes::engraving;
 namespace {
 Fraction etStretch(const Score* score, track_idx_t track, const Fraction& tick)
 {
-    const Staff* st = score->staff(track / VOICES);
+    const Staff* st = score->staff(track / kVoices);
     return st ? st->timeStretch(tick) : Fraction(1, 1);
 }
 
@@ -298,7 +298,7 @@ Segment* Score::regroupTieChain(Chord* cr, Segment* seg, const Fraction& maxTick
     Chord* prev = nullptr;
     std::vector<Tie*> ties;
     for (int guard = 0; guard < 100000; ++guard) {
-        if (track % VOICES) {
+        if (track % kVoices) {
             expandVoice(seg, track);
         }
         const Fraction dd = makeGap(seg, track, sd, curCR ? curCR->tuplet() : nullptr, false);
@@ -343,7 +343,7 @@ Segment* Score::regroupTieChain(Chord* cr, Segment* seg, const Fraction& maxTick
         }
         curCR = etChordRestAt(nseg, track);
         if (!curCR) {
-            if (track % VOICES == 0) {
+            if (track % kVoices == 0) {
                 break;
             }
             curCR = addRest(nseg, track, TDuration(DurationType::V_MEASURE), nullptr);
@@ -401,8 +401,8 @@ void Score::cmdResetNoteAndRestGroupings()
     const staff_idx_t staffStart = selection().staffStart();
     const staff_idx_t staffEnd = selection().staffEnd();
     for (staff_idx_t staffIdx = staffStart; staffIdx < staffEnd; ++staffIdx) {
-        for (voice_idx_t voice = 0; voice < VOICES; ++voice) {
-            const track_idx_t track = staffIdx * VOICES + voice;
+        for (voice_idx_t voice = 0; voice < kVoices; ++voice) {
+            const track_idx_t track = staffIdx * kVoices + voice;
             if (!selectionFilter().canSelectVoice(track)) {
                 continue;
             }
@@ -502,7 +502,7 @@ void Score::cmdIncDecDuration(int nSteps, bool stepDotted)
     const staff_idx_t staffStart = selection().staffStart();
     const staff_idx_t staffEnd = selection().staffEnd();
     const orva::ByteArray data = selection().mimeData();
-    deleteRange(startSeg, endSeg, staffStart * VOICES, staffEnd * VOICES, selectionFilter(),
+    deleteRange(startSeg, endSeg, staffStart * kVoices, staffEnd * kVoices, selectionFilter(),
                 selection().rangeContainsMultiNoteChords());
     XmlReader reader(data);
     pasteStaff(reader, startSeg, staffStart, scale);

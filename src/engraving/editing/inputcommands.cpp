@@ -59,7 +59,7 @@ int niReferencePitch(const Score* score, const InputState& is)
     const SegmentType types = SegmentType::ChordRest | SegmentType::Clef | SegmentType::HeaderClef;
     for (Segment* s = seg ? seg->prev1(types) : nullptr; s; s = s->prev1MM(types)) {
         if (s->isType(SegmentType::Clef | SegmentType::HeaderClef)) {
-            EngravingItem* e = s->element(staffIdx * VOICES);
+            EngravingItem* e = s->element(staffIdx * kVoices);
             if (!e || !e->isClef() || !staff) {
                 continue;
             }
@@ -156,7 +156,7 @@ void Score::cmdAddPitch(int step, bool addFlag, bool insert)
         }
     } else {
         Segment* s = is.segment();
-        const staff_idx_t staffIdx = is.track() / VOICES;
+        const staff_idx_t staffIdx = is.track() / kVoices;
         const Staff* st = staff(staffIdx);
         if (!s || !st) {
             return;
@@ -184,7 +184,7 @@ void Score::cmdAddFret(int fret)
         return;
     }
     is.setRest(false);
-    const staff_idx_t staffIdx = is.track() / VOICES;
+    const staff_idx_t staffIdx = is.track() / kVoices;
     const Staff* st = staff(staffIdx);
     const StaffType* stt = st ? st->staffType(is.tick()) : nullptr;
     if (!stt) {
@@ -404,8 +404,8 @@ void Score::cmdFullMeasureRest()
         if (s2 && !s2->isType(SegmentType::EndBarLine | SegmentType::KeySigCourtesy | SegmentType::TimeSigCourtesy)) {
             return;
         }
-        startTrack = selection().staffStart() * VOICES;
-        endTrack = selection().staffEnd() * VOICES;
+        startTrack = selection().staffStart() * kVoices;
+        endTrack = selection().staffEnd() * kVoices;
     } else {
         ChordRest* cr = selection().cr();
         if (!cr || cr->rtick() != Fraction(0, 1)) {

@@ -82,7 +82,7 @@ void sjRestoreStaffTypeChanges(MasterScore* score, Measure* into, const Fraction
         }
         StaffTypeChange* stc = Factory::createStaffTypeChange(into);
         stc->setParent(into);
-        stc->setTrack(si * VOICES);
+        stc->setTrack(si * kVoices);
         stc->setStaffType(staff->staffType(at), StaffTypeChange::Ownership::Borrowed);
         score->addElement(stc);
     }
@@ -345,7 +345,7 @@ void SplitJoinMeasure::joinMeasures(MasterScore* score, const Fraction& tick1, c
          ts && ts->rtick() != Fraction(0, 1);) {
         Segment* prevTs = ts->prev(SegmentType::TimeSig);
         for (staff_idx_t si = 0; si < score->nstaves(); ++si) {
-            EngravingItem* e = ts->element(si * VOICES);
+            EngravingItem* e = ts->element(si * kVoices);
             if (!e || !e->isTimeSig()) {
                 continue;
             }

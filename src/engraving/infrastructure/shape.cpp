@@ -224,9 +224,9 @@ Shape Shape::adjusted(double dx1, double dy1, double dx2, double dy2) const
 
 const RectF& Shape::bbox() const
 {
-    static const RectF EMPTY;
+    static const RectF kEmpty;
     if (m_elements.empty()) {
-        return EMPTY;
+        return kEmpty;
     }
     if (m_elements.size() == 1) {
         return m_elements.front();

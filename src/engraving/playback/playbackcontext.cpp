@@ -112,7 +112,7 @@ void PlaybackContext::applyDynamic(const EngravingItem* item, dynamic_level_t le
             applies = true;
             break;
         case VoiceAssignment::ALL_VOICE_IN_STAFF:
-            applies = track / VOICES == itemStaff;
+            applies = track / kVoices == itemStaff;
             break;
         case VoiceAssignment::CURRENT_VOICE_ONLY:
             applies = track == itemTrack;
@@ -291,7 +291,7 @@ void PlaybackContext::updateSoundPresetAndTextArticulationMap(
     for (const auto& [staff, flag] : flagsByStaff) {
         const staff_idx_t flagStaff = flag->staffIdx();
         for (track_t track = m_partStartTrack; track < m_partEndTrack; ++track) {
-            const size_t trackStaff = track / VOICES;
+            const size_t trackStaff = track / kVoices;
             if (trackStaff != flagStaff) {
                 // A staff with its own flag in this segment keeps it.
                 if (!flag->applyToAllStaves() || flagsByStaff.count(trackStaff) > 0) {
@@ -332,8 +332,8 @@ void PlaybackContext::updateSyllableMap(const TextBase* text, int tick)
         }
     }
 
-    const track_idx_t firstTrack = text->staffIdx() * VOICES;
-    for (track_idx_t voice = 0; voice < VOICES; ++voice) {
+    const track_idx_t firstTrack = text->staffIdx() * kVoices;
+    for (track_idx_t voice = 0; voice < kVoices; ++voice) {
         event.layerIndex = firstTrack + voice;
         m_syllablesByTrack[firstTrack + voice][tick] = event;
     }
@@ -365,7 +365,7 @@ PlaybackContext::SoundPresetsByTimestamp PlaybackContext::soundPresets(const Sco
         return result;
     }
     for (const auto& [track, byTick] : m_soundPresetsByTrack) {
-        if (m_voicesInUse.count(track % VOICES) == 0) {
+        if (m_voicesInUse.count(track % kVoices) == 0) {
             continue;
         }
         for (const auto& [tick, events] : byTick) {
@@ -383,7 +383,7 @@ PlaybackContext::TextArticulationsByTimestamp PlaybackContext::textArticulations
         return result;
     }
     for (const auto& [track, byTick] : m_textArticulationsByTrack) {
-        if (m_voicesInUse.count(track % VOICES) == 0) {
+        if (m_voicesInUse.count(track % kVoices) == 0) {
             continue;
         }
         for (const auto& [tick, event] : byTick) {
@@ -400,7 +400,7 @@ PlaybackContext::SyllablesByTimestamp PlaybackContext::syllables(const Score* sc
         return result;
     }
     for (const auto& [track, byTick] : m_syllablesByTrack) {
-        if (m_voicesInUse.count(track % VOICES) == 0) {
+        if (m_voicesInUse.count(track % kVoices) == 0) {
             continue;
         }
         for (const auto& [tick, event] : byTick) {
@@ -461,7 +461,7 @@ bool PlaybackContext::shouldSkipTrack(track_t track) const
     if (track == orva::nidx) {
         return true;
     }
-    return m_voicesInUse.count(track % VOICES) == 0;
+    return m_voicesInUse.count(track % kVoices) == 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -519,7 +519,7 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
             handleSpanners(items, repeatSegment->tick, repeatSegment->endTick(), tickOffset);
             handleMeasureRepeats(measureRepeats, tickOffset);
         }
-        for (size_t voice = 0; voice < VOICES; ++voice) {
+        for (size_t voice = 0; voice < kVoices; ++voice) {
             if (voicesInUse & (1u << voice)) {
                 m_voicesInUse.insert(voice);
             }

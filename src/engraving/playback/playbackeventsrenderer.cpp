@@ -34,7 +34,7 @@ constexpr dynamic_level_t kPerMetronomeLevel = 5250;
 constexpr pitch_level_t kPerDownbeatPitch = 3200;
 constexpr pitch_level_t kPerBeatPitch = 3250;
 // Items without a tempo of their own sound at 120 quarter notes per minute.
-constexpr double PER_DEFAULT_BPS = 2.0;
+constexpr double kPerDefaultBps = 2.0;
 
 ArticulationMap makeStandardArticulationMap(const ArticulationsProfilePtr& profile, timestamp_t timestamp,
                                             duration_t duration)
@@ -193,11 +193,11 @@ void PlaybackEventsRenderer::renderFixedNoteEvent(const Note* note, timestamp_t 
     ctx.nominalDynamicLevel = actualDynamicLevel;
     ctx.positionTick = tick;
     // The length measured at 120 quarter notes per minute.
-    ctx.durationTicks = static_cast<int>(truncToInt64(static_cast<double>(actualDuration) * PER_DEFAULT_BPS * 480.0
+    ctx.durationTicks = static_cast<int>(truncToInt64(static_cast<double>(actualDuration) * kPerDefaultBps * 480.0
                                                       / 1000000.0));
     ctx.endTick = tick + ctx.durationTicks;
     ctx.positionTickOffset = utick - tick;
-    ctx.beatsPerSecond = PER_DEFAULT_BPS;
+    ctx.beatsPerSecond = kPerDefaultBps;
     ctx.timeSignatureFraction = TimeSigFrac(TimeSigMap::DEFAULT_TIME_SIGNATURE.numerator(),
                                             TimeSigMap::DEFAULT_TIME_SIGNATURE.denominator());
     ctx.score = score;
@@ -283,7 +283,7 @@ void PlaybackEventsRenderer::renderChordSymbol(const Harmony* chordSymbol, times
         list.emplace_back(orva::mpe::NoteEvent(actualTimestamp, actualDuration, static_cast<voice_layer_idx_t>(chordSymbol->voice()),
                                     static_cast<staff_layer_idx_t>(chordSymbol->staffIdx()),
                                     notePitchLevel(tpc, octave, 0.0), actualDynamicLevel, articulations,
-                                    PER_DEFAULT_BPS, 0.f, ValuesCurve<short>()));
+                                    kPerDefaultBps, 0.f, ValuesCurve<short>()));
     }
 }
 

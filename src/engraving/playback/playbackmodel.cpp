@@ -231,7 +231,7 @@ void PlaybackModel::load(Score* score)
         }
 
         const int endTick = pmScoreEndTick(m_score);
-        const track_idx_t trackCount = m_score->nstaves() * VOICES;
+        const track_idx_t trackCount = m_score->nstaves() * kVoices;
         updateSetupData();
         updateContext(0, trackCount);
         updateEvents(0, endTick, 0, trackCount);
@@ -260,7 +260,7 @@ void PlaybackModel::reload()
     {
         PmBuildGuard guard(m_buildDepth);
         const int endTick = pmScoreEndTick(m_score);
-        const track_idx_t trackCount = m_score->nstaves() * VOICES;
+        const track_idx_t trackCount = m_score->nstaves() * kVoices;
 
         clearExpiredTracks();
         clearExpiredContexts(0, trackCount);
@@ -454,7 +454,7 @@ void PlaybackModel::processSegment(int tickPositionOffset, const Segment* segmen
         return;
     }
 
-    const track_idx_t trackCount = m_score->nstaves() * VOICES;
+    const track_idx_t trackCount = m_score->nstaves() * kVoices;
     for (track_idx_t track = 0; track < trackCount; ++track) {
         const EngravingItem* item = segment->element(track);
         if (!item) {
@@ -1034,9 +1034,9 @@ void PlaybackModel::applyTiedNotesTickBoundaries(const Note* note, TickBoundarie
 std::pair<track_idx_t, track_idx_t> PlaybackModel::trackBoundaries(const ScoreChanges& changes) const
 {
     if (hasToReloadScore(changes) || pmRangeIsUnset(changes)) {
-        return { 0, m_score->nstaves() * VOICES };
+        return { 0, m_score->nstaves() * kVoices };
     }
-    return { changes.firstStaff * VOICES, changes.lastStaff * VOICES + VOICES };
+    return { changes.firstStaff * kVoices, changes.lastStaff * kVoices + kVoices };
 }
 
 void PlaybackModel::notifyAboutChanges(const InstrumentTrackIdSet& oldTracks, const ChangedTrackIdSet& changedTracks)

@@ -762,41 +762,41 @@ TEST_F(PianoScoreTests, first_measure_carries_signatures_that_agree_with_the_sta
     for (staff_idx_t i = 0; i < 2; ++i) {
         Staff* staff = score->staff(i);
         Clef* clef = Factory::createClef(clefSeg);
-        clef->setTrack(i * VOICES);
+        clef->setTrack(i * kVoices);
         clef->setClefType(i == 0 ? ClefType::G : ClefType::F);
         clefSeg->add(clef);
         staff->setClef(clef);
 
         KeySig* ks = Factory::createKeySig(keySeg);
-        ks->setTrack(i * VOICES);
+        ks->setTrack(i * kVoices);
         ks->setKey(Key::C);
         keySeg->add(ks);
         staff->setKey(Fraction(0, 1), ks->keySigEvent());
 
         TimeSig* ts = Factory::createTimeSig(tsSeg);
-        ts->setTrack(i * VOICES);
+        ts->setTrack(i * kVoices);
         ts->setSig(Fraction(4, 4), TimeSigType::FOUR_FOUR);
         tsSeg->add(ts);
         staff->addTimeSig(ts);
     }
     measures.back()->setEndBarLineType(BarLineType::END, 0);
-    measures.back()->setEndBarLineType(BarLineType::END, VOICES);
+    measures.back()->setEndBarLineType(BarLineType::END, kVoices);
 
     for (staff_idx_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const Staff* staff = score->staff(i);
-        const auto* clef = static_cast<const Clef*>(clefSeg->element(i * VOICES));
+        const auto* clef = static_cast<const Clef*>(clefSeg->element(i * kVoices));
         ASSERT_NE(clef, nullptr);
         EXPECT_TRUE(clef->isHeader());
         EXPECT_EQ(clef->clefType(), staff->clef(Fraction(0, 1)));
         EXPECT_EQ(ClefInfo::symId(clef->clefType()), i == 0 ? SymId::gClef : SymId::fClef);
 
-        const auto* ks = static_cast<const KeySig*>(keySeg->element(i * VOICES));
+        const auto* ks = static_cast<const KeySig*>(keySeg->element(i * kVoices));
         ASSERT_NE(ks, nullptr);
         EXPECT_EQ(ks->key(), staff->key(Fraction(0, 1)));
         EXPECT_TRUE(ks->isChange());
 
-        const auto* ts = static_cast<const TimeSig*>(tsSeg->element(i * VOICES));
+        const auto* ts = static_cast<const TimeSig*>(tsSeg->element(i * kVoices));
         ASSERT_NE(ts, nullptr);
         EXPECT_EQ(staff->timeSig(Fraction(0, 1)), ts);
         EXPECT_EQ(ts->sig(), first->timesig());

@@ -296,9 +296,9 @@ void NotationInteraction::repeatSelection()
         if (!endSegment) {
             return;
         }
-        const track_idx_t firstTrack = sel.staffStart() * VOICES;
+        const track_idx_t firstTrack = sel.staffStart() * kVoices;
         EngravingItem* target = nullptr;
-        for (track_idx_t track = firstTrack; track < firstTrack + VOICES; ++track) {
+        for (track_idx_t track = firstTrack; track < firstTrack + kVoices; ++track) {
             if ((target = endSegment->element(track))) {
                 break;
             }

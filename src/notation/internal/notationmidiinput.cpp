@@ -306,9 +306,9 @@ Note* NotationMidiInput::makePreviewNote(const MidiEvent& e)
     Note* note = Factory::createNote(chord);
     chord->add(note);
     const ChordRest* cr = is.cr();
-    const staff_idx_t staffIdx = cr ? cr->track() / VOICES : 0;
-    chord->setTrack(staffIdx * VOICES);
-    note->setTrack(staffIdx * VOICES);
+    const staff_idx_t staffIdx = cr ? cr->track() / kVoices : 0;
+    chord->setTrack(staffIdx * kVoices);
+    note->setTrack(staffIdx * kVoices);
     note->setNval(s->noteVal(pitchNumber(e), staffIdx, useWrittenPitch()), Fraction(-1, 1));
     return note;
 }

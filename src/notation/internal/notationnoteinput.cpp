@@ -109,7 +109,7 @@ void NotationNoteInput::onSelectionChanged()
     }
     if (shouldSetupInputNote()) {
         const InputState& is = s->inputState();
-        const staff_idx_t prevStaff = is.prevTrack() == orva::nidx ? orva::nidx : is.prevTrack() / VOICES;
+        const staff_idx_t prevStaff = is.prevTrack() == orva::nidx ? orva::nidx : is.prevTrack() / kVoices;
         if (prevStaff != is.staffIdx()) {
             setupInputNote();
         }
@@ -174,7 +174,7 @@ void NotationNoteInput::startNoteInput(NoteInputMethod method, bool focusNotatio
     is.setRest(false);
     is.setNoteEntryMode(true);
 
-    const Staff* staff = is.track() == orva::nidx ? nullptr : s->staff(is.track() / VOICES);
+    const Staff* staff = is.track() == orva::nidx ? nullptr : s->staff(is.track() / kVoices);
     const Fraction tick = is.tick();
     NoteInputMethod effective = method;
     if (method == NoteInputMethod::BY_DURATION && (!staff || staff->isTabStaff(tick))) {
@@ -781,7 +781,7 @@ void NotationNoteInput::setCurrentVoice(voice_idx_t voiceIndex)
         return;
     }
     InputState& is = s->inputState();
-    if (voiceIndex >= VOICES || voiceIndex == is.voice()) {
+    if (voiceIndex >= kVoices || voiceIndex == is.voice()) {
         return;
     }
     is.setVoice(voiceIndex);
@@ -844,7 +844,7 @@ orva::RectF NotationNoteInput::cursorRect() const
         return orva::RectF();
     }
     const track_idx_t track = is.track() == orva::nidx ? 0 : is.track();
-    const staff_idx_t staffIdx = track / VOICES;
+    const staff_idx_t staffIdx = track / kVoices;
     const Staff* staff = s->staff(staffIdx);
     if (!staff) {
         return orva::RectF();

@@ -252,14 +252,14 @@ void ConvertFileToScoreScenario::showFileProcessingDialog()
                 IInteractive::Text(orva::trc("project/convert", "We’ll notify you once the score is ready to open. "
                                                                 "You can check the status of the score in Home > Scores.")),
                 { IInteractive::ButtonData(kButton27, orva::trc("project/convert", "Upload more")),
-                  IInteractive::ButtonData(BUTTON_28, orva::trc("project/convert", "Go to scores")),
+                  IInteractive::ButtonData(kButton28, orva::trc("project/convert", "Go to scores")),
                   inter->buttonData(IInteractive::Ok) },
                 IInteractive::Ok, IInteractive::Option::WithDontShowAgainCheckBox)
     .onResolve(this, [this](const IInteractive::Result& result) {
         if (const auto& config = configuration.get()) {
             config->setShowConvertFileProcessingDialog(result.showAgain);
         }
-        if (result.button == BUTTON_28) {
+        if (result.button == kButton28) {
             const auto& i = interactive.get();
             const auto& partora = partoraService.get();
             if (i && partora) {
@@ -283,9 +283,9 @@ void ConvertFileToScoreScenario::showScoreReadyNotification(const io::path_t& pa
     inter->info(orva::trc("project/convert", "Your score is ready!"),
                 IInteractive::Text(orva::qtrc("project/convert", "‘%1’ has finished processing and is ready to open.")
                                    .arg(name).toStdString()),
-                { IInteractive::ButtonData(BUTTON_28, orva::trc("project/convert", "Dismiss")),
+                { IInteractive::ButtonData(kButton28, orva::trc("project/convert", "Dismiss")),
                   IInteractive::ButtonData(kButton27, orva::trc("project/convert", "Open score"), true) },
-                BUTTON_28, IInteractive::Option::WithIcon)
+                kButton28, IInteractive::Option::WithIcon)
     .onResolve(this, [this, path](const IInteractive::Result& result) {
         if (result.button != kButton27) {
             return;
@@ -306,7 +306,7 @@ void ConvertFileToScoreScenario::askReviewRating(int id)
                     IInteractive::Text(orva::trc("project/convert", "We’re always improving our score conversion accuracy. "
                                                                     "Let us know how we did with this one.")),
                     { IInteractive::ButtonData(kButton27, orva::trc("project/convert", "Good"), true),
-                      IInteractive::ButtonData(BUTTON_28, orva::trc("project/convert", "Bad")) },
+                      IInteractive::ButtonData(kButton28, orva::trc("project/convert", "Bad")) },
                     kButton27)
     .onResolve(this, [this, id](const IInteractive::Result& result) {
         if (const auto& service = convertService.get()) {

@@ -27,7 +27,7 @@ public:
 public:
     static constexpr int kButton26 = 26;
     static constexpr int kButton27 = 27;
-    static constexpr int BUTTON_28 = 28;
+    static constexpr int kButton28 = 28;
 
     explicit ConvertFileToScoreScenario(const ivra::modularity::ContextPtr& iocCtx);
 

@@ -419,13 +419,13 @@ Ret OpenSaveProjectScenario::warnCloudNotAvailableForUploading(bool isPublish) c
         return Ret(Ret::Cancel);
     }
 
-    constexpr int SAVE_TO_COMPUTER = 1;
+    constexpr int kSaveToComputer = 1;
     const IInteractive::Result result = inter->warningSync(
         orva::trc("project/save", "Unable to connect to the cloud"), IInteractive::Text(text),
         { inter->buttonData(IInteractive::Cancel),
-          IInteractive::ButtonData(SAVE_TO_COMPUTER, orva::trc("project/save", "Save to computer"), true) },
-        SAVE_TO_COMPUTER, withIcon);
-    return result.button == SAVE_TO_COMPUTER ? Ret(kSaveLocallyInsteadCode) : Ret(Ret::Cancel);
+          IInteractive::ButtonData(kSaveToComputer, orva::trc("project/save", "Save to computer"), true) },
+        kSaveToComputer, withIcon);
+    return result.button == kSaveToComputer ? Ret(kSaveLocallyInsteadCode) : Ret(Ret::Cancel);
 }
 
 Ret OpenSaveProjectScenario::warnCloudNotAvailableForSharingAudio() const

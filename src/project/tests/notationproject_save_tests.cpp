@@ -1028,7 +1028,7 @@ std::string npstMusic(const MasterScore* score)
         for (const Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
             out += " |";
             for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-                const EngravingItem* e = s->element(st * VOICES);
+                const EngravingItem* e = s->element(st * kVoices);
                 if (e && e->isChord()) {
                     for (const Note* n : static_cast<const Chord*>(e)->notes()) {
                         out += " " + std::to_string(n->pitch());

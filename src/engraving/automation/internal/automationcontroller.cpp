@@ -56,7 +56,7 @@ std::vector<AutomationCurveKey> resolveKeys(const EngravingItem* item, Automatio
         if (startTrack == orva::nidx) {
             return keys;
         }
-        const size_t first = startTrack / VOICES;
+        const size_t first = startTrack / kVoices;
         for (size_t idx = first; idx < first + part->nstaves(); ++idx) {
             const Staff* staff = score->staff(idx);
             ON_ASSERT_FAILED(staff) {

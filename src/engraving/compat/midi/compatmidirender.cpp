@@ -151,7 +151,7 @@ void CompatMidiRender::createPlayEvents(Score* score, Measure* start, Measure* e
     const ChordRestNavigateOptions navigation { true, true, false };
     const size_t tracks = score->ntracks();
     for (size_t track = 0; track < tracks; ++track) {
-        const Staff* staff = score->staff(track / VOICES);
+        const Staff* staff = score->staff(track / kVoices);
         const bool primary = staff && staff->isPrimaryStaff();
         Chord* prevChord = nullptr;
         bool pastEnd = false;

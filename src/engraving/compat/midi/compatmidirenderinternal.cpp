@@ -63,15 +63,15 @@ std::vector<size_t> cmriAssignedTracks(VoiceAssignment assignment, const Engravi
             if (!s->isPrimaryStaff()) {
                 continue;
             }
-            const size_t first = s->idx() * VOICES;
-            for (size_t v = 0; v < VOICES; ++v) {
+            const size_t first = s->idx() * kVoices;
+            for (size_t v = 0; v < kVoices; ++v) {
                 tracks.push_back(first + v);
             }
         }
         break;
     case VoiceAssignment::ALL_VOICE_IN_STAFF:
-        for (size_t v = 0; v < VOICES; ++v) {
-            tracks.push_back(staff->idx() * VOICES + v);
+        for (size_t v = 0; v < kVoices; ++v) {
+            tracks.push_back(staff->idx() * kVoices + v);
         }
         break;
     case VoiceAssignment::CURRENT_VOICE_ONLY:
@@ -268,8 +268,8 @@ void CompatMidiRendererInternal::buildVelocityMaps()
         if (!staff->isPrimaryStaff()) {
             continue;
         }
-        for (size_t v = 0; v < VOICES; ++v) {
-            const size_t track = staff->idx() * VOICES + v;
+        for (size_t v = 0; v < kVoices; ++v) {
+            const size_t track = staff->idx() * kVoices + v;
             for (VelocityMap* map : { &m_context.velocitiesByTrack[track], &m_context.velocityMultipliersByTrack[track] }) {
                 map->sortHairpins();
                 map->resolveHairpinCollisions();
@@ -290,8 +290,8 @@ void CompatMidiRendererInternal::buildVelocityMaps()
         if (!start || !end || !end->repeatEnd()) {
             continue;
         }
-        for (size_t v = 0; v < VOICES; ++v) {
-            auto it = m_context.velocitiesByTrack.find(spanner->staff()->idx() * VOICES + v);
+        for (size_t v = 0; v < kVoices; ++v) {
+            auto it = m_context.velocitiesByTrack.find(spanner->staff()->idx() * kVoices + v);
             if (it == m_context.velocitiesByTrack.end()) {
                 continue;
             }
@@ -404,8 +404,8 @@ void CompatMidiRendererInternal::doCollectMeasureEvents(EventsHolder& events, co
 {
     const Staff* masterStaff = m_score->masterScore()->staffById(staff->id());
     const staff_idx_t staffIdx = masterStaff ? masterStaff->idx() : staff->idx();
-    const size_t firstTrack = staffIdx * VOICES;
-    const size_t lastTrack = firstTrack + VOICES;
+    const size_t firstTrack = staffIdx * kVoices;
+    const size_t lastTrack = firstTrack + kVoices;
 
     for (Segment* seg = m->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
         for (EngravingItem* a : seg->annotations()) {
@@ -462,12 +462,12 @@ void CompatMidiRendererInternal::doCollectMeasureEvents(EventsHolder& events, co
         }
 
         for (size_t track = firstTrack; track < lastTrack; ++track) {
-            const Staff* trackStaff = m_score->staff(track / VOICES);
+            const Staff* trackStaff = m_score->staff(track / kVoices);
             if (!trackStaff || !trackStaff->isPrimaryStaff()) {
                 continue;
             }
             EngravingItem* item = seg->element(track);
-            Chord*& prev = prevChords[track % VOICES];
+            Chord*& prev = prevChords[track % kVoices];
             if (!item || item->type() != ElementType::CHORD) {
                 prev = nullptr;
                 continue;

@@ -35,13 +35,13 @@ public:
     explicit StyledItem(EngravingItem* parent, bool offsetFollowsSpatium = true)
         : EngravingItem(ElementType::SYMBOL, parent), m_offsetFollowsSpatium(offsetFollowsSpatium)
     {
-        initElementStyle(&STYLE);
+        initElementStyle(&kStyle);
     }
 
     EngravingItem* clone() const override { return nullptr; }
     bool offsetIsSpatiumDependent() const override { return m_offsetFollowsSpatium; }
 
-    static const ElementStyle STYLE;
+    static const ElementStyle kStyle;
 
 private:
     bool m_offsetFollowsSpatium = true;

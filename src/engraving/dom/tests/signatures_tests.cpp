@@ -269,7 +269,7 @@ TEST_F(SignatureItemsTests, time_signature_placement_follows_the_style)
     TimeSig first(segment);
     first.setTrack(0);
     TimeSig second(segment);
-    second.setTrack(VOICES);
+    second.setTrack(kVoices);
     EXPECT_TRUE(second.showOnThisStaff());
     EXPECT_DOUBLE_EQ(second.mag(), 1.0);
 

@@ -477,8 +477,8 @@ TEST_F(StaffTests, linked_staves_in_one_score_prefer_standard_notation_and_keep_
     EXPECT_EQ(tab->staffList().size(), 3u);
 
     // Within one score a track moves to the other staff in the same voice.
-    EXPECT_EQ(tab->getLinkedTrackInStaff(standard, 2), track_idx_t(1 * VOICES + 2));
-    EXPECT_EQ(standard->getLinkedTrackInStaff(tab2, VOICES + 3), track_idx_t(2 * VOICES + 3));
+    EXPECT_EQ(tab->getLinkedTrackInStaff(standard, 2), track_idx_t(1 * kVoices + 2));
+    EXPECT_EQ(standard->getLinkedTrackInStaff(tab2, kVoices + 3), track_idx_t(2 * kVoices + 3));
     EXPECT_TRUE(tab->trackHasLinksInVoiceZero(0));
     EXPECT_FALSE(tab->trackHasLinksInVoiceZero(1));
     {
@@ -494,7 +494,7 @@ TEST_F(StaffTests, staff_size_change_rescales_the_offsets_of_its_own_items)
     Measure* m = tests::appendTestMeasures(score.get(), 1).front();
     Segment* seg = m->getSegment(SegmentType::ChordRest, Fraction(0, 1));
     std::vector<EngravingItem*> items;
-    for (track_idx_t track : { track_idx_t(0), track_idx_t(VOICES) }) {
+    for (track_idx_t track : { track_idx_t(0), track_idx_t(kVoices) }) {
         StaffText* text = Factory::createStaffText(seg);
         text->setTrack(track);
         seg->add(text);

@@ -278,7 +278,7 @@ TEST(PlaybackContextTests, sound_flags_reach_every_staff_of_the_part_unless_a_st
     Segment* segment = test.chord(0, 1)->segment();
     auto addFlag = [segment](staff_idx_t staff, const orva::StringList& presets, const char16_t* technique) {
         StaffText* text = Factory::createStaffText(segment);
-        text->setTrack(staff * VOICES);
+        text->setTrack(staff * kVoices);
         text->setXmlText(u"flag");
         SoundFlag* flag = Factory::createSoundFlag(text);
         flag->setSoundPresets(presets);

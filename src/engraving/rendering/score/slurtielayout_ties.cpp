@@ -758,7 +758,7 @@ double SlurTieLayout::otherVoicesClearance(const TieSegment* tieSegment)
         if (!m || m->system() != system || s->pos().x() + m->pos().x() > reach.right()) {
             break;
         }
-        for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+        for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
             const EngravingItem* e = s->element(t);
             if (!e || !e->isChord() || t == tie->track() || !e->visible()) {
                 continue;
@@ -1259,7 +1259,7 @@ void SlurTieLayout::setPartialTieEndPos(PartialTie* item, SlurTiePos& sPos)
         }
         return;
     }
-    const EngravingItem* neighbour = found->element(staffIdx * VOICES);
+    const EngravingItem* neighbour = found->element(staffIdx * kVoices);
     double left = found->xPosInSystemCoords();
     double right = left;
     if (neighbour) {

@@ -75,7 +75,7 @@ void TDraw::draw(const DeadSlapped* item, Painter* painter, const PaintOptions& 
 
 void TDraw::draw(const MMRest* item, Painter* painter, const PaintOptions& opt)
 {
-    if (item->shouldNotBeDrawn() || item->track() % VOICES != 0) {
+    if (item->shouldNotBeDrawn() || item->track() % kVoices != 0) {
         return;
     }
     const MMRest::LayoutData* ldata = item->ldata();

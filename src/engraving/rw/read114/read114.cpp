@@ -1639,12 +1639,12 @@ void r114ReadClef(Measure* m, XmlReader& e, ReadContext& ctx, Segment*& segment)
         clef->setOffset(PointF());
     }
     clef->setGenerated(false);
-    Staff* staff = ctx.staff(int(ctx.track() / VOICES));
+    Staff* staff = ctx.staff(int(ctx.track() / kVoices));
     const ClefType ct = clef->clefType();
     const bool drumStaff = staff && staff->isDrumStaff(tick);
     if (ct == ClefType::TAB || (ct == ClefType::PERC && !drumStaff) || (ct != ClefType::PERC && drumStaff)) {
         clef->setClefType(ClefType::G);
-        ctx.clefList114(int(ctx.track() / VOICES))[tick.ticks()] = ClefType::G;
+        ctx.clefList114(int(ctx.track() / kVoices))[tick.ticks()] = ClefType::G;
     }
     if (tick.numerator() != 0 && tick == m->tick() && !header) {
         const MeasureBase* prev = m->prev();
@@ -1709,7 +1709,7 @@ void r114ReadSpacer(Measure* m, int staffIdx, SpacerType type, XmlReader& e)
     if (!sp) {
         sp = Factory::createSpacer(m);
         sp->setSpacerType(type);
-        sp->setTrack(size_t(staffIdx) * VOICES);
+        sp->setTrack(size_t(staffIdx) * kVoices);
         m->add(sp);
     }
     sp->setGap(Spatium(e.readDouble()));
@@ -1790,12 +1790,12 @@ bool r114ReadMeasureHeader(Measure* m, int staffIdx, XmlReader& e, ReadContext& 
         }
     }
     ctx.clearTuplets();
-    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setTrack(size_t(staffIdx) * kVoices);
     for (size_t n = m->staffCount(); n <= size_t(staffIdx); ++n) {
         MStaff* ms = m->createMStaff(n);
         StaffLines* lines = Factory::createStaffLines(m);
         lines->setParent(m);
-        lines->setTrack(n * VOICES);
+        lines->setTrack(n * kVoices);
         ms->setLines(lines);
     }
 
@@ -2360,7 +2360,7 @@ void r114ReadStaffContent(Score* score, XmlReader& e, ReadContext& ctx)
     }
     const int staffIdx = id - 1;
     ctx.setTick(Fraction(0, 1));
-    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setTrack(size_t(staffIdx) * kVoices);
     Measure* measure = score->firstMeasure();
     // Whichever staff comes first builds the measures: a first staff read after another one
     // would build a second list behind the first, whose measures start at the same ticks.
@@ -2522,7 +2522,7 @@ void r114PlaceClefsAndKeys(Score* score, ReadContext& ctx)
 {
     for (size_t staffIdx = 0; staffIdx < score->nstaves(); ++staffIdx) {
         Staff* s = score->staff(staffIdx);
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         const auto it = ctx.clefLists114().find(int(staffIdx));
         if (it != ctx.clefLists114().end()) {
             for (const auto& [ticks, ct] : it->second) {

@@ -984,7 +984,7 @@ void r206ReadStaffContent(Score* score, XmlReader& e, read400::ReadContext& ctx)
     }
     const int staffIdx = id - 1;
     ctx.setTick(Fraction(0, 1));
-    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setTrack(size_t(staffIdx) * kVoices);
     // Whichever staff comes first builds the measures: a first staff read after another one
     // would build a second list behind the first, whose measures start at the same ticks.
     if (!score->firstMeasure()) {
@@ -1012,7 +1012,7 @@ void r206ConvertBarLineSpans(Score* score, const read400::ReadContext& ctx)
         bool spanning = false;
         for (size_t i = 0; i < n; ++i) {
             const unsigned below = unsigned(n - 1 - i);
-            EngravingItem* item = s->element(i * VOICES);
+            EngravingItem* item = s->element(i * kVoices);
             BarLine* bar = item && item->isBarLine() ? static_cast<BarLine*>(item) : nullptr;
             const std::optional<unsigned> span = bar ? ctx.getBarLineSpan(bar) : std::nullopt;
             if (span) {
@@ -1031,10 +1031,10 @@ void r206ConvertBarLineSpans(Score* score, const read400::ReadContext& ctx)
                 if (bar) {
                     bar->setSpanStaff(want);
                 } else if (i > 0) {
-                    EngravingItem* above = s->element((i - 1) * VOICES);
+                    EngravingItem* above = s->element((i - 1) * kVoices);
                     if (above && above->isBarLine()) {
                         BarLine* copy = static_cast<BarLine*>(above->clone());
-                        copy->setTrack(i * VOICES);
+                        copy->setTrack(i * kVoices);
                         copy->setParent(s);
                         s->add(copy);
                         copy->setSpanStaff(want);
@@ -2334,7 +2334,7 @@ bool Read206::readChordProperties206(XmlReader& e, read400::ReadContext& ctx, Ch
         g->setAnchor(Spanner::Anchor::NOTE);
         g->setStartElement(nullptr);
         g->setEndElement(nullptr);
-        const Staff* st = ctx.staff(int(ctx.track() == nidx ? ch->track() : ctx.track()) / int(VOICES));
+        const Staff* st = ctx.staff(int(ctx.track() == nidx ? ch->track() : ctx.track()) / int(kVoices));
         if (st && st->isTabStaff(ch->tick())) {
             g->setGlissandoType(GlissandoType::STRAIGHT);
             g->setShowText(false);
@@ -2851,7 +2851,7 @@ void r206ReadSpacer(Measure* measure, XmlReader& e, int staffIdx, SpacerType typ
     if (!spacer) {
         spacer = Factory::createSpacer(measure);
         spacer->setSpacerType(type);
-        spacer->setTrack(size_t(staffIdx) * VOICES);
+        spacer->setTrack(size_t(staffIdx) * kVoices);
         measure->add(spacer);
     }
     spacer->setGap(Spatium(r206Finite(e.readDouble())));
@@ -2875,7 +2875,7 @@ struct R206MeasureState {
 bool r206ReadMeasureHeader(Measure* measure, int staffIdx, XmlReader& e, read400::ReadContext& ctx, bool& hasLen)
 {
     ctx.clearTuplets();
-    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setTrack(size_t(staffIdx) * kVoices);
     for (size_t n = measure->staffCount(); n <= size_t(staffIdx); ++n) {
         measure->createMStaff(n);
     }
@@ -3166,7 +3166,7 @@ void r206ReadMeasureBarLine(R206MeasureState& st, XmlReader& e, read400::ReadCon
                     if (score->nstaves() > 0 && stIdx >= score->nstaves()) {
                         stIdx = score->nstaves() - 1;
                     }
-                    f->setTrack(stIdx * VOICES);
+                    f->setTrack(stIdx * kVoices);
                     delete fermataBelow;
                     fermataBelow = f;
                 } else {

@@ -175,10 +175,10 @@ bool TRead::readProperties(StaffTextBase* t, XmlReader& e, ReadContext& ctx)
     } else if (tag == "channelSwitch" || tag == "articulationChange") {
         const int voice = e.intAttribute("voice", -1);
         const String name = e.attribute("name");
-        if (voice >= 0 && voice < static_cast<int>(VOICES)) {
+        if (voice >= 0 && voice < static_cast<int>(kVoices)) {
             t->setChannelName(static_cast<voice_idx_t>(voice), name);
         } else if (voice == -1) {
-            for (voice_idx_t i = 0; i < VOICES; ++i) {
+            for (voice_idx_t i = 0; i < kVoices; ++i) {
                 t->setChannelName(i, name);
             }
         }

@@ -82,7 +82,7 @@ protected:
             m = m->nextMeasure();
         }
         const Segment* s = m ? m->findSegment(SegmentType::KeySig, m->tick()) : nullptr;
-        const EngravingItem* e = s ? s->element(staff * VOICES) : nullptr;
+        const EngravingItem* e = s ? s->element(staff * kVoices) : nullptr;
         return e && e->isKeySig() ? static_cast<const KeySig*>(e) : nullptr;
     }
 };

@@ -646,10 +646,10 @@ TEST_F(ReadLegacyDocTests, bar_lines_take_their_segment_by_place_and_their_span_
         EXPECT_EQ(endBar->barLineType(), BarLineType::END);
         if (staffSpans) {
             // The staff already carries its bar lines on: nothing to set, nothing added.
-            EXPECT_EQ(end->element(VOICES), nullptr);
+            EXPECT_EQ(end->element(kVoices), nullptr);
         } else {
             EXPECT_TRUE(endBar->spanStaff());
-            EXPECT_EQ(end->element(VOICES), nullptr);
+            EXPECT_EQ(end->element(kVoices), nullptr);
         }
     }
 }
@@ -669,7 +669,7 @@ TEST_F(ReadLegacyDocTests, a_bar_line_reaching_past_the_last_staff_is_clamped_an
         }
     }
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->track(), VOICES);   // the last staff, not the fifth
+    EXPECT_EQ(f->track(), kVoices);   // the last staff, not the fifth
 }
 
 TEST_F(ReadLegacyDocTests, two_old_articulations_of_the_combining_kinds_become_one)
@@ -753,7 +753,7 @@ TEST_F(ReadLegacyDocTests, spanner_ends_read_before_their_start_still_give_the_l
     ASSERT_NE(slur, nullptr);
     EXPECT_EQ(slur->tick(), Fraction(0, 1));
     EXPECT_EQ(slur->tick2(), Fraction(1, 1));
-    EXPECT_EQ(slur->startElement(), chordAt(0, 0, VOICES));
+    EXPECT_EQ(slur->startElement(), chordAt(0, 0, kVoices));
     EXPECT_EQ(slur->endElement(), chordAt(1, 0));
     ASSERT_NE(hairpin, nullptr);
     EXPECT_EQ(hairpin->tick(), Fraction(0, 1));
@@ -1170,18 +1170,18 @@ TEST_F(ReadLegacyDocTests, a_line_whose_end_note_is_read_first_takes_the_end_fro
     const Spanner* line = rlOnlySpanner(score.get(), ElementType::NOTELINE, &count);
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(rlOnlySpanner(score.get(), ElementType::TEXTLINE, &count), nullptr);
-    Note* start = chordAt(0, 0, VOICES)->notes().front();
+    Note* start = chordAt(0, 0, kVoices)->notes().front();
     Note* end = chordAt(0, 1)->notes().front();
     EXPECT_EQ(line->anchor(), Spanner::Anchor::NOTE);
     EXPECT_EQ(line->startElement(), start);
     EXPECT_EQ(line->endElement(), end);
     EXPECT_EQ(line->tick(), Fraction(0, 1));
     EXPECT_EQ(line->tick2(), Fraction(1, 4));
-    EXPECT_EQ(line->track(), VOICES);
+    EXPECT_EQ(line->track(), kVoices);
     EXPECT_EQ(std::count(start->spannerFor().begin(), start->spannerFor().end(), line), 1);
     EXPECT_EQ(std::count(end->spannerBack().begin(), end->spannerBack().end(), line), 1);
     // The line that never ended is gone from its note.
-    EXPECT_TRUE(chordAt(0, 1, VOICES)->notes().front()->spannerFor().empty());
+    EXPECT_TRUE(chordAt(0, 1, kVoices)->notes().front()->spannerFor().empty());
     EXPECT_TRUE(chordAt(0, 0)->notes().front()->spannerBack().empty());
 }
 

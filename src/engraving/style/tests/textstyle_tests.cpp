@@ -21,7 +21,7 @@ constexpr int MUSIC_SYMBOL_SIZE = 137;
 constexpr int FAMILY = 243;
 constexpr int FONT_SIZE = 244;
 constexpr int FONT_STYLE = 245;
-constexpr int TEXT_LINE_SPACING = 246;
+constexpr int kTextLineSpacing = 246;
 constexpr int FRAME_TYPE = 247;
 constexpr int FRAME_WIDTH = 248;
 constexpr int FRAME_PADDING = 249;
@@ -63,7 +63,7 @@ const TextStyle& def(TextStyleType t)
 }
 
 // The properties of the seventeen kinds, in kind order.
-const int kRulePids[17] = { FAMILY, FONT_SIZE, TEXT_LINE_SPACING, SIZE_IS_SPATIUM_DEPENDENT, FONT_STYLE, COLOR, ALIGN,
+const int kRulePids[17] = { FAMILY, FONT_SIZE, kTextLineSpacing, SIZE_IS_SPATIUM_DEPENDENT, FONT_STYLE, COLOR, ALIGN,
                             OFFSET, FRAME_TYPE, FRAME_PADDING, FRAME_WIDTH, FRAME_ROUND, FRAME_FG_COLOR, FRAME_BG_COLOR,
                             MUSICAL_SYMBOLS_SCALE, MUSIC_SYMBOL_SIZE, POSITION };
 const char* const kRuleSuffixes[17] = { "FontFace", "FontSize", "LineSpacing", "FontSpatiumDependent", "FontStyle", "Color",
@@ -141,7 +141,7 @@ TEST(TextStyleTests, departures)
         { TextStyleType::DYNAMICS, 16, K::MusicalSymbolSize, "dynamicsMusicalSymbolSize", MUSIC_SYMBOL_SIZE, "size" },
         { TextStyleType::DYNAMICS, 17, K::Position, "dynamicsPosition", POSITION, "dynamics position" },
         { TextStyleType::HAIRPIN, 1, K::FontFace, "hairpinFontFace", BEGIN_FONT_FACE, "hairpin begin face" },
-        { TextStyleType::HAIRPIN, 3, K::LineSpacing, "hairpinLineSpacing", TEXT_LINE_SPACING, "hairpin spacing" },
+        { TextStyleType::HAIRPIN, 3, K::LineSpacing, "hairpinLineSpacing", kTextLineSpacing, "hairpin spacing" },
         { TextStyleType::HAIRPIN, 7, K::Align, "hairpinTextAlign", BEGIN_TEXT_ALIGN, "hairpin align" },
         { TextStyleType::HAIRPIN, 8, K::Offset, "hairpinOffset", BEGIN_TEXT_OFFSET, "hairpin offset" },
         { TextStyleType::HAIRPIN, 17, K::Position, "hairpinPosition", BEGIN_TEXT_POSITION, "hairpin position" },

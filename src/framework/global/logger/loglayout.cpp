@@ -9,7 +9,7 @@
 
 using namespace ivra::logger;
 
-static constexpr std::string_view DATETIME_PATTERN("${datetime}");
+static constexpr std::string_view kDatetimePattern("${datetime}");
 static constexpr std::string_view kTimePattern("${time}");
 static constexpr std::string_view kTypePattern("${type}");
 static constexpr std::string_view kTagPattern("${tag}");
@@ -17,7 +17,7 @@ static constexpr std::string_view kThreadPattern("${thread}");
 static constexpr std::string_view kMessagePattern("${message}");
 
 static constexpr std::string_view kAllPatterns[] = {
-    DATETIME_PATTERN, kTimePattern, kTypePattern, kTagPattern, kThreadPattern, kMessagePattern
+    kDatetimePattern, kTimePattern, kTypePattern, kTagPattern, kThreadPattern, kMessagePattern
 };
 
 LogLayout::LogLayout(const std::string& format)
@@ -102,7 +102,7 @@ std::string LogLayout::output(const LogMsg& logMsg) const
 std::string LogLayout::formatPattern(const LogMsg& logMsg, const PatternData& p) const
 {
     std::string value;
-    if (p.pattern == DATETIME_PATTERN) {
+    if (p.pattern == kDatetimePattern) {
         value = formatDateTime(logMsg.datetime);
     } else if (p.pattern == kTimePattern) {
         value = formatTime(logMsg.datetime.time);

@@ -521,7 +521,7 @@ TEST_F(RestLayoutTests, rest_groups_of_a_voice_end_where_its_beam_groups_begin)
             cr->setDurationType(TDuration(i.written));
         }
         const std::vector<std::vector<Fraction> > points = RestLayout::computeInterruptionPoints(measure, 0);
-        ASSERT_EQ(points.size(), size_t(VOICES));
+        ASSERT_EQ(points.size(), size_t(kVoices));
         // In ticks, for a readable failure.
         auto ticks = [](const std::vector<Fraction>& list) {
             std::vector<int> out;

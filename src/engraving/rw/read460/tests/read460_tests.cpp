@@ -215,7 +215,7 @@ TEST_F(Read460DocTests, a_part_after_the_music_keeps_the_items_of_its_staff_at_t
     ASSERT_EQ(score->nstaves(), 2u);
     const Measure* m = score->firstMeasure();
     ASSERT_TRUE(m);
-    for (track_idx_t track : { track_idx_t(0), track_idx_t(VOICES) }) {
+    for (track_idx_t track : { track_idx_t(0), track_idx_t(kVoices) }) {
         SCOPED_TRACE(track);
         const Segment* ts = m->findSegment(SegmentType::TimeSig, m->tick());
         ASSERT_TRUE(ts);

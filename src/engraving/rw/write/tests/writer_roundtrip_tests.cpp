@@ -796,7 +796,7 @@ std::string rtContent(const EngravingItem* item)
     } else if (item->type() == ElementType::STAFF_TEXT) {
         const StaffText* st = static_cast<const StaffText*>(item);
         out << "swing " << st->swing() << " " << st->swingParameters().swingUnit << " " << st->swingParameters().swingRatio;
-        for (voice_idx_t v = 0; v < VOICES; ++v) {
+        for (voice_idx_t v = 0; v < kVoices; ++v) {
             out << " channel " << st->channelName(v).toStdString();
         }
     }

@@ -988,7 +988,7 @@ TEST_F(WriterTests, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without
     buf.open(orva::io::IODevice::WriteOnly);
     XmlWriter xml(&buf);
     Fraction curTick(0, 1);
-    Writer(nullptr).writeSegments(xml, filter, 0, VOICES, m1->first(), m1->nextMeasure()->first(), true, false,
+    Writer(nullptr).writeSegments(xml, filter, 0, kVoices, m1->first(), m1->nextMeasure()->first(), true, false,
                                   curTick);
     xml.flush();
     const std::string doc(reinterpret_cast<const char*>(bytes.constData()), bytes.size());
