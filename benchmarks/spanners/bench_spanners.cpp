@@ -99,9 +99,9 @@ void BM_SegmentReuseSecondPass(benchmark::State& state)
     MasterScore score;
     Segment* seg = score.rootItem()->dummy()->segment();
     std::vector<std::unique_ptr<Hairpin> > lines;
-    constexpr int LINES = 1000;
+    constexpr int kLines = 1000;
     constexpr size_t kSystems = 4;
-    lines.reserve(LINES);
+    lines.reserve(kLines);
     long long made = 0;
     auto create = [&made](Hairpin* h) {
         return [h, &made](System* sys) {
@@ -110,7 +110,7 @@ void BM_SegmentReuseSecondPass(benchmark::State& state)
         };
     };
     // First pass: segments are made; then layout hands them back to the pool.
-    for (int i = 0; i < LINES; ++i) {
+    for (int i = 0; i < kLines; ++i) {
         lines.push_back(std::make_unique<Hairpin>(seg));
         Hairpin* h = lines.back().get();
         h->fixupSegments(kSystems, create(h));

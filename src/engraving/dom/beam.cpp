@@ -28,7 +28,7 @@ const ElementStyle beamStyle {
 
 // Action-icon types of the feathering icons.
 constexpr int kBeamFeatheredDecelerate = 14;
-constexpr int BEAM_FEATHERED_ACCELERATE = 15;
+constexpr int kBeamFeatheredAccelerate = 15;
 
 bool beamKeepsChordRest(const EngravingItem* e)
 {
@@ -550,7 +550,7 @@ bool Beam::acceptDrop(EditData& ed) const
         return false;
     }
     const int t = e->subtype();
-    return t == kBeamFeatheredDecelerate || t == BEAM_FEATHERED_ACCELERATE;
+    return t == kBeamFeatheredDecelerate || t == kBeamFeatheredAccelerate;
 }
 
 EngravingItem* Beam::drop(EditData& ed)
@@ -562,7 +562,7 @@ EngravingItem* Beam::drop(EditData& ed)
     const int t = e->subtype();
     if (t == kBeamFeatheredDecelerate) {
         setAsFeathered(true);
-    } else if (t == BEAM_FEATHERED_ACCELERATE) {
+    } else if (t == kBeamFeatheredAccelerate) {
         setAsFeathered(false);
     }
     return nullptr;

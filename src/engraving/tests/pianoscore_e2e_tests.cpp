@@ -75,7 +75,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int MEASURES = 4;
+constexpr int kMeasures = 4;
 constexpr int kBeats = 4;
 
 //! A title frame and four 4/4 measures for a piano (two staves), a rest on
@@ -109,7 +109,7 @@ protected:
         title = Factory::createTitleVBox(dummySystem);
         score->measures()->append(title);
 
-        for (int m = 0; m < MEASURES; ++m) {
+        for (int m = 0; m < kMeasures; ++m) {
             Measure* measure = Factory::createMeasure(dummySystem);
             measure->setTick(Fraction(m, 1));
             measure->setTicks(Fraction(4, 4));
@@ -187,7 +187,7 @@ TEST_F(PianoScoreTests, title_frame_and_first_measure_are_found_at_tick_zero_in_
 
 TEST_F(PianoScoreTests, every_tick_finds_its_measure_and_segment)
 {
-    for (int m = 0; m < MEASURES; ++m) {
+    for (int m = 0; m < kMeasures; ++m) {
         for (int beat = 0; beat < kBeats; ++beat) {
             const Fraction tick = Fraction(m, 1) + Fraction(beat, 4);
             SCOPED_TRACE(tick.ticks());
@@ -201,11 +201,11 @@ TEST_F(PianoScoreTests, every_tick_finds_its_measure_and_segment)
         }
     }
     // The end of the score still finds the last measure and its end bar line.
-    EXPECT_EQ(score->tick2measure(Fraction(MEASURES, 1)), measures.back());
-    Segment* end = score->tick2segment(Fraction(MEASURES, 1));
+    EXPECT_EQ(score->tick2measure(Fraction(kMeasures, 1)), measures.back());
+    Segment* end = score->tick2segment(Fraction(kMeasures, 1));
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(end->segmentType(), SegmentType::EndBarLine);
-    EXPECT_EQ(score->tick2measure(Fraction(MEASURES, 1) + Fraction(1, 1920)), nullptr);
+    EXPECT_EQ(score->tick2measure(Fraction(kMeasures, 1) + Fraction(1, 1920)), nullptr);
 }
 
 TEST_F(PianoScoreTests, segment_walk_crosses_measures_in_tick_order)
@@ -218,7 +218,7 @@ TEST_F(PianoScoreTests, segment_walk_crosses_measures_in_tick_order)
         last = s->tick();
         ++count;
     }
-    EXPECT_EQ(count, MEASURES * kBeats);
+    EXPECT_EQ(count, kMeasures * kBeats);
     EXPECT_EQ(score->tick2rightSegment(Fraction(3, 8))->tick(), Fraction(2, 4));
     EXPECT_EQ(score->tick2leftSegment(Fraction(3, 8))->tick(), Fraction(1, 4));
 }
@@ -300,7 +300,7 @@ TEST_F(PianoScoreTests, tick_index_is_rebuilt_after_inserting_a_measure)
         tick += mb->ticks();
     }
     score->measures()->updateTickIndex();
-    EXPECT_EQ(score->measures()->size(), MEASURES + 2);
+    EXPECT_EQ(score->measures()->size(), kMeasures + 2);
     EXPECT_EQ(score->tick2measure(Fraction(1, 1)), added);
     EXPECT_EQ(score->tick2measure(Fraction(2, 1)), measures[1]);
     EXPECT_EQ(added->index(), 2);
@@ -333,7 +333,7 @@ TEST_F(PianoScoreTests, repeat_on_the_second_measure_unrolls_playback_and_conver
 
     // Without expansion the written order plays once.
     score->setExpandRepeats(false);
-    EXPECT_EQ(score->repeatList()->ticks(), MEASURES * kBar);
+    EXPECT_EQ(score->repeatList()->ticks(), kMeasures * kBar);
     EXPECT_EQ(score->repeatList()->size(), 1u);
 }
 
@@ -367,7 +367,7 @@ TEST_F(PianoScoreTests, beat_types_follow_the_time_signature_map)
     EXPECT_EQ(score->tick2beatType(Fraction(1, 1) + Fraction(1, 4)), BeatType::SimpleUnstressed);
     EXPECT_EQ(score->tick2beatType(Fraction(1, 1) + Fraction(1, 8)), BeatType::Subbeat);
     // Past the end of the score there is no beat.
-    EXPECT_EQ(score->tick2beatType(Fraction(MEASURES + 1, 1)), BeatType::Subbeat);
+    EXPECT_EQ(score->tick2beatType(Fraction(kMeasures + 1, 1)), BeatType::Subbeat);
 }
 
 TEST_F(PianoScoreTests, chords_read_in_any_order_keep_their_notes_sorted_and_tied_through_the_measure)
@@ -453,7 +453,7 @@ TEST_F(PianoScoreTests, the_segment_after_a_chord_rest_is_found_across_measures_
     EXPECT_EQ(last->nextSegmentAfterCR(SegmentType::ChordRest), nullptr);
     Segment* bar = last->nextSegmentAfterCR(SegmentType::EndBarLine);
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->tick(), Fraction(MEASURES, 1));
+    EXPECT_EQ(bar->tick(), Fraction(kMeasures, 1));
 }
 
 TEST_F(PianoScoreTests, staves_answer_clef_key_and_time_signature_at_ticks)
@@ -479,7 +479,7 @@ TEST_F(PianoScoreTests, staves_answer_clef_key_and_time_signature_at_ticks)
     tsSeg->add(ts);
     upper->addTimeSig(ts);
 
-    for (int m = 0; m < MEASURES; ++m) {
+    for (int m = 0; m < kMeasures; ++m) {
         SCOPED_TRACE(m);
         const Fraction tick(m, 1);
         EXPECT_EQ(upper->clef(tick), ClefType::G);
@@ -494,7 +494,7 @@ TEST_F(PianoScoreTests, staves_answer_clef_key_and_time_signature_at_ticks)
     // Two measures more in front: the key and clef changes follow.
     for (int i = 0; i < 2; ++i) {
         Measure* more = Factory::createMeasure(score->rootItem()->dummy()->system());
-        more->setTick(Fraction(MEASURES + i, 1));
+        more->setTick(Fraction(kMeasures + i, 1));
         more->setTicks(Fraction(4, 4));
         score->measures()->append(more);
     }
@@ -914,7 +914,7 @@ namespace {
 class PianoScoreLayoutTests : public layouttests::LayoutTestScore
 {
 protected:
-    static constexpr double EPS = 1e-6;
+    static constexpr double kEps = 1e-6;
 
     //! Every system lies inside its page's margins, every measure inside its system.
     static void expectInsideMargins(const Score* score)
@@ -927,10 +927,10 @@ protected:
             for (const System* system : page->systems()) {
                 const orva::PointF p = system->ldata()->pos();
                 const orva::RectF& bb = system->ldata()->bbox();
-                EXPECT_GE(p.x() + bb.left(), page->lm() - EPS);
-                EXPECT_LE(p.x() + bb.right(), pageWidth - page->rm() + EPS);
-                EXPECT_GE(p.y(), page->tm() - EPS);
-                EXPECT_LE(p.y() + bb.height(), pageHeight - page->bm() + EPS);
+                EXPECT_GE(p.x() + bb.left(), page->lm() - kEps);
+                EXPECT_LE(p.x() + bb.right(), pageWidth - page->rm() + kEps);
+                EXPECT_GE(p.y(), page->tm() - kEps);
+                EXPECT_LE(p.y() + bb.height(), pageHeight - page->bm() + kEps);
             }
         }
     }
@@ -1074,8 +1074,8 @@ TEST_F(PianoScoreLayoutTests, staff_skylines_hold_every_beam_where_it_is_finally
                                 continue;
                             }
                             found = true;
-                            EXPECT_GE(el.left(), drawn.left() - EPS);
-                            EXPECT_LE(el.right(), drawn.right() + EPS);
+                            EXPECT_GE(el.left(), drawn.left() - kEps);
+                            EXPECT_LE(el.right(), drawn.right() + kEps);
                         }
                     }
                     beamsInSkylines += found ? 1 : 0;
@@ -1234,7 +1234,7 @@ TEST_F(PianoScoreLayoutTests, a_hairpin_and_a_pedal_over_a_system_break_are_draw
             EXPECT_GT(box.width(), 0.0);
             EXPECT_GT(seg->pos2().x(), 0.0);
             // Below its staff: the hairpin under the treble staff, the pedal under the bass.
-            EXPECT_GT(seg->ldata()->pos().y(), score->staff(l.track / 4)->staffHeight() - EPS);
+            EXPECT_GT(seg->ldata()->pos().y(), score->staff(l.track / 4)->staffHeight() - kEps);
         }
     }
 
@@ -1468,9 +1468,9 @@ TEST_F(PianoScoreLayoutTests, the_hand_written_piano_file_reads_and_lays_out_int
 
     ASSERT_EQ(score->parts().size(), 1u);
     ASSERT_EQ(score->nstaves(), 2u);
-    EXPECT_EQ(score->nmeasures(), MEASURES);
+    EXPECT_EQ(score->nmeasures(), kMeasures);
     EXPECT_EQ(score->metaTag(u"workTitle"), u"Small Piano Piece");
-    EXPECT_EQ(score->lastMeasure()->endTick(), Fraction(MEASURES, 1));
+    EXPECT_EQ(score->lastMeasure()->endTick(), Fraction(kMeasures, 1));
 
     layoutScore(score.get());
     ASSERT_FALSE(score->pages().empty());
@@ -1481,7 +1481,7 @@ TEST_F(PianoScoreLayoutTests, the_hand_written_piano_file_reads_and_lays_out_int
             measuresInSystems += mb->isMeasure() ? 1 : 0;
         }
     }
-    EXPECT_EQ(measuresInSystems, size_t(MEASURES));
+    EXPECT_EQ(measuresInSystems, size_t(kMeasures));
 }
 }
 
@@ -1715,7 +1715,7 @@ TEST_F(PianoScoreLayoutTests, the_piano_file_in_a_zip_container_loads_through_th
     ASSERT_TRUE(ret.success()) << ret.text();
     EXPECT_EQ(score->mscVersion(), 470);
     ASSERT_EQ(score->nstaves(), 2u);
-    EXPECT_EQ(score->nmeasures(), MEASURES);
+    EXPECT_EQ(score->nmeasures(), kMeasures);
 
     layoutScore(score.get());
     EXPECT_FALSE(score->pages().empty());
@@ -1881,7 +1881,7 @@ TEST(PianoScoreProjectTests, the_piano_file_loads_into_an_engraving_project_of_a
         EXPECT_FALSE(project->isCorruptedUponLoading());
 
         MasterScore* score = project->masterScore();
-        EXPECT_EQ(score->nmeasures(), MEASURES);
+        EXPECT_EQ(score->nmeasures(), kMeasures);
         EXPECT_FALSE(score->pages().empty());
         EXPECT_EQ(score->configuration(), static_cast<const IEngravingConfiguration*>(module.configuration().get()));
         // Every item of the score went through the live-object register
@@ -1981,7 +1981,7 @@ TEST_F(PianoScoreLayoutTests, lyrics_get_rows_under_the_staff_dashes_and_an_exte
     const double staffBottom = score->staff(0)->staffHeight();
     for (const Lyrics* l : { hap, py, ah }) {
         EXPECT_GT(l->yRelativeToStaff(), staffBottom);
-        EXPECT_NEAR(l->pagePos().y(), hap->pagePos().y(), EPS);
+        EXPECT_NEAR(l->pagePos().y(), hap->pagePos().y(), kEps);
     }
     ASSERT_TRUE(hap->separator());
     ASSERT_TRUE(ah->separator());
@@ -1996,7 +1996,7 @@ TEST_F(PianoScoreLayoutTests, lyrics_get_rows_under_the_staff_dashes_and_an_exte
     // A second layout gives the same rows.
     const double y = hap->pagePos().y();
     layoutScore(score.get());
-    EXPECT_NEAR(hap->pagePos().y(), y, EPS);
+    EXPECT_NEAR(hap->pagePos().y(), y, kEps);
 
     const System* system = score->firstMeasure()->system();
     ASSERT_FALSE(system->brackets().empty());
@@ -2006,7 +2006,7 @@ TEST_F(PianoScoreLayoutTests, lyrics_get_rows_under_the_staff_dashes_and_an_exte
     const std::vector<drawtests::DrawRecord> recs = rec.records();
     ASSERT_EQ(recs.size(), 1u);
     const SymId sym = brace->ldata()->braceSymbol;
-    EXPECT_NEAR(recs.front().transform.m11() * brace->symWidth(sym), brace->ldata()->bbox().width(), EPS);
+    EXPECT_NEAR(recs.front().transform.m11() * brace->symWidth(sym), brace->ldata()->bbox().width(), kEps);
 }
 
 // ---- Measure insertion: a new measure in the piano score, laid out ----
@@ -2106,7 +2106,7 @@ TEST_F(PianoScoreLayoutTests, a_volta_closing_a_system_ends_at_its_staffs_items_
         }
     }
     const double halfLine = 0.5 * volta->lineWidth().val() * volta->spatium();
-    EXPECT_NEAR(end.x(), seg->x() + seg->measure()->x() + seg->staffShape(staffIdx).right() - halfLine, EPS);
+    EXPECT_NEAR(end.x(), seg->x() + seg->measure()->x() + seg->staffShape(staffIdx).right() - halfLine, kEps);
 
     for (SpannerSegment* s : std::vector<SpannerSegment*>(volta->spannerSegments())) {
         s->setSystem(nullptr);

@@ -31,7 +31,7 @@ constexpr int kNextStepSaveAs = 1235;
 constexpr int kNextStepPublishAsNew = 1236;
 constexpr int kNextStepReplace = 1237;
 
-constexpr int PUBLISH_BUTTON = 1;
+constexpr int kPublishButton = 1;
 
 Val cloudMapValue(const orva::ValMap& map, const char* key)
 {
@@ -465,9 +465,9 @@ bool OpenSaveProjectScenario::warnBeforePublishing(bool isPublish, int visibilit
     }
     const IInteractive::Result result = inter->warningSync(
         title, IInteractive::Text(text),
-        { inter->buttonData(IInteractive::Cancel), IInteractive::ButtonData(PUBLISH_BUTTON, orva::trc("project/save", "Publish"), true) },
-        PUBLISH_BUTTON, IInteractive::Options(IInteractive::Option::WithIcon) | IInteractive::Option::WithDontShowAgainCheckBox);
-    if (result.button != PUBLISH_BUTTON) {
+        { inter->buttonData(IInteractive::Cancel), IInteractive::ButtonData(kPublishButton, orva::trc("project/save", "Publish"), true) },
+        kPublishButton, IInteractive::Options(IInteractive::Option::WithIcon) | IInteractive::Option::WithDontShowAgainCheckBox);
+    if (result.button != kPublishButton) {
         return false;
     }
     if (!result.showAgain) {
@@ -490,7 +490,7 @@ bool OpenSaveProjectScenario::warnBeforeSavingToExistingPubliclyVisibleCloudProj
         orva::trc("project/save", "Publish changes online?"),
         IInteractive::Text(orva::trc("project/save", "Your saved changes will be publicly visible. We will also need "
                                                      "to generate a new MP3 for public playback.")),
-        { inter->buttonData(IInteractive::Cancel), IInteractive::ButtonData(PUBLISH_BUTTON, orva::trc("project/save", "Publish"), true) },
-        PUBLISH_BUTTON, IInteractive::Option::WithIcon);
-    return result.button == PUBLISH_BUTTON;
+        { inter->buttonData(IInteractive::Cancel), IInteractive::ButtonData(kPublishButton, orva::trc("project/save", "Publish"), true) },
+        kPublishButton, IInteractive::Option::WithIcon);
+    return result.button == kPublishButton;
 }

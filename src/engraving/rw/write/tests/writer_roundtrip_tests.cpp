@@ -62,7 +62,7 @@ using orva::String;
 namespace {
 // One score with an item of every kind a saved score holds, each where the writer puts it.
 // Its values are the plain ones; the test changes them.
-const char RT_SCORE[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char kRtScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <tessiva version="4.70"><Score><Division>480</Division>
 <Part id="1"><Staff id="1"><StaffType group="pitched"><name>stdNormal</name></StaffType>
 <bracket type="1" span="2" col="0" visible="1"/><barLineSpan>1</barLineSpan></Staff>
@@ -216,7 +216,7 @@ const char RT_SCORE[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // How the round trip reaches an item type.
 enum class RtRoad {
-    Score,   // in RT_SCORE: saved and read back with the score
+    Score,   // in kRtScore: saved and read back with the score
     Item,    // made alone, written and read as a single item (the clipboard's and palette's road)
     None,    // not reached; the row says why
 };
@@ -514,11 +514,11 @@ bool rtNear(double a, double b)
 //! A markup without the empty format runs that an edit leaves behind and a read drops.
 String rtMarkup(String s)
 {
-    static const char16_t* const EMPTY[] = { u"<b></b>", u"<i></i>", u"<u></u>", u"<s></s>", u"<b/>", u"<i/>",
+    static const char16_t* const kEmpty[] = { u"<b></b>", u"<i></i>", u"<u></u>", u"<s></s>", u"<b/>", u"<i/>",
                                              u"<u/>", u"<s/>" };
     for (bool again = true; again;) {
         again = false;
-        for (const char16_t* e : EMPTY) {
+        for (const char16_t* e : kEmpty) {
             const String t(e);
             if (s.contains(t)) {
                 s.replace(t, String());
@@ -942,7 +942,7 @@ private:
 // its item, and every type the dispatch writes has a row.
 TEST_F(WriterRoundTripTests, the_table_names_every_type_the_writer_handles)
 {
-    auto score = rtRead(RT_SCORE);
+    auto score = rtRead(kRtScore);
     const RtItems items = rtItems(score.get());
     compat::DummyElement* dummy = score->rootItem()->dummy();
     for (const RtRow& row : kRtTable) {
@@ -967,7 +967,7 @@ TEST_F(WriterRoundTripTests, the_table_names_every_type_the_writer_handles)
 
 TEST_F(WriterRoundTripTests, every_value_of_every_item_in_a_saved_score_reads_back)
 {
-    auto first = rtRead(RT_SCORE);
+    auto first = rtRead(kRtScore);
     for (auto& [type, list] : rtItems(first.get())) {
         const RtRow* row = rtRow(type);
         if (!row || row->road != RtRoad::Score) {
@@ -1007,7 +1007,7 @@ TEST_F(WriterRoundTripTests, every_value_of_every_item_in_a_saved_score_reads_ba
 
 TEST_F(WriterRoundTripTests, every_value_of_an_item_written_alone_reads_back)
 {
-    auto score = rtRead(RT_SCORE);
+    auto score = rtRead(kRtScore);
     compat::DummyElement* dummy = score->rootItem()->dummy();
     for (const RtRow& row : kRtTable) {
         if (row.road != RtRoad::Item) {
