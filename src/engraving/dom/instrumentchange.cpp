@@ -171,7 +171,7 @@ std::vector<T*> instrumentChangeCollect(const InstrumentChange* ic, SegmentType 
         if (si == orva::nidx) {
             continue;
         }
-        EngravingItem* e = s->element(si * Staff::VOICES);
+        EngravingItem* e = s->element(si * Staff::kVoices);
         if (!e || e->tick() != tick || e->type() != (type == SegmentType::KeySig ? ElementType::KEYSIG : ElementType::CLEF)) {
             continue;
         }

@@ -57,7 +57,7 @@ int staffSegmentTickOf(const EngravingItem* e)
 
 bool staffValidVoice(voice_idx_t voice)
 {
-    return voice < size_t(Staff::VOICES);
+    return voice < size_t(Staff::kVoices);
 }
 }
 

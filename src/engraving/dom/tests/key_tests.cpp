@@ -124,7 +124,7 @@ TEST(AccidentalStateTests, init_from_a_key_alters_its_steps_in_every_octave)
 {
     AccidentalState as;
     as.init(Key::A);
-    for (int line = 0; line < AccidentalState::LINES; ++line) {
+    for (int line = 0; line < AccidentalState::kLines; ++line) {
         const int step = line % 7;
         const bool sharp = step == kStepF || step == kStepC || step == kStepG;
         EXPECT_EQ(as.accidentalVal(line), sharp ? AccidentalVal::SHARP : AccidentalVal::NATURAL) << line;

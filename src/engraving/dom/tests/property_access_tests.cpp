@@ -47,7 +47,7 @@ private:
     bool m_offsetFollowsSpatium = true;
 };
 
-const ElementStyle StyledItem::STYLE {
+const ElementStyle StyledItem::kStyle {
     { Sid::hairpinPlacement, Pid::PLACEMENT },
     { Sid::hairpinPosBelow, Pid::OFFSET },
     { Sid::dynamicsMinDistance, Pid::MIN_DISTANCE },

@@ -91,7 +91,7 @@ TEST_F(StaffTests, voice_outside_the_four_voices_reads_neutral_and_writes_nothin
     EXPECT_TRUE(st->playbackVoice(4));
     st->setPlaybackVoice(4, false);
     st->setPlaybackVoice(-1, false);
-    for (int v = 0; v < Staff::VOICES; ++v) {
+    for (int v = 0; v < Staff::kVoices; ++v) {
         EXPECT_TRUE(st->playbackVoice(v));
     }
     EXPECT_FALSE(st->isVoiceVisible(4));

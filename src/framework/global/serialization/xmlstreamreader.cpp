@@ -155,12 +155,12 @@ public:
                 out.append(text.substr(i, stop + 1 - i));
             }
             i = stop + 1;
-            if (out.size() > XmlStreamReader::MAX_EXPANDED_TEXT) {
+            if (out.size() > XmlStreamReader::kMaxExpandedText) {
                 overflow = true;
                 return std::string();
             }
         }
-        if (out.size() > XmlStreamReader::MAX_EXPANDED_TEXT) {
+        if (out.size() > XmlStreamReader::kMaxExpandedText) {
             overflow = true;
             return std::string();
         }
@@ -169,7 +169,7 @@ public:
 
 private:
     // All expanded replacement texts together: beyond it, entities count as too large.
-    static constexpr size_t kMemoBudget = 8 * XmlStreamReader::MAX_EXPANDED_TEXT;
+    static constexpr size_t kMemoBudget = 8 * XmlStreamReader::kMaxExpandedText;
 
     struct Entity {
         std::string value;
