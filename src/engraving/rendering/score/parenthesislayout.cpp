@@ -37,7 +37,7 @@
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace parenthesislayout_detail {
 // Shape of a parenthesis, in staff spaces unless said.
 // How far a parenthesis reaches above and below what it encloses.
 constexpr double kParenOverhang = 0.25;
@@ -69,7 +69,7 @@ constexpr double kParenMaxThickness = 0.2;
 constexpr double kParenUpperControlShare = 0.2;
 constexpr double kParenLowerControlShare = 0.8;
 
-const Chord* parenChordAncestor(const EngravingItem* item)
+const Chord* chordAncestor(const EngravingItem* item)
 {
     for (const EngravingItem* e = item; e; e = e->parentItem()) {
         if (e->isChord()) {
@@ -79,7 +79,7 @@ const Chord* parenChordAncestor(const EngravingItem* item)
     return nullptr;
 }
 
-Shape parenShapeAtPos(const EngravingItem* item)
+Shape shapeAtPos(const EngravingItem* item)
 {
     return item->ldata()->shape().translated(item->pos());
 }
@@ -133,6 +133,9 @@ void ParenthesisLayout::setLayoutValues(const Parenthesis* item, Parenthesis::La
 
 void ParenthesisLayout::setDefaultValues(const Parenthesis* item, Parenthesis::LayoutData* ldata)
 {
+    using parenthesislayout_detail::kParenHeightPerThickness;
+    using parenthesislayout_detail::kParenItemGap;
+    using parenthesislayout_detail::kParenOverhang;
     const EngravingItem* parent = item->parentItem();
     const double s = item->spatium();
     const orva::RectF bb = parent->ldata()->bbox();
@@ -175,13 +178,13 @@ void ParenthesisLayout::setChordValues(const Parenthesis* item, Parenthesis::Lay
         ldata->startY = bb.top();
         ldata->height = bb.height();
     } else {
-        ldata->startY = bb.top() - kParenOverhang * s * mi;
-        ldata->height = bb.height() + 2.0 * kParenOverhang * s * mi;
+        ldata->startY = bb.top() - parenthesislayout_detail::kParenOverhang * s * mi;
+        ldata->height = bb.height() + 2.0 * parenthesislayout_detail::kParenOverhang * s * mi;
     }
 
     const double s0 = item->defaultSpatium();
     if (s > 0.0 && s0 > 0.0) {
-        const double p = tab ? kTabParenThicknessGrowth : kParenThicknessGrowth;
+        const double p = tab ? parenthesislayout_detail::kTabParenThicknessGrowth : parenthesislayout_detail::kParenThicknessGrowth;
         ldata->midPointThickness = rendering::finiteOrZero(mi * s / std::pow(s0, 1.0 - p) * std::pow(ldata->height / s, p));
     } else {
         ON_ASSERT_FAILED(s > 0.0 && s0 > 0.0) {
@@ -189,7 +192,7 @@ void ParenthesisLayout::setChordValues(const Parenthesis* item, Parenthesis::Lay
         }
         ldata->midPointThickness = 0.0;
     }
-    ldata->endPointThickness = kParenEndThickness;
+    ldata->endPointThickness = parenthesislayout_detail::kParenEndThickness;
 }
 
 void ParenthesisLayout::setClefValues(const Parenthesis* item, Parenthesis::LayoutData* ldata)
@@ -221,6 +224,13 @@ void ParenthesisLayout::setTimeSigValues(const Parenthesis* item, Parenthesis::L
 
 void ParenthesisLayout::setHarmonyValues(const Parenthesis* item, Parenthesis::LayoutData* ldata, const LayoutContext& ctx)
 {
+    using parenthesislayout_detail::kHarmonyParenClearance;
+    using parenthesislayout_detail::kHarmonyParenEndThickness;
+    using parenthesislayout_detail::kHarmonyParenHeightPerThickness;
+    using parenthesislayout_detail::kHarmonyParenReferenceSize;
+    using parenthesislayout_detail::kParenItemGap;
+    using parenthesislayout_detail::kParenShoulderMagGrowth;
+    using parenthesislayout_detail::kParenShoulderRatio;
     const Harmony* harmony = static_cast<const Harmony*>(item->parentItem());
     const double s = item->spatium();
     const double c = kHarmonyParenClearance * s * (harmony->size() / kHarmonyParenReferenceSize);
@@ -282,6 +292,13 @@ int ParenthesisLayout::shapeRectCount(double height, double spatium)
 
 void ParenthesisLayout::createPathAndShape(const Parenthesis* item, Parenthesis::LayoutData* ldata)
 {
+    using parenthesislayout_detail::kParenLowerControlShare;
+    using parenthesislayout_detail::kParenMaxThickness;
+    using parenthesislayout_detail::kParenMinShoulder;
+    using parenthesislayout_detail::kParenShoulderHeightGrowth;
+    using parenthesislayout_detail::kParenShoulderMagGrowth;
+    using parenthesislayout_detail::kParenShoulderRatio;
+    using parenthesislayout_detail::kParenUpperControlShare;
     const double H = ldata->height;
     const double T = ldata->startY;
     if (!std::isfinite(H)) {
@@ -417,6 +434,7 @@ void ParenthesisLayout::layoutChordParentheses(const Chord* chord, const LayoutC
 void ParenthesisLayout::layoutParentheses(Parenthesis* left, Parenthesis* right, Shape& parentShape, bool addAndPlace,
                                           const LayoutContext&)
 {
+    using parenthesislayout_detail::shapeAtPos;
     if (!addAndPlace) {
         return;
     }
@@ -425,12 +443,12 @@ void ParenthesisLayout::layoutParentheses(Parenthesis* left, Parenthesis* right,
         const double x0 = bb.x();
         const double w = bb.width();
 
-        const double dl = HorizontalSpacing::minHorizontalDistance(parenShapeAtPos(left), parentShape,
+        const double dl = HorizontalSpacing::minHorizontalDistance(shapeAtPos(left), parentShape,
                                                                    left->spatium(), 1.0);
         left->mutldata()->setPosX(rendering::finiteOrZero(left->ldata()->pos().x() - dl));
         parentShape.add(left->ldata()->shape().translated(left->pos() + left->staffOffset()));
 
-        const double dr = HorizontalSpacing::minHorizontalDistance(parentShape, parenShapeAtPos(right),
+        const double dr = HorizontalSpacing::minHorizontalDistance(parentShape, shapeAtPos(right),
                                                                    right->spatium(), 1.0);
         right->mutldata()->setPosX(rendering::finiteOrZero(right->ldata()->pos().x() + dr));
 
@@ -449,11 +467,11 @@ void ParenthesisLayout::layoutParentheses(Parenthesis* left, Parenthesis* right,
         return;
     }
     if (left) {
-        const double d = HorizontalSpacing::minHorizontalDistance(parenShapeAtPos(left), parentShape,
+        const double d = HorizontalSpacing::minHorizontalDistance(shapeAtPos(left), parentShape,
                                                                   left->spatium(), 1.0);
         left->mutldata()->setPosX(rendering::finiteOrZero(left->ldata()->pos().x() - d));
     } else if (right) {
-        const double d = HorizontalSpacing::minHorizontalDistance(parentShape, parenShapeAtPos(right),
+        const double d = HorizontalSpacing::minHorizontalDistance(parentShape, shapeAtPos(right),
                                                                   right->spatium(), 1.0);
         right->mutldata()->setPosX(rendering::finiteOrZero(right->ldata()->pos().x() + d));
     }
@@ -473,8 +491,8 @@ bool ParenthesisLayout::isInternalParenPadding(const EngravingItem* left, const 
     if (left->parentItem() && left->parentItem() == right->parentItem()) {
         return true;
     }
-    const Chord* cl = parenChordAncestor(left);
-    return cl && cl == parenChordAncestor(right);
+    const Chord* cl = parenthesislayout_detail::chordAncestor(left);
+    return cl && cl == parenthesislayout_detail::chordAncestor(right);
 }
 
 double ParenthesisLayout::computeParenthesisPadding(const EngravingItem* left, const EngravingItem* right)

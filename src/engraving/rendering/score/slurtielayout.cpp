@@ -49,6 +49,7 @@
 #include "engraving/style/style.h"
 
 #include "chordlayout.h"
+#include "slurtielayout_detail.h"
 #include "stemlayout.h"
 #include "tlayout_chords.h"
 #include "tlayout_lines.h"
@@ -59,10 +60,10 @@ using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-namespace {
-constexpr double STL_FIVE_DEGREES = 0.08726646259971647;
-constexpr int STL_MAX_COLLISION_PASSES = 30;
-constexpr int STL_COLLISION_SAMPLES = 20;
+namespace slurtielayout_detail {
+constexpr double kFiveDegrees = 0.08726646259971647;
+constexpr int kMaxCollisionPasses = 30;
+constexpr int kCollisionSamples = 20;
 
 // The distances of a slur's segments and curve, in staff spaces.
 // How far a slur segment that leaves or enters its system keeps off the chords it hangs over.
@@ -137,32 +138,32 @@ constexpr double kSlurTieShapeRectsPerSpace = 5.0;
 constexpr double kSlurTieShapeMinRects = 20.0;
 constexpr double kSlurTieShapeMaxRects = 50.0;
 
-PointF stlGripPos(const SlurTieSegment* s, SlurTieGrip g)
+PointF gripPos(const SlurTieSegment* s, SlurTieGrip g)
 {
     const SlurTieEditPoint& up = s->ups(g);
     return rendering::finiteOrZero(up.p + up.off);
 }
 
-SlurTieSegment::LayoutData* stlLayoutData(SlurTieSegment* s)
+SlurTieSegment::LayoutData* layoutData(SlurTieSegment* s)
 {
     return static_cast<SlurTieSegment::LayoutData*>(s->mutldata());
 }
 
-PointF stlBezierPoint(double t, const PointF& p0, const PointF& c1, const PointF& c2, const PointF& p3)
+PointF bezierPoint(double t, const PointF& p0, const PointF& c1, const PointF& c2, const PointF& p3)
 {
     const double u = 1.0 - t;
     return p0 * (u * u * u) + c1 * (3.0 * u * u * t) + c2 * (3.0 * u * t * t) + p3 * (t * t * t);
 }
 
 //! The vector rotated by the angle (radians).
-PointF stlRotate(const PointF& p, double angle)
+PointF rotated(const PointF& p, double angle)
 {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     return PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c);
 }
 
-draw::Transform stlChordFrame(const PointF& origin, double angle)
+draw::Transform chordFrame(const PointF& origin, double angle)
 {
     draw::Transform t;
     t.translate(origin.x(), origin.y());
@@ -171,7 +172,7 @@ draw::Transform stlChordFrame(const PointF& origin, double angle)
 }
 
 //! atan(dy/dx) as the curves use it: the end left of the start keeps a negative chord length.
-double stlChordAngle(double dx, double dy)
+double chordAngle(double dx, double dy)
 {
     if (dx == 0.0) {
         return dy == 0.0 ? 0.0 : (dy > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2);
@@ -180,30 +181,30 @@ double stlChordAngle(double dx, double dy)
     return rendering::finiteOrZero(a);
 }
 
-const StaffType* stlStaffType(const EngravingItem* item, const Fraction& tick)
+const StaffType* staffTypeAt(const EngravingItem* item, const Fraction& tick)
 {
     const Staff* staff = item ? item->staff() : nullptr;
     return staff ? staff->staffType(tick) : nullptr;
 }
 
-bool stlIsSlurKind(const EngravingItem* e)
+bool isSlurKind(const EngravingItem* e)
 {
     return e && (e->type() == ElementType::SLUR_SEGMENT || e->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT
                  || e->type() == ElementType::TAPPING_HALF_SLUR_SEGMENT);
 }
 
-Chord* stlChord(EngravingItem* e)
+Chord* asChord(EngravingItem* e)
 {
     return e && e->isChord() ? static_cast<Chord*>(e) : nullptr;
 }
 
-bool stlCrUp(const ChordRest* cr)
+bool chordRestUp(const ChordRest* cr)
 {
     return cr && cr->ldata() ? static_cast<const ChordRest::LayoutData*>(cr->ldata())->up : true;
 }
 
 //! A chord-rest's position in its system, relative to its staff's top line.
-PointF stlCrSystemPos(const ChordRest* cr)
+PointF chordRestSystemPos(const ChordRest* cr)
 {
     PointF p = cr->pos();
     if (cr->isGrace() && cr->explicitParent() && cr->explicitParent()->isChord()) {
@@ -218,8 +219,14 @@ PointF stlCrSystemPos(const ChordRest* cr)
     return p;
 }
 
+double staffY(const System* system, staff_idx_t idx)
+{
+    const SysStaff* sysStaff = system ? system->staff(idx) : nullptr;
+    return sysStaff ? sysStaff->y() : 0.0;
+}
+
 //! An item's position in the system, relative to the top line of the system's staff idx.
-PointF stlItemPosInStaff(const EngravingItem* item, const System* system, staff_idx_t idx)
+PointF itemPosInStaff(const EngravingItem* item, const System* system, staff_idx_t idx)
 {
     PointF p = item->pagePos() - system->pagePos();
     if (const SysStaff* ss = system->staff(idx)) {
@@ -228,17 +235,17 @@ PointF stlItemPosInStaff(const EngravingItem* item, const System* system, staff_
     return p;
 }
 
-double stlStemLengthPage(const Stem* stem)
+double stemPageLength(const Stem* stem)
 {
     return (stem->baseLength().val() + stem->userLength().val()) * stem->spatium();
 }
 
-bool stlBeamFirst(const Beam* b, const ChordRest* cr)
+bool isFirstInBeam(const Beam* b, const ChordRest* cr)
 {
     return b && !b->elements().empty() && b->elements().front() == cr;
 }
 
-bool stlBeamLast(const Beam* b, const ChordRest* cr)
+bool isLastInBeam(const Beam* b, const ChordRest* cr)
 {
     return b && !b->elements().empty() && b->elements().back() == cr;
 }
@@ -312,8 +319,8 @@ void SlurTieLayout::computeUp(Slur* slur, LayoutContext& ctx)
         slur->setUp(true);
         return;
     }
-    Chord* c1 = stlChord(scr);
-    Chord* c2 = stlChord(ecr);
+    Chord* c1 = slurtielayout_detail::asChord(scr);
+    Chord* c2 = slurtielayout_detail::asChord(ecr);
     if (c2 && c2->staff() && !c2->staff()->isDrumStaff(c2->tick()) && scr->measure() && ecr->measure()
         && scr->measure()->system() != ecr->measure()->system()) {
         // The end chord may not be laid out yet.
@@ -326,7 +333,7 @@ void SlurTieLayout::computeUp(Slur* slur, LayoutContext& ctx)
         slur->setUp(true);
         return;
     }
-    slur->setUp(!stlCrUp(scr));
+    slur->setUp(!slurtielayout_detail::chordRestUp(scr));
     const Fraction endTick = ecr->tick();
     for (Measure* m = scr->measure(); m && m->tick() <= endTick; m = m->nextMeasure()) {
         if (m->hasVoices(scr->staffIdx(), slur->tick(), slur->ticks() + ecr->ticks())) {
@@ -353,13 +360,13 @@ bool SlurTieLayout::isDirectionMixture(const Chord* c1, const Chord* c2, LayoutC
     if (!c1 || !c2 || c1->track() != c2->track()) {
         return false;
     }
-    const bool up = stlCrUp(c1);
-    if (c2->isGrace() && stlCrUp(c2) != up) {
+    const bool up = slurtielayout_detail::chordRestUp(c1);
+    if (c2->isGrace() && slurtielayout_detail::chordRestUp(c2) != up) {
         return true;
     }
     if (c1->isGraceBefore() && c2->isGraceAfter() && c1->explicitParent() == c2->explicitParent()) {
         const Chord* parent = static_cast<const Chord*>(c1->explicitParent());
-        if (parent && parent->isChord() && parent->stem() && stlCrUp(parent) != up) {
+        if (parent && parent->isChord() && parent->stem() && slurtielayout_detail::chordRestUp(parent) != up) {
             return true;
         }
     }
@@ -384,7 +391,7 @@ bool SlurTieLayout::isDirectionMixture(const Chord* c1, const Chord* c2, LayoutC
             }
             ChordLayout::computeUp(c, ctx);
         }
-        if (stlCrUp(c) != up) {
+        if (slurtielayout_detail::chordRestUp(c) != up) {
             return true;
         }
     }
@@ -442,7 +449,7 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
     const bool up = item->up();
     const bool incoming = item->isIncoming();
     const bool outgoing = item->isOutgoing();
-    const double clearance = kSlurHangingClearance * sp;
+    const double clearance = slurtielayout_detail::kSlurHangingClearance * sp;
     ChordRest* scr = item->startCR();
     ChordRest* ecr = item->endCR();
     const staff_idx_t slurStaff = item->staffIdx();
@@ -477,29 +484,29 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
         s.removeTypes({ ElementType::ACCIDENTAL });
         y = up ? s.top() : s.bottom();
         const Chord* c = static_cast<const Chord*>(cr);
-        if (!c->stem() || stlCrUp(c) != up) {
-            y += up ? -kSlurHangingHeadClearance * sp : kSlurHangingHeadClearance * sp;
+        if (!c->stem() || slurtielayout_detail::chordRestUp(c) != up) {
+            y += up ? -slurtielayout_detail::kSlurHangingHeadClearance * sp : slurtielayout_detail::kSlurHangingHeadClearance * sp;
         }
         return y;
     };
 
     bool startsAtEndChord = false;
     if ((sst == SpannerSegmentType::SINGLE || sst == SpannerSegmentType::BEGIN) && !incoming) {
-        if (Chord* sc = stlChord(scr)) {
+        if (Chord* sc = slurtielayout_detail::asChord(scr)) {
             Note* note = up ? sc->upNote() : sc->downNote();
             const Tie* t = note ? note->tieFor() : nullptr;
             bool cleared = false;
             if (usableTie(t, false)) {
                 const TieSegment* ts = firstTieSeg(t);
-                const double ty = ts ? stlGripPos(ts, SlurTieGrip::START).y() : 0.0;
+                const double ty = ts ? slurtielayout_detail::gripPos(ts, SlurTieGrip::START).y() : 0.0;
                 cleared = clearOf(p1, ty);
             }
             if (!cleared) {
                 const Note* top = sc->upNote();
                 const Tie* u = top ? top->tieBack() : nullptr;
                 if (usableTie(u, true) && lastTieSeg(u)
-                    && std::abs(stlGripPos(lastTieSeg(u), SlurTieGrip::END).y() - p1.y()) < clearance) {
-                    p1.setX(p1.x() + (kSlurHangingInset * sp));
+                    && std::abs(slurtielayout_detail::gripPos(lastTieSeg(u), SlurTieGrip::END).y() - p1.y()) < clearance) {
+                    p1.setX(p1.x() + (slurtielayout_detail::kSlurHangingInset * sp));
                 }
             }
         }
@@ -514,11 +521,11 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
         const double x = incoming && m ? m->firstNoteRestSegmentX(true) : system->firstNoteRestSegmentX(true);
         p1 = PointF(x, y);
         ChordRest* cr2 = incoming && m ? m->firstChordRest(item->track()) : system->firstChordRest(item->track());
-        Chord* c2 = stlChord(cr2);
+        Chord* c2 = slurtielayout_detail::asChord(cr2);
         if (c2 && c2->tick() >= stick && c2->tick() <= etick && c2->vStaffIdx() == slurStaff && c2->upNote()) {
             const Tie* u = c2->upNote()->tieBack();
             if (usableTie(u, true) && lastTieSeg(u)) {
-                const PointF e = stlGripPos(lastTieSeg(u), SlurTieGrip::END);
+                const PointF e = slurtielayout_detail::gripPos(lastTieSeg(u), SlurTieGrip::END);
                 if (u->type() == ElementType::PARTIAL_TIE) {
                     p1.setX(e.x());
                 }
@@ -532,25 +539,25 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
         ChordRest* cr = outgoing && m2 ? m2->lastChordRest(item->track()) : system->lastChordRest(item->track());
         double y = p1.y();
         if (cr == scr) {
-            y += up ? -kSlurHangingStep * sp : kSlurHangingStep * sp;
+            y += up ? -slurtielayout_detail::kSlurHangingStep * sp : slurtielayout_detail::kSlurHangingStep * sp;
         } else if (cr && cr->isChord() && cr->vStaffIdx() == slurSegment->vStaffIdx()) {
             const double ys = crEdgeY(cr, y);
-            if (up && ys - y > kSlurHangingMaxRise * sp) {
-                y += kSlurHangingMaxRise * sp;
-            } else if (!up && y - ys > kSlurHangingMaxRise * sp) {
-                y -= kSlurHangingMaxRise * sp;
+            if (up && ys - y > slurtielayout_detail::kSlurHangingMaxRise * sp) {
+                y += slurtielayout_detail::kSlurHangingMaxRise * sp;
+            } else if (!up && y - ys > slurtielayout_detail::kSlurHangingMaxRise * sp) {
+                y -= slurtielayout_detail::kSlurHangingMaxRise * sp;
             } else {
                 y = ys;
             }
         }
         const double x = outgoing && m2 ? m2->endingXForOpenEndedLines() : system->endingXForOpenEndedLines();
         p2 = PointF(x, y);
-        Chord* c3 = stlChord(cr);
+        Chord* c3 = slurtielayout_detail::asChord(cr);
         if (c3 && c3->tick() >= stick && c3->tick() <= etick && c3->vStaffIdx() == slurStaff && c3->upNote()) {
             const Tie* t = c3->upNote()->tieFor();
             if (usableTie(t, true) && firstTieSeg(t)) {
                 const TieSegment* ts = firstTieSeg(t);
-                double ty = stlGripPos(ts, SlurTieGrip::END).y();
+                double ty = slurtielayout_detail::gripPos(ts, SlurTieGrip::END).y();
                 if (outgoing && t->type() == ElementType::TIE && t->spannerSegments().size() == 1) {
                     const Shape shape = ts->ldata()->shape().translated(ts->pos());
                     ty = up ? p2.y() + shape.topDistance(p2) : p2.y() - shape.bottomDistance(p2);
@@ -558,28 +565,28 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
                 clearOf(p2, ty);
             }
         }
-    } else if (Chord* ec = stlChord(ecr)) {
+    } else if (Chord* ec = slurtielayout_detail::asChord(ecr)) {
         Note* note = up ? ec->upNote() : ec->downNote();
         const Tie* t = note ? note->tieBack() : nullptr;
         bool cleared = false;
         if (usableTie(t, false) && firstTieSeg(t)) {
-            cleared = clearOf(p2, stlGripPos(firstTieSeg(t), SlurTieGrip::END).y());
+            cleared = clearOf(p2, slurtielayout_detail::gripPos(firstTieSeg(t), SlurTieGrip::END).y());
         }
         if (!cleared) {
             const Note* top = ec->upNote();
             const Tie* u = top ? top->tieFor() : nullptr;
             if (usableTie(u, true) && firstTieSeg(u)
-                && std::abs(stlGripPos(firstTieSeg(u), SlurTieGrip::START).y() - p2.y()) < clearance) {
-                p2.setX(p2.x() - (kSlurHangingInset * sp));
+                && std::abs(slurtielayout_detail::gripPos(firstTieSeg(u), SlurTieGrip::START).y() - p2.y()) < clearance) {
+                p2.setX(p2.x() - (slurtielayout_detail::kSlurHangingInset * sp));
             }
         }
     }
 
     if (startsAtEndChord) {
-        p1.setY(p2.y() + (up ? -kSlurHangingStep * sp : kSlurHangingStep * sp));
+        p1.setY(p2.y() + (up ? -slurtielayout_detail::kSlurHangingStep * sp : slurtielayout_detail::kSlurHangingStep * sp));
     }
     if (item->type() == ElementType::TAPPING_HALF_SLUR) {
-        p1 = PointF(p2.x() - kTappingHalfSlurLength * sp, p2.y());
+        p1 = PointF(p2.x() - slurtielayout_detail::kTappingHalfSlurLength * sp, p2.y());
     }
     if ((sst == SpannerSegmentType::BEGIN || sst == SpannerSegmentType::END || incoming || outgoing)
         && item->style().value(Sid::angleHangingSlursAwayFromStaff).value<bool>()) {
@@ -613,13 +620,13 @@ bool SlurTieLayout::shouldHideSlurSegment(const SlurSegment* segment)
     if (segment->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT) {
         return false;
     }
-    const StaffType* st = stlStaffType(segment, segment->tick());
+    const StaffType* st = slurtielayout_detail::staffTypeAt(segment, segment->tick());
     return st && st->isHiddenElementOnTab(Sid::slurShowTabCommon, Sid::slurShowTabSimple);
 }
 
 void SlurTieLayout::layoutSegment(SlurSegment* segment, const PointF& p1, const PointF& p2)
 {
-    SlurTieSegment::LayoutData* ldata = stlLayoutData(segment);
+    SlurTieSegment::LayoutData* ldata = slurtielayout_detail::layoutData(segment);
     if (shouldHideSlurSegment(segment)) {
         ldata->setIsSkipDraw(true);
         return;
@@ -634,9 +641,14 @@ void SlurTieLayout::layoutSegment(SlurSegment* segment, const PointF& p1, const 
 
 void SlurTieLayout::adjustOverlappingSlurs(const std::vector<SpannerSegment*>& spannerSegments)
 {
+    using slurtielayout_detail::asChord;
+    using slurtielayout_detail::isSlurKind;
+    using slurtielayout_detail::kSlurMeetingEndsGap;
+    using slurtielayout_detail::kSlurMeetingEndsNear;
+    using slurtielayout_detail::kSlurNestedEndShift;
     std::vector<SlurSegment*> slurs;
     for (SpannerSegment* s : spannerSegments) {
-        if (stlIsSlurKind(s)) {
+        if (isSlurKind(s)) {
             slurs.push_back(static_cast<SlurSegment*>(s));
         }
     }
@@ -644,8 +656,8 @@ void SlurTieLayout::adjustOverlappingSlurs(const std::vector<SpannerSegment*>& s
         return;
     }
     const double sp = slurs.front()->spatium();
-    auto endChord = [](SlurSegment* s) { return stlChord(s->slur()->endElement()); };
-    auto startChord = [](SlurSegment* s) { return stlChord(s->slur()->startElement()); };
+    auto endChord = [](SlurSegment* s) { return asChord(s->slur()->endElement()); };
+    auto startChord = [](SlurSegment* s) { return asChord(s->slur()->startElement()); };
     for (SlurSegment* a : slurs) {
         for (SlurSegment* b : slurs) {
             if (a == b) {
@@ -690,10 +702,10 @@ void SlurTieLayout::fixArticulations(const Slur* slur, PointF& pt, const Chord* 
     if (!c) {
         return;
     }
-    const double gap = kSlurArticulationGap * slur->spatium();
+    const double gap = slurtielayout_detail::kSlurArticulationGap * slur->spatium();
     const bool start = c == slur->startElement();
     const bool end = c == slur->endElement();
-    const bool chordUp = stlCrUp(c);
+    const bool chordUp = slurtielayout_detail::chordRestUp(c);
     for (const Articulation* a : c->articulations()) {
         if (!a->layoutCloseToNote() || !a->visible() || !a->autoplace() || (a->ldata() && a->ldata()->isSkipDraw())) {
             continue;
@@ -716,6 +728,10 @@ void SlurTieLayout::fixArticulations(const Slur* slur, PointF& pt, const Chord* 
 
 bool SlurTieLayout::stemSideForBeam(Slur* slur, bool start)
 {
+    using slurtielayout_detail::asChord;
+    using slurtielayout_detail::chordRestUp;
+    using slurtielayout_detail::isFirstInBeam;
+    using slurtielayout_detail::isLastInBeam;
     if (!slur) {
         return false;
     }
@@ -724,12 +740,12 @@ bool SlurTieLayout::stemSideForBeam(Slur* slur, bool start)
         return false;
     }
     const Beam* beam = cr->beam();
-    if (beam && stlCrUp(cr) == slur->up() && (start ? !stlBeamLast(beam, cr) : !stlBeamFirst(beam, cr))) {
+    if (beam && chordRestUp(cr) == slur->up() && (start ? !isLastInBeam(beam, cr) : !isFirstInBeam(beam, cr))) {
         return true;
     }
-    if (const Chord* c = stlChord(cr)) {
+    if (const Chord* c = asChord(cr)) {
         const TremoloTwoChord* t = c->tremoloTwoChord();
-        if (t && stlCrUp(c) == slur->up() && (start ? t->chord2() != c : t->chord1() != c)) {
+        if (t && chordRestUp(c) == slur->up() && (start ? t->chord2() != c : t->chord1() != c)) {
             return true;
         }
     }
@@ -756,10 +772,10 @@ void SlurTieLayout::avoidPreBendsOnTab(const Chord* sc, const Chord* ec, SlurTie
     };
     double x = 0.0;
     if (preBendX(sc, x)) {
-        sp->p1.setX(std::max(sp->p1.x(), x + kSlurPreBendClearance * sc->spatium()));
+        sp->p1.setX(std::max(sp->p1.x(), x + slurtielayout_detail::kSlurPreBendClearance * sc->spatium()));
     }
     if (preBendX(ec, x)) {
-        sp->p2.setX(std::min(sp->p2.x(), x - kSlurPreBendClearance * ec->spatium()));
+        sp->p2.setX(std::min(sp->p2.x(), x - slurtielayout_detail::kSlurPreBendClearance * ec->spatium()));
     }
 }
 
@@ -781,7 +797,7 @@ double SlurTieLayout::defaultStemLengthEnd(TremoloTwoChord* tremolo)
                                                             tremolo->chord2()->defaultStemLength()).second;
 }
 
-namespace {
+namespace slurtielayout_detail {
 // The distances a slur's end keeps, in staff spaces (scaled by the staff's line distance and,
 // where said, by the chord's size).
 // How far a slur without an end chord runs on from its start.
@@ -812,7 +828,7 @@ constexpr double kTappingHalfSlurSpaceShift = 0.2;
 
 //! What the stages of a slur's end points share: its ends, their chords, notes and stems,
 //! and the measures every stage uses.
-struct StlSlurEnds {
+struct SlurEnds {
     Slur* slur = nullptr;
     SlurTiePos* sp = nullptr;
     const StaffType* stt = nullptr;
@@ -843,14 +859,14 @@ struct StlSlurEnds {
 
 //! The staff-space size and the flag-width factor of the engraving font.
 //! After this: spStaff, stt and fontFactor are set; the slur is on neither stem side.
-void stlSlurMeasures(StlSlurEnds& ends, Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
+void slurMeasures(SlurEnds& ends, Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
 {
     ends.slur = slur;
     ends.sp = sp;
     slur->setStartOnStemSide(false);
     slur->setEndOnStemSide(false);
     const double spatium = slur->spatium();
-    ends.stt = stlStaffType(slur, slur->tick());
+    ends.stt = staffTypeAt(slur, slur->tick());
     ends.spStaff = spatium * (ends.stt ? ends.stt->lineDistance().val() : 1.0);
     if (const IEngravingFontPtr font = ctx.conf().engravingFont()) {
         // The registered name: Gonville's family is spelled otherwise.
@@ -862,7 +878,7 @@ void stlSlurMeasures(StlSlurEnds& ends, Slur* slur, SlurTiePos* sp, LayoutContex
 }
 
 //! A slur without an end chord: a stub running on from the start chord's right edge.
-void stlSlurUnfinished(const StlSlurEnds& ends)
+void slurUnfinished(const SlurEnds& ends)
 {
     ChordRest* scr = ends.scr;
     SlurTiePos* sp = ends.sp;
@@ -876,7 +892,7 @@ void stlSlurUnfinished(const StlSlurEnds& ends)
 //! (moved to the slur's staff and to the note where it is not mirrored).
 //! After this: false when the start has no system (nothing more to do); else p1 and p2 hold the
 //! base points and the chords, notes, stems and sizes are known.
-bool stlSlurBasePoints(StlSlurEnds& ends)
+bool slurBasePoints(SlurEnds& ends)
 {
     Slur* slur = ends.slur;
     SlurTiePos* sp = ends.sp;
@@ -888,8 +904,8 @@ bool stlSlurBasePoints(StlSlurEnds& ends)
     }
     ends.up = slur->up();
     ends.sign = ends.up ? -1.0 : 1.0;
-    ends.c1 = stlChord(scr);
-    ends.c2 = stlChord(ecr);
+    ends.c1 = asChord(scr);
+    ends.c2 = asChord(ecr);
     ends.n1 = ends.c1 ? (ends.up ? ends.c1->upNote() : ends.c1->downNote()) : nullptr;
     ends.n2 = ends.c2 ? (ends.up ? ends.c2->upNote() : ends.c2->downNote()) : nullptr;
     sp->system1 = scr->measure() ? scr->measure()->system() : nullptr;
@@ -898,13 +914,9 @@ bool stlSlurBasePoints(StlSlurEnds& ends)
         LOGD("no system1");
         return false;
     }
-    sp->p1 = stlCrSystemPos(scr);
-    sp->p2 = stlCrSystemPos(ecr);
+    sp->p1 = chordRestSystemPos(scr);
+    sp->p2 = chordRestSystemPos(ecr);
     const staff_idx_t slurStaff = slur->staffIdx();
-    auto staffY = [](const System* system, staff_idx_t i) {
-        const SysStaff* sysStaff = system ? system->staff(i) : nullptr;
-        return sysStaff ? sysStaff->y() : 0.0;
-    };
     if (scr->vStaffIdx() != slurStaff) {
         sp->p1.setY(sp->p1.y() + (staffY(sp->system1, scr->vStaffIdx()) - staffY(sp->system1, slurStaff)));
     }
@@ -927,16 +939,16 @@ bool stlSlurBasePoints(StlSlurEnds& ends)
 //! Which ends sit at their stems' tips: both when both chords point the slur's way (unless a
 //! beam runs on), else each end whose stem points its way and carries no beam.
 //! After this: startAtStem, endAtStem and the head widths hw1 and hw2 are set.
-void stlSlurChooseStemEnds(StlSlurEnds& ends)
+void slurChooseStemEnds(SlurEnds& ends)
 {
     Slur* slur = ends.slur;
     ChordRest* scr = ends.scr;
     ChordRest* ecr = ends.ecr;
     const bool up = ends.up;
-    if (ends.stemsThrough && ends.c1 && ends.c1->hook() && stlCrUp(ends.c1) == up) {
+    if (ends.stemsThrough && ends.c1 && ends.c1->hook() && chordRestUp(ends.c1) == up) {
         ends.startAtStem = true;
     }
-    if (stlCrUp(scr) == stlCrUp(ecr) && stlCrUp(scr) == up) {
+    if (chordRestUp(scr) == chordRestUp(ecr) && chordRestUp(scr) == up) {
         if (ends.s1 && !SlurTieLayout::stemSideForBeam(slur, true)) {
             ends.startAtStem = true;
         }
@@ -944,10 +956,10 @@ void stlSlurChooseStemEnds(StlSlurEnds& ends)
     } else if (ecr->segment() && scr->segment() && ecr->measure()->system() == scr->measure()->system()) {
         ends.endAtStem = false;
     } else {
-        if (stlCrUp(scr) == up && ends.s1 && !scr->beam()) {
+        if (chordRestUp(scr) == up && ends.s1 && !scr->beam()) {
             ends.startAtStem = true;
         }
-        ends.endAtStem = stlCrUp(ecr) == up && ends.s2 && !ecr->beam();
+        ends.endAtStem = chordRestUp(ecr) == up && ends.s2 && !ecr->beam();
     }
     const StaffType* tabType = ends.tab ? ends.stt : nullptr;
     ends.hw1 = ends.n1 ? ends.n1->tabHeadWidth(tabType) : scr->ldata()->bbox().width() * scr->mag();
@@ -957,24 +969,24 @@ void stlSlurChooseStemEnds(StlSlurEnds& ends)
 //! True when the chord's stem stands beside a tablature staff on the slur's side and reaches
 //! down (or up) to the height of the end point p (chord coordinates): its foot lies at the fret
 //! mark's column, just beyond the staff, where an end over an outer string would touch it.
-bool stlTabStemBesideAtEnd(const StlSlurEnds& ends, const Chord* c, const PointF& p, double clearance)
+bool tabStemBesideAtEnd(const SlurEnds& ends, const Chord* c, const PointF& p, double clearance)
 {
     const Stem* stem = c ? c->stem() : nullptr;
-    if (!ends.tab || ends.stemsThrough || !stem || !stem->visible() || stlCrUp(c) != ends.up) {
+    if (!ends.tab || ends.stemsThrough || !stem || !stem->visible() || chordRestUp(c) != ends.up) {
         return false;
     }
     const RectF box = stem->ldata()->bbox().translated(stem->pos());
     return ends.up ? p.y() < box.bottom() + clearance : p.y() > box.top() - clearance;
 }
 
-PointF stlStemTip(const Chord* c, const Stem* s)
+PointF stemTip(const Chord* c, const Stem* s)
 {
     return StemLayout::stemPos(c) - c->pagePos() + s->ldata()->line.p2();
 }
 
 //! The start at the stem's tip, past articulations, and off a flag that the point falls in.
 //! After this: p1 holds the start when startAtStem.
-void stlSlurStartAtStem(const StlSlurEnds& ends)
+void slurStartAtStem(const SlurEnds& ends)
 {
     if (!ends.startAtStem || !ends.s1) {
         return;
@@ -984,7 +996,7 @@ void stlSlurStartAtStem(const StlSlurEnds& ends)
     Stem* s1 = ends.s1;
     const double spStaff = ends.spStaff;
     const double mag1 = ends.mag1;
-    const PointF t = stlStemTip(c1, s1);
+    const PointF t = stemTip(c1, s1);
     const double x = ends.tab ? (ends.n1 ? ends.n1->bboxXShift() : 0.0) + ends.hw1 / 2 : t.x();
     PointF p(x + ends.clear(mag1), t.y() - kSlurStemTipInset * mag1 * spStaff * ends.sign);
     SlurTieLayout::fixArticulations(slur, p, c1, ends.sign, true);
@@ -1012,17 +1024,17 @@ void stlSlurStartAtStem(const StlSlurEnds& ends)
 //! The end at the stem's tip (beyond it under a beam or tremolo the slur does not start),
 //! past articulations.
 //! After this: p2 holds the end when endAtStem.
-void stlSlurEndAtStem(const StlSlurEnds& ends)
+void slurEndAtStem(const SlurEnds& ends)
 {
     if (!ends.endAtStem || !ends.s2) {
         return;
     }
     Chord* c2 = ends.c2;
-    const PointF t = stlStemTip(c2, ends.s2);
+    const PointF t = stemTip(c2, ends.s2);
     const double x = ends.tab ? ends.hw2 / 2 : t.x();
     const Beam* b2 = c2->beam();
     const TremoloTwoChord* tr2 = c2->tremoloTwoChord();
-    const double k = ((b2 && !stlBeamFirst(b2, c2)) || (tr2 && tr2->chord2() == c2)) ? kSlurBeyondBeamedStemTip : -kSlurStemTipInset;
+    const double k = ((b2 && !isFirstInBeam(b2, c2)) || (tr2 && tr2->chord2() == c2)) ? kSlurBeyondBeamedStemTip : -kSlurStemTipInset;
     PointF p(x - ends.clear(ends.mag2), t.y() + k * ends.spStaff * ends.sign);
     SlurTieLayout::fixArticulations(ends.slur, p, c2, ends.sign, true);
     ends.sp->p2 += p;
@@ -1032,7 +1044,7 @@ void stlSlurEndAtStem(const StlSlurEnds& ends)
 //! runs on, or moved towards the stem side when the chords point apart.
 //! After this: p1 holds the start unless startAtStem; returns whether the start was placed at
 //! its stem's side (the end's stage follows it there).
-bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, double beamHalf, LayoutContext& ctx)
+bool slurStartOnHeadSide(const SlurEnds& ends, double headClearance, double beamHalf, LayoutContext& ctx)
 {
     Slur* slur = ends.slur;
     SlurTiePos* sp = ends.sp;
@@ -1052,27 +1064,27 @@ bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, doubl
     bool placedAtStem = false;
     bool done = false;
     if (!c1 || (!s1 && !c1->tremoloTwoChord())) {
-        if (stlTabStemBesideAtEnd(ends, c1, p, ends.clear(mag1))) {
+        if (tabStemBesideAtEnd(ends, c1, p, ends.clear(mag1))) {
             // Off the stem's foot, as beside a stem through the staff.
             p.setX(p.x() + kSlurStemClearance * mag1 * spStaff);
         }
         if (c1) {
-            SlurTieLayout::fixArticulations(slur, p, c1, sign, stlCrUp(c1) == up);
+            SlurTieLayout::fixArticulations(slur, p, c1, sign, chordRestUp(c1) == up);
         }
-    } else if (s1 && c1->beam() && !stlBeamLast(c1->beam(), c1) && stlCrUp(c1) == up) {
+    } else if (s1 && c1->beam() && !isLastInBeam(c1->beam(), c1) && chordRestUp(c1) == up) {
         TLayout::layoutBeam(c1->beam(), ctx);
         const double b = beamHalf * c1->beam()->spatium() * c1->beam()->mag();
-        const double d = ends.clear(mag1) + b + stlStemLengthPage(s1);
+        const double d = ends.clear(mag1) + b + stemPageLength(s1);
         const double stemY = StemLayout::stemPos(c1).y() - c1->pagePos().y();
         p.setY(up ? stemY - d : stemY + d);
         p.setX(StemLayout::stemPosX(c1) + kSlurBesideStemInset * spStaff * mag1 + sign * s1->lineWidthMag() / 2);
         SlurTieLayout::fixArticulations(slur, p, c1, sign, true);
         placedAtStem = true;
-    } else if (TremoloTwoChord* tr = c1->tremoloTwoChord(); tr && tr->chord1() == c1 && stlCrUp(c1) == up) {
+    } else if (TremoloTwoChord* tr = c1->tremoloTwoChord(); tr && tr->chord1() == c1 && chordRestUp(c1) == up) {
         TremoloLayout::layout(tr, ctx);
         double len = 0.0;
         if (s1) {
-            len = stlStemLengthPage(s1);
+            len = stemPageLength(s1);
         } else {
             len = SlurTieLayout::defaultStemLengthStart(tr);
         }
@@ -1087,13 +1099,13 @@ bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, doubl
         SlurTieLayout::fixArticulations(slur, p, c1, sign, true);
         placedAtStem = true;
     } else {
-        if (stlCrUp(c1) && up) {
+        if (chordRestUp(c1) && up) {
             p.setX(ends.tab ? p.x() + kSlurStemClearance * mag1 * spStaff : ends.hw1 + kSlurStemClearance * mag1 * spStaff);
         }
-        if (stlCrUp(c1) != stlCrUp(ecr) && stlCrUp(c1) == up) {
+        if (chordRestUp(c1) != chordRestUp(ecr) && chordRestUp(c1) == up) {
             slur->setStartOnStemSide(true);
-            const Note* f1 = stlCrUp(c1) ? c1->upNote() : c1->downNote();
-            const Note* e2 = c2 ? (stlCrUp(c2) ? c2->upNote() : c2->downNote()) : nullptr;
+            const Note* f1 = chordRestUp(c1) ? c1->upNote() : c1->downNote();
+            const Note* e2 = c2 ? (chordRestUp(c2) ? c2->upNote() : c2->downNote()) : nullptr;
             const double yEnd = e2 ? e2->pos().y() : ecr->pos().y();
             const double h = s1 ? s1->ldata()->bbox().height() : 0.0;
             const double d = (yEnd - f1->pos().y()) / 2;
@@ -1109,7 +1121,7 @@ bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, doubl
             placedAtStem = true;
             done = true;
         } else {
-            SlurTieLayout::fixArticulations(slur, p, c1, sign, stlCrUp(c1) == up);
+            SlurTieLayout::fixArticulations(slur, p, c1, sign, chordRestUp(c1) == up);
         }
     }
     if (!done && !ends.startAtStem) {
@@ -1121,8 +1133,7 @@ bool stlSlurStartOnHeadSide(const StlSlurEnds& ends, double headClearance, doubl
 //! The end on the head side, mirroring the start: beside a stem under a beam or tremolo, or
 //! moved towards the stem side when the chords point apart.
 //! After this: p2 holds the end unless endAtStem.
-void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double beamHalf, bool startPlacedAtStem,
-                          LayoutContext& ctx)
+void slurEndOnHeadSide(const SlurEnds& ends, double headClearance, double beamHalf, bool startPlacedAtStem, LayoutContext& ctx)
 {
     if (ends.endAtStem) {
         return;
@@ -1142,18 +1153,18 @@ void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double 
              n2 ? n2->pos().y() : (up ? ecr->ldata()->bbox().top() : ecr->ldata()->bbox().bottom()));
     q.setY(q.y() + (sign * headClearance * spStaff * ecr->intrinsicMag()));
     if (!c2 || (!s2 && !c2->tremoloTwoChord())) {
-        if (stlTabStemBesideAtEnd(ends, c2, q, ends.clear(mag2))) {
+        if (tabStemBesideAtEnd(ends, c2, q, ends.clear(mag2))) {
             q.setX(q.x() - kSlurStemClearance * mag2 * spStaff);
         }
         if (c2) {
-            SlurTieLayout::fixArticulations(slur, q, c2, sign, stlCrUp(c2) == up);
+            SlurTieLayout::fixArticulations(slur, q, c2, sign, chordRestUp(c2) == up);
         }
     } else {
         const Beam* b2 = c2->beam();
-        const bool caseA = startPlacedAtStem && stlCrUp(scr) == stlCrUp(c2);
-        const bool caseB = b2 && !b2->elements().empty() && !stlBeamFirst(b2, c2) && stlCrUp(c2) == up && c1 && !c1->isGrace();
+        const bool caseA = startPlacedAtStem && chordRestUp(scr) == chordRestUp(c2);
+        const bool caseB = b2 && !b2->elements().empty() && !isFirstInBeam(b2, c2) && chordRestUp(c2) == up && c1 && !c1->isGrace();
         TremoloTwoChord* tr2 = c2->tremoloTwoChord();
-        const bool caseC = tr2 && stlCrUp(c2) == up;
+        const bool caseC = tr2 && chordRestUp(c2) == up;
         if (caseA || caseB || caseC) {
             bool beamLaid = false;
             if (c2->beam()) {
@@ -1166,7 +1177,7 @@ void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double 
             // The same half width as at the start: scaled by the beam's own size.
             double h = beamLaid ? beamHalf * c2->beam()->spatium() * c2->beam()->mag() : 0.0;
             if (s2) {
-                h += stlStemLengthPage(s2);
+                h += stemPageLength(s2);
             } else if (tr2) {
                 h += SlurTieLayout::defaultStemLengthEnd(tr2);
             }
@@ -1180,7 +1191,7 @@ void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double 
             SlurTieLayout::fixArticulations(slur, q, c2, sign, true);
         } else {
             const double w = kSlurStemClearance * mag2;
-            const bool c2Up = stlCrUp(c2);
+            const bool c2Up = chordRestUp(c2);
             if (c2Up && up) {
                 if (ends.tab) {
                     q.setX(q.x() - (w * spStaff));
@@ -1192,10 +1203,10 @@ void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double 
                     q.setX(n2->pos().x() - w * spStaff);
                 }
             }
-            if (stlCrUp(scr) != c2Up && c2Up == up) {
+            if (chordRestUp(scr) != c2Up && c2Up == up) {
                 slur->setEndOnStemSide(true);
                 const Note* f2 = c2Up ? c2->upNote() : c2->downNote();
-                const Note* e1 = c1 ? (stlCrUp(c1) ? c1->upNote() : c1->downNote()) : nullptr;
+                const Note* e1 = c1 ? (chordRestUp(c1) ? c1->upNote() : c1->downNote()) : nullptr;
                 const double yStart = e1 ? e1->pos().y() : scr->pos().y();
                 const double h = s2 ? s2->ldata()->bbox().height() : 0.0;
                 const double d = (f2->pos().y() - yStart) / 2;
@@ -1216,10 +1227,12 @@ void stlSlurEndOnHeadSide(const StlSlurEnds& ends, double headClearance, double 
 
 void SlurTieLayout::adjustForTappingHalfSlurs(const Slur* slur, SlurTiePos* sp, const Note* endNote)
 {
+    using slurtielayout_detail::kTappingHalfSlurSpaceShift;
+    using slurtielayout_detail::staffTypeAt;
     if (!endNote) {
         return;
     }
-    const StaffType* st = stlStaffType(slur, slur->tick());
+    const StaffType* st = staffTypeAt(slur, slur->tick());
     if (st && st->isTabStaff()) {
         return;
     }
@@ -1233,30 +1246,30 @@ void SlurTieLayout::adjustForTappingHalfSlurs(const Slur* slur, SlurTiePos* sp, 
 
 void SlurTieLayout::slurPos(Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
 {
-    StlSlurEnds ends;
-    stlSlurMeasures(ends, slur, sp, ctx);
+    slurtielayout_detail::SlurEnds ends;
+    slurtielayout_detail::slurMeasures(ends, slur, sp, ctx);
     ends.scr = slur->startCR();
     ends.ecr = slur->endCR();
     if (!ends.scr) {
         return;
     }
     if (!ends.ecr) {
-        stlSlurUnfinished(ends);
+        slurtielayout_detail::slurUnfinished(ends);
         return;
     }
-    if (!stlSlurBasePoints(ends)) {
+    if (!slurtielayout_detail::slurBasePoints(ends)) {
         return;
     }
-    stlSlurChooseStemEnds(ends);
-    stlSlurStartAtStem(ends);
-    stlSlurEndAtStem(ends);
-    const double headClearance = ends.tab ? kSlurHeadClearanceTab : kSlurHeadClearance;
+    slurtielayout_detail::slurChooseStemEnds(ends);
+    slurtielayout_detail::slurStartAtStem(ends);
+    slurtielayout_detail::slurEndAtStem(ends);
+    const double headClearance = ends.tab ? slurtielayout_detail::kSlurHeadClearanceTab : slurtielayout_detail::kSlurHeadClearance;
     const double beamHalf = slur->style().value(Sid::beamWidth).value<Spatium>().val() / 2;
     // Both ends at their stems have nothing to do on the head side, but still keep clear of
     // pre-bends and tapping below.
     if (!ends.startAtStem || !ends.endAtStem) {
-        const bool startPlacedAtStem = stlSlurStartOnHeadSide(ends, headClearance, beamHalf, ctx);
-        stlSlurEndOnHeadSide(ends, headClearance, beamHalf, startPlacedAtStem, ctx);
+        const bool startPlacedAtStem = slurtielayout_detail::slurStartOnHeadSide(ends, headClearance, beamHalf, ctx);
+        slurtielayout_detail::slurEndOnHeadSide(ends, headClearance, beamHalf, startPlacedAtStem, ctx);
     }
     if (ends.stt && ends.stt->isTabStaff()) {
         avoidPreBendsOnTab(ends.c1, ends.c2, sp);
@@ -1345,7 +1358,7 @@ Shape SlurTieLayout::getSegmentShape(SlurSegment* segment, Segment* seg, ChordRe
         }
         Chord* c = static_cast<Chord*>(e);
         if (TremoloTwoChord* tr = c->tremoloTwoChord()) {
-            shape.add(tr->ldata()->shape().translated(stlItemPosInStaff(tr, system, si)));
+            shape.add(tr->ldata()->shape().translated(slurtielayout_detail::itemPosInStaff(tr, system, si)));
         }
         for (Note* n : c->notes()) {
             const Tie* tf = n->tieFor();
@@ -1436,15 +1449,15 @@ void SlurTieLayout::addMinClearanceToShapes(Shape& shape, double spatium, bool u
         if (parent == startCR || parent == endCR) {
             continue;
         }
-        double c = kSlurItemClearance * spatium;
+        double c = slurtielayout_detail::kSlurItemClearance * spatium;
         switch (item->type()) {
         case ElementType::ARTICULATION:
         case ElementType::ORNAMENT:
         case ElementType::TAPPING:
-            c = kSlurArticulationClearance * spatium;
+            c = slurtielayout_detail::kSlurArticulationClearance * spatium;
             break;
         case ElementType::NOTE:
-            c = kSlurNoteClearance * spatium;
+            c = slurtielayout_detail::kSlurNoteClearance * spatium;
             break;
         default:
             break;
@@ -1460,6 +1473,9 @@ void SlurTieLayout::addMinClearanceToShapes(Shape& shape, double spatium, bool u
 
 double SlurTieLayout::computeArcClearance(double spatium, double slurLengthInSp, double angle)
 {
+    using slurtielayout_detail::kSlurArcClearancePerSp;
+    using slurtielayout_detail::kSlurArcMaxClearance;
+    using slurtielayout_detail::kSlurArcMinClearance;
     const double c = std::cos(angle);
     return spatium * std::clamp(kSlurArcClearancePerSp * slurLengthInSp * c * c, kSlurArcMinClearance, kSlurArcMaxClearance);
 }
@@ -1487,27 +1503,27 @@ void SlurTieLayout::computeAdjustmentBalance(const SlurSegment* segment, const C
     const Slur* slur = segment->slur();
     const bool cross = slur->isCrossStaff();
     if (segment->isMiddleType() || segment->isEndType() || slur->isStartOnStemSide()) {
-        leftBalance = kSlurBalanceFree;
+        leftBalance = slurtielayout_detail::kSlurBalanceFree;
     } else if (segment->isBeginType() || hasArticulationAbove(segment, startCR) || cross) {
-        leftBalance = kSlurBalanceFixed;
+        leftBalance = slurtielayout_detail::kSlurBalanceFixed;
     } else {
-        leftBalance = kSlurBalanceUsual;
+        leftBalance = slurtielayout_detail::kSlurBalanceUsual;
     }
     if (segment->isBeginType() || segment->isMiddleType() || slur->isEndOnStemSide()) {
-        rightBalance = kSlurBalanceFree;
+        rightBalance = slurtielayout_detail::kSlurBalanceFree;
     } else if (segment->isEndType() || hasArticulationAbove(segment, endCR) || cross) {
-        rightBalance = kSlurBalanceFixed;
+        rightBalance = slurtielayout_detail::kSlurBalanceFixed;
     } else {
-        rightBalance = kSlurBalanceUsual;
+        rightBalance = slurtielayout_detail::kSlurBalanceUsual;
     }
 }
 
 double SlurTieLayout::computeAdjustmentStep(int upSign, double spatium, double slurLengthInSp)
 {
-    double step = kSlurStep * upSign * spatium;
-    if (slurLengthInSp > kSlurLongLength) {
-        step *= slurLengthInSp / kSlurLongLength;
-        step = std::min(step, kSlurMaxStep * spatium);
+    double step = slurtielayout_detail::kSlurStep * upSign * spatium;
+    if (slurLengthInSp > slurtielayout_detail::kSlurLongLength) {
+        step *= slurLengthInSp / slurtielayout_detail::kSlurLongLength;
+        step = std::min(step, slurtielayout_detail::kSlurMaxStep * spatium);
     }
     return step;
 }
@@ -1515,6 +1531,13 @@ double SlurTieLayout::computeAdjustmentStep(int upSign, double spatium, double s
 void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p2, PointF& p3, PointF& p4, draw::Transform& toSystemCoordinates,
                                     double slurAngle)
 {
+    using slurtielayout_detail::bezierPoint;
+    using slurtielayout_detail::chordFrame;
+    using slurtielayout_detail::kCollisionSamples;
+    using slurtielayout_detail::kFiveDegrees;
+    using slurtielayout_detail::kMaxCollisionPasses;
+    using slurtielayout_detail::kSlurBalanceUsual;
+    using slurtielayout_detail::layoutData;
     Slur* slur = segment->slur();
     ChordRest* startCR = slur->startCR();
     ChordRest* endCR = slur->endCR();
@@ -1532,7 +1555,7 @@ void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p
     const double clearance = computeArcClearance(sp, length, slurAngle);
     // The test curve is the ink's inner edge, the mid thickness nearer the notes than the
     // control points' curve; the clearance is kept from that edge.
-    const double mt = stlLayoutData(segment)->midThickness;
+    const double mt = layoutData(segment)->midThickness;
     const PointF testOffset(0.0, up ? clearance + mt : -(clearance + mt));
     double bl = kSlurBalanceUsual;
     double br = kSlurBalanceUsual;
@@ -1543,17 +1566,17 @@ void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p
     const double m = ((1 - bl) * step + (1 - br) * step) / 2;
     const bool endPointsEdited = segment->isEndPointsEdited();
 
-    constexpr int n = STL_COLLISION_SAMPLES - 1;
+    constexpr int n = kCollisionSamples - 1;
     bool collides[3] = { false, false, false };
     int pass = 0;
     do {
-        toSystemCoordinates = stlChordFrame(pp1, slurAngle);
+        toSystemCoordinates = chordFrame(pp1, slurAngle);
         collides[0] = collides[1] = collides[2] = false;
         const PointF c1 = p3 + testOffset;
         const PointF c2 = p4 + testOffset;
         PointF prev = toSystemCoordinates.map(PointF());
         for (int k = 1; k <= n; ++k) {
-            const PointF cur = toSystemCoordinates.map(stlBezierPoint(double(k) / STL_COLLISION_SAMPLES, PointF(), c1, c2, p2));
+            const PointF cur = toSystemCoordinates.map(bezierPoint(double(k) / kCollisionSamples, PointF(), c1, c2, p2));
             const int j = k - 1;
             const int third = j < n / 3 ? 0 : (j < 2 * n / 3 ? 1 : 2);
             if (!collides[third]) {
@@ -1579,8 +1602,8 @@ void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p
             const PointF end = toSystemCoordinates.map(p2);
             const double dx = end.x() - pp1.x();
             const double s = dx != 0.0 ? (end.y() - pp1.y()) / dx : 0.0;
-            const bool scaleByMiddle = collides[1] && length > 8 && std::abs(s) > STL_FIVE_DEGREES;
-            const double v = std::abs(s) / STL_FIVE_DEGREES;
+            const bool scaleByMiddle = collides[1] && length > 8 && std::abs(s) > kFiveDegrees;
+            const double v = std::abs(s) / kFiveDegrees;
             const PointF dir(std::sin(slurAngle), std::cos(slurAngle));
             if (collides[0] || collides[1] || slurAngle < -std::numbers::pi / 4) {
                 double a = bl * step;
@@ -1609,7 +1632,7 @@ void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p
                     p4 += P * (p4.x() / p2.x());
                 }
             }
-            toSystemCoordinates = stlChordFrame(pp1, slurAngle);
+            toSystemCoordinates = chordFrame(pp1, slurAngle);
         }
         // Keep the shoulders within reach of the chord and between the end points.
         const double limit = std::abs(p2.x());
@@ -1623,14 +1646,16 @@ void SlurTieLayout::avoidCollisions(SlurSegment* segment, PointF& pp1, PointF& p
             *q = back.map(sys);
         }
         ++pass;
-    } while (pass < STL_MAX_COLLISION_PASSES && (collides[0] || collides[1] || collides[2]));
+    } while (pass < kMaxCollisionPasses && (collides[0] || collides[1] || collides[2]));
 }
 
 void SlurTieLayout::adjustEndPoints(SlurSegment* segment)
 {
+    using slurtielayout_detail::kSlurEndStaffLineClearance;
+    using slurtielayout_detail::staffTypeAt;
     const double sp = segment->spatium();
     const Slur* slur = segment->slur();
-    const StaffType* st = stlStaffType(segment, slur->tick());
+    const StaffType* st = staffTypeAt(segment, slur->tick());
     const double lw = sp * (st ? st->lineDistance().val() : 1.0);
     if (lw <= 0.0) {
         return;
@@ -1689,7 +1714,7 @@ bool SlurTieLayout::isOverBeams(Slur* slur)
             return false;
         }
         const ChordRest* cr = static_cast<const ChordRest*>(e);
-        const bool stemOnSide = stlCrUp(cr) == up;
+        const bool stemOnSide = slurtielayout_detail::chordRestUp(cr) == up;
         const bool beamed = cr->beam() && stemOnSide;
         const bool trem = cr->isChord() && static_cast<const Chord*>(cr)->tremoloTwoChord() && stemOnSide;
         if (!beamed && !trem) {
@@ -1711,12 +1736,12 @@ double SlurTieLayout::computeShoulderHeight(const SlurSegment* segment, double s
     Slur* slur = segment->slur();
     double h;
     if (segment->type() == ElementType::TAPPING_HALF_SLUR_SEGMENT) {
-        const StaffType* st = stlStaffType(segment, slur->tick());
-        h = st && st->isTabStaff() ? sp : kTappingHalfSlurHeight * sp;
+        const StaffType* st = slurtielayout_detail::staffTypeAt(segment, slur->tick());
+        h = st && st->isTabStaff() ? sp : slurtielayout_detail::kTappingHalfSlurHeight * sp;
     } else {
         h = std::sqrt(std::max(slurLengthInSp, 0.0) / 4) * sp;
         if (isOverBeams(slur)) {
-            h *= kSlurOverBeamsFlattening;
+            h *= slurtielayout_detail::kSlurOverBeamsFlattening;
         }
         h -= shoulderOffset.y();
     }
@@ -1725,6 +1750,15 @@ double SlurTieLayout::computeShoulderHeight(const SlurSegment* segment, double s
 
 void SlurTieLayout::computeBezier(SlurSegment* segment, PointF shoulderOffset)
 {
+    using slurtielayout_detail::chordAngle;
+    using slurtielayout_detail::chordFrame;
+    using slurtielayout_detail::gripPos;
+    using slurtielayout_detail::kSlurShoulderSpanLong;
+    using slurtielayout_detail::kSlurShoulderSpanShort;
+    using slurtielayout_detail::kSlurShoulderSpanUsual;
+    using slurtielayout_detail::kSlurShoulderSpanVeryLong;
+    using slurtielayout_detail::layoutData;
+    using slurtielayout_detail::rotated;
     Slur* slur = segment->slur();
     if (!slur) {
         return;
@@ -1738,14 +1772,14 @@ void SlurTieLayout::computeBezier(SlurSegment* segment, PointF shoulderOffset)
         segment->ups(SlurTieGrip::START).off += segment->endPointOff1();
         segment->ups(SlurTieGrip::END).off += segment->endPointOff2();
     }
-    PointF pp1 = stlGripPos(segment, SlurTieGrip::START);
+    PointF pp1 = gripPos(segment, SlurTieGrip::START);
     const PointF oldStart = pp1;
-    const PointF oldEnd = stlGripPos(segment, SlurTieGrip::END);
-    const double angle = stlChordAngle(oldEnd.x() - pp1.x(), oldEnd.y() - pp1.y());
-    PointF e = stlRotate(oldEnd - pp1, -angle);
+    const PointF oldEnd = gripPos(segment, SlurTieGrip::END);
+    const double angle = chordAngle(oldEnd.x() - pp1.x(), oldEnd.y() - pp1.y());
+    PointF e = rotated(oldEnd - pp1, -angle);
     e.setY(0.0);
     const double length = e.x();
-    const PointF so = stlRotate(shoulderOffset, -angle);
+    const PointF so = rotated(shoulderOffset, -angle);
     const double d = length / sp;
     if (!(d >= 0.0)) {
         return;
@@ -1755,12 +1789,12 @@ void SlurTieLayout::computeBezier(SlurSegment* segment, PointF shoulderOffset)
     const double y = -computeShoulderHeight(segment, d, so);
     PointF c1(so.x() + (length - w * length) / 2, y);
     PointF c2(so.x() + c1.x() + w * length, y);
-    c1 += stlRotate(segment->ups(SlurTieGrip::BEZIER1).off, -angle) + so;
-    c2 += stlRotate(segment->ups(SlurTieGrip::BEZIER2).off, -angle) + so;
+    c1 += rotated(segment->ups(SlurTieGrip::BEZIER1).off, -angle) + so;
+    c2 += rotated(segment->ups(SlurTieGrip::BEZIER2).off, -angle) + so;
     segment->ups(SlurTieGrip::BEZIER1).off += shoulderOffset;
     segment->ups(SlurTieGrip::BEZIER2).off += shoulderOffset;
 
-    draw::Transform frame = stlChordFrame(pp1, angle);
+    draw::Transform frame = chordFrame(pp1, angle);
     if (segment->autoplace() && segment->type() != ElementType::TAPPING_HALF_SLUR_SEGMENT) {
         computeMidThickness(segment, d);
         avoidCollisions(segment, pp1, e, c1, c2, frame, angle);
@@ -1770,9 +1804,9 @@ void SlurTieLayout::computeBezier(SlurSegment* segment, PointF shoulderOffset)
     segment->ups(SlurTieGrip::START).p = pp1 - segment->ups(SlurTieGrip::START).off;
     segment->ups(SlurTieGrip::END).p = endSys - segment->ups(SlurTieGrip::END).off;
     adjustEndPoints(segment);
-    const PointF newStart = stlGripPos(segment, SlurTieGrip::START);
-    const PointF newEnd = stlGripPos(segment, SlurTieGrip::END);
-    const PointF shift = stlRotate(newStart - origin, -angle);
+    const PointF newStart = gripPos(segment, SlurTieGrip::START);
+    const PointF newEnd = gripPos(segment, SlurTieGrip::END);
+    const PointF shift = rotated(newStart - origin, -angle);
     c1 -= shift;
     c2 -= shift;
     if (!endPointsEdited) {
@@ -1782,15 +1816,15 @@ void SlurTieLayout::computeBezier(SlurSegment* segment, PointF shoulderOffset)
         segment->setEndPointOff1(PointF());
         segment->setEndPointOff2(PointF());
     }
-    frame = stlChordFrame(newStart, angle);
-    e = stlRotate(newEnd - newStart, -angle);
+    frame = chordFrame(newStart, angle);
+    e = rotated(newEnd - newStart, -angle);
     segment->ups(SlurTieGrip::DRAG).p = frame.map(e / 2);
     segment->ups(SlurTieGrip::SHOULDER).p = frame.map((c1 + c2) / 2);
     segment->ups(SlurTieGrip::BEZIER1).p = frame.map(c1) - segment->ups(SlurTieGrip::BEZIER1).off;
     segment->ups(SlurTieGrip::BEZIER2).p = frame.map(c2) - segment->ups(SlurTieGrip::BEZIER2).off;
 
     computeMidThickness(segment, e.x() / sp);
-    SlurTieSegment::LayoutData* ldata = stlLayoutData(segment);
+    SlurTieSegment::LayoutData* ldata = layoutData(segment);
     const double mt = ldata->midThickness;
     draw::PainterPath path;
     path.moveTo(PointF());
@@ -1808,16 +1842,16 @@ void SlurTieLayout::computeBezier(TieSegment* segment, PointF shoulderOffset)
     if (!tie) {
         return;
     }
-    const PointF p1 = stlGripPos(segment, SlurTieGrip::START);
-    const PointF p2 = stlGripPos(segment, SlurTieGrip::END);
+    const PointF p1 = slurtielayout_detail::gripPos(segment, SlurTieGrip::START);
+    const PointF p2 = slurtielayout_detail::gripPos(segment, SlurTieGrip::END);
     if (!(p2.x() > p1.x()) || RealIsEqual(p2.x(), p1.x()) || RealIsNull(p2.x() - p1.x())) {
         return;
     }
     const double sp = segment->spatium();
     const bool up = tie->up();
-    const double angle = stlChordAngle(p2.x() - p1.x(), p2.y() - p1.y());
-    const PointF e = stlRotate(p2 - p1, -angle);
-    const PointF so = stlRotate(shoulderOffset, -angle);
+    const double angle = slurtielayout_detail::chordAngle(p2.x() - p1.x(), p2.y() - p1.y());
+    const PointF e = slurtielayout_detail::rotated(p2 - p1, -angle);
+    const PointF so = slurtielayout_detail::rotated(shoulderOffset, -angle);
     const double length = e.x();
     const double d = length / sp;
     const double minH = segment->minShoulderHeight();
@@ -1825,16 +1859,16 @@ void SlurTieLayout::computeBezier(TieSegment* segment, PointF shoulderOffset)
     const PointF adj(0.0, up ? so.y() : -so.y());
     segment->addAdjustmentOffset(adj, SlurTieGrip::BEZIER1);
     segment->addAdjustmentOffset(adj, SlurTieGrip::BEZIER2);
-    const double h = std::max(minH, std::min(minH + kTieShoulderGrowth * sp * std::sqrt(std::abs(d - 1)), maxH));
+    const double h = std::max(minH, std::min(minH + slurtielayout_detail::kTieShoulderGrowth * sp * std::sqrt(std::abs(d - 1)), maxH));
     const double y = up ? so.y() - h : h - so.y();
-    const PointF c1(kTieShoulderInset * length + so.x(), y);
-    const PointF c2(c1.x() + kTieShoulderSpan * length + so.x(), y);
+    const PointF c1(slurtielayout_detail::kTieShoulderInset * length + so.x(), y);
+    const PointF c2(c1.x() + slurtielayout_detail::kTieShoulderSpan * length + so.x(), y);
     const PointF middle(length / 2, 0.0);
     computeMidThickness(segment, d);
-    SlurTieSegment::LayoutData* ldata = stlLayoutData(segment);
+    SlurTieSegment::LayoutData* ldata = slurtielayout_detail::layoutData(segment);
     const double mt = ldata->midThickness;
-    const PointF c1u = c1 + stlRotate(segment->ups(SlurTieGrip::BEZIER1).off, -angle);
-    const PointF c2u = c2 + stlRotate(segment->ups(SlurTieGrip::BEZIER2).off, -angle);
+    const PointF c1u = c1 + slurtielayout_detail::rotated(segment->ups(SlurTieGrip::BEZIER1).off, -angle);
+    const PointF c2u = c2 + slurtielayout_detail::rotated(segment->ups(SlurTieGrip::BEZIER2).off, -angle);
     const PointF shoulder = (c1u + c2u) / 2;
     draw::PainterPath path;
     path.moveTo(PointF());
@@ -1842,7 +1876,7 @@ void SlurTieLayout::computeBezier(TieSegment* segment, PointF shoulderOffset)
     if (tie->styleType() == SlurStyleType::Solid) {
         path.cubicTo(c2u.x(), c2u.y() + mt, c1u.x(), c1u.y() + mt, 0.0, 0.0);
     }
-    const draw::Transform frame = stlChordFrame(p1, angle);
+    const draw::Transform frame = slurtielayout_detail::chordFrame(p1, angle);
     ldata->path = frame.map(path);
     segment->ups(SlurTieGrip::BEZIER1).p = frame.map(c1);
     segment->ups(SlurTieGrip::BEZIER2).p = frame.map(c2);
@@ -1861,34 +1895,40 @@ void SlurTieLayout::computeMidThickness(SlurTieSegment* segment, double slurTieL
     const double e = segment->endWidth();
     const double n = (segment->midWidth() - e) * g;
     const double t = segment->style().value(Sid::minTieLength).value<Spatium>().val() * g;
-    const double f = kSlurTieFullThicknessLength * g;
+    const double f = slurtielayout_detail::kSlurTieFullThicknessLength * g;
     double r;
     if (t > f || slurTieLengthInSp > f || RealIsEqual(t, f)) {
         r = n;
     } else {
-        const double m0 = g * (kSlurTieShortMidWidth * sp - e);
+        const double m0 = g * (slurtielayout_detail::kSlurTieShortMidWidth * sp - e);
         r = ((n - m0) * slurTieLengthInSp + f * m0 - t * n) / (f - t);
     }
     const double scale = st ? st->scalingFactor() : 1.0;
-    stlLayoutData(segment)->midThickness = rendering::finiteOrZero(std::min(n * scale, r));
+    slurtielayout_detail::layoutData(segment)->midThickness = rendering::finiteOrZero(std::min(n * scale, r));
 }
 
 void SlurTieLayout::fillShape(SlurTieSegment* segment, double slurTieLengthInSp)
 {
-    const PointF p0 = stlGripPos(segment, SlurTieGrip::START);
-    const PointF c1 = stlGripPos(segment, SlurTieGrip::BEZIER1);
-    const PointF c2 = stlGripPos(segment, SlurTieGrip::BEZIER2);
-    const PointF p3 = stlGripPos(segment, SlurTieGrip::END);
+    using slurtielayout_detail::bezierPoint;
+    using slurtielayout_detail::gripPos;
+    using slurtielayout_detail::kSlurTieShapeMaxRects;
+    using slurtielayout_detail::kSlurTieShapeMinRects;
+    using slurtielayout_detail::kSlurTieShapeRectsPerSpace;
+    using slurtielayout_detail::layoutData;
+    const PointF p0 = gripPos(segment, SlurTieGrip::START);
+    const PointF c1 = gripPos(segment, SlurTieGrip::BEZIER1);
+    const PointF c2 = gripPos(segment, SlurTieGrip::BEZIER2);
+    const PointF p3 = gripPos(segment, SlurTieGrip::END);
     const double rounded = std::isfinite(slurTieLengthInSp) ? std::round(kSlurTieShapeRectsPerSpace * slurTieLengthInSp) : 0.0;
     const int k = static_cast<int>(std::clamp(rounded, kSlurTieShapeMinRects, kSlurTieShapeMaxRects));
-    SlurTieSegment::LayoutData* ldata = stlLayoutData(segment);
+    SlurTieSegment::LayoutData* ldata = layoutData(segment);
     const double m = ldata->midThickness;
     Shape shape;
     PointF prev = p0;
     for (int i = 1; i <= k; ++i) {
         const double q = std::sin(double(i) / k * std::numbers::pi / 2);
         const double s = q * q;
-        const PointF p = stlBezierPoint(s, p0, c1, c2, p3);
+        const PointF p = bezierPoint(s, p0, c1, c2, p3);
         RectF r = RectF(prev, p).normalized();
         const double goal = 2 * m * (1 - 2 * std::abs(0.5 - s));
         if (r.height() < goal) {

@@ -1,3 +1,21 @@
+// Tie layout: ties, laissez vibrer and partial ties, laid out note by note rather than as
+// spanners over systems (slurs are in slurtielayout.cpp, which also holds the curve code both use).
+//
+// A tie is laid out from its start note (layoutTieFor), and again on the next system when it
+// crosses a system break (layoutTieBack):
+//   calculateDirection / calculateIsInside   above or below, and between the heads of a chord
+//                                            or outside them
+//   computeDefaultStartOrEndPoint            the end points at the notes' optical centres,
+//                                            moved for cross-staff chords
+//   adjustX / adjustYforLedgerLines          the ends kept clear of heads, dots, stems, flags,
+//                                            ledger lines and the chord's other ties
+//   the curve                                the user's curve as left, or fitted to the staff
+//                                            lines (adjustY); started after the dots it would
+//                                            touch; kept clear of the other voices' heads
+// Laissez vibrer and partial ties take the same stages from their one note. After this each
+// segment holds its end points (grip positions in system coordinates), its curve and its shape;
+// resolveVerticalTieCollisions, run by the system pass, then separates ties stacked on one chord.
+
 #include "slurtielayout.h"
 
 #include <algorithm>
@@ -30,6 +48,7 @@
 #include "engraving/style/style.h"
 
 #include "chordlayout.h"
+#include "slurtielayout_detail.h"
 #include "tlayout_notes.h"
 #include "layoutcontext.h"
 
@@ -37,11 +56,9 @@ using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-// Ties, laissez vibrer and partial ties: laid out note by note, not as spanners over systems.
-
-namespace {
-const Grip STT_START = Grip(SlurTieGrip::START);
-const Grip STT_END = Grip(SlurTieGrip::END);
+namespace slurtielayout_detail {
+const Grip kStartGrip = Grip(SlurTieGrip::START);
+const Grip kEndGrip = Grip(SlurTieGrip::END);
 
 // The distances a tie keeps, in staff spaces.
 // Air between a tie's end and its note head (or the dots it starts after): enough that the tie
@@ -84,66 +101,34 @@ constexpr double kLaissezVibParenthesisClearance = 0.1;
 constexpr double kTieOtherVoiceClearance = 0.1;
 constexpr double kTieOtherVoiceMaxMove = 1.0;
 
-bool sttChordUp(const Chord* chord)
+PointF noteSystemPos(const Note* note)
 {
-    return chord && chord->ldata() ? static_cast<const ChordRest::LayoutData*>(chord->ldata())->up : true;
+    return chordRestSystemPos(note->chord()) + note->pos();
 }
 
-//! The chord's position in its system, relative to its own staff's top line.
-PointF sttChordSystemPos(const Chord* chord)
-{
-    PointF pos = chord->pos();
-    if (chord->isGrace() && chord->explicitParent() && chord->explicitParent()->isChord()) {
-        pos += static_cast<const Chord*>(chord->explicitParent())->pos();
-    }
-    if (const Segment* segment = chord->segment()) {
-        pos += segment->pos();
-        if (const Measure* measure = segment->measure()) {
-            pos += measure->pos();
-        }
-    }
-    return pos;
-}
-
-PointF sttNoteSystemPos(const Note* note)
-{
-    return sttChordSystemPos(note->chord()) + note->pos();
-}
-
-double sttStaffY(const System* system, staff_idx_t idx)
-{
-    const SysStaff* sysStaff = system ? system->staff(idx) : nullptr;
-    return sysStaff ? sysStaff->y() : 0.0;
-}
-
-System* sttChordSystem(const Chord* c)
+System* chordSystem(const Chord* c)
 {
     const Measure* m = c ? c->measure() : nullptr;
     return m ? m->system() : nullptr;
 }
 
-SlurTieSegment::LayoutData* sttLayoutData(SlurTieSegment* segment)
-{
-    return static_cast<SlurTieSegment::LayoutData*>(segment->mutldata());
-}
-
-void sttResetPos(TieSegment* segment)
+void resetPos(TieSegment* segment)
 {
     segment->mutldata()->setPos(0.0, segment->staffOffset().y());
 }
 
 //! The segment's curve as the user left it, or fitted to the staff lines when autoplaced.
-void sttFinishCurve(TieSegment* segment)
+void finishCurve(TieSegment* segment)
 {
     if (!segment->autoplace() || segment->isEdited()) {
-        sttResetPos(segment);
+        resetPos(segment);
         SlurTieLayout::computeBezier(segment);
     } else {
         SlurTieLayout::adjustY(segment);
     }
 }
 
-int sttStaffLines(const EngravingItem* item, const Fraction& tick)
+int staffLinesAt(const EngravingItem* item, const Fraction& tick)
 {
     const Staff* staff = item ? item->staff() : nullptr;
     return staff ? staff->lines(tick) : 5;
@@ -151,18 +136,18 @@ int sttStaffLines(const EngravingItem* item, const Fraction& tick)
 
 // How near a tie's ink may come to a dot of its start chord, and the shortest tie that is still
 // worth starting after the dots: a dot touched by the tie's tip reads as the tie's end.
-constexpr double STT_DOT_REACH = 0.2;
-constexpr double STT_MIN_LENGTH_AFTER_DOTS = 0.5;
+constexpr double kTieDotReach = 0.2;
+constexpr double kTieMinLengthAfterDots = 0.5;
 
 //! The right edge of the start chord's drawn dots, in the segment's grip coordinates, when the
 //! segment's ink comes within reach of one of them; none otherwise.
-std::optional<double> sttDotsInReach(const TieSegment* segment, const Chord* chord)
+std::optional<double> dotsInReach(const TieSegment* segment, const Chord* chord)
 {
     const double sp = segment->spatium();
-    PointF origin = sttChordSystemPos(chord);
+    PointF origin = chordRestSystemPos(chord);
     if (chord->vStaffIdx() != segment->staffIdx()) {
         const System* sys = segment->system();
-        origin.setY(origin.y() + (sttStaffY(sys, chord->vStaffIdx()) - sttStaffY(sys, segment->staffIdx())));
+        origin.setY(origin.y() + (staffY(sys, chord->vStaffIdx()) - staffY(sys, segment->staffIdx())));
     }
     const Shape shape = segment->ldata()->shape();
     const std::vector<ShapeElement>& ink = shape.elements();
@@ -178,14 +163,14 @@ std::optional<double> sttDotsInReach(const TieSegment* segment, const Chord* cho
             meets = meets || std::any_of(ink.begin(), ink.end(), [&](const ShapeElement& inkBox) {
                 const double dx = std::max({ 0.0, inkBox.left() - box.right(), box.left() - inkBox.right() });
                 const double dy = std::max({ 0.0, inkBox.top() - box.bottom(), box.top() - inkBox.bottom() });
-                return std::hypot(dx, dy) < STT_DOT_REACH * sp;
+                return std::hypot(dx, dy) < kTieDotReach * sp;
             });
         }
     }
     return meets ? std::optional<double>(right) : std::nullopt;
 }
 
-std::array<PointF, kSlurTieGripCount> sttAdjustmentOffsets(const TieSegment* segment)
+std::array<PointF, kSlurTieGripCount> adjustmentOffsets(const TieSegment* segment)
 {
     std::array<PointF, kSlurTieGripCount> offsets {};
     for (int grip = 0; grip < kSlurTieGripCount; ++grip) {
@@ -196,7 +181,7 @@ std::array<PointF, kSlurTieGripCount> sttAdjustmentOffsets(const TieSegment* seg
 
 //! What a refit starts from: the adjustment offsets before the first fit and how far the end
 //! points have been moved since.
-struct SttFit {
+struct TieFit {
     std::array<PointF, kSlurTieGripCount> before {};
     PointF startMove;
     PointF endMove;
@@ -204,7 +189,7 @@ struct SttFit {
 
 //! Lays the curve out again from the end points in sPos, with the adjustment offsets of before
 //! the first fit plus the moves made since.
-void sttRefitCurve(TieSegment* segment, const SttFit& fit, const SlurTiePos& sPos)
+void refitCurve(TieSegment* segment, const TieFit& fit, const SlurTiePos& sPos)
 {
     for (int grip = 0; grip < kSlurTieGripCount; ++grip) {
         segment->addAdjustmentOffset(fit.before[size_t(grip)] - segment->adjustmentOffset(SlurTieGrip(grip)), SlurTieGrip(grip));
@@ -213,12 +198,12 @@ void sttRefitCurve(TieSegment* segment, const SttFit& fit, const SlurTiePos& sPo
     segment->addAdjustmentOffset(fit.endMove, SlurTieGrip::END);
     segment->ups(SlurTieGrip::START).p = sPos.p1;
     segment->ups(SlurTieGrip::END).p = sPos.p2;
-    sttFinishCurve(segment);
+    finishCurve(segment);
 }
 
 //! When the fitted curve's ink meets a head of another voice on its staff, moves the whole tie
 //! away from its notes by as little as clears it and fits the curve again.
-void sttClearOtherVoices(TieSegment* segment, SlurTiePos& sPos, SttFit& fit)
+void clearOtherVoices(TieSegment* segment, SlurTiePos& sPos, TieFit& fit)
 {
     const double move = SlurTieLayout::otherVoicesClearance(segment);
     if (move <= 0.0) {
@@ -229,16 +214,16 @@ void sttClearOtherVoices(TieSegment* segment, SlurTiePos& sPos, SttFit& fit)
     sPos.p2 += dy;
     fit.startMove += dy;
     fit.endMove += dy;
-    sttRefitCurve(segment, fit, sPos);
+    refitCurve(segment, fit, sPos);
 }
 
 //! Lays out the curve of a segment that closes a tie on a later system, clear of other voices.
-void sttFinishLastCurve(TieSegment* segment, SlurTiePos& sPos)
+void finishLastCurve(TieSegment* segment, SlurTiePos& sPos)
 {
-    SttFit fit { sttAdjustmentOffsets(segment), PointF(), PointF() };
-    sttFinishCurve(segment);
+    TieFit fit { adjustmentOffsets(segment), PointF(), PointF() };
+    finishCurve(segment);
     if (segment->autoplace() && !segment->isEdited()) {
-        sttClearOtherVoices(segment, sPos, fit);
+        clearOtherVoices(segment, sPos, fit);
     }
 }
 
@@ -246,27 +231,27 @@ void sttFinishLastCurve(TieSegment* segment, SlurTiePos& sPos)
 //! start chord, the tie starts after the dots instead (a flag can push a stem-side tie over the
 //! dot column, and an outer tie runs through a dot that a neighbouring note pushed to its side),
 //! as long as a tie of some length remains. Then it is kept clear of the other voices' heads.
-void sttFinishFirstCurve(TieSegment* segment, SlurTiePos& sPos)
+void finishFirstCurve(TieSegment* segment, SlurTiePos& sPos)
 {
-    SttFit fit { sttAdjustmentOffsets(segment), PointF(), PointF() };
-    sttFinishCurve(segment);
+    TieFit fit { adjustmentOffsets(segment), PointF(), PointF() };
+    finishCurve(segment);
     if (!segment->autoplace() || segment->isEdited()) {
         return;
     }
     const Note* note = segment->tie()->startNote();
     const std::optional<double> dotsRight = note && note->chord() && segment->isSingleBeginType()
-                                            ? sttDotsInReach(segment, note->chord()) : std::nullopt;
+                                            ? dotsInReach(segment, note->chord()) : std::nullopt;
     if (dotsRight) {
         const double sp = segment->spatium();
         const double afterDotsX = *dotsRight + kTieHeadGap * sp;
-        if (afterDotsX > sPos.p1.x() && sPos.p2.x() - afterDotsX >= STT_MIN_LENGTH_AFTER_DOTS * sp) {
+        if (afterDotsX > sPos.p1.x() && sPos.p2.x() - afterDotsX >= kTieMinLengthAfterDots * sp) {
             // Start again from the end points as they stood before the curve was fitted.
             fit.startMove += PointF(afterDotsX - sPos.p1.x(), 0.0);
             sPos.p1.setX(afterDotsX);
-            sttRefitCurve(segment, fit, sPos);
+            refitCurve(segment, fit, sPos);
         }
     }
-    sttClearOtherVoices(segment, sPos, fit);
+    clearOtherVoices(segment, sPos, fit);
 }
 }
 
@@ -293,6 +278,7 @@ bool SlurTieLayout::tieSegmentShouldBeSkipped(const Tie* item)
 
 void SlurTieLayout::calculateDirection(Tie* item)
 {
+    using slurtielayout_detail::chordRestUp;
     Note* startNote = item->startNote();
     Note* endNote = item->endNote();
     if (!startNote && !endNote) {
@@ -316,19 +302,19 @@ void SlurTieLayout::calculateDirection(Tie* item)
         return measure && measure->hasVoices(chord->staffIdx(), chord->tick(), chord->actualTicks());
     };
     if (hasVoices(c1)) {
-        item->setUp(simple ? (c1->voice() % 2 == 0) : sttChordUp(c1));
+        item->setUp(simple ? (c1->voice() % 2 == 0) : chordRestUp(c1));
         return;
     }
     if (c2 && hasVoices(c2)) {
-        item->setUp(simple ? (c2->voice() % 2 == 0) : sttChordUp(c2));
+        item->setUp(simple ? (c2->voice() % 2 == 0) : chordRestUp(c2));
         return;
     }
     const std::vector<Note*>& notes = c1->notes();
     if (notes.size() == 1) {
         if (c2) {
-            item->setUp(sttChordUp(c1) != sttChordUp(c2) ? true : !sttChordUp(c1));
+            item->setUp(chordRestUp(c1) != chordRestUp(c2) ? true : !chordRestUp(c1));
         } else {
-            item->setUp(!sttChordUp(c1));
+            item->setUp(!chordRestUp(c1));
         }
         return;
     }
@@ -368,9 +354,9 @@ void SlurTieLayout::calculateDirection(Tie* item)
         }
     }
     if (tiedAbove + tiedBelow + tiedSame > 0) {
-        item->setUp(tiedAbove == tiedBelow ? !sttChordUp(c1) : tiedAbove < tiedBelow);
+        item->setUp(tiedAbove == tiedBelow ? !chordRestUp(c1) : tiedAbove < tiedBelow);
     } else {
-        item->setUp(above == below ? !sttChordUp(c1) : above < below);
+        item->setUp(above == below ? !chordRestUp(c1) : above < below);
     }
 }
 
@@ -393,6 +379,7 @@ void SlurTieLayout::calculateIsInside(Tie* item)
 
 double SlurTieLayout::noteOpticalCenterForTie(const Note* note, bool up)
 {
+    using slurtielayout_detail::kTieHeadGap;
     const RectF bbox = note->ldata()->bbox();
     if (note->headGroup() == NoteHeadGroup::HEAD_SLASH) {
         const double inset = (note->headWidth() - note->symWidth(SymId::noteheadSlashHorizontalEnds)) / 2 + kTieHeadGap * note->spatium();
@@ -410,10 +397,16 @@ double SlurTieLayout::noteOpticalCenterForTie(const Note* note, bool up)
 
 PointF SlurTieLayout::computeDefaultStartOrEndPoint(const Tie* tie, Grip startOrEnd)
 {
-    if (startOrEnd != STT_START && startOrEnd != STT_END) {
+    using slurtielayout_detail::kEndGrip;
+    using slurtielayout_detail::kStartGrip;
+    using slurtielayout_detail::kTieBesideStraightGap;
+    using slurtielayout_detail::kTieHeadGap;
+    using slurtielayout_detail::kTieOutsideHeadGap;
+    using slurtielayout_detail::noteSystemPos;
+    if (startOrEnd != kStartGrip && startOrEnd != kEndGrip) {
         return PointF();
     }
-    const bool start = startOrEnd == STT_START;
+    const bool start = startOrEnd == kStartGrip;
     const Note* note = start ? tie->startNote() : tie->endNote();
     if (!note || !note->chord()) {
         return PointF();
@@ -422,7 +415,7 @@ PointF SlurTieLayout::computeDefaultStartOrEndPoint(const Tie* tie, Grip startOr
     const bool up = tie->up();
     const bool inside = tie->isInside();
     const bool hiddenFret = note->shouldHideFret();
-    PointF point = sttNoteSystemPos(note);
+    PointF point = noteSystemPos(note);
     const double outward = up ? -1.0 : 1.0;
     const RectF bbox = note->ldata()->bbox();
     if (!inside || hiddenFret) {
@@ -448,8 +441,8 @@ void SlurTieLayout::computeStartAndEndSystem(Tie* item, SlurTiePos& slurTiePos)
 {
     const Note* start = item->startNote();
     const Note* end = item->endNote();
-    slurTiePos.system1 = start ? sttChordSystem(start->chord()) : nullptr;
-    slurTiePos.system2 = end ? sttChordSystem(end->chord()) : slurTiePos.system1;
+    slurTiePos.system1 = start ? slurtielayout_detail::chordSystem(start->chord()) : nullptr;
+    slurTiePos.system2 = end ? slurtielayout_detail::chordSystem(end->chord()) : slurTiePos.system1;
     if (!slurTiePos.system1 && !slurTiePos.system2) {
         if (start && start->chord() && start->chord()->measure()) {
             const Measure* measure = start->chord()->measure();
@@ -468,7 +461,7 @@ void SlurTieLayout::correctForCrossStaff(Tie* tie, SlurTiePos& sPos, SpannerSegm
     }
     const staff_idx_t tieStaff = tie->staffIdx();
     auto offset = [&](const Chord* chord, const System* system) {
-        return sttStaffY(system, chord->vStaffIdx()) - sttStaffY(system, tieStaff);
+        return slurtielayout_detail::staffY(system, chord->vStaffIdx()) - slurtielayout_detail::staffY(system, tieStaff);
     };
     if (type == SpannerSegmentType::BEGIN) {
         if (sc->vStaffIdx() != tieStaff && sPos.system1) {
@@ -514,8 +507,16 @@ void SlurTieLayout::forceHorizontal(Tie* tie, SlurTiePos& sPos)
 
 void SlurTieLayout::adjustX(TieSegment* tieSegment, SlurTiePos& sPos, Grip startOrEnd)
 {
+    using slurtielayout_detail::chordRestSystemPos;
+    using slurtielayout_detail::chordRestUp;
+    using slurtielayout_detail::kStartGrip;
+    using slurtielayout_detail::kTieEndBandCurveSide;
+    using slurtielayout_detail::kTieEndBandHeadSide;
+    using slurtielayout_detail::kTieHeadGap;
+    using slurtielayout_detail::kTieStaggerAtSharedNote;
+    using slurtielayout_detail::staffY;
     Tie* tie = tieSegment->tie();
-    const bool start = startOrEnd == STT_START;
+    const bool start = startOrEnd == kStartGrip;
     const Note* note = start ? tie->startNote() : tie->endNote();
     const Note* other = start ? tie->endNote() : tie->startNote();
     if (!note || note->shouldHideFret() || !note->chord()) {
@@ -531,10 +532,10 @@ void SlurTieLayout::adjustX(TieSegment* tieSegment, SlurTiePos& sPos, Grip start
     const bool up = tie->up();
     const Chord* otherChord = other ? other->chord() : nullptr;
     const bool grace = chord->isGrace() || (otherChord && otherChord->isGrace() && otherChord->segment() == seg);
-    PointF origin = grace ? sttChordSystemPos(chord) : seg->pos() + measure->pos();
+    PointF origin = grace ? chordRestSystemPos(chord) : seg->pos() + measure->pos();
     if (chord->vStaffIdx() != tieSegment->staffIdx()) {
         const System* sys = tieSegment->system();
-        origin.setY(origin.y() + (sttStaffY(sys, chord->vStaffIdx()) - sttStaffY(sys, tieSegment->staffIdx())));
+        origin.setY(origin.y() + (staffY(sys, chord->vStaffIdx()) - staffY(sys, tieSegment->staffIdx())));
     }
     const bool outer = tie->isOuterTieOfChord(startOrEnd);
     const double gap = start ? kTieHeadGap * sp : -kTieHeadGap * sp;
@@ -570,7 +571,7 @@ void SlurTieLayout::adjustX(TieSegment* tieSegment, SlurTiePos& sPos, Grip start
         }
     }
     const Stem* stem = chord->stem();
-    const bool stemOnSide = stem && stem->visible() && sttChordUp(chord) == up;
+    const bool stemOnSide = stem && stem->visible() && chordRestUp(chord) == up;
     if (!stemOnSide && outer) {
         store();
         return;
@@ -663,7 +664,7 @@ void SlurTieLayout::adjustXforLedgerLines(TieSegment* tieSegment, bool start, co
     if (line % 2 != 0) {
         return;
     }
-    const int lines = sttStaffLines(note, note->tick());
+    const int lines = slurtielayout_detail::staffLinesAt(note, note->tick());
     if (!((line <= 0 && above) || (line >= 2 * lines - 2 && below))) {
         return;
     }
@@ -692,6 +693,8 @@ void SlurTieLayout::adjustXforLedgerLines(TieSegment* tieSegment, bool start, co
 
 void SlurTieLayout::adjustYforLedgerLines(TieSegment* tieSegment, SlurTiePos& sPos)
 {
+    using slurtielayout_detail::chordRestSystemPos;
+    using slurtielayout_detail::kTieLedgerLineClearance;
     const Tie* tie = tieSegment->tie();
     const bool atStart = tieSegment->isSingleBeginType();
     const Note* note = atStart ? tie->startNote() : tie->endNote();
@@ -701,7 +704,7 @@ void SlurTieLayout::adjustYforLedgerLines(TieSegment* tieSegment, SlurTiePos& sP
     }
     const double sp = tieSegment->spatium();
     const double py = atStart ? sPos.p1.y() : sPos.p2.y();
-    const double chordY = sttChordSystemPos(chord).y();
+    const double chordY = chordRestSystemPos(chord).y();
     const bool up = tie->up();
     for (const LedgerLine* ledger : chord->ledgerLines()) {
         const double ledgerY = chordY + ledger->pos().y();
@@ -725,14 +728,17 @@ bool SlurTieLayout::hasEndPointAboveNote(const TieSegment* tieSegment)
     }
     const double startX = tieSegment->ups(SlurTieGrip::START).p.x();
     const double endX = tieSegment->ups(SlurTieGrip::END).p.x();
-    if (startX < sttNoteSystemPos(startNote).x() + startNote->ldata()->bbox().width() && !startNote->shouldHideFret()) {
+    if (startX < slurtielayout_detail::noteSystemPos(startNote).x() + startNote->ldata()->bbox().width() && !startNote->shouldHideFret()) {
         return true;
     }
-    return endX > sttNoteSystemPos(endNote).x() && !endNote->shouldHideFret();
+    return endX > slurtielayout_detail::noteSystemPos(endNote).x() && !endNote->shouldHideFret();
 }
 
 double SlurTieLayout::otherVoicesClearance(const TieSegment* tieSegment)
 {
+    using slurtielayout_detail::kTieOtherVoiceClearance;
+    using slurtielayout_detail::kTieOtherVoiceMaxMove;
+    using slurtielayout_detail::noteSystemPos;
     const Tie* tie = tieSegment->tie();
     const System* system = tieSegment->system();
     const Note* own = !tie ? nullptr : (tieSegment->isSingleBeginType() ? tie->startNote() : tie->endNote());
@@ -771,7 +777,7 @@ double SlurTieLayout::otherVoicesClearance(const TieSegment* tieSegment)
                 if (!n->visible()) {
                     continue;
                 }
-                const RectF head = n->ldata()->bbox().translated(sttNoteSystemPos(n)).adjusted(-clear, -clear, clear, clear);
+                const RectF head = n->ldata()->bbox().translated(noteSystemPos(n)).adjusted(-clear, -clear, clear, clear);
                 if (!head.intersects(reach)) {
                     continue;
                 }
@@ -788,13 +794,23 @@ double SlurTieLayout::otherVoicesClearance(const TieSegment* tieSegment)
 
 void SlurTieLayout::adjustY(TieSegment* tieSegment)
 {
+    using slurtielayout_detail::kEndGrip;
+    using slurtielayout_detail::kStartGrip;
+    using slurtielayout_detail::kTieFlatMaxHeight;
+    using slurtielayout_detail::kTieFlatMaxLength;
+    using slurtielayout_detail::kTieShortLength;
+    using slurtielayout_detail::kTieShortStaffLineClearance;
+    using slurtielayout_detail::kTieShoulderMoveShare;
+    using slurtielayout_detail::kTieStaffLineClearance;
+    using slurtielayout_detail::layoutData;
+    using slurtielayout_detail::resetPos;
     Tie* tie = tieSegment->tie();
     const Score* score = tieSegment->score();
     const Staff* staff = score ? score->staff(tieSegment->vStaffIdx()) : nullptr;
     if (!staff || !tie) {
         return;
     }
-    sttResetPos(tieSegment);
+    resetPos(tieSegment);
     computeBezier(tieSegment);
 
     const double sp = tieSegment->spatium();
@@ -824,7 +840,7 @@ void SlurTieLayout::adjustY(TieSegment* tieSegment)
         tieSegment->addAdjustmentOffset(dStart, SlurTieGrip::START);
         tieSegment->addAdjustmentOffset(dEnd, SlurTieGrip::END);
     };
-    if (!(outsideStaff && tie->isOuterTieOfChord(STT_START))) {
+    if (!(outsideStaff && tie->isOuterTieOfChord(kStartGrip))) {
         if (std::abs(startY - (endLine * lineDist - lineHalfWidth)) < kTieStaffLineClearance * sp) {
             moveEnds(endLine * lineDist + lineHalfWidth + kTieStaffLineClearance * sp * innerSign);
             computeBezier(tieSegment);
@@ -832,7 +848,7 @@ void SlurTieLayout::adjustY(TieSegment* tieSegment)
     }
 
     const RectF bbox = tieSegment->ldata()->bbox();
-    const double midThickness = sttLayoutData(tieSegment)->midThickness;
+    const double midThickness = layoutData(tieSegment)->midThickness;
     const double edge = up ? bbox.top() : bbox.bottom();
     const double inner = up ? edge + 2 * midThickness : edge - 2 * midThickness;
     const double width = bbox.width();
@@ -850,7 +866,7 @@ void SlurTieLayout::adjustY(TieSegment* tieSegment)
         return;
     }
     if (width < kTieFlatMaxLength * sp && height < kTieFlatMaxHeight * sp) {
-        if (!tie->isOuterTieOfChord(STT_START) && !tie->isInside() && !tie->isOuterTieOfChord(STT_END)
+        if (!tie->isOuterTieOfChord(kStartGrip) && !tie->isInside() && !tie->isOuterTieOfChord(kEndGrip)
             && !tie->hasTiedSecondInside() && !hasEndPointAboveNote(tieSegment)) {
             moveEnds(startUp.p.y() + outerSign * (clearance - edgeToLine));
             computeBezier(tieSegment);
@@ -909,6 +925,9 @@ void SlurTieLayout::addLineAttachPoints(PartialTieSegment* segment)
 
 void SlurTieLayout::resolveVerticalTieCollisions(const std::vector<TieSegment*>& segments)
 {
+    using slurtielayout_detail::kTieStackClearance;
+    using slurtielayout_detail::kTieStackHalfGap;
+    using slurtielayout_detail::layoutData;
     if (segments.size() <= 1) {
         return;
     }
@@ -932,7 +951,7 @@ void SlurTieLayout::resolveVerticalTieCollisions(const std::vector<TieSegment*>&
             const double outward = up ? -1.0 : 1.0;
             const RectF innerBox = inner->ldata()->bbox();
             const RectF outerBox = outer->ldata()->bbox();
-            const double outerMid = sttLayoutData(outer)->midThickness;
+            const double outerMid = layoutData(outer)->midThickness;
             const double innerCrest = up ? innerBox.top() : innerBox.bottom();
             const double outerUnderside = up ? outerBox.top() + 2 * outerMid : outerBox.bottom() - 2 * outerMid;
             if ((outerUnderside - innerCrest) * outward >= kTieStackClearance * sp) {
@@ -991,11 +1010,11 @@ TieSegment* SlurTieLayout::layoutTieFor(Tie* item, System* system)
     calculateIsInside(item);
 
     SlurTiePos sPos;
-    sPos.p1 = computeDefaultStartOrEndPoint(item, STT_START);
+    sPos.p1 = computeDefaultStartOrEndPoint(item, slurtielayout_detail::kStartGrip);
     computeStartAndEndSystem(item, sPos);
     const bool sameSystem = sPos.system1 == sPos.system2;
     if (sameSystem) {
-        sPos.p2 = computeDefaultStartOrEndPoint(item, STT_END);
+        sPos.p2 = computeDefaultStartOrEndPoint(item, slurtielayout_detail::kEndGrip);
     } else {
         sPos.p2 = PointF(system ? system->endingXForOpenEndedLines() : sPos.p1.x(), sPos.p1.y());
     }
@@ -1015,15 +1034,15 @@ TieSegment* SlurTieLayout::layoutTieFor(Tie* item, System* system)
     item->setTick(startNote->chord()->tick());
 
     if (segment->autoplace() && !segment->isEdited()) {
-        adjustX(segment, sPos, STT_START);
+        adjustX(segment, sPos, slurtielayout_detail::kStartGrip);
         if (segment->isSingleType()) {
-            adjustX(segment, sPos, STT_END);
+            adjustX(segment, sPos, slurtielayout_detail::kEndGrip);
         }
     }
     adjustYforLedgerLines(segment, sPos);
     segment->ups(SlurTieGrip::START).p = sPos.p1;
     segment->ups(SlurTieGrip::END).p = sPos.p2;
-    sttFinishFirstCurve(segment, sPos);
+    slurtielayout_detail::finishFirstCurve(segment, sPos);
     addLineAttachPoints(segment);
     return segment;
 }
@@ -1045,7 +1064,7 @@ TieSegment* SlurTieLayout::layoutTieBack(Tie* item, System* system, LayoutContex
     }
     SlurTiePos sPos;
     computeStartAndEndSystem(item, sPos);
-    sPos.p2 = computeDefaultStartOrEndPoint(item, STT_END);
+    sPos.p2 = computeDefaultStartOrEndPoint(item, slurtielayout_detail::kEndGrip);
     sPos.p1 = PointF(system ? system->firstNoteRestSegmentX(true) : 0.0, sPos.p2.y());
 
     item->fixupSegments(2);
@@ -1061,12 +1080,12 @@ TieSegment* SlurTieLayout::layoutTieBack(Tie* item, System* system, LayoutContex
     }
     segment->setSpannerSegmentType(SpannerSegmentType::END);
     if (segment->autoplace() && !segment->isEdited()) {
-        adjustX(segment, sPos, STT_END);
+        adjustX(segment, sPos, slurtielayout_detail::kEndGrip);
     }
     adjustYforLedgerLines(segment, sPos);
     segment->ups(SlurTieGrip::START).p = sPos.p1;
     segment->ups(SlurTieGrip::END).p = sPos.p2;
-    sttFinishLastCurve(segment, sPos);
+    slurtielayout_detail::finishLastCurve(segment, sPos);
     addLineAttachPoints(segment);
     return segment;
 }
@@ -1092,7 +1111,7 @@ LaissezVibSegment* SlurTieLayout::createLaissezVibSegment(LaissezVib* item)
     LaissezVibSegment* segment = static_cast<LaissezVibSegment*>(item->spannerSegments().front());
     segment->setSpannerSegmentType(SpannerSegmentType::SINGLE);
     segment->setTrack(item->track());
-    segment->setSystem(sttChordSystem(chord));
+    segment->setSystem(slurtielayout_detail::chordSystem(chord));
     segment->resetAdjustmentOffsets();
     return segment;
 }
@@ -1101,10 +1120,10 @@ void SlurTieLayout::calculateLaissezVibX(LaissezVibSegment* segment, SlurTiePos&
 {
     LaissezVib* lv = static_cast<LaissezVib*>(segment->tie());
     computeStartAndEndSystem(lv, sPos);
-    sPos.p1 = computeDefaultStartOrEndPoint(lv, STT_START);
+    sPos.p1 = computeDefaultStartOrEndPoint(lv, slurtielayout_detail::kStartGrip);
     correctForCrossStaff(lv, sPos, SpannerSegmentType::SINGLE);
     if (segment->autoplace() && !segment->isEdited()) {
-        adjustX(segment, sPos, STT_START);
+        adjustX(segment, sPos, slurtielayout_detail::kStartGrip);
     }
     double length;
     if (smuflLayout) {
@@ -1131,13 +1150,13 @@ void SlurTieLayout::calculateLaissezVibY(LaissezVibSegment* segment, SlurTiePos&
     if (info && info->leftParen) {
         const bool up = lv->up();
         const Stem* stem = chord->stem();
-        const bool stemOnSide = stem && stem->visible() && sttChordUp(chord) == up;
-        if (stemOnSide || !lv->isOuterTieOfChord(STT_START)) {
+        const bool stemOnSide = stem && stem->visible() && slurtielayout_detail::chordRestUp(chord) == up;
+        if (stemOnSide || !lv->isOuterTieOfChord(slurtielayout_detail::kStartGrip)) {
             const Parenthesis* paren = info->leftParen;
-            const RectF box = paren->ldata()->bbox().translated(sttChordSystemPos(chord) + paren->pos());
+            const RectF box = paren->ldata()->bbox().translated(slurtielayout_detail::chordRestSystemPos(chord) + paren->pos());
             const double parenEdge = up ? box.top() : box.bottom();
-            const double target = up ? parenEdge - kLaissezVibParenthesisClearance * segment->spatium()
-                                     : parenEdge + kLaissezVibParenthesisClearance * segment->spatium();
+            const double target = up ? parenEdge - slurtielayout_detail::kLaissezVibParenthesisClearance * segment->spatium()
+                                     : parenEdge + slurtielayout_detail::kLaissezVibParenthesisClearance * segment->spatium();
             const double shift = target - sPos.p1.y();
             sPos.p1.setY(sPos.p1.y() + (shift));
             sPos.p2.setY(sPos.p2.y() + (shift));
@@ -1145,11 +1164,14 @@ void SlurTieLayout::calculateLaissezVibY(LaissezVibSegment* segment, SlurTiePos&
     }
     segment->ups(SlurTieGrip::START).p = sPos.p1;
     segment->ups(SlurTieGrip::END).p = sPos.p2;
-    sttFinishCurve(segment);
+    slurtielayout_detail::finishCurve(segment);
 }
 
 void SlurTieLayout::layoutLaissezVibChord(Chord* chord, LayoutContext& ctx)
 {
+    using slurtielayout_detail::chordRestSystemPos;
+    using slurtielayout_detail::chordSystem;
+    using slurtielayout_detail::staffY;
     if (!chord) {
         return;
     }
@@ -1190,10 +1212,10 @@ void SlurTieLayout::layoutLaissezVibChord(Chord* chord, LayoutContext& ctx)
             ldata->setPos(e.pos.p1);
         }
         // The start point seen from the note (on the staff the chord moved to), for the note's outline.
-        const System* system = sttChordSystem(chord);
-        const double moved = system ? sttStaffY(system, chord->vStaffIdx()) - sttStaffY(system, chord->staffIdx()) : 0.0;
+        const System* system = chordSystem(chord);
+        const double moved = system ? staffY(system, chord->vStaffIdx()) - staffY(system, chord->staffIdx()) : 0.0;
         static_cast<LaissezVibSegment::LayoutData*>(e.segment->mutldata())->posRelativeToNote
-            = e.pos.p1 - (sttChordSystemPos(chord) + PointF(0.0, moved) + e.note->pos());
+            = e.pos.p1 - (chordRestSystemPos(chord) + PointF(0.0, moved) + e.note->pos());
         TLayout::fillNoteShape(e.note, e.note->mutldata());
     }
 }
@@ -1219,7 +1241,7 @@ TieSegment* SlurTieLayout::createPartialTieSegment(PartialTie* item)
     }
     TieSegment* segment = static_cast<TieSegment*>(item->spannerSegments().front());
     segment->setSpannerSegmentType(SpannerSegmentType::SINGLE);
-    segment->setSystem(sttChordSystem(chord));
+    segment->setSystem(slurtielayout_detail::chordSystem(chord));
     segment->setTrack(item->track());
     segment->resetAdjustmentOffsets();
     static_cast<TieSegment::LayoutData*>(segment->mutldata())->allJumpPointsInactive = item->allJumpPointsInactive();
@@ -1286,7 +1308,7 @@ TieSegment* SlurTieLayout::layoutPartialTie(PartialTie* item)
     }
     SlurTiePos sPos;
     computeStartAndEndSystem(item, sPos);
-    const Grip grip = outgoing ? STT_START : STT_END;
+    const Grip grip = outgoing ? slurtielayout_detail::kStartGrip : slurtielayout_detail::kEndGrip;
     (outgoing ? sPos.p1 : sPos.p2) = computeDefaultStartOrEndPoint(item, grip);
     if (segment->autoplace() && !segment->isEdited()) {
         adjustX(segment, sPos, grip);
@@ -1296,7 +1318,7 @@ TieSegment* SlurTieLayout::layoutPartialTie(PartialTie* item)
     adjustYforLedgerLines(segment, sPos);
     segment->ups(SlurTieGrip::START).p = sPos.p1;
     segment->ups(SlurTieGrip::END).p = sPos.p2;
-    sttFinishCurve(segment);
+    slurtielayout_detail::finishCurve(segment);
     addLineAttachPoints(segment);
     return segment;
 }
