@@ -17,7 +17,7 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
-// 5,000 note-sized items spread over an kA4 page in millimetres-like units.
+// 5,000 note-sized items spread over an A4 page in millimetres-like units.
 struct PageOfItems {
     MasterScore score;
     std::vector<std::unique_ptr<EngravingItem>> items;

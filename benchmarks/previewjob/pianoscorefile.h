@@ -10,7 +10,7 @@
 namespace tes::bench {
 struct PianoScoreFileSpec {
     int measures = 32;
-    // Page size in inches (kA4 by default; 8.5 x 11 is Letter).
+    // Page size in inches (A4 by default; 8.5 x 11 is Letter).
     double pageWidth = 8.267716535433072;
     double pageHeight = 11.692913385826772;
     // The score's name inside the file; the reader also finds a score under another name.

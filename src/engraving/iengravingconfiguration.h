@@ -43,7 +43,7 @@ public:
     virtual void setPartStyleFilePath(const orva::io::path_t& path) { (void)path; }
     virtual ivra::async::Channel<orva::io::path_t> partStyleFilePathChanged() const { return ivra::async::Channel<orva::io::path_t>(); }
 
-    //! The default page size in inches: Letter or kA4, chosen once per process.
+    //! The default page size in inches: Letter or A4, chosen once per process.
     virtual orva::SizeF defaultPageSize() const { return orva::SizeF(8.27, 11.69); }
 
     //! Whether editing icons (layout breaks, indicators) are laid out; false without a user interface.

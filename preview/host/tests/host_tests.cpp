@@ -920,7 +920,7 @@ TEST_F(PreviewHostTests, png_of_the_first_page_decodes_at_page_inches_times_dpi)
 
 TEST_F(PreviewHostTests, a_png_too_large_to_make_is_refused_and_stderr_says_why)
 {
-    // kA4 at 5000 dpi is some 41000 x 58000 pixels: far beyond what an image may have.
+    // A4 at 5000 dpi is some 41000 x 58000 pixels: far beyond what an image may have.
     const HostRun r = run({ QStringLiteral("--dpi"), QStringLiteral("5000"), fixture("piano_a4.tvxs"), out("page.png") });
     EXPECT_EQ(r.exitCode, 10);
     EXPECT_EQ(r.out, "ERROR previewDataEmpty\n");

@@ -4,7 +4,7 @@
 
 namespace tes::engraving {
 namespace {
-// The entry of Interval::allIntervals used for 0 to 11 semitones: P1 m2 M2 m3 M3 P4 kA4 P5 m6 M6 m7 M7.
+// The entry of Interval::allIntervals used for 0 to 11 semitones: P1 m2 M2 m3 M3 P4 A4 P5 m6 M6 m7 M7.
 constexpr int kIntervalOfSemitones[12] = { 0, 3, 4, 7, 8, 11, 12, 14, 17, 18, 21, 22 };
 }
 

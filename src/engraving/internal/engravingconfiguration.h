@@ -120,7 +120,7 @@ public:
 
     //! The default page size for a "PAPERSIZE" value (null when unset) and a locale
     //! territory: Letter for "letter" exactly, or without the variable in a Letter country;
-    //! else kA4. In inches.
+    //! else A4. In inches.
     static orva::SizeF pageSizeFor(const char* paperSizeEnv, int territory);
 
     //! The number of entries of the voice colour table: voices 1 to 4 and all voices.

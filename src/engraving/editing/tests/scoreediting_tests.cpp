@@ -367,7 +367,7 @@ TEST_F(ScoreEditingTests, typed_letters_take_the_nearest_octave)
     const Case cases[] = {
         { "a fourth above C goes up", 0, 1, 3, 38 },     // after the chord of 60: F4
         { "a fifth above C goes down", 0, 1, 4, 32 },    // G3
-        { "after E, A goes up", 0, 3, 5, 40 },           // reference 64: kA4
+        { "after E, A goes up", 0, 3, 5, 40 },           // reference 64: A4
         { "after E, B goes down", 0, 3, 6, 34 },         // B3
         { "after a bass clef", 1, 2, 1, 29 },            // middle line D3: D3
         { "after a treble clef", 2, 2, 6, 41 },          // middle line B4: B4

@@ -10,7 +10,7 @@
 #include "testfonts.h"
 
 namespace orva::draw::tests {
-// The test documents: kA4 at 1200 dpi without margins.
+// The test documents: A4 at 1200 dpi without margins.
 inline void setUpTestPdf(QPdfWriter& writer)
 {
     writer.setResolution(1200);

@@ -89,7 +89,7 @@ public:
 
     RetVal<Val> openSync(const UriQuery& uri) override;
 
-    // The query of a message dialog of the type ("QUESTION", "kInfo", "WARNING", "ERROR").
+    // The query of a message dialog of the type ("QUESTION", "INFO", "WARNING", "ERROR").
     static UriQuery makeQuery(const std::string& type, const std::string& contentTitle, const Text& text,
                               const ButtonDatas& buttons, int defBtn, const Options& options,
                               const std::string& dialogTitle);

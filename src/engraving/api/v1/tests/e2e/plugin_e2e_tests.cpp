@@ -241,7 +241,7 @@ TEST_F(PluginEndToEndTests, a_plugin_adds_notes_that_undo_save_reload_and_previe
     ASSERT_TRUE(currentScore());
     EXPECT_EQ(pitchesOnStaff0(currentScore()), edited);
 
-    // 6. The preview host makes an kA4 preview of it.
+    // 6. The preview host makes an A4 preview of it.
     int code = -1;
     const QString reply = run(TESSIVA_PREVIEW_BIN, { saved.toQString(), m_dir.filePath("preview.pdf") }, &code);
     EXPECT_EQ(reply.trimmed(), QStringLiteral("OK 595.000000x842.000000"));
