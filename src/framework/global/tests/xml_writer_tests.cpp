@@ -119,7 +119,7 @@ TEST(TextStreamTests, numbers_are_written_the_same_in_every_locale)
 
     std::setlocale(LC_NUMERIC, saved.c_str());
     if (!switched) {
-        GTEST_LOG_(kInfo) << "no German locale here; checked in the current one only";
+        GTEST_LOG_(INFO) << "no German locale here; checked in the current one only";
     }
 }
 
