@@ -37,7 +37,7 @@
 
 namespace {
 // Each process's folder: this prefix, its process id, a dash and a unique suffix.
-const char* const FP_DIR_PREFIX = "/tmp/tessiva-fuzz-";
+const char* const kFpDirPrefix = "/tmp/tessiva-fuzz-";
 
 std::string g_dir;
 
@@ -162,9 +162,9 @@ void fpRoundTrip(const tes::project::INotationProjectPtr& project)
 // folder stays. The next job removes the folders whose process is gone.
 void fpRemoveFoldersOfEndedJobs()
 {
-    const std::string prefix = std::filesystem::path(FP_DIR_PREFIX).filename().string();
+    const std::string prefix = std::filesystem::path(kFpDirPrefix).filename().string();
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(FP_DIR_PREFIX).parent_path(), ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(kFpDirPrefix).parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) != 0 || !entry.is_directory(ec) || entry.is_symlink(ec)) {
             continue;
@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     fpRemoveFoldersOfEndedJobs();
-    const std::string pattern = FP_DIR_PREFIX + std::to_string(getpid()) + "-XXXXXX";
+    const std::string pattern = kFpDirPrefix + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> dir(pattern.begin(), pattern.end());
     dir.push_back('\0');
     if (!mkdtemp(dir.data())) {

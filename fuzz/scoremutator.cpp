@@ -32,7 +32,7 @@
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace {
-const char* const SM_NUMBERS[] = {
+const char* const kSmNumbers[] = {
     "0", "-1", "1", "2", "-2147483648", "2147483647", "2147483648", "-2147483649", "4294967295",
     "9223372036854775807", "-9223372036854775808", "32767", "-32768", "65535", "127", "128", "255",
     "1000000", "-1000000", "1e308", "-1e308", "1e-308", "nan", "inf", "-inf", "0.0", "-0.5", "",
@@ -40,12 +40,12 @@ const char* const SM_NUMBERS[] = {
 };
 
 // Repeat counts: the ordinary, the size limits' neighbours and the int's ends.
-const char* const SM_REPEAT_COUNTS[] = {
+const char* const kSmRepeatCounts[] = {
     "2", "3", "0", "1", "-1", "100", "9999", "65535", "20000", "1000000", "2147483647", "-2147483648",
 };
 
 // Moves of the reading position, as a voice's location element holds them.
-const char* const SM_LOCATIONS[] = {
+const char* const kSmLocations[] = {
     "<location><measures>1</measures></location>",
     "<location><measures>9999</measures></location>",
     "<location><measures>2147483647</measures></location>",
@@ -63,14 +63,14 @@ const char* const SM_LOCATIONS[] = {
 };
 
 // Counts for the repeat over many parts: large enough that unrolling it over every staff costs.
-const char* const SM_LARGE_REPEAT_COUNTS[] = {
+const char* const kSmLargeRepeatCounts[] = {
     "100", "1000", "9999", "20000", "65535", "1000000", "2147483647",
 };
 
 // How many copies of a part to add: a few, and the tens of parts of an orchestra or a choir.
-const int SM_PART_COPIES[] = { 1, 2, 3, 7, 15, 31, 79 };
+const int kSmPartCopies[] = { 1, 2, 3, 7, 15, 31, 79 };
 
-const char* const SM_FRACTIONS[] = {
+const char* const kSmFractions[] = {
     "0/1", "-3/4", "3/-4", "1/0", "0/0", "-1/1", "1/2147483647", "2147483647/1", "-2147483648/1",
     "1/-2147483648", "2147483647/2147483647", "1/1920", "7/3", "1/1024", "1000000/1",
 };
@@ -112,9 +112,9 @@ const char* smEdgeFor(const char* current, std::minstd_rand& rng)
 {
     const bool fraction = std::strchr(current, '/') != nullptr;
     if (fraction || rng() % 8 == 0) {
-        return SM_FRACTIONS[rng() % std::size(SM_FRACTIONS)];
+        return kSmFractions[rng() % std::size(kSmFractions)];
     }
-    return SM_NUMBERS[rng() % std::size(SM_NUMBERS)];
+    return kSmNumbers[rng() % std::size(kSmNumbers)];
 }
 
 // The elements of the given name, for the mutations that aim at one kind of element.
@@ -141,7 +141,7 @@ bool smAddRepeat(const std::vector<pugi::xml_node>& elements, std::minstd_rand& 
     if (!end) {
         end = m.prepend_child("endRepeat");
     }
-    end.text().set(SM_REPEAT_COUNTS[rng() % std::size(SM_REPEAT_COUNTS)]);
+    end.text().set(kSmRepeatCounts[rng() % std::size(kSmRepeatCounts)]);
     if (rng() % 2 == 0 && !m.child("startRepeat")) {
         m.prepend_child("startRepeat");
     }
@@ -259,7 +259,7 @@ bool smMultiplyParts(const std::vector<pugi::xml_node>& elements, size_t budget,
     if (parts.empty()) {
         return false;
     }
-    const int copies = SM_PART_COPIES[rng() % std::size(SM_PART_COPIES)];
+    const int copies = kSmPartCopies[rng() % std::size(kSmPartCopies)];
     return smCopyPart(parts[rng() % parts.size()], copies, budget);
 }
 
@@ -294,7 +294,7 @@ bool smRepeatOverManyParts(const std::vector<pugi::xml_node>& elements, size_t b
     if (!end) {
         end = m.prepend_child("endRepeat");
     }
-    end.text().set(SM_LARGE_REPEAT_COUNTS[rng() % std::size(SM_LARGE_REPEAT_COUNTS)]);
+    end.text().set(kSmLargeRepeatCounts[rng() % std::size(kSmLargeRepeatCounts)]);
     if (!m.child("startRepeat")) {
         m.prepend_child("startRepeat");
     }
@@ -314,7 +314,7 @@ bool smAddLocation(const std::vector<pugi::xml_node>& elements, std::minstd_rand
     }
     pugi::xml_node before = places[rng() % places.size()];
     pugi::xml_document loc;
-    const char* text = SM_LOCATIONS[rng() % std::size(SM_LOCATIONS)];
+    const char* text = kSmLocations[rng() % std::size(kSmLocations)];
     if (!loc.load_string(text)) {
         return false;
     }
@@ -352,25 +352,25 @@ struct SmExtras {
 
 // ---- Rich text -------------------------------------------------------------------------------
 
-const char* const SM_FORMAT_OPEN[] = {
+const char* const kSmFormatOpen[] = {
     "<b>", "<i>", "<u>", "<s>", "<sub>", "<sup>", "<font size=\"1e20\">", "<font size=\"0\">",
     "<font size=\"-3\">", "<font size=\"nan\">", "<font face=\"FreeSerif\">", "<font face=\"\">",
     "<font face=\"No Such Font\">",
 };
-const char* const SM_FORMAT_CLOSE[] = {
+const char* const kSmFormatClose[] = {
     "</b>", "</i>", "</u>", "</s>", "</sub>", "</sup>", "</font>", "</font>", "</font>", "</font>",
     "</font>", "</font>", "</font>",
 };
 
 // Units of huge runs: plain text, entities, symbols, characters of several bytes, joiners.
-const char* const SM_RUN_UNITS[] = {
+const char* const kSmRunUnits[] = {
     "x", "&amp;", "&lt;", "<sym>accidentalSharp</sym>", "<sym>noSuchSymbol</sym>", "\xc3\xa9",
     "\xf0\x9d\x84\x9e", "\xcc\x81", "\xe2\x80\x8d", " ", "\t", "&#10;", "<font size=\"9\"/>x",
     "<b/>", "<sym></sym>",
 };
 
 // How many formatting changes or units: the ordinary and the many.
-const size_t SM_RICH_COUNTS[] = { 2, 16, 100, 1000, 5000, 20000, 100000 };
+const size_t kSmRichCounts[] = { 2, 16, 100, 1000, 5000, 20000, 100000 };
 
 std::string smRepeat(const std::string& unit, size_t count)
 {
@@ -386,9 +386,9 @@ std::string smRepeat(const std::string& unit, size_t count)
 std::string smRichMarkup(size_t budget, std::minstd_rand& rng, bool& wellFormed)
 {
     wellFormed = true;
-    const size_t want = SM_RICH_COUNTS[rng() % std::size(SM_RICH_COUNTS)];
-    const size_t tag = rng() % std::size(SM_FORMAT_OPEN);
-    const size_t other = rng() % std::size(SM_FORMAT_OPEN);
+    const size_t want = kSmRichCounts[rng() % std::size(kSmRichCounts)];
+    const size_t tag = rng() % std::size(kSmFormatOpen);
+    const size_t other = rng() % std::size(kSmFormatOpen);
     std::string out;
     switch (rng() % 6) {
     case 0: { // nested: each change opened inside the last, all closed
@@ -396,35 +396,35 @@ std::string smRichMarkup(size_t budget, std::minstd_rand& rng, bool& wellFormed)
         const size_t n = std::min(want, budget / each);
         std::vector<size_t> open;
         for (size_t i = 0; i < n; ++i) {
-            open.push_back(rng() % std::size(SM_FORMAT_OPEN));
-            out += SM_FORMAT_OPEN[open.back()];
+            open.push_back(rng() % std::size(kSmFormatOpen));
+            out += kSmFormatOpen[open.back()];
             if (rng() % 2) {
                 out += "t";
             }
         }
         out += "x";
         for (auto it = open.rbegin(); it != open.rend(); ++it) {
-            out += SM_FORMAT_CLOSE[*it];
+            out += kSmFormatClose[*it];
         }
         break;
     }
     case 1: { // alternating: <b>x</b><i>y</i> ...
-        const std::string unit = std::string(SM_FORMAT_OPEN[tag]) + "x" + SM_FORMAT_CLOSE[tag]
-                                 + SM_FORMAT_OPEN[other] + "y" + SM_FORMAT_CLOSE[other];
+        const std::string unit = std::string(kSmFormatOpen[tag]) + "x" + kSmFormatClose[tag]
+                                 + kSmFormatOpen[other] + "y" + kSmFormatClose[other];
         out = smRepeat(unit, std::min(want, budget / unit.size()));
         break;
     }
     case 2: { // opened and never closed
-        const std::string unit = std::string(SM_FORMAT_OPEN[tag]) + "x";
+        const std::string unit = std::string(kSmFormatOpen[tag]) + "x";
         out = smRepeat(unit, std::min(want, budget / unit.size()));
         wellFormed = false;
         break;
     }
     case 3: { // mismatched: <b><i>x</b></i>, a stray close, a close without an open
         const std::string units[] = {
-            std::string(SM_FORMAT_OPEN[tag]) + SM_FORMAT_OPEN[other] + "x" + SM_FORMAT_CLOSE[tag] + SM_FORMAT_CLOSE[other],
-            std::string("x") + SM_FORMAT_CLOSE[tag],
-            std::string(SM_FORMAT_OPEN[tag]) + "x</text>",
+            std::string(kSmFormatOpen[tag]) + kSmFormatOpen[other] + "x" + kSmFormatClose[tag] + kSmFormatClose[other],
+            std::string("x") + kSmFormatClose[tag],
+            std::string(kSmFormatOpen[tag]) + "x</text>",
             std::string("<") + "b",
         };
         const std::string& unit = units[rng() % std::size(units)];
@@ -433,12 +433,12 @@ std::string smRichMarkup(size_t budget, std::minstd_rand& rng, bool& wellFormed)
         break;
     }
     case 4: { // one huge run of a unit
-        const std::string unit = SM_RUN_UNITS[rng() % std::size(SM_RUN_UNITS)];
+        const std::string unit = kSmRunUnits[rng() % std::size(kSmRunUnits)];
         out = smRepeat(unit, std::min(want, budget / unit.size()));
         break;
     }
     default: { // a change before every character: many runs of one character
-        const std::string unit = std::string(SM_FORMAT_OPEN[tag]) + "x" + SM_FORMAT_CLOSE[tag] + "y";
+        const std::string unit = std::string(kSmFormatOpen[tag]) + "x" + kSmFormatClose[tag] + "y";
         out = smRepeat(unit, std::min(want, budget / unit.size()));
         break;
     }
@@ -629,23 +629,23 @@ std::string smStoreName(const std::string& data, const std::string& kindName)
 }
 
 // Sizes of a picture: none, the ordinary, the absurd.
-const char* const SM_PICTURE_SIZES[] = {
+const char* const kSmPictureSizes[] = {
     "", "<size w=\"0\" h=\"0\"/>", "<size w=\"20\" h=\"10\"/>", "<size w=\"1e20\" h=\"1e20\"/>",
     "<size w=\"-5\" h=\"-5\"/>", "<size w=\"nan\" h=\"inf\"/>", "<size w=\"1e-300\" h=\"1e300\"/>",
     "<size w=\"100000\" h=\"100000\"/>", "<size w=\"2147483647\" h=\"1\"/>",
 };
 
 // Where a picture may stand: a frame, a measure, a voice's segment, a chord or a rest.
-const char* const SM_PICTURE_PLACES[] = { "VBox", "HBox", "TBox", "FBox", "Measure", "voice", "Chord", "Rest", "Note" };
+const char* const kSmPicturePlaces[] = { "VBox", "HBox", "TBox", "FBox", "Measure", "voice", "Chord", "Rest", "Note" };
 
-const size_t SM_PICTURE_COUNTS[] = { 1, 1, 2, 3, 8, 40 };
+const size_t kSmPictureCounts[] = { 1, 1, 2, 3, 8, 40 };
 
 // Pictures on the score: each new entry of a kind, an entry given again under its name, the
 // name of an entry that is not there, or a name that leaves the pictures' folder.
 bool smPictures(const std::vector<pugi::xml_node>& elements, size_t budget, SmExtras& extras, std::minstd_rand& rng)
 {
     std::vector<pugi::xml_node> places;
-    for (const char* name : SM_PICTURE_PLACES) {
+    for (const char* name : kSmPicturePlaces) {
         const std::vector<pugi::xml_node> named = smNamed(elements, name);
         places.insert(places.end(), named.begin(), named.end());
     }
@@ -653,7 +653,7 @@ bool smPictures(const std::vector<pugi::xml_node>& elements, size_t budget, SmEx
         return false;
     }
     const std::vector<SmEntry>& kinds = smPictureKinds();
-    const size_t count = SM_PICTURE_COUNTS[rng() % std::size(SM_PICTURE_COUNTS)];
+    const size_t count = kSmPictureCounts[rng() % std::size(kSmPictureCounts)];
     size_t used = 0;
     for (size_t i = 0; i < count; ++i) {
         std::string name;
@@ -698,7 +698,7 @@ bool smPictures(const std::vector<pugi::xml_node>& elements, size_t budget, SmEx
         pugi::xml_node image = place.prepend_child("Image");
         image.append_child("path").text().set(name.c_str());
         pugi::xml_document size;
-        const char* sizeText = SM_PICTURE_SIZES[rng() % std::size(SM_PICTURE_SIZES)];
+        const char* sizeText = kSmPictureSizes[rng() % std::size(kSmPictureSizes)];
         if (*sizeText && size.load_string(sizeText)) {
             image.append_copy(size.first_child());
         }
@@ -718,7 +718,7 @@ const char* const SM_TUPLET_RATIOS[][2] = {   // actual, normal
     { "2147483647", "1" }, { "1", "2147483647" }, { "-3", "2" }, { "1000000", "999999" }, { "65535", "2" },
 };
 
-const size_t SM_TUPLET_DEPTHS[] = { 2, 3, 5, 8, 20, 64, 200 };
+const size_t kSmTupletDepths[] = { 2, 3, 5, 8, 20, 64, 200 };
 
 std::string smTupletBody(std::minstd_rand& rng)
 {
@@ -755,7 +755,7 @@ bool smNestTuplets(pugi::xml_document& doc, const std::vector<pugi::xml_node>& e
     }
     pugi::xml_node chord = places[rng() % places.size()];
     const double version = doc.document_element().attribute("version").as_double(4.7);
-    const size_t depth = std::min<size_t>(SM_TUPLET_DEPTHS[rng() % std::size(SM_TUPLET_DEPTHS)], budget / 120 + 1);
+    const size_t depth = std::min<size_t>(kSmTupletDepths[rng() % std::size(kSmTupletDepths)], budget / 120 + 1);
     std::string before;
     if (version >= 4.0) {
         for (size_t i = 0; i < depth; ++i) {

@@ -27,7 +27,7 @@ bool EngineMessageBound::admit(bool isError, std::string_view message)
     std::string key = kindOf(message);
     auto it = kinds.find(key);
     if (it == kinds.end()) {
-        if (m_kindCount >= MAX_KINDS) {
+        if (m_kindCount >= kMaxKinds) {
             ++m_untoldOther[isError ? 1 : 0];
             return false;
         }
@@ -37,7 +37,7 @@ bool EngineMessageBound::admit(bool isError, std::string_view message)
         it = kinds.emplace(std::move(key), std::move(kind)).first;
     }
     Kind& kind = it->second;
-    if (kind.told >= MAX_PER_KIND || m_bytes + message.size() > MAX_BYTES) {
+    if (kind.told >= kMaxPerKind || m_bytes + message.size() > kMaxBytes) {
         ++kind.untold;
         return false;
     }

@@ -16,9 +16,9 @@ namespace tes::preview {
 class EngineMessageBound
 {
 public:
-    static constexpr size_t MAX_PER_KIND = 20;
-    static constexpr size_t MAX_KINDS = 1000;
-    static constexpr size_t MAX_BYTES = 1024 * 1024;
+    static constexpr size_t kMaxPerKind = 20;
+    static constexpr size_t kMaxKinds = 1000;
+    static constexpr size_t kMaxBytes = 1024 * 1024;
 
     // Counts the message; true when it is to be told.
     bool admit(bool isError, std::string_view message);
@@ -28,7 +28,7 @@ public:
         std::string line;   // without the "Engine ..." prefix
     };
     // A line for each kind that was not told every time, then one for the messages of kinds
-    // past MAX_KINDS or past the bound of bytes; empty when everything was told.
+    // past kMaxKinds or past the bound of bytes; empty when everything was told.
     std::vector<Untold> untold() const;
 
     // The kind a message is counted under: its text with each run of digits made one '#'.

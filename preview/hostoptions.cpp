@@ -10,7 +10,7 @@ using namespace tes::preview;
 
 namespace {
 // A resolution beyond this makes no sense for a page image; the PNG writer caps pixels anyway.
-constexpr int HOST_MAX_DPI = 9600;
+constexpr int kHostMaxDpi = 9600;
 
 std::string hostLower(std::string s)
 {
@@ -50,7 +50,7 @@ std::string tes::preview::hostHelp()
            "\n"
            "options:\n"
            "  --log-level LEVEL    which lines reach stderr: info (default), error or none\n"
-           "  --dpi N              PNG resolution, 1 to " + std::to_string(HOST_MAX_DPI) + "\n"
+           "  --dpi N              PNG resolution, 1 to " + std::to_string(kHostMaxDpi) + "\n"
            "  --engine-bytes FILE  use the file's bytes as the engine's PDF (for tests)\n"
            "  -h, --help           print this help and exit\n"
            "  --version            print the version and the build's commit and exit\n"
@@ -107,8 +107,8 @@ HostArguments tes::preview::parseHostArguments(const std::vector<std::string>& a
             const std::string& v = args[++i];
             int dpi = 0;
             const auto res = std::from_chars(v.data(), v.data() + v.size(), dpi);
-            if (res.ec != std::errc() || res.ptr != v.data() + v.size() || dpi <= 0 || dpi > HOST_MAX_DPI) {
-                return { HostRequest::Preview, std::nullopt, "--dpi takes a whole number from 1 to " + std::to_string(HOST_MAX_DPI) };
+            if (res.ec != std::errc() || res.ptr != v.data() + v.size() || dpi <= 0 || dpi > kHostMaxDpi) {
+                return { HostRequest::Preview, std::nullopt, "--dpi takes a whole number from 1 to " + std::to_string(kHostMaxDpi) };
             }
             opts.dpi = dpi;
         } else if (a == "--engine-bytes") {

@@ -36,7 +36,7 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
-constexpr int CLUSTER = 12;
+constexpr int kCluster = 12;
 
 using Fonts = tes::bench::BenchMusicFont;
 
@@ -69,7 +69,7 @@ struct ClusterScore {
             Chord* chord = Factory::createChord(s);
             chord->setTrack(0);
             chord->setTicks(Fraction(1, 1));
-            for (int i = 0; i < CLUSTER; ++i) {
+            for (int i = 0; i < kCluster; ++i) {
                 Note* n = Factory::createNote(chord);
                 n->setPitch(60 + i);
                 chord->add(n);

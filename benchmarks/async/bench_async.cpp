@@ -25,7 +25,7 @@
 using namespace ivra::async;
 
 namespace {
-constexpr int MESSAGES = 1000000;
+constexpr int kMessages = 1000000;
 
 struct Receiver : public Asyncable {};
 
@@ -92,7 +92,7 @@ void BM_CrossThread_MutexDeque(benchmark::State& state)
         std::thread consumer([&]() {
             std::deque<Msg> batch;
             long n = 0;
-            while (n < MESSAGES) {
+            while (n < kMessages) {
                 if (q.popAll(batch)) {
                     for (const Msg& m : batch) {
                         n += m.b;
@@ -102,13 +102,13 @@ void BM_CrossThread_MutexDeque(benchmark::State& state)
             }
             received = n;
         });
-        for (int i = 0; i < MESSAGES; ++i) {
+        for (int i = 0; i < kMessages; ++i) {
             q.push(Msg { i, 1 });
         }
         consumer.join();
         benchmark::DoNotOptimize(received.load());
     }
-    state.SetItemsProcessed(state.iterations() * MESSAGES);
+    state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_CrossThread_MutexDeque)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -121,12 +121,12 @@ void BM_CrossThread_RpcPort(benchmark::State& state)
         link.port2()->setHandler([&n](const Msg& m) { n += m.b; });
         std::atomic<bool> done { false };
         std::thread consumer([&]() {
-            while (n < MESSAGES) {
+            while (n < kMessages) {
                 link.port2()->process();
             }
             done = true;
         });
-        for (int i = 0; i < MESSAGES; ++i) {
+        for (int i = 0; i < kMessages; ++i) {
             link.port1()->send(Msg { i, 1 });
         }
         while (!done.load()) {
@@ -135,7 +135,7 @@ void BM_CrossThread_RpcPort(benchmark::State& state)
         consumer.join();
         benchmark::DoNotOptimize(n);
     }
-    state.SetItemsProcessed(state.iterations() * MESSAGES);
+    state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_CrossThread_RpcPort)->Arg(128)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -155,7 +155,7 @@ void BM_CrossThread_MutexDequeCallbacks(benchmark::State& state)
         std::function<void(const Msg&)> receiver = [&n](const Msg& m) { n += m.b; };
         std::thread consumer([&]() {
             std::deque<Queued> batch;
-            while (n < MESSAGES) {
+            while (n < kMessages) {
                 {
                     std::lock_guard lock(mutex);
                     batch.swap(queue);
@@ -166,14 +166,14 @@ void BM_CrossThread_MutexDequeCallbacks(benchmark::State& state)
                 batch.clear();
             }
         });
-        for (int i = 0; i < MESSAGES; ++i) {
+        for (int i = 0; i < kMessages; ++i) {
             std::lock_guard lock(mutex);
             queue.push_back(Queued { &receiver, Msg { i, 1 } });
         }
         consumer.join();
         benchmark::DoNotOptimize(n);
     }
-    state.SetItemsProcessed(state.iterations() * MESSAGES);
+    state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_CrossThread_MutexDequeCallbacks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -190,7 +190,7 @@ void BM_CrossThread_Channel(benchmark::State& state)
         std::thread consumer([&]() {
             ch.onReceive(&r, [&n](const Msg& m) { n.store(n.load(std::memory_order_relaxed) + m.b, std::memory_order_relaxed); });
             registered = true;
-            while (n.load(std::memory_order_relaxed) < MESSAGES) {
+            while (n.load(std::memory_order_relaxed) < kMessages) {
                 QueuePool::instance()->processMessages();
             }
             ch.disconnect(&r);
@@ -198,15 +198,15 @@ void BM_CrossThread_Channel(benchmark::State& state)
         while (!registered.load()) {
             std::this_thread::yield();
         }
-        for (int i = 0; i < MESSAGES; ++i) {
+        for (int i = 0; i < kMessages; ++i) {
             ch.send(Msg { i, 1 });
         }
-        while (n.load(std::memory_order_relaxed) < MESSAGES) {
+        while (n.load(std::memory_order_relaxed) < kMessages) {
             QueuePool::instance()->processMessages(); // flushes this thread's overflow
         }
         consumer.join();
     }
-    state.SetItemsProcessed(state.iterations() * MESSAGES);
+    state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_CrossThread_Channel)
 ->Args({ 128, 1 })   // default options

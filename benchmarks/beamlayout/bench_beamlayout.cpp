@@ -29,12 +29,12 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
 namespace {
-constexpr int GROUPS = 10000;
-constexpr int GROUPS_PER_MEASURE = 4;
+constexpr int kGroups = 10000;
+constexpr int kGroupsPerMeasure = 4;
 
 std::unique_ptr<MasterScore> buildEighths(int measures)
 {
-    StaffType::initStaffTypes(orva::Color::BLACK);
+    StaffType::initStaffTypes(orva::Color::kBlack);
     auto score = std::make_unique<MasterScore>();
     Part* part = new Part(score.get());
     score->appendPart(part);
@@ -81,22 +81,22 @@ void groupAll(LayoutContext& ctx, MasterScore* score)
 // Grouping a score whose beams already exist: every beam is found again, none is made.
 void BM_RegroupBeams(benchmark::State& state)
 {
-    std::unique_ptr<MasterScore> score = buildEighths(GROUPS / GROUPS_PER_MEASURE);
+    std::unique_ptr<MasterScore> score = buildEighths(kGroups / kGroupsPerMeasure);
     LayoutContext ctx(score.get());
     groupAll(ctx, score.get());
     tes::bench::measureAllocations(state, [&]() { groupAll(ctx, score.get()); });
-    state.SetItemsProcessed(int64_t(state.iterations()) * GROUPS);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kGroups);
 }
 BENCHMARK(BM_RegroupBeams)->Unit(benchmark::kMillisecond);
 
 // The strokes of every beam, rebuilt level by level.
 void BM_BeamSegments(benchmark::State& state)
 {
-    std::unique_ptr<MasterScore> score = buildEighths(GROUPS / GROUPS_PER_MEASURE);
+    std::unique_ptr<MasterScore> score = buildEighths(kGroups / kGroupsPerMeasure);
     LayoutContext ctx(score.get());
     groupAll(ctx, score.get());
     std::vector<Beam*> beams;
-    beams.reserve(GROUPS);
+    beams.reserve(kGroups);
     for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
         for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
             ChordRest* cr = s->cr(0);

@@ -15,7 +15,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int NOTES = 100000;
+constexpr int kNotes = 100000;
 
 // Adds 100,000 notes to chords of `state.range(0)` notes each, in an order that is neither
 // rising nor falling, so every insertion searches its place.
@@ -24,11 +24,11 @@ void BM_AddNotesToChords(benchmark::State& state)
     MasterScore score;
     Segment* seg = score.rootItem()->dummy()->segment();
     const int perChord = int(state.range(0));
-    const int nchords = NOTES / perChord;
+    const int nchords = kNotes / perChord;
     std::vector<Chord*> chords;
     std::vector<Note*> notes;
     chords.reserve(size_t(nchords));
-    notes.reserve(NOTES);
+    notes.reserve(kNotes);
     for (auto _ : state) {
         state.PauseTiming();
         for (int c = 0; c < nchords; ++c) {

@@ -25,8 +25,8 @@ using namespace orva;
 using namespace orva::draw;
 
 namespace {
-constexpr int QUESTIONS = 100000;
-const std::string FONTS_DIR = TESSIVA_FONTS_DIR;
+constexpr int kQuestions = 100000;
+const std::string kFontsDir = TESSIVA_FONTS_DIR;
 
 Font musicFont()
 {
@@ -62,8 +62,8 @@ std::shared_ptr<QFontProvider> qtProvider()
 {
     static const std::shared_ptr<QFontProvider> p = [] {
         auto provider = std::make_shared<QFontProvider>();
-        provider->addSymbolFont(u"Bravura", FONTS_DIR + "/bravura/Bravura.otf");
-        provider->addSymbolFont(u"FreeSerif", FONTS_DIR + "/FreeSerif.ttf");
+        provider->addSymbolFont(u"Bravura", kFontsDir + "/bravura/Bravura.otf");
+        provider->addSymbolFont(u"FreeSerif", kFontsDir + "/FreeSerif.ttf");
         return provider;
     }();
     return p;
@@ -75,8 +75,8 @@ std::shared_ptr<FontProvider> ownProvider()
         auto ioc = ivra::modularity::globalIoc();
         ioc->registerExport<io::IFileSystem>("bench", new io::FileSystem());
         auto db = std::make_shared<FontsDatabase>();
-        db->addFont(FontDataKey(String(u"Bravura")), FONTS_DIR + "/bravura/Bravura.otf");
-        db->addFont(FontDataKey(String(u"FreeSerif")), FONTS_DIR + "/FreeSerif.ttf");
+        db->addFont(FontDataKey(String(u"Bravura")), kFontsDir + "/bravura/Bravura.otf");
+        db->addFont(FontDataKey(String(u"FreeSerif")), kFontsDir + "/FreeSerif.ttf");
         db->setDefaultFont(Font::Type::Unspecified, FontDataKey(String(u"FreeSerif")));
         ioc->registerService("bench", IFontsDatabase::modularity_interfaceInfo(), db);
         ioc->registerService("bench", IFontsEngine::modularity_interfaceInfo(), std::make_shared<FontsEngine>());
@@ -93,13 +93,13 @@ void BM_SymbolAdvanceAndBox(benchmark::State& state)
     const Font f = musicFont();
     const auto& syms = symbols();
     for (auto _ : state) {
-        for (int i = 0; i < QUESTIONS; ++i) {
+        for (int i = 0; i < kQuestions; ++i) {
             const char32_t c = syms[i % syms.size()];
             benchmark::DoNotOptimize(provider->horizontalAdvance(f, c));
             benchmark::DoNotOptimize(provider->boundingRect(f, c));
         }
     }
-    state.SetItemsProcessed(state.iterations() * QUESTIONS);
+    state.SetItemsProcessed(state.iterations() * kQuestions);
 }
 
 template<auto makeProvider>
@@ -109,13 +109,13 @@ void BM_TextAdvanceAndBox(benchmark::State& state)
     const Font f = textFont();
     const auto& t = texts();
     for (auto _ : state) {
-        for (int i = 0; i < QUESTIONS; ++i) {
+        for (int i = 0; i < kQuestions; ++i) {
             const String& s = t[i % t.size()];
             benchmark::DoNotOptimize(provider->horizontalAdvance(f, s));
             benchmark::DoNotOptimize(provider->boundingRect(f, s));
         }
     }
-    state.SetItemsProcessed(state.iterations() * QUESTIONS);
+    state.SetItemsProcessed(state.iterations() * kQuestions);
 }
 }
 
@@ -130,16 +130,16 @@ static void BM_Qt_TextAdvanceAndBoxUnique(benchmark::State& state)
     const auto provider = qtProvider();
     const Font f = textFont();
     std::vector<String> unique;
-    for (int i = 0; i < QUESTIONS; ++i) {
+    for (int i = 0; i < kQuestions; ++i) {
         unique.push_back(String(u"m. ") + String::number(i));
     }
     for (auto _ : state) {
-        for (int i = 0; i < QUESTIONS; ++i) {
+        for (int i = 0; i < kQuestions; ++i) {
             benchmark::DoNotOptimize(provider->horizontalAdvance(f, unique[i]));
             benchmark::DoNotOptimize(provider->boundingRect(f, unique[i]));
         }
     }
-    state.SetItemsProcessed(state.iterations() * QUESTIONS);
+    state.SetItemsProcessed(state.iterations() * kQuestions);
 }
 BENCHMARK(BM_Qt_TextAdvanceAndBoxUnique)->Unit(benchmark::kMillisecond);
 
@@ -148,11 +148,11 @@ static void BM_Qt_TextLineMetrics(benchmark::State& state)
     const auto provider = qtProvider();
     const Font f = textFont();
     for (auto _ : state) {
-        for (int i = 0; i < QUESTIONS; ++i) {
+        for (int i = 0; i < kQuestions; ++i) {
             benchmark::DoNotOptimize(provider->ascent(f) + provider->lineSpacing(f));
         }
     }
-    state.SetItemsProcessed(state.iterations() * QUESTIONS);
+    state.SetItemsProcessed(state.iterations() * kQuestions);
 }
 BENCHMARK(BM_Qt_TextLineMetrics)->Unit(benchmark::kMillisecond);
 
@@ -166,12 +166,12 @@ static void BM_QtBare_TextAdvanceMetricsPerCall(benchmark::State& state)
         t.push_back(s.toQString());
     }
     for (auto _ : state) {
-        for (int i = 0; i < QUESTIONS; ++i) {
+        for (int i = 0; i < kQuestions; ++i) {
             QFontMetricsF fm(qf, QFontProvider::fontPaintDevice());
             benchmark::DoNotOptimize(fm.horizontalAdvance(t[i % t.size()]));
         }
     }
-    state.SetItemsProcessed(state.iterations() * QUESTIONS);
+    state.SetItemsProcessed(state.iterations() * kQuestions);
 }
 BENCHMARK(BM_QtBare_TextAdvanceMetricsPerCall)->Unit(benchmark::kMillisecond);
 
@@ -186,11 +186,11 @@ static void BM_QtBare_TextAdvanceMetricsOnce(benchmark::State& state)
         t.push_back(s.toQString());
     }
     for (auto _ : state) {
-        for (int i = 0; i < QUESTIONS; ++i) {
+        for (int i = 0; i < kQuestions; ++i) {
             benchmark::DoNotOptimize(fm.horizontalAdvance(t[i % t.size()]));
         }
     }
-    state.SetItemsProcessed(state.iterations() * QUESTIONS);
+    state.SetItemsProcessed(state.iterations() * kQuestions);
 }
 BENCHMARK(BM_QtBare_TextAdvanceMetricsOnce)->Unit(benchmark::kMillisecond);
 
@@ -207,9 +207,9 @@ static void BM_RecordPaths(benchmark::State& state)
         auto provider = std::make_shared<BufferedPaintProvider>();
         Painter painter(provider, "bench");
         painter.beginObject("page");
-        for (int i = 0; i < QUESTIONS; ++i) {
+        for (int i = 0; i < kQuestions; ++i) {
             if (i % 16 == 0) {
-                painter.setPen(Pen(Color::BLACK, 1 + (i % 5)));
+                painter.setPen(Pen(Color::kBlack, 1 + (i % 5)));
             }
             painter.drawPath(i % 2 ? slur : box);
         }
@@ -217,7 +217,7 @@ static void BM_RecordPaths(benchmark::State& state)
         painter.endDraw();
         benchmark::DoNotOptimize(provider->drawData().get());
     }
-    state.SetItemsProcessed(state.iterations() * QUESTIONS);
+    state.SetItemsProcessed(state.iterations() * kQuestions);
 }
 BENCHMARK(BM_RecordPaths)->Unit(benchmark::kMillisecond);
 

@@ -10,15 +10,15 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int FITS = 1000000;
-constexpr int GAPS = 100000;
+constexpr int kFits = 1000000;
+constexpr int kGaps = 100000;
 
 // One million fits of lengths from a 1024th to beyond a longa, with up to four dots.
 void BM_DurationFit(benchmark::State& state)
 {
     std::vector<Fraction> lengths;
-    lengths.reserve(FITS);
-    for (int i = 0; i < FITS; ++i) {
+    lengths.reserve(kFits);
+    for (int i = 0; i < kFits; ++i) {
         lengths.push_back(Fraction::fromTicks(2 + static_cast<int>((static_cast<long long>(i) * 7919) % 16000)));
     }
     for (auto _ : state) {
@@ -29,7 +29,7 @@ void BM_DurationFit(benchmark::State& state)
         }
         benchmark::DoNotOptimize(hooks);
     }
-    state.SetItemsProcessed(state.iterations() * FITS);
+    state.SetItemsProcessed(state.iterations() * kFits);
 }
 
 // 100,000 gaps (notes and rests, on every sixteenth position and of every length that fits the
@@ -44,8 +44,8 @@ void BM_RhythmicSplit(benchmark::State& state)
         bool rest;
     };
     std::vector<Gap> gaps;
-    gaps.reserve(GAPS);
-    for (int i = 0; static_cast<int>(gaps.size()) < GAPS; ++i) {
+    gaps.reserve(kGaps);
+    for (int i = 0; static_cast<int>(gaps.size()) < kGaps; ++i) {
         const int start = (i * 120) % bar;
         const int room = (bar - start) / 120;
         const int len = 120 * (1 + (i / 7) % room);
@@ -58,7 +58,7 @@ void BM_RhythmicSplit(benchmark::State& state)
         }
         benchmark::DoNotOptimize(pieces);
     }
-    state.SetItemsProcessed(state.iterations() * GAPS);
+    state.SetItemsProcessed(state.iterations() * kGaps);
 }
 }
 

@@ -18,7 +18,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int64_t BEP_OBJECTS = 1000000;
+constexpr int64_t kBepObjects = 1000000;
 
 // A bare score object without a score: it registers only when the benchmark says so
 class BepObject : public EngravingObject
@@ -61,7 +61,7 @@ void BM_ItemLifetimes(benchmark::State& state)
     Segment* seg = score->rootItem()->dummy()->segment();
     std::vector<Breath*> items(1000);
     for (auto _ : state) {
-        for (int64_t round = 0; round < BEP_OBJECTS / 1000; ++round) {
+        for (int64_t round = 0; round < kBepObjects / 1000; ++round) {
             for (Breath*& b : items) {
                 b = Factory::createBreath(seg, false);
             }
@@ -70,7 +70,7 @@ void BM_ItemLifetimes(benchmark::State& state)
             }
         }
     }
-    state.SetItemsProcessed(state.iterations() * BEP_OBJECTS);
+    state.SetItemsProcessed(state.iterations() * kBepObjects);
     score.reset();
     ivra::modularity::removeIoC(ctx);
 }

@@ -20,7 +20,7 @@ using namespace orva;
 using namespace tes::engraving;
 
 namespace {
-constexpr int SYMBOLS = 10000;
+constexpr int kSymbols = 10000;
 
 std::vector<String> chordTexts()
 {
@@ -49,8 +49,8 @@ struct HarmonyFixture {
         (void)registered;
         score.checkChordList();
         Segment* seg = score.rootItem()->dummy()->segment();
-        symbols.reserve(SYMBOLS);
-        for (int i = 0; i < SYMBOLS; ++i) {
+        symbols.reserve(kSymbols);
+        for (int i = 0; i < kSymbols; ++i) {
             symbols.push_back(Factory::createHarmony(seg, false));
         }
     }
@@ -68,11 +68,11 @@ void BM_SetChordSymbols(benchmark::State& state)
     HarmonyFixture f;
     const std::vector<String> texts = chordTexts();
     for (auto _ : state) {
-        for (int i = 0; i < SYMBOLS; ++i) {
+        for (int i = 0; i < kSymbols; ++i) {
             f.symbols[size_t(i)]->setHarmony(texts[size_t(i) % texts.size()]);
         }
     }
-    state.SetItemsProcessed(state.iterations() * SYMBOLS);
+    state.SetItemsProcessed(state.iterations() * kSymbols);
 }
 BENCHMARK(BM_SetChordSymbols)->Unit(benchmark::kMillisecond);
 
@@ -82,7 +82,7 @@ void BM_ReadSetChordSymbols(benchmark::State& state)
 {
     HarmonyFixture f;
     const std::vector<String> texts = chordTexts();
-    for (int i = 0; i < SYMBOLS; ++i) {
+    for (int i = 0; i < kSymbols; ++i) {
         f.symbols[size_t(i)]->setHarmony(texts[size_t(i) % texts.size()]);
     }
     size_t sum = 0;
@@ -96,7 +96,7 @@ void BM_ReadSetChordSymbols(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations() * SYMBOLS);
+    state.SetItemsProcessed(state.iterations() * kSymbols);
 }
 BENCHMARK(BM_ReadSetChordSymbols)->Unit(benchmark::kMillisecond);
 }

@@ -10,11 +10,11 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr size_t PICTURE_BYTES = 10 * 1024 * 1024;
+constexpr size_t kPictureBytes = 10 * 1024 * 1024;
 
 orva::ByteArray makePicture(char seed)
 {
-    std::string bytes(PICTURE_BYTES, '\0');
+    std::string bytes(kPictureBytes, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>((i * 131 + static_cast<size_t>(seed)) & 0xff);
     }
@@ -30,7 +30,7 @@ static void BM_ImageStore_AddNewPicture(benchmark::State& state)
         ImageStore store;
         benchmark::DoNotOptimize(store.add(u"picture.png", picture));
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(PICTURE_BYTES));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPictureBytes));
 }
 BENCHMARK(BM_ImageStore_AddNewPicture)->Unit(benchmark::kMillisecond);
 
@@ -43,6 +43,6 @@ static void BM_ImageStore_AddKnownPicture(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.add(u"again.png", picture));
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(PICTURE_BYTES));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPictureBytes));
 }
 BENCHMARK(BM_ImageStore_AddKnownPicture)->Unit(benchmark::kMillisecond);

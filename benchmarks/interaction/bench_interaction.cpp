@@ -214,9 +214,9 @@ void BM_MoveSelectionByMeasure(benchmark::State& state)
 }
 BENCHMARK(BM_MoveSelectionByMeasure)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
 
-constexpr int INPUT_MEASURES = 128;
-constexpr int INPUT_NOTES = 512;
-constexpr int INPUT_SAMPLE = 64;
+constexpr int kInputMeasures = 128;
+constexpr int kInputNotes = 512;
+constexpr int kInputSample = 64;
 
 double mean(const std::vector<double>& v, size_t from, size_t count)
 {
@@ -229,19 +229,19 @@ double mean(const std::vector<double>& v, size_t from, size_t count)
 
 void BM_NoteInputAddNote(benchmark::State& state)
 {
-    std::vector<double> times(INPUT_NOTES);
+    std::vector<double> times(kInputNotes);
     double first = 0;
     double last = 0;
     double all = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto s = std::make_unique<LaidOutScore>(INPUT_MEASURES);
+        auto s = std::make_unique<LaidOutScore>(kInputMeasures);
         INotationNoteInputPtr input = s->interaction->noteInput();
         s->score->inputState().setDuration(TDuration(DurationType::V_QUARTER));
         input->startNoteInput(NoteInputMethod::BY_NOTE_NAME, true);
         const size_t stepsBefore = s->master->undoStack()->currentStateIndex();
         state.ResumeTiming();
-        for (int i = 0; i < INPUT_NOTES; ++i) {
+        for (int i = 0; i < kInputNotes; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             input->addNote(NoteInputParams { 35 + (i % 7), -1 }, NoteAddingMode::EnterNote);
             times[size_t(i)] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
@@ -252,13 +252,13 @@ void BM_NoteInputAddNote(benchmark::State& state)
             state.SkipWithError("the notes did not reach the end of the score");
             break;
         }
-        if (s->master->undoStack()->currentStateIndex() != stepsBefore + INPUT_NOTES) {
+        if (s->master->undoStack()->currentStateIndex() != stepsBefore + kInputNotes) {
             state.SkipWithError("not one undo step per note");
             break;
         }
-        first += mean(times, 0, INPUT_SAMPLE);
-        last += mean(times, INPUT_NOTES - INPUT_SAMPLE, INPUT_SAMPLE);
-        all += mean(times, 0, INPUT_NOTES);
+        first += mean(times, 0, kInputSample);
+        last += mean(times, kInputNotes - kInputSample, kInputSample);
+        all += mean(times, 0, kInputNotes);
         input.reset();
         s.reset();
         state.ResumeTiming();

@@ -60,7 +60,7 @@ const std::string& scoreXml()
     return xml;
 }
 
-constexpr unsigned PARSE_OPTIONS = 0x376;
+constexpr unsigned kParseOptions = 0x376;
 
 void walkPugi(const pugi::xml_node& node, size_t& count)
 {
@@ -82,7 +82,7 @@ namespace {
 void barePugixmlParseAndWalk(const std::string& xml)
 {
     pugi::xml_document doc;
-    doc.load_buffer(xml.data(), xml.size(), PARSE_OPTIONS, pugi::encoding_auto);
+    doc.load_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_auto);
     size_t count = 0;
     walkPugi(doc, count);
     benchmark::DoNotOptimize(count);

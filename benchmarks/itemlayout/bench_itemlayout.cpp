@@ -78,7 +78,7 @@ struct PianoScore {
             m->setTicks(len);
             score->measures()->append(m);
             for (staff_idx_t st = 0; st < 2; ++st) {
-                const track_idx_t track = st * VOICES;
+                const track_idx_t track = st * kVoices;
                 if (mi == 0) {
                     Segment* cs = m->getSegmentR(SegmentType::HeaderClef, Fraction(0, 1));
                     Clef* clef = Factory::createClef(cs);

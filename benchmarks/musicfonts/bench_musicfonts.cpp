@@ -39,7 +39,7 @@ struct BuiltIn {
     const char* file;
 };
 
-const BuiltIn BUILT_IN[] = {
+const BuiltIn kBuiltIn[] = {
     { "Bravura", "Bravura", ":/fonts/bravura/Bravura.otf" },
     { "Corvel", "Corvel", ":/fonts/corvel/Corvel.otf" },
     { "Dadadezavo", "Quenor", ":/fonts/quenor/Quenor.otf" },
@@ -64,7 +64,7 @@ public:
         ivra::modularity::ioc(ctx)->registerService("bench", draw::IFontProvider::modularity_interfaceInfo(),
                                                     std::make_shared<draw::QFontProvider>());
         ivra::modularity::ioc(ctx)->registerService("bench", IEngravingFontsProvider::modularity_interfaceInfo(), provider);
-        for (const BuiltIn& f : BUILT_IN) {
+        for (const BuiltIn& f : kBuiltIn) {
             provider->addInternalFont(f.name, f.family, f.file);
         }
         provider->setFallbackFont("Bravura");
@@ -104,7 +104,7 @@ void loadAll(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["heap MiB"] = heap / double(state.iterations()) / (1024.0 * 1024.0);
-    state.counters["symbol tables MiB"] = double(sizeof(EngravingFont::Sym) * SYMID_COUNT * std::size(BUILT_IN))
+    state.counters["symbol tables MiB"] = double(sizeof(EngravingFont::Sym) * kSymidCount * std::size(kBuiltIn))
                                           / (1024.0 * 1024.0);
 }
 
@@ -144,7 +144,7 @@ private:
     {
         m_startUp.provider->loadAllFonts();
         const auto bravura = font("Bravura");
-        for (int32_t i = 1; i < SYMID_COUNT; ++i) {
+        for (int32_t i = 1; i < kSymidCount; ++i) {
             if (bravura->isValid(static_cast<SymId>(i))) {
                 symbols.push_back(static_cast<SymId>(i));
             }

@@ -23,7 +23,7 @@ using namespace tes::engraving::layouttests;
 using tes::engraving::rendering::IScoreRenderer;
 
 namespace {
-constexpr int BENCH_PAGES = 64;
+constexpr int kBenchPages = 64;
 
 struct NotationPaintBench {
     NotationPaintBench()
@@ -34,7 +34,7 @@ struct NotationPaintBench {
 
         PianoScoreSpec spec;
         // Some 28 measures fill a page.
-        spec.measures = BENCH_PAGES * 28;
+        spec.measures = kBenchPages * 28;
         score = PianoScoreBuilder::build(spec);
         score->setIocContext(font.ctx);
         score->setEngravingFont(font.provider->fontByName("Bravura"));
@@ -81,7 +81,7 @@ void BM_PaintScoreDirect(benchmark::State& state)
     IScoreRenderer::ScorePaintOptions opt = pdfOptions();
     // The same white sheet that the notation's page-sheet drawing gives a printed page.
     opt.pageSheetHook = [](orva::draw::Painter* painter, const Page*, const orva::RectF& rect) {
-        painter->fillRect(rect, orva::draw::Brush(orva::Color::WHITE));
+        painter->fillRect(rect, orva::draw::Brush(orva::Color::kWhite));
     };
     for (auto _ : state) {
         auto provider = std::make_shared<orva::draw::BufferedPaintProvider>();

@@ -26,9 +26,9 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int MEASURES = 1024;
-constexpr int NOTES = 4096;
-constexpr int SAMPLE = 256;
+constexpr int kMeasures = 1024;
+constexpr int kNotes = 4096;
+constexpr int kSample = 256;
 
 std::unique_ptr<MasterScore> buildScore()
 {
@@ -43,7 +43,7 @@ std::unique_ptr<MasterScore> buildScore()
     }
     System* dummySystem = score->rootItem()->dummy()->system();
     Fraction tick(0, 1);
-    for (int m = 0; m < MEASURES; ++m) {
+    for (int m = 0; m < kMeasures; ++m) {
         Measure* measure = Factory::createMeasure(dummySystem);
         measure->setTick(tick);
         measure->setTicks(Fraction(4, 4));
@@ -78,8 +78,8 @@ std::unique_ptr<MasterScore> buildScore()
 // One command per note; the time of each note goes into times.
 void enterNotes(MasterScore* score, std::vector<double>& times)
 {
-    times.resize(NOTES);
-    for (int i = 0; i < NOTES; ++i) {
+    times.resize(kNotes);
+    for (int i = 0; i < kNotes; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         score->startCmd();
         score->cmdAddPitch(35 + (i % 7), false, false);
@@ -127,9 +127,9 @@ void BM_NoteInputQuarterNotes(benchmark::State& state)
             state.SkipWithError("the notes did not reach the end of the score");
             break;
         }
-        start += mean(times, 0, SAMPLE);
-        end += mean(times, NOTES - SAMPLE, SAMPLE);
-        all += mean(times, 0, NOTES);
+        start += mean(times, 0, kSample);
+        end += mean(times, kNotes - kSample, kSample);
+        all += mean(times, 0, kNotes);
         score.reset();
         state.ResumeTiming();
     }
@@ -138,7 +138,7 @@ void BM_NoteInputQuarterNotes(benchmark::State& state)
     state.counters["start us/note"] = start / n;
     state.counters["end us/note"] = end / n;
     state.counters["end/start"] = end / start;
-    state.SetItemsProcessed(int64_t(state.iterations()) * NOTES);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kNotes);
 }
 BENCHMARK(BM_NoteInputQuarterNotes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -152,10 +152,10 @@ void BM_UndoRedoAllNotes(benchmark::State& state)
         enterNotes(score.get(), times);
         const long before = residentKiB();
         state.ResumeTiming();
-        for (int i = 0; i < NOTES; ++i) {
+        for (int i = 0; i < kNotes; ++i) {
             score->undoRedo(true, nullptr);
         }
-        for (int i = 0; i < NOTES; ++i) {
+        for (int i = 0; i < kNotes; ++i) {
             score->undoRedo(false, nullptr);
         }
         state.PauseTiming();

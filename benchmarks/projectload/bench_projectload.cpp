@@ -34,7 +34,7 @@ using namespace tes::engraving;
 using namespace tes::project;
 
 namespace {
-constexpr int PROJECTLOAD_MEASURES = 512;
+constexpr int kProjectloadMeasures = 512;
 
 tes::bench::BenchMusicFont& benchFont()
 {
@@ -96,9 +96,9 @@ std::string pianoScoreFile(const QTemporaryDir& dir, int measures)
 void BM_ProjectLoad_Engraving(benchmark::State& state)
 {
     auto& font = benchFont();
-    StaffType::initStaffTypes(orva::Color::BLACK);
+    StaffType::initStaffTypes(orva::Color::kBlack);
     QTemporaryDir dir;
-    const std::string path = pianoScoreFile(dir, PROJECTLOAD_MEASURES);
+    const std::string path = pianoScoreFile(dir, kProjectloadMeasures);
 
     for (auto _ : state) {
         auto project = EngravingProject::create(font.ctx);
@@ -131,9 +131,9 @@ void BM_ProjectLoad_Engraving(benchmark::State& state)
 void BM_ProjectLoad_Project(benchmark::State& state)
 {
     auto& font = benchFont();
-    StaffType::initStaffTypes(orva::Color::BLACK);
+    StaffType::initStaffTypes(orva::Color::kBlack);
     QTemporaryDir dir;
-    const std::string path = pianoScoreFile(dir, PROJECTLOAD_MEASURES);
+    const std::string path = pianoScoreFile(dir, kProjectloadMeasures);
 
     OpenParams params;
     params.skipAudioSettings = true;
@@ -170,9 +170,9 @@ public:
 void BM_ProjectLoad_PlaybackInit(benchmark::State& state)
 {
     auto& font = benchFont();
-    StaffType::initStaffTypes(orva::Color::BLACK);
+    StaffType::initStaffTypes(orva::Color::kBlack);
     QTemporaryDir dir;
-    const std::string path = pianoScoreFile(dir, PROJECTLOAD_MEASURES);
+    const std::string path = pianoScoreFile(dir, kProjectloadMeasures);
 
     OpenParams params;
     params.skipAudioSettings = true;

@@ -32,13 +32,13 @@
 using namespace tes::project;
 
 namespace {
-constexpr int WORKFLOW_MEASURES = 2048;
+constexpr int kWorkflowMeasures = 2048;
 
 struct WorkflowServices {
     WorkflowServices()
         : font(37116)
     {
-        tes::engraving::StaffType::initStaffTypes(orva::Color::BLACK);
+        tes::engraving::StaffType::initStaffTypes(orva::Color::kBlack);
         ivra::modularity::globalIoc()->registerService("bench", tes::engraving::IEngravingFontsProvider::modularity_interfaceInfo(),
                                                        font.provider);
         auto* ioc = ivra::modularity::ioc(font.ctx);
@@ -54,7 +54,7 @@ struct WorkflowServices {
         ioc->registerService("bench", tes::context::IGlobalContext::modularity_interfaceInfo(), context);
         scenario = std::make_unique<ExportProjectScenario>(font.ctx);
 
-        const std::string text = tes::bench::pianoScoreFile({ .measures = WORKFLOW_MEASURES });
+        const std::string text = tes::bench::pianoScoreFile({ .measures = kWorkflowMeasures });
         scorePath = dir.filePath("piano.tvxs").toStdString();
         QFile file(QString::fromStdString(scorePath));
         file.open(QIODevice::WriteOnly);

@@ -17,8 +17,8 @@
 using namespace tes::engraving;
 
 namespace {
-const char* const PITCHES[] = { "60", "64", "67", "72" };
-const char* const TPCS[] = { "14", "18", "15", "14" };
+const char* const kPitches[] = { "60", "64", "67", "72" };
+const char* const kTpcs[] = { "14", "18", "15", "14" };
 
 std::string makeDocument(int measures)
 {
@@ -52,7 +52,7 @@ std::string makeDocument(int measures)
             } else if (beat == 1) {
                 doc += "<Slur type=\"stop\" number=\"" + std::to_string(slur) + "\"/>";
             }
-            doc += std::string("<Note pitch=\"") + PITCHES[p] + "\" tpc=\"" + TPCS[p] + "\">";
+            doc += std::string("<Note pitch=\"") + kPitches[p] + "\" tpc=\"" + kTpcs[p] + "\">";
             if (beat == 1) {
                 doc += "<Tie id=\"" + std::to_string(tie) + "\"/>";
             }
@@ -62,7 +62,7 @@ std::string makeDocument(int measures)
                "<baseNote>eighth</baseNote></Tuplet>";
         for (int t = 0; t < 3; ++t) {
             doc += "<Chord><durationType>eighth</durationType><Tuplet>" + std::to_string(tuplet)
-                   + "</Tuplet><Note pitch=\"" + PITCHES[3] + "\" tpc=\"" + TPCS[3] + "\"/></Chord>";
+                   + "</Tuplet><Note pitch=\"" + kPitches[3] + "\" tpc=\"" + kTpcs[3] + "\"/></Chord>";
         }
         doc += "</Measure>";
     }
@@ -77,7 +77,7 @@ std::string makeDocument(int measures)
 
 void BM_Read114Piano(benchmark::State& state)
 {
-    StaffType::initStaffTypes(orva::Color::BLACK);
+    StaffType::initStaffTypes(orva::Color::kBlack);
     const int measures = static_cast<int>(state.range(0));
     const std::string text = makeDocument(measures);
     const orva::ByteArray data(text.data(), text.size());

@@ -18,7 +18,7 @@
 using namespace tes::engraving;
 
 namespace {
-const char* const PITCHES[] = { "60", "64", "67", "72" };
+const char* const kPitches[] = { "60", "64", "67", "72" };
 
 std::string note(const std::string& pitch, const std::string& extra = "")
 {
@@ -41,11 +41,11 @@ std::string upperMeasure(int m)
     }
     s += "<Slur id=\"" + slurId + "\"><track>0</track></Slur>";
     s += "<Chord><durationType>quarter</durationType><Slur type=\"start\" id=\"" + slurId + "\"/>"
-         "<Articulation><subtype>staccato</subtype></Articulation>" + note(PITCHES[m % 4]) + "</Chord>";
+         "<Articulation><subtype>staccato</subtype></Articulation>" + note(kPitches[m % 4]) + "</Chord>";
     s += "<Tuplet id=\"1\"><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote>"
          "<Number><style>Tuplet</style><text>3</text></Number></Tuplet>";
     for (int i = 0; i < 3; ++i) {
-        s += "<Chord><Tuplet>1</Tuplet><durationType>eighth</durationType>" + note(PITCHES[(m + i) % 4]) + "</Chord>";
+        s += "<Chord><Tuplet>1</Tuplet><durationType>eighth</durationType>" + note(kPitches[(m + i) % 4]) + "</Chord>";
     }
     s += "<Chord><durationType>quarter</durationType><Slur type=\"stop\" id=\"" + slurId + "\"/>"
          + note("67", "<Tie id=\"" + tieId + "\"/>") + "</Chord>";
@@ -75,7 +75,7 @@ std::string makeDocument(int measures)
 
 void BM_Read206Piano(benchmark::State& state)
 {
-    StaffType::initStaffTypes(orva::Color::BLACK);
+    StaffType::initStaffTypes(orva::Color::kBlack);
     const int measures = static_cast<int>(state.range(0));
     const std::string text = makeDocument(measures);
     const orva::ByteArray data(text.data(), text.size());

@@ -22,9 +22,9 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int PART_SCORES = 4;
+constexpr int kPartScores = 4;
 
-const char* const PITCHES[] = { "60", "64", "67", "72" };
+const char* const kPitches[] = { "60", "64", "67", "72" };
 
 //! The staves of the piano part; "link" is the element each item carries ("" for none).
 std::string staves(int measures, const std::string& link)
@@ -37,7 +37,7 @@ std::string staves(int measures, const std::string& link)
             if (s == 0) {
                 for (int beat = 0; beat < 4; ++beat) {
                     doc += "<Chord>" + link + "<durationType>quarter</durationType><Note>" + link + "<pitch>";
-                    doc += PITCHES[(beat + m) % 4];
+                    doc += kPitches[(beat + m) % 4];
                     doc += "</pitch></Note></Chord>";
                 }
             } else {
@@ -65,7 +65,7 @@ std::string makeDocument(const char* version, int measures, bool partScores, boo
                       + "\"><Score><Division>480</Division>" + part(false)
                       + staves(measures, linked ? "<linkedMain/>" : "");
     if (partScores) {
-        for (int p = 0; p < PART_SCORES; ++p) {
+        for (int p = 0; p < kPartScores; ++p) {
             doc += "<Score><name>Part " + std::to_string(p + 1) + "</name><Division>480</Division>" + part(true)
                    + staves(measures, linked ? "<linked/>" : "")
                    + "<Tracklist sTrack=\"0\" dstTrack=\"0\"/><Tracklist sTrack=\"4\" dstTrack=\"4\"/></Score>";
@@ -78,7 +78,7 @@ std::string makeDocument(const char* version, int measures, bool partScores, boo
 template<typename Reader>
 void readDocument(benchmark::State& state, const char* version, int versionNumber, bool partScores, bool linked = true)
 {
-    StaffType::initStaffTypes(orva::Color::BLACK);
+    StaffType::initStaffTypes(orva::Color::kBlack);
     const int measures = static_cast<int>(state.range(0));
     const std::string text = makeDocument(version, measures, partScores, linked);
     const orva::ByteArray data(text.data(), text.size());

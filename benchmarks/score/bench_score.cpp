@@ -18,15 +18,15 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int MEASURES = 1000;
-constexpr int STAVES = 10;
+constexpr int kMeasures = 1000;
+constexpr int kStaves = 10;
 
 //! A score as the readers fill it: ten one-staff parts, 1,000 4/4 measures with a
 //! quarter rest per beat on every staff and a tempo text every 16 measures.
 std::unique_ptr<MasterScore> makeScore()
 {
     auto score = std::make_unique<MasterScore>();
-    for (int i = 0; i < STAVES; ++i) {
+    for (int i = 0; i < kStaves; ++i) {
         Part* part = new Part(score.get());
         score->appendPart(part);
         Staff* staff = Factory::createStaff(part);
@@ -34,16 +34,16 @@ std::unique_ptr<MasterScore> makeScore()
         score->appendStaff(staff);
     }
     System* sys = score->rootItem()->dummy()->system();
-    for (int m = 0; m < MEASURES; ++m) {
+    for (int m = 0; m < kMeasures; ++m) {
         Measure* measure = Factory::createMeasure(sys);
         measure->setTick(Fraction(m, 1));
         measure->setTicks(Fraction(4, 4));
         measure->setTimesig(Fraction(4, 4));
         for (int beat = 0; beat < 4; ++beat) {
             Segment* s = measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
-            for (int st = 0; st < STAVES; ++st) {
+            for (int st = 0; st < kStaves; ++st) {
                 Rest* rest = Factory::createRest(s);
-                rest->setTrack(track_idx_t(st) * VOICES);
+                rest->setTrack(track_idx_t(st) * kVoices);
                 rest->setTicks(Fraction(1, 4));
                 s->add(rest);
             }
@@ -68,7 +68,7 @@ static void BM_BuildAndDestroyScore(benchmark::State& state)
         benchmark::DoNotOptimize(score.get());
         score.reset();
     }
-    state.SetItemsProcessed(state.iterations() * MEASURES * STAVES * 4);
+    state.SetItemsProcessed(state.iterations() * kMeasures * kStaves * 4);
 }
 BENCHMARK(BM_BuildAndDestroyScore)->Unit(benchmark::kMillisecond);
 
@@ -80,7 +80,7 @@ static void BM_SetUpTempoMap(benchmark::State& state)
         score->setUpTempoMap();
         benchmark::DoNotOptimize(score->tempomap()->size());
     }
-    state.SetItemsProcessed(state.iterations() * MEASURES);
+    state.SetItemsProcessed(state.iterations() * kMeasures);
 }
 BENCHMARK(BM_SetUpTempoMap)->Unit(benchmark::kMillisecond);
 
@@ -103,6 +103,6 @@ static void BM_CreateExcerptsFromParts(benchmark::State& state)
         score->endCmd();
         benchmark::DoNotOptimize(excerpts.data());
     }
-    state.SetItemsProcessed(state.iterations() * STAVES);
+    state.SetItemsProcessed(state.iterations() * kStaves);
 }
 BENCHMARK(BM_CreateExcerptsFromParts)->Unit(benchmark::kMillisecond);

@@ -18,8 +18,8 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int MEASURES = 10000;
-constexpr int LOOKUPS = 1000000;
+constexpr int kMeasures = 10000;
+constexpr int kLookups = 1000000;
 
 //! A two-staff score of 10,000 4/4 measures with a chord-rest column per beat.
 std::unique_ptr<MasterScore> makeLongScore()
@@ -34,7 +34,7 @@ std::unique_ptr<MasterScore> makeLongScore()
         score->appendStaff(staff);
     }
     System* sys = score->rootItem()->dummy()->system();
-    for (int m = 0; m < MEASURES; ++m) {
+    for (int m = 0; m < kMeasures; ++m) {
         Measure* measure = Factory::createMeasure(sys);
         measure->setTick(Fraction(m, 1));
         measure->setTicks(Fraction(1, 1));
@@ -50,7 +50,7 @@ std::unique_ptr<MasterScore> makeLongScore()
 std::vector<Fraction> randomTicks()
 {
     std::mt19937 rng(42);
-    std::uniform_int_distribution<int> dist(0, MEASURES * 4 - 1);
+    std::uniform_int_distribution<int> dist(0, kMeasures * 4 - 1);
     std::vector<Fraction> ticks;
     ticks.reserve(4096);
     for (int i = 0; i < 4096; ++i) {
@@ -66,11 +66,11 @@ static void BM_Tick2Measure(benchmark::State& state)
     auto score = makeLongScore();
     const std::vector<Fraction> ticks = randomTicks();
     for (auto _ : state) {
-        for (int i = 0; i < LOOKUPS; ++i) {
+        for (int i = 0; i < kLookups; ++i) {
             benchmark::DoNotOptimize(score->tick2measure(ticks[i & 4095]));
         }
     }
-    state.SetItemsProcessed(state.iterations() * LOOKUPS);
+    state.SetItemsProcessed(state.iterations() * kLookups);
 }
 BENCHMARK(BM_Tick2Measure)->Unit(benchmark::kMillisecond);
 
@@ -80,11 +80,11 @@ static void BM_Tick2Segment(benchmark::State& state)
     auto score = makeLongScore();
     const std::vector<Fraction> ticks = randomTicks();
     for (auto _ : state) {
-        for (int i = 0; i < LOOKUPS; ++i) {
+        for (int i = 0; i < kLookups; ++i) {
             benchmark::DoNotOptimize(score->tick2segment(ticks[i & 4095], true, SegmentType::ChordRest));
         }
     }
-    state.SetItemsProcessed(state.iterations() * LOOKUPS);
+    state.SetItemsProcessed(state.iterations() * kLookups);
 }
 BENCHMARK(BM_Tick2Segment)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +95,7 @@ static void BM_UpdateTickIndex(benchmark::State& state)
     for (auto _ : state) {
         score->measures()->updateTickIndex();
     }
-    state.SetItemsProcessed(state.iterations() * MEASURES);
+    state.SetItemsProcessed(state.iterations() * kMeasures);
 }
 BENCHMARK(BM_UpdateTickIndex);
 
@@ -104,11 +104,11 @@ static void markRepeats(MasterScore* score)
 {
     int n = 0;
     for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
-        if (++n % (MEASURES / 100) == 0) {
+        if (++n % (kMeasures / 100) == 0) {
             m->setRepeatEnd(true);
             m->setRepeatCount(2);
         }
-        if (n % (MEASURES / 100) == 1) {
+        if (n % (kMeasures / 100) == 1) {
             m->setRepeatStart(true);
         }
     }
@@ -124,7 +124,7 @@ static void BM_RepeatListUpdate(benchmark::State& state)
         score->setPlaylistDirty();
         benchmark::DoNotOptimize(score->repeatList(true, false));
     }
-    state.SetItemsProcessed(state.iterations() * MEASURES);
+    state.SetItemsProcessed(state.iterations() * kMeasures);
 }
 BENCHMARK(BM_RepeatListUpdate)->Unit(benchmark::kMillisecond);
 

@@ -21,14 +21,14 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int STAVES = 20;
-constexpr int RANGE_MEASURES = 10;
+constexpr int kStaves = 20;
+constexpr int kRangeMeasures = 10;
 
 //! Twenty one-staff parts of 4/4 measures with a quarter chord on every beat of every staff.
 std::unique_ptr<MasterScore> benchSelectionScore(int measures)
 {
     auto score = std::make_unique<MasterScore>();
-    for (int p = 0; p < STAVES; ++p) {
+    for (int p = 0; p < kStaves; ++p) {
         Part* part = new Part(score.get());
         score->appendPart(part);
         Staff* staff = Factory::createStaff(part);
@@ -42,10 +42,10 @@ std::unique_ptr<MasterScore> benchSelectionScore(int measures)
         measure->setTick(Fraction(m, 1));
         measure->setTicks(Fraction(4, 4));
         measure->setTimesig(Fraction(4, 4));
-        measure->createStaves(STAVES - 1);
+        measure->createStaves(kStaves - 1);
         for (int beat = 0; beat < 4; ++beat) {
             Segment* s = measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
-            for (int st = 0; st < STAVES; ++st) {
+            for (int st = 0; st < kStaves; ++st) {
                 Chord* chord = Factory::createChord(s);
                 chord->setTrack(track_idx_t(st) * 4);
                 chord->setTicks(Fraction(1, 4));
@@ -66,9 +66,9 @@ void BM_UpdateSelectedElements(benchmark::State& state)
 {
     std::unique_ptr<MasterScore> score = benchSelectionScore(int(state.range(0)));
     Measure* first = score->tick2measure(Fraction(40, 1));
-    Measure* afterLast = score->tick2measure(Fraction(40 + RANGE_MEASURES, 1));
+    Measure* afterLast = score->tick2measure(Fraction(40 + kRangeMeasures, 1));
     Selection& sel = score->selection();
-    sel.setRange(first->first(SegmentType::ChordRest), afterLast->first(SegmentType::ChordRest), 0, STAVES);
+    sel.setRange(first->first(SegmentType::ChordRest), afterLast->first(SegmentType::ChordRest), 0, kStaves);
     for (auto _ : state) {
         sel.updateSelectedElements();
         benchmark::DoNotOptimize(sel.elements().data());

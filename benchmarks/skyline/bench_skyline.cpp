@@ -26,11 +26,11 @@ DenseStaff makeStaff(const StaffLines* lines, double y)
 {
     DenseStaff s;
     s.elements.reserve(210);
-    constexpr int MEASURES = 7;
-    constexpr double MEASURE_WIDTH = 300.0;
-    for (int m = 0; m < MEASURES; ++m) {
-        const double x0 = m * MEASURE_WIDTH;
-        s.elements.emplace_back(RectF(x0, y, MEASURE_WIDTH, 40.0), lines);
+    constexpr int kMeasures = 7;
+    constexpr double kMeasureWidth = 300.0;
+    for (int m = 0; m < kMeasures; ++m) {
+        const double x0 = m * kMeasureWidth;
+        s.elements.emplace_back(RectF(x0, y, kMeasureWidth, 40.0), lines);
         for (int n = 0; n < 8; ++n) {
             const double x = x0 + 20.0 + n * 34.0;
             // The pitch wanders from two ledger lines above to two below the staff.

@@ -19,10 +19,10 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int MEASURES = 2000;
-constexpr int SPANNERS = 20000;
-constexpr int QUERIES = 100000;
-constexpr int BAR = 1920;
+constexpr int kMeasures = 2000;
+constexpr int kSpanners = 20000;
+constexpr int kQueries = 100000;
+constexpr int kBar = 1920;
 
 struct SpannerScore {
     MasterScore score;
@@ -49,8 +49,8 @@ struct SpannerScore {
             auto h = std::make_unique<Hairpin>(seg);
             h->setTrack(size_t(i % 8) * 4);
             // Starts spread over the score, lengths from a beat to four measures.
-            h->setTick(Fraction::fromTicks((i * 7919) % (MEASURES * BAR)));
-            h->setTicks(Fraction::fromTicks(480 + (i * 104729) % (4 * BAR)));
+            h->setTick(Fraction::fromTicks((i * 7919) % (kMeasures * kBar)));
+            h->setTicks(Fraction::fromTicks(480 + (i * 104729) % (4 * kBar)));
             score.spannerMap().addSpanner(h.get());
             hairpins.push_back(std::move(h));
         }
@@ -72,13 +72,13 @@ void BM_FindOverlappingOneMeasure(benchmark::State& state)
     SpannerMap& map = s.score.spannerMap();
     size_t found = 0;
     for (auto _ : state) {
-        for (int q = 0; q < QUERIES; ++q) {
-            const int start = ((q * 7) % MEASURES) * BAR;
-            found += map.findOverlapping(start, start + BAR - 1).size();
+        for (int q = 0; q < kQueries; ++q) {
+            const int start = ((q * 7) % kMeasures) * kBar;
+            found += map.findOverlapping(start, start + kBar - 1).size();
         }
     }
     benchmark::DoNotOptimize(found);
-    state.counters["results/query"] = double(found) / double(state.iterations()) / QUERIES;
+    state.counters["results/query"] = double(found) / double(state.iterations()) / kQueries;
 }
 
 // Building the trees after a change: one sort, bounded depth.
@@ -99,9 +99,9 @@ void BM_SegmentReuseSecondPass(benchmark::State& state)
     MasterScore score;
     Segment* seg = score.rootItem()->dummy()->segment();
     std::vector<std::unique_ptr<Hairpin> > lines;
-    constexpr int LINES = 1000;
-    constexpr size_t SYSTEMS = 4;
-    lines.reserve(LINES);
+    constexpr int kLines = 1000;
+    constexpr size_t kSystems = 4;
+    lines.reserve(kLines);
     long long made = 0;
     auto create = [&made](Hairpin* h) {
         return [h, &made](System* sys) {
@@ -110,17 +110,17 @@ void BM_SegmentReuseSecondPass(benchmark::State& state)
         };
     };
     // First pass: segments are made; then layout hands them back to the pool.
-    for (int i = 0; i < LINES; ++i) {
+    for (int i = 0; i < kLines; ++i) {
         lines.push_back(std::make_unique<Hairpin>(seg));
         Hairpin* h = lines.back().get();
-        h->fixupSegments(SYSTEMS, create(h));
+        h->fixupSegments(kSystems, create(h));
         h->fixupSegments(0, create(h));
     }
     made = 0;
     for (auto _ : state) {
         for (auto& l : lines) {
             Hairpin* h = l.get();
-            h->fixupSegments(SYSTEMS, create(h));
+            h->fixupSegments(kSystems, create(h));
             h->fixupSegments(0, create(h));
         }
     }
@@ -131,6 +131,6 @@ void BM_SegmentReuseSecondPass(benchmark::State& state)
 }
 }
 
-BENCHMARK(BM_FindOverlappingOneMeasure)->Arg(SPANNERS)->Arg(SPANNERS / 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RebuildTrees)->Arg(SPANNERS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindOverlappingOneMeasure)->Arg(kSpanners)->Arg(kSpanners / 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildTrees)->Arg(kSpanners)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegmentReuseSecondPass)->Unit(benchmark::kMicrosecond);

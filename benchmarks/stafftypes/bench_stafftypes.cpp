@@ -27,7 +27,7 @@ using namespace orva::draw;
 using namespace tes::engraving;
 
 namespace {
-const std::string FONTS_DIR = TESSIVA_FONTS_DIR;
+const std::string kFontsDir = TESSIVA_FONTS_DIR;
 
 // The services start-up has: files, the fonts database with the tablature and text fonts,
 // and the own font engine answering font metrics.
@@ -36,8 +36,8 @@ void registerServices()
     auto ioc = ivra::modularity::globalIoc();
     ioc->registerExport<io::IFileSystem>("bench", new io::FileSystem());
     auto db = std::make_shared<FontsDatabase>();
-    db->addFont(FontDataKey(String(u"FreeSans")), FONTS_DIR + "/FreeSans.ttf");
-    db->addFont(FontDataKey(String(u"FreeSerif")), FONTS_DIR + "/FreeSerif.ttf");
+    db->addFont(FontDataKey(String(u"FreeSans")), kFontsDir + "/FreeSans.ttf");
+    db->addFont(FontDataKey(String(u"FreeSerif")), kFontsDir + "/FreeSerif.ttf");
     FontsResources::addTablatureFont(*db);
     db->setDefaultFont(Font::Type::Unspecified, FontDataKey(String(u"FreeSerif")));
     ioc->registerService("bench", IFontsDatabase::modularity_interfaceInfo(), db);
@@ -48,7 +48,7 @@ void registerServices()
 void BM_InitStaffTypes(benchmark::State& state)
 {
     for (auto _ : state) {
-        StaffType::initStaffTypes(Color::BLACK);
+        StaffType::initStaffTypes(Color::kBlack);
         benchmark::DoNotOptimize(StaffType::presets().data());
     }
     state.counters["presets"] = double(StaffType::presets().size());

@@ -21,7 +21,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr size_t TYPES = TOT_ELEMENT_TYPES;
+constexpr size_t kTypes = kTotElementTypes;
 
 void BM_StyleTableLookupBySid(benchmark::State& state)
 {
@@ -29,7 +29,7 @@ void BM_StyleTableLookupBySid(benchmark::State& state)
     tes::bench::measureAllocations(state, [&] {
         const StyleDef::StyleValue& row = StyleDef::styleValues[i];
         benchmark::DoNotOptimize(row.valueType());
-        i = (i + 7) % STYLE_COUNT;
+        i = (i + 7) % kStyleCount;
     });
 }
 BENCHMARK(BM_StyleTableLookupBySid);
@@ -41,7 +41,7 @@ void BM_MStyleValue(benchmark::State& state)
     size_t i = 0;
     tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(&style.value(static_cast<Sid>(i)));
-        i = (i + 7) % STYLE_COUNT;
+        i = (i + 7) % kStyleCount;
     });
 }
 BENCHMARK(BM_MStyleValue);
@@ -53,7 +53,7 @@ void BM_MStyleValueMM(benchmark::State& state)
     size_t i = 0;
     tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(style.valueMM(static_cast<Sid>(i)));
-        i = (i + 7) % STYLE_COUNT;
+        i = (i + 7) % kStyleCount;
     });
 }
 BENCHMARK(BM_MStyleValueMM);
@@ -93,9 +93,9 @@ void BM_PaddingTableRebuildAndMillionLookups(benchmark::State& state)
         size_t r = 0;
         for (int n = 0; n < 1000000; ++n) {
             sum += table->padding(static_cast<ElementType>(l), static_cast<ElementType>(r));
-            if (++r == TYPES) {
+            if (++r == kTypes) {
                 r = 0;
-                l = (l + 1) % TYPES;
+                l = (l + 1) % kTypes;
             }
         }
         benchmark::DoNotOptimize(sum);
@@ -113,8 +113,8 @@ void BM_PaddingTableLookup(benchmark::State& state)
     size_t r = 0;
     tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(table->padding(static_cast<ElementType>(l), static_cast<ElementType>(r)));
-        r = (r + 1) % TYPES;
-        l = (l + 3) % TYPES;
+        r = (r + 1) % kTypes;
+        l = (l + 3) % kTypes;
     });
 }
 BENCHMARK(BM_PaddingTableLookup);

@@ -17,14 +17,14 @@ using namespace orva;
 using namespace tes::engraving;
 
 namespace {
-constexpr int TEXTS = 10000;
+constexpr int kTexts = 10000;
 
 struct TypicalText {
     TextStyleType style;
     const char16_t* markup;
 };
 
-const TypicalText TYPICAL[] = {
+const TypicalText kTypical[] = {
     { TextStyleType::TITLE, u"Sonata in <i>C</i> major" },
     { TextStyleType::TEMPO, u"<b>Allegro</b> <sym>metNoteQuarterUp</sym> = 120" },
     { TextStyleType::LYRICS_ODD, u"glo" },
@@ -36,9 +36,9 @@ const TypicalText TYPICAL[] = {
 std::vector<std::unique_ptr<Text> > makeTexts(Segment* parent)
 {
     std::vector<std::unique_ptr<Text> > texts;
-    texts.reserve(TEXTS);
-    for (int i = 0; i < TEXTS; ++i) {
-        const TypicalText& t = TYPICAL[i % std::size(TYPICAL)];
+    texts.reserve(kTexts);
+    for (int i = 0; i < kTexts; ++i) {
+        const TypicalText& t = kTypical[i % std::size(kTypical)];
         auto text = std::make_unique<Text>(parent, t.style);
         text->setXmlText(t.markup);
         texts.push_back(std::move(text));
@@ -57,7 +57,7 @@ void BM_LayoutTypicalTexts(benchmark::State& state)
             benchmark::DoNotOptimize(t->ldata()->bbox());
         }
     }
-    state.SetItemsProcessed(state.iterations() * TEXTS);
+    state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_LayoutTypicalTexts)->Unit(benchmark::kMillisecond);
 
@@ -75,7 +75,7 @@ void BM_MarkupRoundTrip(benchmark::State& state)
             t->createBlocks();
         }
     }
-    state.SetItemsProcessed(state.iterations() * TEXTS);
+    state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_MarkupRoundTrip)->Unit(benchmark::kMillisecond);
 }

@@ -9,15 +9,15 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int CONVERSIONS = 1000000;
-constexpr int TEMPO_EVENTS = 1000;
+constexpr int kConversions = 1000000;
+constexpr int kTempoEvents = 1000;
 constexpr int MEASURE = 1920;
 
 // A tempo change every second measure, a pause at every tenth change.
 TempoMap makeTempoMap()
 {
     TempoMap m;
-    for (int i = 0; i < TEMPO_EVENTS; ++i) {
+    for (int i = 0; i < kTempoEvents; ++i) {
         const int tick = i * 2 * MEASURE;
         m.setTempo(tick, 1.0 + (i % 7) * 0.25);
         if (i % 10 == 9) {
@@ -31,7 +31,7 @@ TempoMap makeTempoMap()
 // on the one before.
 std::vector<int> scrambledTicks(int span)
 {
-    std::vector<int> ticks(CONVERSIONS);
+    std::vector<int> ticks(kConversions);
     uint32_t x = 12345;
     for (int& t : ticks) {
         x = x * 1664525u + 1013904223u;
@@ -58,7 +58,7 @@ TimeSigMap makeSigMap()
 static void BM_TempoTick2Time(benchmark::State& state)
 {
     const TempoMap m = makeTempoMap();
-    const std::vector<int> ticks = scrambledTicks(TEMPO_EVENTS * 2 * MEASURE);
+    const std::vector<int> ticks = scrambledTicks(kTempoEvents * 2 * MEASURE);
     for (auto _ : state) {
         double sum = 0.0;
         for (int t : ticks) {
@@ -66,14 +66,14 @@ static void BM_TempoTick2Time(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * CONVERSIONS);
+    state.SetItemsProcessed(state.iterations() * kConversions);
 }
 BENCHMARK(BM_TempoTick2Time)->Unit(benchmark::kMillisecond);
 
 static void BM_TempoTime2Tick(benchmark::State& state)
 {
     const TempoMap m = makeTempoMap();
-    const std::vector<int> ticks = scrambledTicks(TEMPO_EVENTS * 2 * MEASURE);
+    const std::vector<int> ticks = scrambledTicks(kTempoEvents * 2 * MEASURE);
     std::vector<double> times;
     times.reserve(ticks.size());
     for (int t : ticks) {
@@ -86,7 +86,7 @@ static void BM_TempoTime2Tick(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * CONVERSIONS);
+    state.SetItemsProcessed(state.iterations() * kConversions);
 }
 BENCHMARK(BM_TempoTime2Tick)->Unit(benchmark::kMillisecond);
 
@@ -94,7 +94,7 @@ BENCHMARK(BM_TempoTime2Tick)->Unit(benchmark::kMillisecond);
 static void BM_TempoTick2TimeCached(benchmark::State& state)
 {
     const TempoMap m = makeTempoMap();
-    const std::vector<int> ticks = scrambledTicks(TEMPO_EVENTS * 2 * MEASURE);
+    const std::vector<int> ticks = scrambledTicks(kTempoEvents * 2 * MEASURE);
     std::vector<double> times(ticks.size(), 0.0);
     std::vector<int> serials(ticks.size(), 0);
     for (auto _ : state) {
@@ -105,7 +105,7 @@ static void BM_TempoTick2TimeCached(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * CONVERSIONS);
+    state.SetItemsProcessed(state.iterations() * kConversions);
 }
 BENCHMARK(BM_TempoTick2TimeCached)->Unit(benchmark::kMillisecond);
 
@@ -131,7 +131,7 @@ static void BM_TimeSigLookup(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * CONVERSIONS);
+    state.SetItemsProcessed(state.iterations() * kConversions);
 }
 BENCHMARK(BM_TimeSigLookup)->Unit(benchmark::kMillisecond);
 
@@ -151,7 +151,7 @@ static void BM_TimeSigTickValues(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * CONVERSIONS);
+    state.SetItemsProcessed(state.iterations() * kConversions);
 }
 BENCHMARK(BM_TimeSigTickValues)->Unit(benchmark::kMillisecond);
 
@@ -167,7 +167,7 @@ static void BM_TimeSigBar2Tick(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * CONVERSIONS);
+    state.SetItemsProcessed(state.iterations() * kConversions);
 }
 BENCHMARK(BM_TimeSigBar2Tick)->Unit(benchmark::kMillisecond);
 

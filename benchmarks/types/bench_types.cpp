@@ -42,26 +42,26 @@ template<typename F>
 size_t forEachTokenTable(F f)
 {
     return f(ELEMENT_TYPES) + f(NOTEHEAD_GROUPS) + f(CLEF_TYPES) + f(TEXTSTYLE_TYPES) + f(DYNAMIC_TYPES)
-           + f(ARTICULATIONTEXT_TYPES) + f(PLACEMENT_V_TYPES) + f(PLACEMENT_H_TYPES) + f(TEXTPLACE_TYPES)
-           + f(DIRECTIONV_TYPES) + f(DIRECTIONH_TYPES) + f(ORIENTATION_TYPES) + f(PARTIAL_SPANNER_DIRECTION_TYPES)
-           + f(VOICE_ASSIGNMENT_TYPES) + f(AUTO_ON_OFF_TYPES) + f(AUTO_CUSTOM_HIDE_TYPES) + f(NOTEHEAD_TYPES)
-           + f(NOTEHEAD_SCHEMES) + f(DURATION_TYPES) + f(BEAMMODE_TYPES) + f(NOTE_SPELLING_TYPES)
-           + f(TIE_PLACEMENT_TYPES) + f(TIE_DOTS_PLACEMENT_TYPES) + f(PARENTHESES_MODE) + f(PLAY_TECH_TYPES)
-           + f(TEMPO_CHANGE_TYPES) + f(CHANGE_METHODS) + f(DYNAMIC_SPEEDS) + f(VELO_TYPES) + f(ORNAMENT_STYLES)
-           + f(TREMOLO_TYPES) + f(TREMOLOBAR_TYPES) + f(VIBRATO_TYPES) + f(TRILL_TYPES) + f(TAPPING_HAND)
-           + f(LH_TAPPING_SYMBOL) + f(RH_TAPPING_SYMBOL) + f(ARPEGGIO_TYPES) + f(GLISSANDO_TYPES)
-           + f(GLISSANDO_STYLES) + f(BARLINE_TYPES) + f(MARKER_TYPES) + f(REPEAT_PLAY_COUNT_PRESETS)
-           + f(LAYOUTBREAK_TYPES) + f(BRACKET_TYPES) + f(STAFFGROUP_TYPES) + f(TIMESIG_PLACEMENTS)
-           + f(TIMESIG_STYLES) + f(TIMESIG_VS_MARGINS) + f(KEY_MODES) + f(CAPO_TRANSPOSE_MODES)
-           + f(CHORD_STYLE_PRESETS) + f(LINE_TYPES) + f(LYRICS_SYLLABIC_TYPES) + f(LYRICS_DASH_SYSTEM_START_TYPES)
-           + f(MEASURE_NUMBER_PLACEMENTS);
+           + f(ARTICULATIONTEXT_TYPES) + f(kPlacementVTypes) + f(kPlacementHTypes) + f(kTextplaceTypes)
+           + f(kDirectionvTypes) + f(kDirectionhTypes) + f(kOrientationTypes) + f(kPartialSpannerDirectionTypes)
+           + f(kVoiceAssignmentTypes) + f(kAutoOnOffTypes) + f(kAutoCustomHideTypes) + f(kNoteheadTypes)
+           + f(kNoteheadSchemes) + f(kDurationTypes) + f(kBeammodeTypes) + f(kNoteSpellingTypes)
+           + f(kTiePlacementTypes) + f(kTieDotsPlacementTypes) + f(PARENTHESES_MODE) + f(kPlayTechTypes)
+           + f(kTempoChangeTypes) + f(kChangeMethods) + f(kDynamicSpeeds) + f(kVeloTypes) + f(kOrnamentStyles)
+           + f(kTremoloTypes) + f(kTremolobarTypes) + f(kVibratoTypes) + f(kTrillTypes) + f(TAPPING_HAND)
+           + f(LH_TAPPING_SYMBOL) + f(RH_TAPPING_SYMBOL) + f(kArpeggioTypes) + f(kGlissandoTypes)
+           + f(kGlissandoStyles) + f(kBarlineTypes) + f(kMarkerTypes) + f(kRepeatPlayCountPresets)
+           + f(kLayoutbreakTypes) + f(kBracketTypes) + f(kStaffgroupTypes) + f(kTimesigPlacements)
+           + f(kTimesigStyles) + f(kTimesigVsMargins) + f(kKeyModes) + f(kCapoTransposeModes)
+           + f(kChordStylePresets) + f(kLineTypes) + f(kLyricsSyllabicTypes) + f(kLyricsDashSystemStartTypes)
+           + f(kMeasureNumberPlacements);
 }
 
 // Tables read by token only (their writing goes through a composite text).
 template<typename F>
 size_t forEachReadOnlyTable(F f)
 {
-    return f(ALIGN_H_TYPES) + f(ALIGN_V_TYPES) + f(INTERVAL_STEPS) + f(INTERVAL_TYPES);
+    return f(kAlignHTypes) + f(kAlignVTypes) + f(kIntervalSteps) + f(kIntervalTypes);
 }
 
 template<typename Pass>
@@ -99,11 +99,11 @@ void BM_ReadEveryGlyphName(benchmark::State& state)
 {
     SymNames::loadNameToSymIdHash();
     runPass(state, [] {
-        for (int32_t i = 0; i < SYMID_COUNT; ++i) {
+        for (int32_t i = 0; i < kSymidCount; ++i) {
             const SymId id = TConv::fromXml(SymNames::s_symNames[i], SymId::noSym);
             benchmark::DoNotOptimize(id);
         }
-        return static_cast<size_t>(SYMID_COUNT);
+        return static_cast<size_t>(kSymidCount);
     });
 }
 BENCHMARK(BM_ReadEveryGlyphName);

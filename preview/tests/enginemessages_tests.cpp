@@ -26,7 +26,7 @@ TEST(EngineMessageBoundTests, each_kind_is_told_a_bounded_number_of_times_and_th
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    const size_t bound = EngineMessageBound::MAX_PER_KIND;
+    const size_t bound = EngineMessageBound::kMaxPerKind;
     const Case cases[] = {
         { "a few of one kind", many(false, "chord without notes at ", 3), 3, {} },
         // The numbers differ, the kind is one: told up to the bound, then counted.
@@ -40,7 +40,7 @@ TEST(EngineMessageBoundTests, each_kind_is_told_a_bounded_number_of_times_and_th
           [] {
               std::vector<std::pair<bool, std::string> > out;
               for (char c = 'a'; c <= 'z'; ++c) {
-                  out.push_back({ false, std::string(EngineMessageBound::MAX_BYTES / 20, c) });
+                  out.push_back({ false, std::string(EngineMessageBound::kMaxBytes / 20, c) });
               }
               return out;
           }(),
@@ -66,7 +66,7 @@ TEST(EngineMessageBoundTests, kinds_past_the_bound_of_kinds_are_counted_together
 {
     EngineMessageBound b;
     size_t told = 0;
-    for (size_t i = 0; i < EngineMessageBound::MAX_KINDS + 5; ++i) {
+    for (size_t i = 0; i < EngineMessageBound::kMaxKinds + 5; ++i) {
         // Kinds that differ in letters, not in numbers: i written in letters.
         std::string name;
         for (size_t n = i; name.empty() || n > 0; n /= 26) {
@@ -74,7 +74,7 @@ TEST(EngineMessageBoundTests, kinds_past_the_bound_of_kinds_are_counted_together
         }
         told += b.admit(false, "unknown tag <" + name + ">") ? 1 : 0;
     }
-    EXPECT_EQ(told, EngineMessageBound::MAX_KINDS);
+    EXPECT_EQ(told, EngineMessageBound::kMaxKinds);
     ASSERT_EQ(b.untold().size(), 1u);
     EXPECT_EQ(b.untold().front().line, "5 more messages not shown: the engine said more than is told");
     EXPECT_EQ(EngineMessageBound::kindOf("tick 960002880 of 12 at -3/4"), "tick # of # at -#/#");

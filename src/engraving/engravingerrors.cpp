@@ -34,13 +34,13 @@ Ret make_ret(Err err, const io::path_t& filePath)
         text = mtrc("engraving", "This file was last saved in a version older than 2.0.0. "
                                  "You can convert this score by opening and then saving in Tessiva version 2.x. "
                                  "Visit the <a href=\"%1\">Tessiva download page</a> to obtain such a 2.x version.")
-               .arg(String::fromUtf8(OLD_VERSIONS_DOWNLOAD_URL));
+               .arg(String::fromUtf8(kOldVersionsDownloadUrl));
         break;
     case Err::ErrVersionTooNew:
         text = (mtrc("engraving", "This file was saved using a newer version of Tessiva Studio. Please visit ")
-                + String(u"<a href=\"%1\">") + String::fromUtf8(PRODUCT_WEBSITE_TEXT) + String(u"</a>")
+                + String(u"<a href=\"%1\">") + String::fromUtf8(kProductWebsiteText) + String(u"</a>")
                 + mtrc("engraving", " to obtain the latest version."))
-               .arg(String::fromUtf8(PRODUCT_WEBSITE_URL));
+               .arg(String::fromUtf8(kProductWebsiteUrl));
         break;
     case Err::ErrDevVersion300:
         text = mtrc("engraving", "This file was last saved in a development version of 3.0.");

@@ -21,10 +21,10 @@ enum class Err {
 };
 
 //! The download page for the 2.x versions that convert very old files.
-inline constexpr const char* OLD_VERSIONS_DOWNLOAD_URL = "https://tessiva.org/download/older";
+inline constexpr const char* kOldVersionsDownloadUrl = "https://tessiva.org/download/older";
 //! The product's web site and the link text shown for it.
-inline constexpr const char* PRODUCT_WEBSITE_URL = "https://tessiva.org";
-inline constexpr const char* PRODUCT_WEBSITE_TEXT = "tessiva.org";
+inline constexpr const char* kProductWebsiteUrl = "https://tessiva.org";
+inline constexpr const char* kProductWebsiteText = "tessiva.org";
 
 //! A Ret with the code and its translated message; the path fills the messages that name a file.
 orva::Ret make_ret(Err err, const orva::io::path_t& filePath = orva::io::path_t());

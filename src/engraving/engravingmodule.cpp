@@ -47,7 +47,7 @@ struct EngravingModuleFontFile {
 };
 
 // Text fonts of the score, into the fonts database only
-constexpr EngravingModuleFontFile ENGRAVING_TEXT_FONTS[] = {
+constexpr EngravingModuleFontFile kEngravingTextFonts[] = {
     { u"Brisca", false, false, ":/fonts/brisca/Brisca-Roman.otf" },
     { u"Brisca", false, true, ":/fonts/brisca/Brisca-Italic.otf" },
     { u"Brisca", true, false, ":/fonts/brisca/Brisca-Bold.otf" },
@@ -64,7 +64,7 @@ struct EngravingModuleMusicFont {
 
 // Music fonts: the symbol font into both the fonts database and the engraving fonts
 // provider, its text companion into the database only
-constexpr EngravingModuleMusicFont ENGRAVING_MUSIC_FONTS[] = {
+constexpr EngravingModuleMusicFont kEngravingMusicFonts[] = {
     { "Bravura", "Bravura", ":/fonts/bravura/Bravura.otf", u"Bravura Text", ":/fonts/bravura/BravuraText.otf" },
     { "Corvel", "Corvel", ":/fonts/corvel/Corvel.otf", u"Corvel Text", ":/fonts/corvel/CorvelText.otf" },
     { "Dadadezavo", "Quenor", ":/fonts/quenor/Quenor.otf", u"Quenor Text", ":/fonts/quenor/QuenorText.otf" },
@@ -77,7 +77,7 @@ constexpr EngravingModuleMusicFont ENGRAVING_MUSIC_FONTS[] = {
       ":/fonts/finalebroadway/FinaleBroadwayText.otf" },
 };
 
-constexpr EngravingModuleFontFile ENGRAVING_MORE_TEXT_FONTS[] = {
+constexpr EngravingModuleFontFile kEngravingMoreTextFonts[] = {
     { u"FreeSerif", false, false, ":/fonts/FreeSerif.ttf" },
     { u"FreeSerif", true, false, ":/fonts/FreeSerifBold.ttf" },
     { u"FreeSerif", false, true, ":/fonts/FreeSerifItalic.ttf" },
@@ -95,7 +95,7 @@ struct EngravingModuleDefaultFont {
 
 // By font type: text (1) and fret-diagram numbers and bar-line texts (3) in Brisca,
 // tablature and figured bass (6), symbols inside text (4), music (5); icons (2) get none
-constexpr EngravingModuleDefaultFont ENGRAVING_DEFAULT_FONTS[] = {
+constexpr EngravingModuleDefaultFont kEngravingDefaultFonts[] = {
     { 1, u"Brisca" },
     { 3, u"Brisca" },
     { 6, u"FreeSerif" },
@@ -103,7 +103,7 @@ constexpr EngravingModuleDefaultFont ENGRAVING_DEFAULT_FONTS[] = {
     { 5, u"Bravura" },
 };
 
-constexpr std::pair<const char16_t*, const char16_t*> ENGRAVING_FONT_SUBSTITUTIONS[] = {
+constexpr std::pair<const char16_t*, const char16_t*> kEngravingFontSubstitutions[] = {
     { u"Corvel Text", u"Bravura Text" },
     { u"Bravura Text", u"Corvel Text" },
     { u"Quenor Text", u"Corvel Text" },
@@ -120,7 +120,7 @@ struct EngravingModuleDialog {
     const char* type;
 };
 
-constexpr EngravingModuleDialog ENGRAVING_DIAGNOSTICS_DIALOGS[] = {
+constexpr EngravingModuleDialog kEngravingDiagnosticsDialogs[] = {
     { "tessiva://diagnostics/engraving/elements", "EngravingElementsDialog" },
     { "tessiva://diagnostics/engraving/undostack", "EngravingUndoStackDialog" },
     { "tessiva://diagnostics/engraving/style", "EngravingStyleDialog" },
@@ -187,7 +187,7 @@ void EngravingModule::resolveImports()
     if (!ir) {
         return;
     }
-    for (const EngravingModuleDialog& d : ENGRAVING_DIAGNOSTICS_DIALOGS) {
+    for (const EngravingModuleDialog& d : kEngravingDiagnosticsDialogs) {
         ir->registerQmlUri(Uri(std::string(d.uri)), QStringLiteral("Tessiva.Engraving"), QString::fromLatin1(d.type));
     }
 }
@@ -222,11 +222,11 @@ void EngravingModule::initFonts()
         return;
     }
 
-    for (const EngravingModuleFontFile& f : ENGRAVING_TEXT_FONTS) {
+    for (const EngravingModuleFontFile& f : kEngravingTextFonts) {
         engravingModuleAddFont(*fdb, EngravingFontKey(String(f.family), f.bold, f.italic), f.file);
     }
 
-    for (const EngravingModuleMusicFont& f : ENGRAVING_MUSIC_FONTS) {
+    for (const EngravingModuleMusicFont& f : kEngravingMusicFonts) {
         engravingModuleAddFont(*fdb, EngravingFontKey(String::fromAscii(f.family)), f.file);
         if (m_engravingFontsProvider) {
             m_engravingFontsProvider->addInternalFont(f.name, f.family, io::path_t(f.file));
@@ -234,11 +234,11 @@ void EngravingModule::initFonts()
         engravingModuleAddFont(*fdb, EngravingFontKey(String(f.textFamily)), f.textFile);
     }
 
-    for (const EngravingModuleFontFile& f : ENGRAVING_MORE_TEXT_FONTS) {
+    for (const EngravingModuleFontFile& f : kEngravingMoreTextFonts) {
         engravingModuleAddFont(*fdb, EngravingFontKey(String(f.family), f.bold, f.italic), f.file);
     }
 
-    for (const EngravingModuleDefaultFont& d : ENGRAVING_DEFAULT_FONTS) {
+    for (const EngravingModuleDefaultFont& d : kEngravingDefaultFonts) {
         fdb->setDefaultFont(static_cast<draw::Font::Type>(d.type), EngravingFontKey(String(d.family)));
     }
 
@@ -246,7 +246,7 @@ void EngravingModule::initFonts()
         m_engravingFontsProvider->setFallbackFont("Bravura");
     }
 
-    for (const auto& [family, substitute] : ENGRAVING_FONT_SUBSTITUTIONS) {
+    for (const auto& [family, substitute] : kEngravingFontSubstitutions) {
         fdb->insertSubstitution(String(family), String(substitute));
     }
 }
@@ -270,7 +270,7 @@ void EngravingModule::onInit(const IApplication::RunMode&)
     } else {
         LOGE() << "start-up without registerExports: built-in style and colours";
         DefaultStyle::instance();
-        StaffType::initStaffTypes(Color::BLACK);
+        StaffType::initStaffTypes(Color::kBlack);
     }
 
     Quenor::warnPitchRange = true;
@@ -285,8 +285,8 @@ void EngravingModule::onInit(const IApplication::RunMode&)
     Quenor::nudgeStep50 = 0.01;
 
     clearInstrumentTemplates();
-    loadInstrumentTemplates(String::fromAscii(INSTRUMENTS_FILE));
-    loadInstrumentTemplates(String::fromAscii(ORDERS_FILE));
+    loadInstrumentTemplates(String::fromAscii(kInstrumentsFile));
+    loadInstrumentTemplates(String::fromAscii(kOrdersFile));
 
     initPaletteScore();
 }

@@ -57,8 +57,8 @@ public:
     std::shared_ptr<EngravingFontsProvider> engravingFontsProvider() const { return m_engravingFontsProvider; }
 
     //! Where the shipped instrument list and score orders live.
-    static constexpr const char* INSTRUMENTS_FILE = ":/engraving/instruments/instruments.xml";
-    static constexpr const char* ORDERS_FILE = ":/engraving/instruments/orders.xml";
+    static constexpr const char* kInstrumentsFile = ":/engraving/instruments/instruments.xml";
+    static constexpr const char* kOrdersFile = ":/engraving/instruments/orders.xml";
 
 private:
     void initFonts();

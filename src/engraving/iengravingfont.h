@@ -31,7 +31,7 @@ enum class SmuflAnchorId : uint8_t {
     opticalCenter,
 };
 
-inline constexpr size_t SMUFL_ANCHOR_COUNT = 9;
+inline constexpr size_t kSmuflAnchorCount = 9;
 
 // One music font. Lengths are at magnification 1.0, a staff space of the default
 // spatium; a magnification given as a size scales x by its width and y by its height.

@@ -74,9 +74,9 @@ std::vector<RectF> foreignInk(const Beam* beam, const Recording& rec, size_t pag
     const std::vector<ChordRest*>& els = beam->elements();
     const ChordRest* first = els.front();
     const ChordRest* last = els.back();
-    const track_idx_t track0 = first->staffIdx() * VOICES;
+    const track_idx_t track0 = first->staffIdx() * kVoices;
     for (const Segment* s = first->segment(); s; s = s->next1(SegmentType::ChordRest)) {
-        for (track_idx_t t = track0; t < track0 + VOICES; ++t) {
+        for (track_idx_t t = track0; t < track0 + kVoices; ++t) {
             const EngravingItem* e = s->element(t);
             if (!e || !e->isChord() || static_cast<const Chord*>(e)->beam() == beam || e->vStaffIdx() != first->vStaffIdx()) {
                 continue;

@@ -77,7 +77,7 @@ int checkDotsClearOfNextNotes(Score* score, const Recording& rec)
         // The next segment holding anything on the staff, on the same system.
         const Segment* next = cr->segment()->next1(SegmentType::ChordRest);
         auto holds = [&](const Segment* s) {
-            for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+            for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
                 if (s->element(t)) {
                     return true;
                 }
@@ -112,7 +112,7 @@ int checkDotsClearOfNextNotes(Score* score, const Recording& rec)
                 }
             }
         };
-        for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+        for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
             const EngravingItem* e = next->element(t);
             if (!e || !e->visible()) {
                 continue;

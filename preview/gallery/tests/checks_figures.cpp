@@ -24,7 +24,7 @@ int checkFiguresClearOfNotes(Score* score, const Recording& rec)
             std::vector<RectF> notes;
             std::vector<const FiguredBass*> figures;
             forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
-                for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+                for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
                     const EngravingItem* e = s->element(t);
                     if (e && e->isChord() && e->visible()) {
                         const Chord* c = static_cast<const Chord*>(e);

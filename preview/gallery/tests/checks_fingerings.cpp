@@ -50,7 +50,7 @@ int checkFingerings(Score* score, const Recording& rec)
                     }
                     const Measure* om = static_cast<const Measure*>(mb);
                     for (const Segment* s = om->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-                        for (track_idx_t t = chord->staffIdx() * VOICES; t < (chord->staffIdx() + 1) * VOICES; ++t) {
+                        for (track_idx_t t = chord->staffIdx() * kVoices; t < (chord->staffIdx() + 1) * kVoices; ++t) {
                             const EngravingItem* other = s->element(t);
                             if (!other || !other->visible() || other == chord) {
                                 continue;

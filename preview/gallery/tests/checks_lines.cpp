@@ -388,7 +388,7 @@ int checkPedalReleases(Score* score, const Recording& rec)
                         if (s->tick() < pedal->tick() || s->tick() >= pedal->tick2()) {
                             continue;
                         }
-                        for (track_idx_t t = pedal->staffIdx() * VOICES; t < (pedal->staffIdx() + 1) * VOICES; ++t) {
+                        for (track_idx_t t = pedal->staffIdx() * kVoices; t < (pedal->staffIdx() + 1) * kVoices; ++t) {
                             const EngravingItem* e = s->element(t);
                             if (e && e->isChord() && e->visible()) {
                                 held = static_cast<const Chord*>(e);

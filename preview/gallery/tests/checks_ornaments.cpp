@@ -58,7 +58,7 @@ int alterationInForce(const Chord* at, int step)
     int tpc = Tpc::TPC_INVALID;
     Fraction last(-1, 1);
     for (const Segment* s = m->first(SegmentType::ChordRest); s && s->tick() < at->tick(); s = s->next(SegmentType::ChordRest)) {
-        for (track_idx_t t = at->staffIdx() * VOICES; t < (at->staffIdx() + 1) * VOICES; ++t) {
+        for (track_idx_t t = at->staffIdx() * kVoices; t < (at->staffIdx() + 1) * kVoices; ++t) {
             const EngravingItem* e = s->element(t);
             if (!e || !e->isChord()) {
                 continue;

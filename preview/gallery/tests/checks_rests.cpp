@@ -132,7 +132,7 @@ int checkRestsClearOfBeams(Score* score, const Recording& rec)
                         continue;
                     }
                     for (Segment* bs = bm->first(SegmentType::ChordRest); bs; bs = bs->next(SegmentType::ChordRest)) {
-                        for (track_idx_t t = rest->staffIdx() * VOICES; t < (rest->staffIdx() + 1) * VOICES; ++t) {
+                        for (track_idx_t t = rest->staffIdx() * kVoices; t < (rest->staffIdx() + 1) * kVoices; ++t) {
                             const EngravingItem* be = bs->element(t);
                             const Beam* beam = be ? static_cast<const ChordRest*>(be)->beam() : nullptr;
                             if (!beam || beam->elements().front() != be || !beam->visible()) {

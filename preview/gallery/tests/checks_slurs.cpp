@@ -226,7 +226,7 @@ int checkArcsClearOfStems(Score* score, const Recording& rec)
             bool stems = false;
             std::vector<const Beam*> beams;
             forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
-                for (track_idx_t t = seg->vStaffIdx() * VOICES; t < (seg->vStaffIdx() + 1) * VOICES; ++t) {
+                for (track_idx_t t = seg->vStaffIdx() * kVoices; t < (seg->vStaffIdx() + 1) * kVoices; ++t) {
                     const EngravingItem* e = s->element(t);
                     if (!e || !e->isChord()) {
                         continue;
@@ -265,7 +265,7 @@ template<typename F>
 void forEachChordOfStaff(const System* system, staff_idx_t staffIdx, F f)
 {
     forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
-        for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+        for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
             const EngravingItem* e = s->element(t);
             if (e && e->isChord() && e->visible()) {
                 f(static_cast<const Chord*>(e));

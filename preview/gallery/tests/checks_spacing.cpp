@@ -63,7 +63,7 @@ int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec)
                     return;
                 }
                 if (s->isType(SegmentType::BarLineType)) {
-                    const EngravingItem* e = s->element(staffIdx * VOICES);
+                    const EngravingItem* e = s->element(staffIdx * kVoices);
                     if (e && e->isBarLine() && e->visible()) {
                         const RectF ink = barLineInk(static_cast<const BarLine*>(e), rec, page);
                         if (!ink.isNull()) {
@@ -72,7 +72,7 @@ int checkHeadsFlagsBarLinesApart(Score* score, const Recording& rec)
                     }
                     return;
                 }
-                for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+                for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
                     const EngravingItem* e = s->element(t);
                     if (!e || !e->isChord() || !e->visible() || !onStandardStaff(static_cast<const ChordRest*>(e))) {
                         continue;

@@ -73,7 +73,7 @@ int checkSignatures(Score* score, const Recording& rec)
             && score->style().value(Sid::genCourtesyKeysig).value<bool>()) {
             const Segment* courtesy = m->findSegmentR(SegmentType::KeySigCourtesy, m->ticks());
             for (const Staff* staff : score->staves()) {
-                const track_idx_t track = staff->idx() * VOICES;
+                const track_idx_t track = staff->idx() * kVoices;
                 const bool change = staff->key(next->tick() - Fraction(1, 1920)) != staff->key(next->tick());
                 if (staff->show() && !staff->isTabStaff(next->tick()) && change) {
                     EXPECT_TRUE(courtesy && courtesy->enabled() && courtesy->element(track))
@@ -235,7 +235,7 @@ int checkMMRests(Score* score, const Recording& rec)
 {
     int seen = 0;
     forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
-        if (!cr->isMMRest() || cr->track() % VOICES != 0) {
+        if (!cr->isMMRest() || cr->track() % kVoices != 0) {
             return;
         }
         const MMRest* rest = static_cast<const MMRest*>(cr);
@@ -313,7 +313,7 @@ int checkFewLineStaves(Score* score, const Recording& rec)
                 if (!s->enabled()) {
                     continue;
                 }
-                EngravingItem* e = s->element(idx * VOICES);
+                EngravingItem* e = s->element(idx * kVoices);
                 if (s->isType(SegmentType::HeaderClef | SegmentType::Clef) && e && e->visible() && e->isClef()
                     && (st->group() != StaffGroup::STANDARD)) {
                     const RectF area = e->ldata()->bbox().translated(e->pagePos()).adjusted(-sp, -4.0 * sp, sp, 4.0 * sp);
@@ -348,7 +348,7 @@ int checkFewLineStaves(Score* score, const Recording& rec)
                                                                 "distances below the line of a one-line staff: " << where(bl);
                     }
                 } else if (s->isChordRestType()) {
-                    for (track_idx_t t = idx * VOICES; t < (idx + 1) * VOICES; ++t) {
+                    for (track_idx_t t = idx * kVoices; t < (idx + 1) * kVoices; ++t) {
                         EngravingItem* cr = s->element(t);
                         if (!cr || !cr->visible()) {
                             continue;
@@ -389,7 +389,7 @@ const Chord* firstChordFrom(const Measure* m, staff_idx_t staffIdx, const Fracti
             if (s->tick() < tick) {
                 continue;
             }
-            for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+            for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
                 const EngravingItem* e = s->element(t);
                 if (e && e->isChord()) {
                     return static_cast<const Chord*>(e);
@@ -455,7 +455,7 @@ int checkClefChanges(Score* score, const Recording& rec)
         if (atSystemEnd) {
             const Measure* next = c.measure->nextMeasureMM();
             const Segment* header = next ? next->findFirstR(SegmentType::HeaderClef, Fraction(0, 1)) : nullptr;
-            const EngravingItem* newClef = header ? header->element(staffIdx * VOICES) : nullptr;
+            const EngravingItem* newClef = header ? header->element(staffIdx * kVoices) : nullptr;
             EXPECT_TRUE(newClef && newClef->isClef()) << "the system after a clef change starts with a clef: " << where(c.clef);
             if (!newClef || !newClef->isClef()) {
                 continue;
@@ -476,7 +476,7 @@ int checkClefChanges(Score* score, const Recording& rec)
         }
         const Segment* prevSeg = seg->prev1(SegmentType::ChordRest);
         const EngravingItem* before = prevSeg && prevSeg->measure()->system() == c.measure->system()
-                                      ? prevSeg->element(staffIdx * VOICES) : nullptr;
+                                      ? prevSeg->element(staffIdx * kVoices) : nullptr;
         if (before && before->isChord()) {
             const RectF prev = headsAndAccidentalsInk(static_cast<const Chord*>(before), rec, page);
             EXPECT_GE(c.glyph->box.left(), prev.right() - 0.05 * sp) << "a clef change stands after the notes before it: "

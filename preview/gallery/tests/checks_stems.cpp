@@ -70,9 +70,9 @@ namespace {
 bool otherVoiceInBar(const ChordRest* cr)
 {
     const Measure* m = cr->measure();
-    const track_idx_t first = cr->staffIdx() * VOICES;
+    const track_idx_t first = cr->staffIdx() * kVoices;
     for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-        for (track_idx_t t = first; t < first + VOICES; ++t) {
+        for (track_idx_t t = first; t < first + kVoices; ++t) {
             const EngravingItem* e = s->element(t);
             if (t == cr->track() || !e || !e->isChordRest() || (e->isRest() && static_cast<const Rest*>(e)->isGap())) {
                 continue;

@@ -132,7 +132,7 @@ int checkTiesClearOfOtherVoices(Score* score, const Recording& rec)
         const staff_idx_t staff = ss->vStaffIdx();
         bool near = false;
         forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
-            for (track_idx_t t = staff * VOICES; t < (staff + 1) * VOICES; ++t) {
+            for (track_idx_t t = staff * kVoices; t < (staff + 1) * kVoices; ++t) {
                 const EngravingItem* e = s->element(t);
                 if (!e || !e->isChord() || t == tie->track() || !e->visible()) {
                     continue;

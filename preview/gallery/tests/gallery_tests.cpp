@@ -89,7 +89,7 @@ struct Rule {
 };
 
 // Every rule, run on every score in this order.
-const Rule RULES[] = {
+const Rule kRules[] = {
     { Shows::Dotted, checkDots, "the score shows its dotted chord-rests" },
     { Shows::Flagged, checkFlags, "the score shows its flagged chords" },
     { Shows::Signatures, checkSignatures, "the score shows its key and time signatures" },
@@ -165,7 +165,7 @@ struct GalleryScore {
 
 using S = Shows;
 
-const GalleryScore GALLERY[] = {
+const GalleryScore kGallery[] = {
     // dotted notes, chords and rests: single and double dots, lines and spaces, two voices
     { "dots.tvxs", 1, { { S::Dotted, 14 }, { S::Flagged, 9 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 } } },
     // unbeamed eighths to 32nds up and down, chords, grace notes with flags
@@ -363,7 +363,7 @@ TEST_P(Score, checks)
     EXPECT_EQ(score->npages(), c.pages) << "a page ends at a page break or when the next system does not fit";
     EXPECT_EQ(pdf.pages, c.pages) << "every page is painted once";
 
-    for (const Rule& rule : RULES) {
+    for (const Rule& rule : kRules) {
         EXPECT_GE(rule.check(score, pdf), atLeast(c, rule.shows)) << rule.what;
     }
 
@@ -372,5 +372,5 @@ TEST_P(Score, checks)
     checkNoAssertionLogged(log.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(GalleryTests, Score, ::testing::ValuesIn(GALLERY), caseName);
+INSTANTIATE_TEST_SUITE_P(GalleryTests, Score, ::testing::ValuesIn(kGallery), caseName);
 }

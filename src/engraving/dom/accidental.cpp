@@ -172,8 +172,8 @@ const std::array<AccidentalRow, size_t(AccidentalType::END)> Accidental::ACC_LIS
 
 namespace {
 // Palette icons that put parentheses or brackets around an accidental.
-constexpr int ACC_ICON_PARENTHESES = 22;
-constexpr int ACC_ICON_BRACKETS = 23;
+constexpr int kAccIconParentheses = 22;
+constexpr int kAccIconBrackets = 23;
 
 const AccidentalRow& accRow(AccidentalType t)
 {
@@ -423,7 +423,7 @@ bool Accidental::acceptDrop(EditData& data) const
     }
     if (e->type() == ElementType::ACTION_ICON) {
         const int icon = e->subtype();
-        return icon == ACC_ICON_PARENTHESES || icon == ACC_ICON_BRACKETS;
+        return icon == kAccIconParentheses || icon == kAccIconBrackets;
     }
     return e->type() == ElementType::ACCIDENTAL && note() != nullptr;
 }
@@ -436,10 +436,10 @@ EngravingItem* Accidental::drop(EditData& data)
     }
     if (e->type() == ElementType::ACTION_ICON) {
         switch (e->subtype()) {
-        case ACC_ICON_BRACKETS:
+        case kAccIconBrackets:
             undoChangeProperty(Pid::BRACKET, int(AccidentalBracket::BRACKET), PropertyFlags::NOSTYLE);
             break;
-        case ACC_ICON_PARENTHESES:
+        case kAccIconParentheses:
             undoChangeProperty(Pid::BRACKET, int(AccidentalBracket::PARENTHESIS), PropertyFlags::NOSTYLE);
             break;
         default:

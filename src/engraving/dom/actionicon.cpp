@@ -7,9 +7,9 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr double ACTIONICON_POINT_SIZE = 12.0;
+constexpr double kActioniconPointSize = 12.0;
 
-const std::array<const char16_t*, 34> ACTIONICON_CODES = {
+const std::array<const char16_t*, 34> kActioniconCodes = {
     u"acciaccatura", u"appoggiatura", u"grace4", u"grace16", u"grace32", u"grace8after", u"grace16after",
     u"grace32after", u"beam-auto", u"beam-none", u"beam-break-left", u"beam-break-inner-8th",
     u"beam-break-inner-16th", u"beam-join", u"beam-feathered-decelerate", u"beam-feathered-accelerate",
@@ -24,7 +24,7 @@ ActionIcon::ActionIcon(EngravingItem* parent)
 {
     const IEngravingConfiguration* conf = configuration();
     m_iconFont.setFamily(conf ? conf->iconsFontFamily() : orva::String(), orva::draw::Font::Type::Unspecified);
-    m_iconFont.setPointSizeF(ACTIONICON_POINT_SIZE);
+    m_iconFont.setPointSizeF(kActioniconPointSize);
 }
 
 ActionIcon::ActionIcon(const ActionIcon& other)
@@ -52,10 +52,10 @@ void ActionIcon::setFontSize(double size)
 orva::String ActionIcon::actionCodeForType(ActionIconType t)
 {
     const int i = static_cast<int>(t);
-    if (i < 0 || i >= static_cast<int>(ACTIONICON_CODES.size())) {
+    if (i < 0 || i >= static_cast<int>(kActioniconCodes.size())) {
         return orva::String();
     }
-    return orva::String(ACTIONICON_CODES[size_t(i)]);
+    return orva::String(kActioniconCodes[size_t(i)]);
 }
 
 PropertyValue ActionIcon::getProperty(Pid propertyId) const

@@ -165,14 +165,14 @@ Ambitus::Ranges Ambitus::estimateRanges() const
     if (!s) {
         return result;
     }
-    const track_idx_t firstTrack = track() / VOICES * VOICES;
+    const track_idx_t firstTrack = track() / kVoices * kVoices;
     for (; s; s = s->nextCR()) {
         // The measure that ends a section is not looked at.
         const Measure* sm = s->measure();
         if (sm && sm->sectionBreak()) {
             break;
         }
-        for (track_idx_t t = firstTrack; t < firstTrack + VOICES; ++t) {
+        for (track_idx_t t = firstTrack; t < firstTrack + kVoices; ++t) {
             const EngravingItem* e = s->element(t);
             if (!e || !e->isChord()) {
                 continue;

@@ -27,7 +27,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr size_t ANCHORS_ALL_VOICES = 4;
+constexpr size_t kAnchorsAllVoices = 4;
 
 bool anchorsIsAnchorable(const Segment* s)
 {
@@ -74,7 +74,7 @@ void EditTimeTickAnchors::updateAnchors(const EngravingItem* item)
     size_t voice = item->voice();
     if (item->hasVoiceAssignmentProperties()
         && item->getProperty(Pid::VOICE_ASSIGNMENT).value<VoiceAssignment>() != VoiceAssignment::CURRENT_VOICE_ONLY) {
-        voice = ANCHORS_ALL_VOICES;
+        voice = kAnchorsAllVoices;
     }
     ShowAnchors show;
     show.voiceIdx = voice;
@@ -137,7 +137,7 @@ TimeTickAnchor* EditTimeTickAnchors::createTimeTickAnchor(Measure* measure, cons
             continue;
         }
         Segment* seg = m->getSegmentR(SegmentType::TimeTick, relTick);
-        const track_idx_t track = linked->idx() * VOICES;
+        const track_idx_t track = linked->idx() * kVoices;
         EngravingItem* e = seg->element(track);
         TimeTickAnchor* anchor = e && e->type() == ElementType::TIME_TICK_ANCHOR ? static_cast<TimeTickAnchor*>(e) : nullptr;
         if (!anchor) {
@@ -200,13 +200,13 @@ Segment* MoveElementAnchors::findNewAnchorableSegment(Segment* segment, bool for
 // Moving items between anchors
 
 namespace {
-constexpr int ANCHORS_KEY_HOME = 0x01000010;
-constexpr int ANCHORS_KEY_END = 0x01000011;
-constexpr int ANCHORS_KEY_LEFT = 0x01000012;
-constexpr int ANCHORS_KEY_RIGHT = 0x01000014;
-constexpr int ANCHORS_SHIFT = 0x02000000;
-constexpr int ANCHORS_CONTROL = 0x04000000;
-constexpr int ANCHORS_ALT = 0x08000000;
+constexpr int kAnchorsKeyHome = 0x01000010;
+constexpr int kAnchorsKeyEnd = 0x01000011;
+constexpr int kAnchorsKeyLeft = 0x01000012;
+constexpr int kAnchorsKeyRight = 0x01000014;
+constexpr int kAnchorsShift = 0x02000000;
+constexpr int kAnchorsControl = 0x04000000;
+constexpr int kAnchorsAlt = 0x08000000;
 
 bool anchorsEndFlag(const EngravingItem* item)
 {
@@ -271,14 +271,14 @@ void MoveElementAnchors::moveElementAnchors(EngravingItem* item, int key, int mo
         return;
     }
     const bool e = anchorsEndFlag(item);
-    const bool toggle = (modifiers & ANCHORS_ALT) ? canAnchorToEndOfPrevious(item) : e;
+    const bool toggle = (modifiers & kAnchorsAlt) ? canAnchorToEndOfPrevious(item) : e;
     bool move = true;
     if (toggle) {
         item->undoChangeProperty(Pid::ANCHOR_TO_END_OF_PREVIOUS, !e, item->propertyFlags(Pid::ANCHOR_TO_END_OF_PREVIOUS));
-        move = (key == ANCHORS_KEY_LEFT && e) || (key == ANCHORS_KEY_RIGHT && !e);
+        move = (key == kAnchorsKeyLeft && e) || (key == kAnchorsKeyRight && !e);
     }
     if (move) {
-        moveSegment(item, key == ANCHORS_KEY_RIGHT);
+        moveSegment(item, key == kAnchorsKeyRight);
         EditTimeTickAnchors::updateAnchors(item);
     }
     checkMeasureBoundariesAndMoveIfNeed(item);
@@ -369,7 +369,7 @@ void MoveElementAnchors::checkMeasureBoundariesAndMoveIfNeed(EngravingItem* item
 void MoveElementAnchors::moveElementAnchorsOnDrag(EngravingItem* item, EditData& ed)
 {
     Segment* cur = anchorsParentSegment(item);
-    if (!cur || (ed.modifiers & (ANCHORS_SHIFT | ANCHORS_CONTROL))) {
+    if (!cur || (ed.modifiers & (kAnchorsShift | kAnchorsControl))) {
         return;
     }
     EditTimeTickAnchors::updateAnchors(item);
@@ -405,9 +405,9 @@ Segment* MoveElementAnchors::findNewAnchorableSegmentFromDrag(EngravingItem* ite
         }
         // The segment nearest the item's x among chord-rests and anchors on its staff; a
         // chord-rest at the same tick wins over the anchor.
-        const track_idx_t strack = item->staffIdx() * VOICES;
+        const track_idx_t strack = item->staffIdx() * kVoices;
         Segment* seg = m->searchSegment(itemPos.x() - m->canvasPos().x(), SegmentType::ChordRest | SegmentType::TimeTick,
-                                        strack, strack + VOICES, curSeg, 0.5);
+                                        strack, strack + kVoices, curSeg, 0.5);
         if (seg && seg->segmentType() == SegmentType::TimeTick) {
             if (Segment* cr = m->findSegmentR(SegmentType::ChordRest, seg->rtick())) {
                 seg = cr;
@@ -441,10 +441,10 @@ Segment* MoveElementAnchors::findNewAnchorSegmentForLine(LineSegment* lineSegmen
     const SLine* line = lineSegment->line();
     Score* score = lineSegment->score();
     const staff_idx_t staffIdx = lineSegment->staffIdx();
-    const bool control = ed.modifiers & ANCHORS_CONTROL;
+    const bool control = ed.modifiers & kAnchorsControl;
     Measure* m = curSeg->measure();
     switch (ed.key) {
-    case ANCHORS_KEY_RIGHT:
+    case kAnchorsKeyRight:
         if (line && line->allowTimeAnchor()) {
             if (!control) {
                 return findNewAnchorableSegment(curSeg, true);
@@ -460,7 +460,7 @@ Segment* MoveElementAnchors::findNewAnchorSegmentForLine(LineSegment* lineSegmen
             }
         }
         return curSeg->next1WithElemsOnStaff(staffIdx);
-    case ANCHORS_KEY_LEFT:
+    case kAnchorsKeyLeft:
         if (line && line->allowTimeAnchor()) {
             if (!control) {
                 return findNewAnchorableSegment(curSeg, false);
@@ -474,7 +474,7 @@ Segment* MoveElementAnchors::findNewAnchorSegmentForLine(LineSegment* lineSegmen
             return anchorsFirstCR(m);
         }
         return curSeg->prev1WithElemsOnStaff(staffIdx);
-    case ANCHORS_KEY_HOME: {
+    case kAnchorsKeyHome: {
         const System* sys = m ? m->system() : nullptr;
         const Measure* first = sys ? sys->firstMeasure() : nullptr;
         if (!first) {
@@ -487,7 +487,7 @@ Segment* MoveElementAnchors::findNewAnchorSegmentForLine(LineSegment* lineSegmen
         }
         return anchorsFirstCR(first);
     }
-    case ANCHORS_KEY_END: {
+    case kAnchorsKeyEnd: {
         const System* sys = m ? m->system() : nullptr;
         const Measure* last = sys ? sys->lastMeasure() : nullptr;
         const Measure* after = last ? last->nextMeasure() : nullptr;
@@ -538,8 +538,8 @@ void MoveElementAnchors::doMoveSegment(FiguredBass* item, Segment* newSeg, const
     }
     Segment* oldSeg = static_cast<Segment*>(item->explicitParent());
     doMoveSegment(static_cast<EngravingItem*>(item), newSeg, tickDiff);
-    const track_idx_t strack = item->staffIdx() * VOICES;
-    const track_idx_t etrack = strack + VOICES;
+    const track_idx_t strack = item->staffIdx() * kVoices;
+    const track_idx_t etrack = strack + kVoices;
     auto figuredBassAt = [strack, etrack, item](const Segment* s) -> FiguredBass* {
         for (EngravingItem* a : s->annotations()) {
             if (a != item && a->type() == ElementType::FIGURED_BASS && a->track() >= strack && a->track() < etrack) {

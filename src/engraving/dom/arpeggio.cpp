@@ -20,9 +20,9 @@ using namespace tes::engraving;
 
 namespace {
 // Qt's codes of the keys and modifier that move an arpeggio's end.
-constexpr int ARP_KEY_UP = 0x01000013;
-constexpr int ARP_KEY_DOWN = 0x01000015;
-constexpr int ARP_SHIFT_MODIFIER = 0x02000000;
+constexpr int kArpKeyUp = 0x01000013;
+constexpr int kArpKeyDown = 0x01000015;
+constexpr int kArpShiftModifier = 0x02000000;
 }
 
 Arpeggio::Arpeggio(Chord* parent, ElementType type)
@@ -123,7 +123,7 @@ staff_idx_t Arpeggio::vStaffIdx() const
 
 bool Arpeggio::crossStaff() const
 {
-    return vStaffIdx() != lastTrack() / VOICES;
+    return vStaffIdx() != lastTrack() / kVoices;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -298,7 +298,7 @@ bool Arpeggio::isEditAllowed(EditData& ed) const
     if (ed.curGrip != Grip::START && ed.curGrip != Grip::END) {
         return false;
     }
-    return (ed.modifiers & ARP_SHIFT_MODIFIER) && (ed.key == ARP_KEY_UP || ed.key == ARP_KEY_DOWN);
+    return (ed.modifiers & kArpShiftModifier) && (ed.key == kArpKeyUp || ed.key == kArpKeyDown);
 }
 
 bool Arpeggio::edit(EditData& ed)
@@ -306,7 +306,7 @@ bool Arpeggio::edit(EditData& ed)
     if (!isEditAllowed(ed)) {
         return false;
     }
-    const bool down = ed.key == ARP_KEY_DOWN;
+    const bool down = ed.key == kArpKeyDown;
     if (ed.curGrip == Grip::START) {
         rebaseStartAnchor(down ? AnchorRebaseDirection::DOWN : AnchorRebaseDirection::UP);
     } else if (down) {

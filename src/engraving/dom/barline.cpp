@@ -41,8 +41,8 @@ const std::vector<BarLineTableItem> BarLine::barLineTable {
 };
 
 namespace {
-constexpr int BARLINE_KEY_UP = 0x01000013;
-constexpr int BARLINE_KEY_DOWN = 0x01000015;
+constexpr int kBarlineKeyUp = 0x01000013;
+constexpr int kBarlineKeyDown = 0x01000015;
 
 const BarLineTableItem* barlineTableItem(BarLineType t)
 {
@@ -64,13 +64,13 @@ BarLineType barlineTypeFromValue(const PropertyValue& v)
 
 bool barlineIsRepeat(BarLineType t)
 {
-    return static_cast<int>(t) & BarLine::REPEAT_MASK;
+    return static_cast<int>(t) & BarLine::kRepeatMask;
 }
 
 // The bar line of a staff in the segment: the element on the staff's first track.
 BarLine* barlineOfStaff(const Segment* seg, staff_idx_t staffIdx)
 {
-    EngravingItem* e = seg ? seg->element(staffIdx * VOICES) : nullptr;
+    EngravingItem* e = seg ? seg->element(staffIdx * kVoices) : nullptr;
     return (e && e->isBarLine()) ? static_cast<BarLine*>(e) : nullptr;
 }
 }
@@ -554,7 +554,7 @@ void BarLine::startEdit(EditData& ed)
 
 bool BarLine::isEditAllowed(EditData& ed) const
 {
-    if ((ed.key == BARLINE_KEY_DOWN && !m_spanStaff) || (ed.key == BARLINE_KEY_UP && m_spanStaff)) {
+    if ((ed.key == kBarlineKeyDown && !m_spanStaff) || (ed.key == kBarlineKeyUp && m_spanStaff)) {
         return true;
     }
     return EngravingItem::isEditAllowed(ed);
@@ -562,7 +562,7 @@ bool BarLine::isEditAllowed(EditData& ed) const
 
 bool BarLine::edit(EditData& ed)
 {
-    const bool spanKey = (ed.key == BARLINE_KEY_DOWN && !m_spanStaff) || (ed.key == BARLINE_KEY_UP && m_spanStaff);
+    const bool spanKey = (ed.key == kBarlineKeyDown && !m_spanStaff) || (ed.key == kBarlineKeyUp && m_spanStaff);
     if (!spanKey) {
         return EngravingItem::isEditAllowed(ed) ? EngravingItem::edit(ed) : false;
     }
@@ -659,7 +659,7 @@ void BarLine::endDragGrip(EditData& ed)
             if (!bl) {
                 bl = static_cast<BarLine*>(linkedClone());
                 bl->setSpanStaff(true);
-                bl->setTrack(i * VOICES);
+                bl->setTrack(i * kVoices);
                 bl->setParent(seg);
                 score()->undoAddElement(bl);
             }

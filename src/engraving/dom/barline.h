@@ -43,7 +43,7 @@ public:
     };
 
     //! The three repeat kinds, which a type change applies to all staves.
-    static constexpr int REPEAT_MASK = 0x4c;
+    static constexpr int kRepeatMask = 0x4c;
     static const std::vector<BarLineTableItem> barLineTable;
 
     explicit BarLine(Segment* parent);

@@ -27,8 +27,8 @@ const ElementStyle beamStyle {
 };
 
 // Action-icon types of the feathering icons.
-constexpr int BEAM_FEATHERED_DECELERATE = 14;
-constexpr int BEAM_FEATHERED_ACCELERATE = 15;
+constexpr int kBeamFeatheredDecelerate = 14;
+constexpr int kBeamFeatheredAccelerate = 15;
 
 bool beamKeepsChordRest(const EngravingItem* e)
 {
@@ -550,7 +550,7 @@ bool Beam::acceptDrop(EditData& ed) const
         return false;
     }
     const int t = e->subtype();
-    return t == BEAM_FEATHERED_DECELERATE || t == BEAM_FEATHERED_ACCELERATE;
+    return t == kBeamFeatheredDecelerate || t == kBeamFeatheredAccelerate;
 }
 
 EngravingItem* Beam::drop(EditData& ed)
@@ -560,9 +560,9 @@ EngravingItem* Beam::drop(EditData& ed)
         return nullptr;
     }
     const int t = e->subtype();
-    if (t == BEAM_FEATHERED_DECELERATE) {
+    if (t == kBeamFeatheredDecelerate) {
         setAsFeathered(true);
-    } else if (t == BEAM_FEATHERED_ACCELERATE) {
+    } else if (t == kBeamFeatheredAccelerate) {
         setAsFeathered(false);
     }
     return nullptr;

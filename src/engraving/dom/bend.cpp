@@ -18,10 +18,10 @@ const ElementStyle bendStyle {
 };
 
 // Font style bits of the bend texts.
-constexpr uint8_t BEND_FONT_BOLD = 1;
-constexpr uint8_t BEND_FONT_ITALIC = 2;
-constexpr uint8_t BEND_FONT_UNDERLINE = 4;
-constexpr uint8_t BEND_FONT_STRIKE = 8;
+constexpr uint8_t kBendFontBold = 1;
+constexpr uint8_t kBendFontItalic = 2;
+constexpr uint8_t kBendFontUnderline = 4;
+constexpr uint8_t kBendFontStrike = 8;
 
 // Preset curves in the order that recognising a curve tries them.
 const std::array<PitchValues, 5> bendPresets { {
@@ -60,10 +60,10 @@ const PitchValues& Bend::presetPoints(BendType type)
 orva::draw::Font Bend::font(double spatium) const
 {
     orva::draw::Font f(m_fontFace, orva::draw::Font::Type::Unspecified);
-    f.setBold(m_fontStyle & BEND_FONT_BOLD);
-    f.setItalic(m_fontStyle & BEND_FONT_ITALIC);
-    f.setUnderline(m_fontStyle & BEND_FONT_UNDERLINE);
-    f.setStrike(m_fontStyle & BEND_FONT_STRIKE);
+    f.setBold(m_fontStyle & kBendFontBold);
+    f.setItalic(m_fontStyle & kBendFontItalic);
+    f.setUnderline(m_fontStyle & kBendFontUnderline);
+    f.setStrike(m_fontStyle & kBendFontStrike);
     f.setPointSizeF(m_fontSize * spatium / defaultSpatium());
     return f;
 }
@@ -147,7 +147,7 @@ PropertyValue Bend::propertyDefault(Pid id) const
 namespace tes::engraving {
 orva::String Bend::label(int pitch)
 {
-    static const char16_t* const LABELS[] = {
+    static const char16_t* const kLabels[] = {
         u"", u"1/4", u"1/2", u"3/4", u"full", u"1 1/4", u"1 1/2", u"1 3/4", u"2", u"2 1/4", u"2 1/2", u"2 3/4", u"3",
     };
     // Steps of a quarter tone, rounded; pitches outside the table have no label.
@@ -155,6 +155,6 @@ orva::String Bend::label(int pitch)
     if (pitch + 12 < 0 || idx < 0 || idx > 12) {
         return orva::String();
     }
-    return orva::String(LABELS[idx]);
+    return orva::String(kLabels[idx]);
 }
 }

@@ -10,7 +10,7 @@ class Box : public MeasureBase
 {
 public:
     //! Canvas units per millimetre, for the paddings.
-    static constexpr double DPMM = 1200.0 / 25.4;
+    static constexpr double kDpmm = 1200.0 / 25.4;
 
     Box(const ElementType& type, System* parent);
     Box(const Box& other);

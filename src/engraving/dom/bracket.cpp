@@ -17,11 +17,11 @@ using orva::PointF;
 namespace tes::engraving {
 namespace {
 // Key codes and modifiers of the edit data (the toolkit's values).
-constexpr int BRACKET_KEY_LEFT = 0x01000012;
-constexpr int BRACKET_KEY_UP = 0x01000013;
-constexpr int BRACKET_KEY_RIGHT = 0x01000014;
-constexpr int BRACKET_KEY_DOWN = 0x01000015;
-constexpr int BRACKET_SHIFT = 0x02000000;
+constexpr int kBracketKeyLeft = 0x01000012;
+constexpr int kBracketKeyUp = 0x01000013;
+constexpr int kBracketKeyRight = 0x01000014;
+constexpr int kBracketKeyDown = 0x01000015;
+constexpr int kBracketShift = 0x02000000;
 
 const System* bracketSystem(const Bracket* b)
 {
@@ -182,15 +182,15 @@ bool Bracket::isEditAllowed(EditData& ed) const
     if (!m_bracketItem) {
         return false;
     }
-    const bool shift = ed.modifiers & BRACKET_SHIFT;
+    const bool shift = ed.modifiers & kBracketShift;
     const System* sys = bracketSystem(this);
     switch (ed.key) {
-    case BRACKET_KEY_DOWN:
+    case kBracketKeyDown:
         return sys && m_lastStaff + 1 < sys->staves().size();
-    case BRACKET_KEY_UP:
+    case kBracketKeyUp:
         return m_bracketItem->bracketSpan() > 1;
-    case BRACKET_KEY_LEFT:
-    case BRACKET_KEY_RIGHT:
+    case kBracketKeyLeft:
+    case kBracketKeyRight:
         return shift;
     default:
         return false;
@@ -205,16 +205,16 @@ bool Bracket::edit(EditData& ed)
     const int span = m_bracketItem->bracketSpan();
     const size_t column = m_bracketItem->column();
     switch (ed.key) {
-    case BRACKET_KEY_DOWN:
+    case kBracketKeyDown:
         m_bracketItem->undoChangeProperty(Pid::BRACKET_SPAN, span + 1);
         break;
-    case BRACKET_KEY_UP:
+    case kBracketKeyUp:
         m_bracketItem->undoChangeProperty(Pid::BRACKET_SPAN, span - 1);
         break;
-    case BRACKET_KEY_LEFT:
+    case kBracketKeyLeft:
         m_bracketItem->undoChangeProperty(Pid::LEVEL, column + 1);
         break;
-    case BRACKET_KEY_RIGHT:
+    case kBracketKeyRight:
         // Already nearest the staff: handled, nothing to change.
         if (column > 0) {
             m_bracketItem->undoChangeProperty(Pid::LEVEL, column - 1);

@@ -93,7 +93,7 @@ PropertyValue Breath::propertyDefault(Pid id) const
 {
     switch (id) {
     case Pid::PLACEMENT: {
-        const size_t v = track() == orva::nidx ? 0 : track() % VOICES;
+        const size_t v = track() == orva::nidx ? 0 : track() % kVoices;
         return PropertyValue::fromValue(v == 0 || v == 2 ? PlacementV::ABOVE : PlacementV::BELOW);
     }
     case Pid::PAUSE:

@@ -2184,7 +2184,7 @@ EngravingItem* Chord::nextSegmentElement()
         return nullptr;
     }
     const staff_idx_t st = staffIdx();
-    for (track_idx_t t = track() + 1; t / VOICES == st && t < s->elist().size(); ++t) {
+    for (track_idx_t t = track() + 1; t / kVoices == st && t < s->elist().size(); ++t) {
         if (EngravingItem* e = s->element(t)) {
             return chordNavHighestNoteOr(e);
         }

@@ -560,10 +560,10 @@ bool ChordList::read(const String& name)
     }
     String path = name;
     if (!io::isAbsolute(io::path_t(name)) && !name.startsWith(u':')) {
-        path = String::fromAscii(STYLES_DIR) + name;
+        path = String::fromAscii(kStylesDir) + name;
     }
     if (!io::File::exists(io::path_t(path))) {
-        path = String::fromAscii(STYLES_DIR) + String::fromAscii(DEFAULT_FILE);
+        path = String::fromAscii(kStylesDir) + String::fromAscii(kDefaultFile);
     }
     io::File f{ io::path_t(path) };
     if (!f.open(io::IODevice::ReadOnly)) {
@@ -628,7 +628,7 @@ void ChordList::loadFromStyle(const MStyle& style)
     String file = style.value(Sid::chordDescriptionFile).value<String>();
     // A file name stored in a score names a built-in list; anything else falls back to the standard one.
     if (!isSafeFileName(file)) {
-        file = String::fromAscii(DEFAULT_FILE);
+        file = String::fromAscii(kDefaultFile);
     }
     read(file);
 }

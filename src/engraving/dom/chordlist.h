@@ -98,8 +98,8 @@ public:
     //! The shared counter of private ids; decremented before each use.
     static int privateID;
 
-    static constexpr const char* STYLES_DIR = ":/engraving/styles/";
-    static constexpr const char* DEFAULT_FILE = "chords_std.xml";
+    static constexpr const char* kStylesDir = ":/engraving/styles/";
+    static constexpr const char* kDefaultFile = "chords_std.xml";
 
     bool read(const orva::String& name);
     bool read(orva::io::IODevice* device);

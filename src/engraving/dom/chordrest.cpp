@@ -427,8 +427,8 @@ void ChordRest::checkStaffMoveValidity()
     const int move = m_staffMove ? m_staffMove : m_storedStaffMove;
     const long target = long(ownIdx) + move;
     const Part* p = own->part();
-    const staff_idx_t first = p ? p->startTrack() / VOICES : 0;
-    const staff_idx_t end = p ? p->endTrack() / VOICES : score()->nstaves();
+    const staff_idx_t first = p ? p->startTrack() / kVoices : 0;
+    const staff_idx_t end = p ? p->endTrack() / kVoices : score()->nstaves();
 
     bool valid = target >= 0 && size_t(target) < score()->nstaves();
     if (valid) {
@@ -1065,7 +1065,7 @@ EngravingItem* ChordRest::drop(EditData& data)
             return m->drop(data);
         }
         bl->mutldata()->setPos(orva::PointF());
-        bl->setTrack(staffIdx() * VOICES);
+        bl->setTrack(staffIdx() * kVoices);
         bl->setFlag(ElementFlag::GENERATED, false);
         BarLine* first = nullptr;
         for (Staff* st : staff()->staffList()) {
@@ -1076,7 +1076,7 @@ EngravingItem* ChordRest::drop(EditData& data)
             }
             Segment* bs = lm->undoGetSegment(SegmentType::BarLine, blTick);
             BarLine* nbl = first ? static_cast<BarLine*>(first->linkedClone()) : bl->clone();
-            nbl->setTrack(st->idx() * VOICES);
+            nbl->setTrack(st->idx() * kVoices);
             nbl->setParent(bs);
             lscore->undoAddElement(nbl, false);
             if (!first) {
@@ -1167,7 +1167,7 @@ EngravingItem* ChordRest::drop(EditData& data)
     case ElementType::FIGURED_BASS: {
         FiguredBass* fb = static_cast<FiguredBass*>(e);
         fb->setParent(seg);
-        fb->setTrack(staffIdx() * VOICES);
+        fb->setTrack(staffIdx() * kVoices);
         fb->setTicks(ticks());
         fb->setOnNote(true);
         bool isNew = false;
@@ -1186,7 +1186,7 @@ EngravingItem* ChordRest::drop(EditData& data)
             return nullptr;
         }
         ic->setParent(seg);
-        ic->setTrack(staffIdx() * VOICES);
+        ic->setTrack(staffIdx() * kVoices);
         const Instrument* prevInstr = p ? p->instrument(tick()) : nullptr;
         std::unique_ptr<Instrument> carried = ic->instrument() ? std::make_unique<Instrument>(*ic->instrument()) : nullptr;
         ON_ASSERT_FAILED(prevInstr) { // "prevInstr"
@@ -1220,7 +1220,7 @@ EngravingItem* ChordRest::drop(EditData& data)
     case ElementType::STAFF_STATE:
     case ElementType::STICKING: {
         e->setParent(seg);
-        const track_idx_t t = track() == orva::nidx ? orva::nidx : (track() / VOICES) * VOICES;
+        const track_idx_t t = track() == orva::nidx ? orva::nidx : (track() / kVoices) * kVoices;
         e->setTrack(t);
         if (e->type() == ElementType::REHEARSAL_MARK && fromTrack == orva::nidx) {
             RehearsalMark* rm = static_cast<RehearsalMark*>(e);

@@ -8,7 +8,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle CTLB_LET_RING_OTTAVA_PLACED_STYLE {
+const ElementStyle kCtlbLetRingOttavaPlacedStyle {
     { Sid::letRingFontFace, Pid::BEGIN_FONT_FACE },
     { Sid::letRingFontFace, Pid::CONTINUE_FONT_FACE },
     { Sid::letRingFontFace, Pid::END_FONT_FACE },
@@ -41,7 +41,7 @@ const ElementStyle CTLB_LET_RING_OTTAVA_PLACED_STYLE {
     { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
 };
 
-const ElementStyle CTLB_LET_RING_SEGMENT_STYLE {
+const ElementStyle kCtlbLetRingSegmentStyle {
     { Sid::letRingMinDistance, Pid::MIN_DISTANCE },
 };
 }
@@ -60,7 +60,7 @@ void ChordTextLineBase::doComputeEndElement()
 {
     Score* s = score();
     const Fraction endTick = tick() + ticks();
-    const staff_idx_t endStaff = track2() == orva::nidx ? orva::nidx : track2() / VOICES;
+    const staff_idx_t endStaff = track2() == orva::nidx ? orva::nidx : track2() / kVoices;
     ChordRest* end = nullptr;
     // An unset end track names no staff: nothing to end on.
     if (s && endStaff != orva::nidx) {
@@ -111,10 +111,10 @@ PropertyValue ChordTextLineBase::techniqueLineDefault(Pid id, TextStyleType text
 
 const ElementStyle& ChordTextLineBase::letRingStyleOttavaPlaced()
 {
-    return CTLB_LET_RING_OTTAVA_PLACED_STYLE;
+    return kCtlbLetRingOttavaPlacedStyle;
 }
 
 const ElementStyle& ChordTextLineBase::letRingSegmentStyle()
 {
-    return CTLB_LET_RING_SEGMENT_STYLE;
+    return kCtlbLetRingSegmentStyle;
 }

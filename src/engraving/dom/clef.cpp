@@ -123,7 +123,7 @@ void Clef::changeClefToBarlinePos(ClefToBarlinePosition v)
         return;
     }
     for (staff_idx_t i = 0; i < score()->nstaves(); ++i) {
-        EngravingItem* e = seg->element(i * VOICES);
+        EngravingItem* e = seg->element(i * kVoices);
         if (e && e->isClef()) {
             static_cast<Clef*>(e)->setClefToBarlinePos(v);
         }

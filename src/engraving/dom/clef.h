@@ -152,11 +152,11 @@ struct ClefInfo {
     SymId sym;
     StaffGroup group;
 
-    static constexpr int TABLE_SIZE = 37;
-    static const ClefInfo clefTable[TABLE_SIZE];
+    static constexpr int kTableSize = 37;
+    static const ClefInfo clefTable[kTableSize];
 
     //! True for the clef types the table has a row for (-1 and 37 have none).
-    static bool isValidType(ClefType t) { return static_cast<int>(t) >= 0 && static_cast<int>(t) < TABLE_SIZE; }
+    static bool isValidType(ClefType t) { return static_cast<int>(t) >= 0 && static_cast<int>(t) < kTableSize; }
     // An invalid type answers the treble clef's geometry and no symbol.
     static int line(ClefType t) { return row(t).clefLine; }
     static int pitchOffset(ClefType t) { return row(t).clefPitchOffset; }

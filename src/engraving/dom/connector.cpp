@@ -92,7 +92,7 @@ int64_t connAbsDiff(int a, int b)
 
 int64_t connSaturated(int64_t v)
 {
-    return v > ConnectorInfo::NO_CONNECTION ? ConnectorInfo::NO_CONNECTION : v;
+    return v > ConnectorInfo::kNoConnection ? ConnectorInfo::kNoConnection : v;
 }
 }
 
@@ -103,7 +103,7 @@ int ConnectorInfo::orderedConnectionDistance(const ConnectorInfo& c1, const Conn
     Location c2Prev = c2.m_currentLoc; // inversed to match the relation of c1's next location
     c2Prev.toRelative(c2.m_prevLoc);
     if (c1Next != c2Prev) {
-        return NO_CONNECTION;
+        return kNoConnection;
     }
 
     // Missing fields hold the smallest int and positions come from files, so every term is
@@ -113,7 +113,7 @@ int ConnectorInfo::orderedConnectionDistance(const ConnectorInfo& c1, const Conn
     const int64_t num = a.frac().numerator() * b.frac().denominator() - b.frac().numerator() * a.frac().denominator();
     const int64_t den = a.frac().denominator() * b.frac().denominator();
     if (den == 0) {
-        return NO_CONNECTION;
+        return kNoConnection;
     }
     const int64_t fracTerm = connSaturated((num < 0 ? -num : num) * 1000 / (den < 0 ? -den : den));
 
@@ -128,9 +128,9 @@ int ConnectorInfo::orderedConnectionDistance(const ConnectorInfo& c1, const Conn
 int ConnectorInfo::connectionDistance(const ConnectorInfo& other) const
 {
     if (m_type != other.m_type || m_score != other.m_score) {
-        return NO_CONNECTION;
+        return kNoConnection;
     }
-    int distThisOther = NO_CONNECTION;
+    int distThisOther = kNoConnection;
     if (hasNext() && !m_next && other.hasPrevious() && !other.m_prev) {
         distThisOther = orderedConnectionDistance(*this, other);
     }

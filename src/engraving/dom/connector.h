@@ -19,7 +19,7 @@ class ConnectorInfo
 
 public:
     //! The distance of records that cannot follow each other.
-    static constexpr int NO_CONNECTION = 2147483647;
+    static constexpr int kNoConnection = 2147483647;
 
     //! A record for the item at the track and position (negative ones leave them missing).
     //! A null item is reported and leaves the record without item and score.
@@ -44,8 +44,8 @@ public:
     bool currentUpdated() const { return m_currentUpdated; }
     const Score* score() const { return m_score; }
 
-    bool hasPrevious() const { return m_prevLoc.measure() != Location::ABSENT; }
-    bool hasNext() const { return m_nextLoc.measure() != Location::ABSENT; }
+    bool hasPrevious() const { return m_prevLoc.measure() != Location::kAbsent; }
+    bool hasNext() const { return m_nextLoc.measure() != Location::kAbsent; }
 
     void updateLocation(const EngravingItem* e, Location& l, bool clipboardmode);
     //! Fills the current location from the current item once.
@@ -56,10 +56,10 @@ public:
     //! Makes other the next record without any test.
     void forceConnect(ConnectorInfo* other);
     //! How far other is from where this record expects its neighbour; negative when other comes
-    //! first; NO_CONNECTION when they cannot be linked.
+    //! first; kNoConnection when they cannot be linked.
     int connectionDistance(const ConnectorInfo& other) const;
-    //! How far c2 is from where c1 expects its next piece; NO_CONNECTION when the relative
-    //! locations differ. Computed in 64 bits and saturated at NO_CONNECTION.
+    //! How far c2 is from where c1 expects its next piece; kNoConnection when the relative
+    //! locations differ. Computed in 64 bits and saturated at kNoConnection.
     static int orderedConnectionDistance(const ConnectorInfo& c1, const ConnectorInfo& c2);
 
     //! The first record of the chain; null (with a warning) for a chain that forms a ring.

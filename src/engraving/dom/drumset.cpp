@@ -33,12 +33,12 @@ struct DrumsetDefaultRow {
     const char* customHead; // the glyph of all four heads of a custom head group
 };
 
-constexpr NoteHeadGroup DRUMSET_CUSTOM = NoteHeadGroup::HEAD_CUSTOM;
+constexpr NoteHeadGroup kDrumsetCustom = NoteHeadGroup::HEAD_CUSTOM;
 
 // The General MIDI percussion pitches with their notation on a five-line percussion staff.
-const DrumsetDefaultRow DRUMSET_DEFAULT_ROWS[] = {
+const DrumsetDefaultRow kDrumsetDefaultRows[] = {
     { 27, NoteHeadGroup::HEAD_SLASH, 8, DirectionV::UP, 0, nullptr },
-    { 28, DRUMSET_CUSTOM, 4, DirectionV::UP, 0, "noteheadSlashX" },
+    { 28, kDrumsetCustom, 4, DirectionV::UP, 0, "noteheadSlashX" },
     { 29, NoteHeadGroup::HEAD_SLASH, 6, DirectionV::UP, 0, nullptr },
     { 30, NoteHeadGroup::HEAD_SLASH, 6, DirectionV::UP, 0, nullptr },
     { 31, NoteHeadGroup::HEAD_PLUS, -1, DirectionV::UP, 0, nullptr },
@@ -62,7 +62,7 @@ const DrumsetDefaultRow DRUMSET_DEFAULT_ROWS[] = {
     { 49, NoteHeadGroup::HEAD_CROSS, -2, DirectionV::UP, 0, nullptr },
     { 50, NoteHeadGroup::HEAD_NORMAL, 0, DirectionV::UP, 0, nullptr },
     { 51, NoteHeadGroup::HEAD_CROSS, 0, DirectionV::UP, 0, nullptr },
-    { 52, DRUMSET_CUSTOM, -3, DirectionV::UP, 0, "noteheadHeavyXHat" },
+    { 52, kDrumsetCustom, -3, DirectionV::UP, 0, "noteheadHeavyXHat" },
     { 53, NoteHeadGroup::HEAD_DIAMOND, 0, DirectionV::UP, 0, nullptr },
     { 54, NoteHeadGroup::HEAD_DIAMOND, 6, DirectionV::UP, 0, nullptr },
     { 55, NoteHeadGroup::HEAD_CROSS, -4, DirectionV::UP, 0, nullptr },
@@ -72,7 +72,7 @@ const DrumsetDefaultRow DRUMSET_DEFAULT_ROWS[] = {
     { 59, NoteHeadGroup::HEAD_CROSS, 2, DirectionV::UP, 0, nullptr },
     { 60, NoteHeadGroup::HEAD_NORMAL, -1, DirectionV::UP, 0, nullptr },
     { 61, NoteHeadGroup::HEAD_NORMAL, 0, DirectionV::UP, 0, nullptr },
-    { 62, DRUMSET_CUSTOM, 1, DirectionV::UP, 0, "noteheadXOrnate" },
+    { 62, kDrumsetCustom, 1, DirectionV::UP, 0, "noteheadXOrnate" },
     { 63, NoteHeadGroup::HEAD_NORMAL, 1, DirectionV::UP, 0, nullptr },
     { 64, NoteHeadGroup::HEAD_NORMAL, 2, DirectionV::UP, 0, nullptr },
     { 65, NoteHeadGroup::HEAD_NORMAL, 5, DirectionV::UP, 0, nullptr },
@@ -96,13 +96,13 @@ const DrumsetDefaultRow DRUMSET_DEFAULT_ROWS[] = {
     { 83, NoteHeadGroup::HEAD_TRIANGLE_DOWN, 3, DirectionV::UP, 0, nullptr },
     { 84, NoteHeadGroup::HEAD_TI, 2, DirectionV::UP, 0, nullptr },
     { 85, NoteHeadGroup::HEAD_LA, 2, DirectionV::UP, 0, nullptr },
-    { 86, DRUMSET_CUSTOM, 4, DirectionV::UP, 0, "noteheadSlashX" },
+    { 86, kDrumsetCustom, 4, DirectionV::UP, 0, "noteheadSlashX" },
     { 87, NoteHeadGroup::HEAD_SLASH, 4, DirectionV::UP, 0, nullptr },
 };
 
 bool drumsetPitchInRange(int pitch)
 {
-    return pitch >= 0 && pitch < Drumset::PITCHES;
+    return pitch >= 0 && pitch < Drumset::kPitches;
 }
 }
 
@@ -157,7 +157,7 @@ int Drumset::pitchForShortcut(const orva::String& shortcut) const
     if (shortcut.empty()) {
         return -1;
     }
-    for (int p = 0; p < PITCHES; ++p) {
+    for (int p = 0; p < kPitches; ++p) {
         const DrumInstrument& d = m_drums[size_t(p)];
         if (!d.name.empty() && d.shortcut == shortcut) {
             return p;
@@ -169,7 +169,7 @@ int Drumset::pitchForShortcut(const orva::String& shortcut) const
 int Drumset::defaultPitchForLine(int line) const
 {
     int first = -1;
-    for (int p = 0; p < PITCHES; ++p) {
+    for (int p = 0; p < kPitches; ++p) {
         const DrumInstrument& d = m_drums[size_t(p)];
         if (d.name.empty() || d.line != line) {
             continue;
@@ -186,12 +186,12 @@ int Drumset::defaultPitchForLine(int line) const
 
 int Drumset::nextPitch(int pitch) const
 {
-    for (int p = std::max(pitch + 1, 0); p < PITCHES; ++p) {
+    for (int p = std::max(pitch + 1, 0); p < kPitches; ++p) {
         if (isValid(p)) {
             return p;
         }
     }
-    for (int p = 0; p <= std::min(pitch, PITCHES - 1); ++p) {
+    for (int p = 0; p <= std::min(pitch, kPitches - 1); ++p) {
         if (isValid(p)) {
             return p;
         }
@@ -201,12 +201,12 @@ int Drumset::nextPitch(int pitch) const
 
 int Drumset::prevPitch(int pitch) const
 {
-    for (int p = std::min(pitch - 1, PITCHES - 1); p >= 0; --p) {
+    for (int p = std::min(pitch - 1, kPitches - 1); p >= 0; --p) {
         if (isValid(p)) {
             return p;
         }
     }
-    for (int p = PITCHES - 1; p >= std::max(pitch, 0); --p) {
+    for (int p = kPitches - 1; p >= std::max(pitch, 0); --p) {
         if (isValid(p)) {
             return p;
         }
@@ -252,7 +252,7 @@ void Drumset::save(XmlWriter& xml) const
     static constexpr NoteHeadType headTypes[] = { NoteHeadType::HEAD_WHOLE, NoteHeadType::HEAD_HALF,
                                                   NoteHeadType::HEAD_QUARTER, NoteHeadType::HEAD_BREVIS };
     xml.tag("percussionPanelColumns", m_percussionPanelColumns);
-    for (int p = 0; p < PITCHES; ++p) {
+    for (int p = 0; p < kPitches; ++p) {
         const DrumInstrument& d = m_drums[size_t(p)];
         if (d.name.empty()) {
             continue;
@@ -356,7 +356,7 @@ bool Drumset::readDrumProperties(XmlReader& e, int pitch)
                 continue;
             }
             DrumInstrumentVariant v;
-            v.pitch = std::clamp(e.intAttribute("pitch", -1), -1, PITCHES - 1);
+            v.pitch = std::clamp(e.intAttribute("pitch", -1), -1, kPitches - 1);
             while (e.readNextStartElement()) {
                 const orva::AsciiStringView vtag(e.name());
                 if (vtag == "tremolo") {
@@ -391,7 +391,7 @@ void Drumset::initDrumset()
             d.panelRow = -1;
             d.panelColumn = -1;
         }
-        for (const DrumsetDefaultRow& row : DRUMSET_DEFAULT_ROWS) {
+        for (const DrumsetDefaultRow& row : kDrumsetDefaultRows) {
             DrumInstrument& d = ds->m_drums[size_t(row.pitch)];
             d.name = TConv::userName(DrumNum(row.pitch));
             d.notehead = row.head;

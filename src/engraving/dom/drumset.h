@@ -49,10 +49,10 @@ struct DrumInstrument {
 class Drumset
 {
 public:
-    static constexpr int PITCHES = 128;
+    static constexpr int kPitches = 128;
 
     //! True when pitch is 0-127 and a drum sits on it.
-    bool isValid(int pitch) const { return pitch >= 0 && pitch < PITCHES && !m_drums[size_t(pitch)].name.empty(); }
+    bool isValid(int pitch) const { return pitch >= 0 && pitch < kPitches && !m_drums[size_t(pitch)].name.empty(); }
 
     //! The entry of a pitch; pitches outside 0-127 answer an empty entry.
     const DrumInstrument& drum(int pitch) const;
@@ -104,7 +104,7 @@ public:
     bool operator==(const Drumset& o) const;
 
 private:
-    std::array<DrumInstrument, PITCHES> m_drums;
+    std::array<DrumInstrument, kPitches> m_drums;
     int m_percussionPanelColumns = 8;
 };
 

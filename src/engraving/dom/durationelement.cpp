@@ -10,7 +10,7 @@ using namespace tes::engraving;
 
 namespace {
 // Tuplet chains come from files; a cycle there must not hang a walk.
-constexpr int DURATIONELEMENT_MAX_TUPLET_DEPTH = 64;
+constexpr int kDurationelementMaxTupletDepth = 64;
 }
 
 DurationElement::DurationElement(const ElementType& type, EngravingObject* parent, ElementFlags f)
@@ -66,7 +66,7 @@ void DurationElement::readAddTuplet(Tuplet* t)
 Tuplet* DurationElement::topTuplet() const
 {
     Tuplet* t = m_tuplet;
-    for (int depth = 0; t && t->tuplet() && depth < DURATIONELEMENT_MAX_TUPLET_DEPTH; ++depth) {
+    for (int depth = 0; t && t->tuplet() && depth < kDurationelementMaxTupletDepth; ++depth) {
         t = t->tuplet();
     }
     return t;
@@ -76,7 +76,7 @@ Fraction DurationElement::globalTicks() const
 {
     Fraction f = m_duration;
     int depth = 0;
-    for (const Tuplet* t = m_tuplet; t && depth < DURATIONELEMENT_MAX_TUPLET_DEPTH; t = t->tuplet(), ++depth) {
+    for (const Tuplet* t = m_tuplet; t && depth < kDurationelementMaxTupletDepth; t = t->tuplet(), ++depth) {
         const Fraction& r = t->ratio();
         // A tuplet without a ratio (0/x from a damaged file) leaves the length alone.
         if (r.numerator() != 0 && r.denominator() != 0) {

@@ -6,13 +6,13 @@
 
 namespace tes::engraving {
 namespace {
-constexpr int LAST_NOTE_TYPE = static_cast<int>(DurationType::V_1024TH);
+constexpr int kLastNoteType = static_cast<int>(DurationType::V_1024TH);
 
 // By type number 0-13 (V_LONG to V_ZERO); V_MEASURE and V_INVALID count as 0/0.
-constexpr int NUMERATORS[14] = { 4, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0 };
-constexpr int DENOMINATORS[14] = { 1, 1, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 1 };
-constexpr int HOOKS[16] = { 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0 };
-constexpr int TICKS[13] = { 7680, 3840, 1920, 960, 480, 240, 120, 60, 30, 15, 8, 4, 2 };
+constexpr int kNumerators[14] = { 4, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0 };
+constexpr int kDenominators[14] = { 1, 1, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 1 };
+constexpr int kHooks[16] = { 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0 };
+constexpr int kTicks[13] = { 7680, 3840, 1920, 960, 480, 240, 120, 60, 30, 15, 8, 4, 2 };
 
 int typeNumber(DurationType t)
 {
@@ -45,7 +45,7 @@ Fraction TDuration::valueWithDots(int dots) const
     if (n > 13) {
         return Fraction(0, 0);
     }
-    return Fraction(NUMERATORS[n] * ((1 << (dots + 1)) - 1), DENOMINATORS[n] * (1 << dots));
+    return Fraction(kNumerators[n] * ((1 << (dots + 1)) - 1), kDenominators[n] * (1 << dots));
 }
 
 Fraction TDuration::fraction() const
@@ -65,7 +65,7 @@ Fraction TDuration::ticks() const
         break;
     }
     const int n = typeNumber(m_type);
-    Fraction add(NUMERATORS[n], DENOMINATORS[n]);
+    Fraction add(kNumerators[n], kDenominators[n]);
     Fraction result = add;
     for (int i = 0; i < m_dots; ++i) {
         add = Fraction(static_cast<int>(add.numerator()), static_cast<int>(add.denominator() * 2));
@@ -77,7 +77,7 @@ Fraction TDuration::ticks() const
 int TDuration::hooks() const
 {
     const int n = typeNumber(m_type);
-    return n >= 0 && n < 16 ? HOOKS[n] : 0;
+    return n >= 0 && n < 16 ? kHooks[n] : 0;
 }
 
 NoteHeadType TDuration::headType() const
@@ -99,7 +99,7 @@ NoteHeadType TDuration::headType() const
 bool TDuration::hasStem() const
 {
     const int n = typeNumber(m_type);
-    return n == 0 || (n >= typeNumber(DurationType::V_HALF) && n <= LAST_NOTE_TYPE);
+    return n == 0 || (n >= typeNumber(DurationType::V_HALF) && n <= kLastNoteType);
 }
 
 void TDuration::setVal(int ticks)
@@ -109,8 +109,8 @@ void TDuration::setVal(int ticks)
         return;
     }
     int found = -1;
-    for (int i = 0; i <= LAST_NOTE_TYPE; ++i) {
-        if (ticks / TICKS[i] != 0) {
+    for (int i = 0; i <= kLastNoteType; ++i) {
+        if (ticks / kTicks[i] != 0) {
             found = i;
             break;
         }
@@ -120,7 +120,7 @@ void TDuration::setVal(int ticks)
         m_type = DurationType::V_QUARTER;
         return;
     }
-    const int t = TICKS[found];
+    const int t = kTicks[found];
     int rem = ticks - (ticks / t) * t;
     if (t - rem < t / 16) {
         // Just short of the next longer type; nothing is longer than a longa.
@@ -157,7 +157,7 @@ void TDuration::shiftType(int steps, bool stepDotted)
         newType = typeNumber(m_type) + steps;
         newDots = m_dots;
     }
-    if (newType < 0 || newType > LAST_NOTE_TYPE || newType + newDots > LAST_NOTE_TYPE) {
+    if (newType < 0 || newType > kLastNoteType || newType + newDots > kLastNoteType) {
         m_type = DurationType::V_INVALID;
         return;
     }
@@ -186,7 +186,7 @@ void TDuration::truncateToFraction(const Fraction& l, int maxDots)
     // No fitted duration has more dots than its type leaves room for before the 1024th.
     auto dotRoom = [this](int dots) {
         const int n = typeNumber(m_type);
-        return n <= LAST_NOTE_TYPE && dots > LAST_NOTE_TYPE - n ? LAST_NOTE_TYPE - n : dots;
+        return n <= kLastNoteType && dots > kLastNoteType - n ? kLastNoteType - n : dots;
     };
     if (setDotsToFitFraction(l, dotRoom(m_dots))) {
         return;
@@ -194,7 +194,7 @@ void TDuration::truncateToFraction(const Fraction& l, int maxDots)
     while (true) {
         const int n = typeNumber(m_type);
         if (m_type == DurationType::V_ZERO || m_type == DurationType::V_MEASURE || m_type == DurationType::V_INVALID
-            || n + 1 > LAST_NOTE_TYPE || n + 1 + m_dots > LAST_NOTE_TYPE) {
+            || n + 1 > kLastNoteType || n + 1 + m_dots > kLastNoteType) {
             m_type = DurationType::V_INVALID;
             return;
         }

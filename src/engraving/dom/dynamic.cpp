@@ -35,8 +35,8 @@ const ElementStyle dynamicsStyle {
     { Sid::centerOnNotehead, Pid::CENTER_ON_NOTEHEAD },
 };
 
-constexpr int DYNAMIC_CHANGE_FROM_TABLE = 128;
-constexpr size_t DYNAMIC_USER_NAME_MAX = 20;
+constexpr int kDynamicChangeFromTable = 128;
+constexpr size_t kDynamicUserNameMax = 20;
 
 double dynamicFinite(double v)
 {
@@ -223,12 +223,12 @@ int Dynamic::velocity() const
 
 int Dynamic::changeInVelocity() const
 {
-    return m_changeInVelocity < DYNAMIC_CHANGE_FROM_TABLE ? m_changeInVelocity : dynInfo(m_dynamicType).changeInVelocity;
+    return m_changeInVelocity < kDynamicChangeFromTable ? m_changeInVelocity : dynInfo(m_dynamicType).changeInVelocity;
 }
 
 void Dynamic::setChangeInVelocity(int v)
 {
-    m_changeInVelocity = v == dynInfo(m_dynamicType).changeInVelocity ? DYNAMIC_CHANGE_FROM_TABLE : v;
+    m_changeInVelocity = v == dynInfo(m_dynamicType).changeInVelocity ? kDynamicChangeFromTable : v;
 }
 
 bool Dynamic::isVelocityChangeAvailable() const
@@ -602,8 +602,8 @@ TranslatableString Dynamic::subtypeUserName() const
         return TConv::userName(m_dynamicType);
     }
     String s = simplifiedPlainText();
-    if (s.size() > DYNAMIC_USER_NAME_MAX) {
-        s = s.left(DYNAMIC_USER_NAME_MAX) + u"\u2026";
+    if (s.size() > kDynamicUserNameMax) {
+        s = s.left(kDynamicUserNameMax) + u"\u2026";
     }
     return TranslatableString(nullptr, s);
 }

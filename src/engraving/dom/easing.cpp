@@ -7,11 +7,11 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr double EASING_ZERO_TOLERANCE = 1e-9;
+constexpr double kEasingZeroTolerance = 1e-9;
 
 bool easingIsZero(double v)
 {
-    return std::abs(v) <= EASING_ZERO_TOLERANCE;
+    return std::abs(v) <= kEasingZeroTolerance;
 }
 
 int easingNearest(double v)

@@ -71,7 +71,7 @@ EngravingItem::EngravingItem(const ElementType& type, EngravingObject* parent, E
     if (const IEngravingConfiguration* conf = configuration()) {
         m_color = conf->defaultColor();
     } else {
-        m_color = orva::Color::BLACK;
+        m_color = orva::Color::kBlack;
     }
 }
 
@@ -403,9 +403,9 @@ orva::Color EngravingItem::curColor(bool isVisible, const PaintOptions& opt) con
 orva::Color EngravingItem::curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const
 {
     const IEngravingConfiguration* conf = configuration();
-    const orva::Color defaultColor = conf ? conf->defaultColor() : orva::Color::BLACK;
+    const orva::Color defaultColor = conf ? conf->defaultColor() : orva::Color::kBlack;
     if (opt.forPrint) {
-        return normalColor == defaultColor ? orva::Color::BLACK : normalColor;
+        return normalColor == defaultColor ? orva::Color::kBlack : normalColor;
     }
     const int voiceIdx = m_track == orva::nidx ? 0 : int(voice());
     if (flag(ElementFlag::DROP_TARGET)) {
@@ -882,8 +882,8 @@ void EngravingItem::LayoutData::reset()
 const RectF& EngravingItem::LayoutData::bbox(LD_ACCESS) const
 {
     if (m_item && (m_item->isNote() || m_item->type() == ElementType::ORNAMENT)) {
-        static const RectF EMPTY;
-        return m_shape.empty() ? EMPTY : static_cast<const RectF&>(m_shape.elements().front());
+        static const RectF kEmpty;
+        return m_shape.empty() ? kEmpty : static_cast<const RectF&>(m_shape.elements().front());
     }
     return m_shape.bbox();
 }
@@ -1635,7 +1635,7 @@ PropertyValue EngravingItem::propertyDefault(Pid pid) const
         return PropertyValue(true);
     case Pid::COLOR: {
         const IEngravingConfiguration* conf = configuration();
-        return PropertyValue(conf ? conf->defaultColor() : orva::Color::BLACK);
+        return PropertyValue(conf ? conf->defaultColor() : orva::Color::kBlack);
     }
     case Pid::Z:
         return PropertyValue(int(type()) * 100);

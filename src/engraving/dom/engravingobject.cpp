@@ -27,7 +27,7 @@
 
 using namespace tes::engraving;
 
-const ElementStyle EngravingObject::EMPTY_STYLE;
+const ElementStyle EngravingObject::kEmptyStyle;
 
 namespace {
 compat::DummyElement* dummyOf(const Score* score)
@@ -178,14 +178,14 @@ void EngravingObject::removeChild(EngravingObject* o)
         return;
     }
     m_childSearchFrom = uint32_t(found);
-    constexpr size_t SMALL = 32;
-    if (m_childHoles == 0 && m_children.size() <= SMALL) {
+    constexpr size_t kSmall = 32;
+    if (m_childHoles == 0 && m_children.size() <= kSmall) {
         m_children.erase(m_children.begin() + found);
         return;
     }
     m_children[size_t(found)] = nullptr;
     ++m_childHoles;
-    if (m_childHoles > SMALL && size_t(m_childHoles) * 2 > m_children.size()) {
+    if (m_childHoles > kSmall && size_t(m_childHoles) * 2 > m_children.size()) {
         compactChildren();
     }
 }
@@ -376,7 +376,7 @@ PropertyValue EngravingObject::styleValue(Pid pid, Sid sid) const
                 }
             }
         } else {
-            val = orva::PointF(val.x() * MStyle::DPMM, val.y() * MStyle::DPMM);
+            val = orva::PointF(val.x() * MStyle::kDpmm, val.y() * MStyle::kDpmm);
         }
         return PropertyValue(val);
     }

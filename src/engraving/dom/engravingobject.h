@@ -27,8 +27,8 @@ class LinkedObjects;
 
 using track_idx_t = size_t;
 
-//! Voices per staff: track = staff index x VOICES + voice.
-static constexpr size_t VOICES = 4;
+//! Voices per staff: track = staff index x kVoices + voice.
+static constexpr size_t kVoices = 4;
 using staff_idx_t = size_t;
 using voice_idx_t = size_t;
 
@@ -53,7 +53,7 @@ enum class ChildrenFilter : uint8_t {
 class EngravingObject
 {
 public:
-    static const ElementStyle EMPTY_STYLE;
+    static const ElementStyle kEmptyStyle;
 
     EngravingObject(const ElementType& type, EngravingObject* parent);
     EngravingObject(const EngravingObject& se);
@@ -183,7 +183,7 @@ private:
     void removeChild(EngravingObject* o);
     void compactChildren() const;
 
-    const ElementStyle* m_elementStyle = &EMPTY_STYLE;
+    const ElementStyle* m_elementStyle = &kEmptyStyle;
     PropertyFlags* m_propertyFlagsList = nullptr;
     LinkedObjects* m_links = nullptr;
     Score* m_score = nullptr;

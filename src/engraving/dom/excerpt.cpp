@@ -219,9 +219,9 @@ void Excerpt::updateTracksMapping()
         const staff_idx_t m = master->idx();
         // The visible voices are packed from voice 0.
         voice_idx_t n = 0;
-        for (voice_idx_t v = 0; v < VOICES; ++v) {
+        for (voice_idx_t v = 0; v < kVoices; ++v) {
             if (staves[p]->isVoiceVisible(v)) {
-                tracks.emplace(m * VOICES + v, p * VOICES + n);
+                tracks.emplace(m * kVoices + v, p * kVoices + n);
                 ++n;
             }
         }
@@ -231,7 +231,7 @@ void Excerpt::updateTracksMapping()
 
 void Excerpt::setVoiceVisible(Staff* staff, voice_idx_t voice, bool visible)
 {
-    if (!staff || !m_excerptScore || !m_masterScore || voice >= VOICES) {
+    if (!staff || !m_excerptScore || !m_masterScore || voice >= kVoices) {
         return;
     }
     Staff* masterStaff = m_masterScore->staffById(staff->id());
@@ -400,7 +400,7 @@ void Excerpt::createExcerpt(Excerpt* ex)
             }
             const staff_idx_t idx = staff->idx();
             Transpose::transposeKeys(score, idx, idx + 1, Fraction(0, 1), end, masterConcert);
-            const track_idx_t startTrack = idx * VOICES;
+            const track_idx_t startTrack = idx * kVoices;
             for (Segment* sg = score->firstSegmentMM(SegmentType::ChordRest); sg; sg = sg->next1MM(SegmentType::ChordRest)) {
                 Interval v = staff->transpose(sg->tick());
                 if (v.isZero()) {
@@ -411,7 +411,7 @@ void Excerpt::createExcerpt(Excerpt* ex)
                 }
                 const std::vector<EngravingItem*> annotations = sg->annotations();
                 for (EngravingItem* a : annotations) {
-                    if (a->type() != ElementType::HARMONY || a->track() < startTrack || a->track() >= startTrack + VOICES) {
+                    if (a->type() != ElementType::HARMONY || a->track() < startTrack || a->track() >= startTrack + kVoices) {
                         continue;
                     }
                     for (EngravingObject* o : a->linkList()) {
@@ -559,10 +559,10 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
     if (nmb->isMeasure() && !(tracks.empty() && sources.empty()) && master->nstaves() > 0) {
         Measure* m = static_cast<Measure*>(mb);
         Measure* nm = static_cast<Measure*>(nmb);
-        const track_idx_t ntracks = master->nstaves() * VOICES;
+        const track_idx_t ntracks = master->nstaves() * kVoices;
         // Fewer part tracks than the part's staves hold: some voices are hidden.
         const Excerpt* ex = score->excerpt();
-        const bool hiddenVoices = ex && tracks.size() != VOICES * ex->nstaves();
+        const bool hiddenVoices = ex && tracks.size() != kVoices * ex->nstaves();
         for (track_idx_t t = 0; t < ntracks; ++t) {
             const auto range = tracks.equal_range(t);
             const track_idx_t d = range.first == range.second ? orva::nidx : range.first->second;
@@ -606,8 +606,8 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
                     const track_idx_t dt = it->second;
                     if (hiddenVoices) {
                         // A hidden voice 0 must not take the staff's key or time signature along.
-                        EngravingItem* sig = sg->element(t - t % VOICES);
-                        const track_idx_t dt0 = dt - dt % VOICES;
+                        EngravingItem* sig = sg->element(t - t % kVoices);
+                        const track_idx_t dt0 = dt - dt % kVoices;
                         if (sig && !sig->generated() && (sig->isKeySig() || sig->isTimeSig())) {
                             const EngravingItem* present = partSegment()->element(dt0);
                             if (!(present && (present->isKeySig() || present->isTimeSig()))) {
@@ -624,7 +624,7 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
                             EngravingItem* ne = e->linkedClone();
                             ne->setScore(score);
                             ne->setTrack(dt);
-                            if (ne->type() == ElementType::REST && dt % VOICES == 0) {
+                            if (ne->type() == ElementType::REST && dt % kVoices == 0) {
                                 static_cast<Rest*>(ne)->setGap(false);
                             }
                             if (ne->isChordRest()) {
@@ -659,9 +659,9 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
             }
             // A voice shown as the part's first voice needs a rest when it is silent here;
             // asked once the voice's music is in, so that the rest never lies under it.
-            for (auto it = range.first; it != range.second && t % VOICES != 0; ++it) {
+            for (auto it = range.first; it != range.second && t % kVoices != 0; ++it) {
                 const track_idx_t dt = it->second;
-                if (dt % VOICES != 0) {
+                if (dt % kVoices != 0) {
                     continue;
                 }
                 const Segment* firstCR = nm->first(SegmentType::ChordRest);
@@ -1004,15 +1004,15 @@ void Excerpt::createLinkedTabs(MasterScore* score)
         }
         const staff_idx_t t = it->second;
         for (Spanner* sp : list) {
-            const voice_idx_t v1 = sp->track() % VOICES;
-            const voice_idx_t v2 = sp->track2() % VOICES;
-            sp->setTrack(t * VOICES + v1);
-            sp->setTrack2(t * VOICES + v2);
+            const voice_idx_t v1 = sp->track() % kVoices;
+            const voice_idx_t v2 = sp->track2() % kVoices;
+            sp->setTrack(t * kVoices + v1);
+            sp->setTrack2(t * kVoices + v2);
             for (SpannerSegment* ss : sp->spannerSegments()) {
-                ss->setTrack(t * VOICES + v1);
+                ss->setTrack(t * kVoices + v1);
             }
             if (tabbed.count(s)) {
-                Excerpt::cloneSpanner(sp, score, (t + 1) * VOICES + v1, (t + 1) * VOICES + v2);
+                Excerpt::cloneSpanner(sp, score, (t + 1) * kVoices + v1, (t + 1) * kVoices + v2);
             }
         }
     }
@@ -1234,12 +1234,12 @@ void Excerpt::promoteGapRestsToRealRests(const Measure* m, staff_idx_t staffIdx)
     if (!m) {
         return;
     }
-    const track_idx_t start = staffIdx * VOICES;
+    const track_idx_t start = staffIdx * kVoices;
     for (Segment* s = m->first(); s; s = s->next()) {
         if (s->segmentType() != SegmentType::ChordRest) {
             continue;
         }
-        for (track_idx_t t = start; t < start + VOICES; ++t) {
+        for (track_idx_t t = start; t < start + kVoices; ++t) {
             EngravingItem* e = s->element(t);
             if (e && e->type() == ElementType::REST && static_cast<Rest*>(e)->isGap()) {
                 static_cast<Rest*>(e)->setGap(false);
@@ -1265,9 +1265,9 @@ void Excerpt::cloneStaff(Staff* src, Staff* dst, bool cloneSpanners)
     ExcerptTieMap tieMap;
     for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
         m->setMeasureRepeatCount(m->measureRepeatCount(s), t);
-        for (voice_idx_t v = 0; v < VOICES; ++v) {
-            const track_idx_t srcTrack = s * VOICES + v;
-            const track_idx_t dstTrack = t * VOICES + v;
+        for (voice_idx_t v = 0; v < kVoices; ++v) {
+            const track_idx_t srcTrack = s * kVoices + v;
+            const track_idx_t dstTrack = t * kVoices + v;
             TupletMap tupletMap;
             TremoloTwoChord* pending = nullptr;
             for (Segment* sg = m->first(); sg; sg = sg->next()) {
@@ -1379,8 +1379,8 @@ void Excerpt::cloneStaff(Staff* src, Staff* dst, bool cloneSpanners)
             if (sp->systemFlag() || sp->staffIdx() != s) {
                 continue;
             }
-            const track_idx_t track = t * VOICES + sp->voice();
-            const track_idx_t track2 = t * VOICES + (sp->track2() == orva::nidx ? sp->voice() : sp->track2() % VOICES);
+            const track_idx_t track = t * kVoices + sp->voice();
+            const track_idx_t track2 = t * kVoices + (sp->track2() == orva::nidx ? sp->voice() : sp->track2() % kVoices);
             cloneSpanner(sp, score, track, track2);
         }
     }
@@ -1416,7 +1416,7 @@ std::map<track_idx_t, track_idx_t> excerptTrackList(Staff* src, Staff* dst)
     auto fromMaster = [&tracks, t](track_idx_t masterTrack) -> track_idx_t {
         const auto range = tracks.equal_range(masterTrack);
         for (auto it = range.first; it != range.second; ++it) {
-            if (it->second >= t * VOICES && it->second < t * VOICES + VOICES) {
+            if (it->second >= t * kVoices && it->second < t * kVoices + kVoices) {
                 return it->second;
             }
         }
@@ -1424,11 +1424,11 @@ std::map<track_idx_t, track_idx_t> excerptTrackList(Staff* src, Staff* dst)
     };
 
     std::map<track_idx_t, track_idx_t> list;
-    for (voice_idx_t v = 0; v < VOICES; ++v) {
-        const track_idx_t st = s * VOICES + v;
+    for (voice_idx_t v = 0; v < kVoices; ++v) {
+        const track_idx_t st = s * kVoices + v;
         track_idx_t d = orva::nidx;
         if (!oex && !ex) {
-            d = t * VOICES + v;
+            d = t * kVoices + v;
         } else if (!oex) {
             d = fromMaster(st);
         } else if (!ex) {
@@ -1442,8 +1442,8 @@ std::map<track_idx_t, track_idx_t> excerptTrackList(Staff* src, Staff* dst)
         }
     }
     if (list.empty()) {
-        for (voice_idx_t v = 0; v < VOICES; ++v) {
-            list.emplace(s * VOICES + v, t * VOICES + v);
+        for (voice_idx_t v = 0; v < kVoices; ++v) {
+            list.emplace(s * kVoices + v, t * kVoices + v);
         }
     }
     return list;
@@ -1520,10 +1520,10 @@ void Excerpt::cloneStaff2(Staff* src, Staff* dst, const Fraction& startTick, con
             if (e->systemFlag() && e->findLinkedInScore(score)) {
                 continue;
             }
-            if (!e->elementAppliesToTrack(t * VOICES)) {
+            if (!e->elementAppliesToTrack(t * kVoices)) {
                 continue;
             }
-            EngravingItem* ne = excerptLinkedCopyInto(e, score, e->systemFlag() ? 0 : t * VOICES, nm, false);
+            EngravingItem* ne = excerptLinkedCopyInto(e, score, e->systemFlag() ? 0 : t * kVoices, nm, false);
             score->undoAddElement(ne, false);
         }
 
@@ -1535,9 +1535,9 @@ void Excerpt::cloneStaff2(Staff* src, Staff* dst, const Fraction& startTick, con
                 if (!firstVisible) {
                     // Voice 0 of the source staff holds the signatures even when no shown voice
                     // comes from it; every destination staff gets them once.
-                    EngravingItem* sig = sg->element(a - a % VOICES);
+                    EngravingItem* sig = sg->element(a - a % kVoices);
                     if (sig && !sig->generated() && (sig->type() == ElementType::KEYSIG || sig->type() == ElementType::TIMESIG)) {
-                        const track_idx_t vt = b - b % VOICES;
+                        const track_idx_t vt = b - b % kVoices;
                         if (!ns->element(vt)) {
                             score->undoAddElement(excerptLinkedCopyInto(sig, score, vt, ns, true), false);
                         }

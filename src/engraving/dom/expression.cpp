@@ -23,9 +23,9 @@ const ElementStyle expressionStyle {
     { Sid::snapToDynamics, Pid::SNAP_TO_DYNAMICS },
 };
 
-constexpr int EXPRESSION_KEY_LEFT = 0x01000012;
-constexpr int EXPRESSION_KEY_RIGHT = 0x01000014;
-constexpr int EXPRESSION_SHIFT = 0x02000000;
+constexpr int kExpressionKeyLeft = 0x01000012;
+constexpr int kExpressionKeyRight = 0x01000014;
+constexpr int kExpressionShift = 0x02000000;
 }
 
 Expression::Expression(Segment* parent)
@@ -101,8 +101,8 @@ bool Expression::isEditAllowed(EditData& ed) const
 {
     // Alt+Left and Alt+Right move the expression between anchors instead of editing the text.
     const bool altOnly = (ed.modifiers & EditData::AltModifier)
-                         && !(ed.modifiers & (EXPRESSION_SHIFT | EditData::ControlModifier));
-    if (altOnly && (ed.key == EXPRESSION_KEY_LEFT || ed.key == EXPRESSION_KEY_RIGHT)) {
+                         && !(ed.modifiers & (kExpressionShift | EditData::ControlModifier));
+    if (altOnly && (ed.key == kExpressionKeyLeft || ed.key == kExpressionKeyRight)) {
         return false;
     }
     return TextBase::isEditAllowed(ed);

@@ -255,7 +255,7 @@ PropertyValue Fermata::propertyDefault(Pid id) const
     case Pid::TIME_STRETCH: return defaultTimeStretch(fermataType());
     case Pid::PLACEMENT: {
         // No track: the fermata goes above.
-        const size_t v = track() == orva::nidx ? 0 : track() % VOICES;
+        const size_t v = track() == orva::nidx ? 0 : track() % kVoices;
         return PropertyValue::fromValue(v == 0 || v == 2 ? PlacementV::ABOVE : PlacementV::BELOW);
     }
     default: return EngravingItem::propertyDefault(id);

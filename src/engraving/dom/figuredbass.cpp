@@ -32,18 +32,18 @@ struct FbFontStyle {
     Pid pid;
     Sid sid;
 };
-const FbFontStyle FB_FONT_STYLES[] = {
+const FbFontStyle kFbFontStyles[] = {
     { Pid::FAMILY, Sid::figuredBassFontFace },
     { Pid::FONT_SIZE, Sid::figuredBassFontSize },
     { Pid::FONT_STYLE, Sid::figuredBassFontStyle },
 };
 
-constexpr int FB_KEY_TAB = 0x01000001;
-constexpr int FB_KEY_SPACE = 0x20;
-constexpr int FB_KEY_LEFT = 0x01000012;
-constexpr int FB_KEY_RIGHT = 0x01000014;
-constexpr int FB_MOD_ALT = 0x08000000;
-constexpr int FB_MOD_CONTROL = 0x04000000;
+constexpr int kFbKeyTab = 0x01000001;
+constexpr int kFbKeySpace = 0x20;
+constexpr int kFbKeyLeft = 0x01000012;
+constexpr int kFbKeyRight = 0x01000014;
+constexpr int kFbModAlt = 0x08000000;
+constexpr int kFbModControl = 0x04000000;
 
 }
 
@@ -60,7 +60,7 @@ FiguredBass::FiguredBass(Segment* parent)
             }
         }
     }
-    for (const FbFontStyle& f : FB_FONT_STYLES) {
+    for (const FbFontStyle& f : kFbFontStyles) {
         setPropertyFlags(f.pid, PropertyFlags::STYLED);
         setProperty(f.pid, textStyleValue(f.pid, f.sid));
     }
@@ -263,13 +263,13 @@ void FiguredBass::setVisible(bool f)
 
 bool FiguredBass::isEditAllowed(EditData& ed) const
 {
-    if (ed.key == FB_KEY_TAB) {
+    if (ed.key == kFbKeyTab) {
         return false;
     }
-    if (ed.key == FB_KEY_SPACE && ed.modifiers != FB_MOD_ALT) {
+    if (ed.key == kFbKeySpace && ed.modifiers != kFbModAlt) {
         return false;
     }
-    if ((ed.key == FB_KEY_LEFT || ed.key == FB_KEY_RIGHT) && (ed.modifiers & FB_MOD_CONTROL)) {
+    if ((ed.key == kFbKeyLeft || ed.key == kFbKeyRight) && (ed.modifiers & kFbModControl)) {
         return false;
     }
     return TextBase::isEditAllowed(ed);
@@ -321,7 +321,7 @@ PropertyValue FiguredBass::propertyDefault(Pid id) const
 
 Sid FiguredBass::getPropertyStyle(Pid pid) const
 {
-    for (const FbFontStyle& f : FB_FONT_STYLES) {
+    for (const FbFontStyle& f : kFbFontStyles) {
         if (f.pid == pid) {
             return f.sid;
         }
@@ -340,11 +340,11 @@ FiguredBass* FiguredBass::addFiguredBassToSegment(Segment* seg, track_idx_t trac
         return nullptr;
     }
     Score* score = seg->score();
-    const staff_idx_t staff = track / VOICES;
-    const track_idx_t firstTrack = staff * VOICES;
+    const staff_idx_t staff = track / kVoices;
+    const track_idx_t firstTrack = staff * kVoices;
     FiguredBass* fb = nullptr;
     for (EngravingItem* e : seg->annotations()) {
-        if ((e->type() == ElementType::FIGURED_BASS) && e->track() / VOICES == staff) {
+        if ((e->type() == ElementType::FIGURED_BASS) && e->track() / kVoices == staff) {
             fb = static_cast<FiguredBass*>(e);
             if (isNew) {
                 *isNew = false;
@@ -358,7 +358,7 @@ FiguredBass* FiguredBass::addFiguredBassToSegment(Segment* seg, track_idx_t trac
         fb->setParent(seg);
         Fraction endTick(std::numeric_limits<int>::max(), 1);
         bool found = false;
-        for (track_idx_t t = firstTrack; t < firstTrack + VOICES; ++t) {
+        for (track_idx_t t = firstTrack; t < firstTrack + kVoices; ++t) {
             if (const Segment* next = seg->nextCR(t, false)) {
                 if (next->tick() < endTick) {
                     endTick = next->tick();
@@ -372,7 +372,7 @@ FiguredBass* FiguredBass::addFiguredBassToSegment(Segment* seg, track_idx_t trac
         }
         fb->setTicks(endTick - seg->tick());
         bool onNote = false;
-        for (track_idx_t t = firstTrack; t < firstTrack + VOICES; ++t) {
+        for (track_idx_t t = firstTrack; t < firstTrack + kVoices; ++t) {
             const EngravingItem* e = seg->element(t);
             if (e && e->isChord()) {
                 onNote = true;
@@ -493,7 +493,7 @@ bool FiguredBassFont::read(XmlReader& e)
 bool FiguredBass::readConfigFile(const String& fileName)
 {
     const bool shipped = fileName.empty();
-    const String path = shipped ? String::fromAscii(FONTS_FILE) : fileName;
+    const String path = shipped ? String::fromAscii(kFontsFile) : fileName;
     if (shipped) {
         FBFonts().clear();
     }

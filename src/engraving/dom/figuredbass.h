@@ -32,7 +32,7 @@ class FiguredBass : public TextBase
     OBJECT_ALLOCATOR(engraving, FiguredBass)
 
 public:
-    static constexpr const char* FONTS_FILE = ":/fonts/fonts_figuredbass.xml";
+    static constexpr const char* kFontsFile = ":/fonts/fonts_figuredbass.xml";
 
     explicit FiguredBass(Segment* parent);
     FiguredBass(const FiguredBass& other);

@@ -156,7 +156,7 @@ int FiguredBassItem::parseDigit(String& text)
         }
         m_digit = m_digit * 10 + text.at(0).digitValue();
         text.remove(0, 1);
-        if (m_digit > MAX_DIGIT) {
+        if (m_digit > kMaxDigit) {
             return -2;
         }
     }
@@ -228,7 +228,7 @@ String FiguredBassItem::normalizedText() const
     auto paren = [&](size_t place) {
         const Parenthesis p = m_parenth[place];
         if (p != Parenthesis::NONE) {
-            s += Char(NORM_PARENTH_TO_CHAR[static_cast<int>(p)]);
+            s += Char(kNormParenthToChar[static_cast<int>(p)]);
         }
     };
     paren(0);
@@ -367,7 +367,7 @@ bool FiguredBassItem::setProperty(Pid propertyId, const PropertyValue& v)
         break;
     case Pid::DIGIT:
         // -1 is "no digit"; figures run to 99 as the parser reads them.
-        if (val < -1 || val > MAX_DIGIT) {
+        if (val < -1 || val > kMaxDigit) {
             return false;
         }
         m_digit = val;

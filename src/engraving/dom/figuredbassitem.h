@@ -41,9 +41,9 @@ public:
     };
 
     //! The characters of the parenthesis kinds in normalised text (0 is never written).
-    static constexpr char16_t NORM_PARENTH_TO_CHAR[5] = { 0, u'(', u')', u'[', u']' };
+    static constexpr char16_t kNormParenthToChar[5] = { 0, u'(', u')', u'[', u']' };
     //! The highest digit a line may carry.
-    static constexpr int MAX_DIGIT = 99;
+    static constexpr int kMaxDigit = 99;
 
     FiguredBassItem(FiguredBass* parent, int line);
     FiguredBassItem(const FiguredBassItem& other);

@@ -16,7 +16,7 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-const ElementStyle FINGERING_STYLE {
+const ElementStyle kFingeringStyle {
     { Sid::fingeringPlacement, Pid::PLACEMENT },
     { Sid::fingeringMinDistance, Pid::MIN_DISTANCE },
 };
@@ -26,7 +26,7 @@ Fingering::Fingering(Note* parent, TextStyleType tid, ElementFlags ef)
     : TextBase(ElementType::FINGERING, parent, tid, ef)
 {
     setPlacement(PlacementV::ABOVE);
-    initElementStyle(&FINGERING_STYLE);
+    initElementStyle(&kFingeringStyle);
 }
 
 Fingering::Fingering(Note* parent, ElementFlags ef)

@@ -239,7 +239,7 @@ void FretDiagram::setFingering(std::vector<int> v)
 
 void FretDiagram::setStrings(int n)
 {
-    if (n <= 0 || n > MAX_STRINGS || n == m_strings) {
+    if (n <= 0 || n > kMaxStrings || n == m_strings) {
         return;
     }
     const int d = n - m_strings;
@@ -286,7 +286,7 @@ void FretDiagram::setStrings(int n)
 
 void FretDiagram::setFrets(int n)
 {
-    if (n < 1 || n > MAX_FRETS) {
+    if (n < 1 || n > kMaxFrets) {
         return;
     }
     m_frets = n;
@@ -461,7 +461,7 @@ void FretDiagram::init(StringData* stringData, Chord* chord)
     if (chord) {
         const Staff* staff = nullptr;
         if (chord->score() && chord->track() != nidx) {
-            staff = chord->score()->staff(chord->track() / VOICES);
+            staff = chord->score()->staff(chord->track() / kVoices);
         }
         for (const Note* note : chord->notes()) {
             int string = 0;
@@ -665,7 +665,7 @@ void FretDiagram::requestLayout()
     if (track() == nidx) {
         score()->setLayout(tick(), tick(), 0, score()->nstaves() ? score()->nstaves() - 1 : 0, this);
     } else {
-        score()->setLayout(tick(), track() / VOICES, this);
+        score()->setLayout(tick(), track() / kVoices, this);
     }
 }
 
@@ -1048,7 +1048,7 @@ void FretDiagram::loadTablesOnce() const
         return;
     }
     t.loadTried = true;
-    readHarmonyToDiagramFile(String::fromAscii(HARMONY_TO_DIAGRAM_FILE));
+    readHarmonyToDiagramFile(String::fromAscii(kHarmonyToDiagramFile));
 }
 
 void FretDiagram::readHarmonyToDiagramFile(const String& path) const

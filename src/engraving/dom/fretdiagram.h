@@ -130,10 +130,10 @@ class FretDiagram : public EngravingItem
     OBJECT_ALLOCATOR(engraving, FretDiagram)
 
 public:
-    static constexpr const char* HARMONY_TO_DIAGRAM_FILE = "://data/harmony_to_diagram.xml";
+    static constexpr const char* kHarmonyToDiagramFile = "://data/harmony_to_diagram.xml";
     //! The most strings and frets a diagram may show.
-    static constexpr int MAX_STRINGS = 64;
-    static constexpr int MAX_FRETS = 64;
+    static constexpr int kMaxStrings = 64;
+    static constexpr int kMaxFrets = 64;
 
     explicit FretDiagram(Segment* parent);
     FretDiagram(const FretDiagram& other);

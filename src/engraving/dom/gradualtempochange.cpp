@@ -22,7 +22,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle GTC_STYLE {
+const ElementStyle kGtcStyle {
     { Sid::tempoChangeSystemFlag, Pid::SYSTEM_FLAG },
     { Sid::tempoChangePlacement, Pid::PLACEMENT },
     { Sid::tempoChangeMinDistance, Pid::MIN_DISTANCE },
@@ -66,7 +66,7 @@ const ElementStyle GTC_STYLE {
     { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
 };
 
-const ElementStyle GTC_SEGMENT_STYLE {
+const ElementStyle kGtcSegmentStyle {
     { Sid::tempoChangePosAbove, Pid::OFFSET },
     { Sid::tempoChangeMinDistance, Pid::MIN_DISTANCE },
 };
@@ -104,7 +104,7 @@ GradualTempoChangeSegment::GradualTempoChangeSegment(GradualTempoChange* sp, Sys
     : TextLineBaseSegment(ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT, sp, parent,
                           ElementFlag::SYSTEM | ElementFlag::ON_STAFF | ElementFlag::MOVABLE)
 {
-    initElementStyle(&GTC_SEGMENT_STYLE);
+    initElementStyle(&kGtcSegmentStyle);
     setTextStyleOfTexts(TextStyleType::TEMPO_CHANGE);
 }
 
@@ -219,13 +219,13 @@ TempoText* GradualTempoChangeSegment::findElementToSnapAfter() const
 
 const ElementStyle& GradualTempoChange::segmentStyle()
 {
-    return GTC_SEGMENT_STYLE;
+    return kGtcSegmentStyle;
 }
 
 GradualTempoChange::GradualTempoChange(EngravingItem* parent)
     : TextLineBase(ElementType::GRADUAL_TEMPO_CHANGE, parent, ElementFlag::SYSTEM)
 {
-    initElementStyle(&GTC_STYLE);
+    initElementStyle(&kGtcStyle);
     setAnchor(Anchor::SEGMENT);
     resetProperty(Pid::LINE_VISIBLE);
     resetProperty(Pid::BEGIN_TEXT_PLACE);

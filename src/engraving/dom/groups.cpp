@@ -15,8 +15,8 @@
 
 namespace tes::engraving {
 namespace {
-constexpr int TICKS_PER_POS = 60;
-constexpr int64_t MAX_NUMERATOR = 1 << 16;
+constexpr int kTicksPerPos = 60;
+constexpr int64_t kMaxNumerator = 1 << 16;
 
 // The 4-bit field of an action for a duration type; -1 for a type that is never beamed.
 int fieldShift(DurationType type)
@@ -54,10 +54,10 @@ struct NoteGroup {
 BeamMode Groups::beamMode(int tick, DurationType type) const
 {
     const int shift = fieldShift(type);
-    if (shift < 0 || m_nodes.empty() || tick % TICKS_PER_POS != 0) {
+    if (shift < 0 || m_nodes.empty() || tick % kTicksPerPos != 0) {
         return BeamMode::AUTO;
     }
-    const int pos = tick / TICKS_PER_POS;
+    const int pos = tick / kTicksPerPos;
     auto it = std::lower_bound(m_nodes.begin(), m_nodes.end(), pos, posLess);
     if (it == m_nodes.end() || it->pos != pos) {
         return BeamMode::AUTO;
@@ -98,7 +98,7 @@ void Groups::addStop(int tick, DurationType type, BeamMode mode)
         return;
     }
     const int value = static_cast<int>(mode) - 1;
-    const int pos = tick / TICKS_PER_POS;
+    const int pos = tick / kTicksPerPos;
     auto it = std::lower_bound(m_nodes.begin(), m_nodes.end(), pos, posLess);
     if (it == m_nodes.end() || it->pos != pos) {
         it = m_nodes.insert(it, GroupNode { pos, 0 });
@@ -137,7 +137,7 @@ const Groups& Groups::endings(const Fraction& timeSig)
     // Without a unit every node would fall on position 0: no rules then. A numerator
     // read from a file that no measure could hold gets none either, rather than
     // billions of nodes.
-    if (n > MAX_NUMERATOR) {
+    if (n > kMaxNumerator) {
         LOGW("no default beam groups for %lld beats", static_cast<long long>(n));
     } else if (n > 1 && unit > 0) {
         g.endings.m_nodes.reserve(static_cast<size_t>(n - 1));
@@ -153,7 +153,7 @@ void Groups::dump(const char* text) const
 {
     LOGD("%s", text);
     for (const GroupNode& g : m_nodes) {
-        LOGD("  group tick %d action 0x%02x", g.pos * TICKS_PER_POS, g.action);
+        LOGD("  group tick %d action 0x%02x", g.pos * kTicksPerPos, g.action);
     }
 }
 // Beam modes of one chord-rest, as beam creation asks them
@@ -228,7 +228,7 @@ BeamMode Groups::baseBeamMode(const ChordRest* cr, const ChordRest* prev)
         const DurationType probe = hooks <= 1 ? DurationType::V_16TH : (hooks == 2 ? DurationType::V_32ND : DurationType::V_64TH);
         m = g.beamMode(p, probe);
     }
-    if (cr->track() % VOICES != 0 && !prev->tuplet() && prev->tick() + prev->actualTicks() < cr->tick()) {
+    if (cr->track() % kVoices != 0 && !prev->tuplet() && prev->tick() + prev->actualTicks() < cr->tick()) {
         return BeamMode::BEGIN;
     }
     return m;

@@ -382,7 +382,7 @@ void GuitarBend::computeBendAmount()
     if (m_isSlack) {
         const GuitarBend* prev = findPrecedingBend();
         const int total = prev ? prev->totBendAmountIncludingPrecedingBends() : 0;
-        m_bendAmountInQuarterTones = SLACK_BEND_AMOUNT - total;
+        m_bendAmountInQuarterTones = kSlackBendAmount - total;
         computeBendText();
         return;
     }
@@ -417,7 +417,7 @@ void GuitarBend::computeBendAmount()
     int amount = guitarBendRoundQuarters(end->centOffset()) - guitarBendRoundQuarters(refStart->centOffset())
                  + 2 * (end->pitch() - refStart->pitch());
     if (fromSlack) {
-        amount += -SLACK_BEND_AMOUNT;
+        amount += -kSlackBendAmount;
     }
     if (const GuitarBend* other = overlappingBendOrDive()) {
         amount -= other->bendAmountInQuarterTones();
@@ -976,7 +976,7 @@ orva::Color GuitarBend::curColor(bool isVisible, orva::Color normalColor, const 
 void GuitarBend::changeBendAmount(int bendAmount, int bendAmount2)
 {
     Note* end = gbNoteOf(endElement());
-    if (bendAmount == SLACK_BEND_AMOUNT) {
+    if (bendAmount == kSlackBendAmount) {
         undoChangeProperty(Pid::GUITAR_DIVE_IS_SLACK, true);
         if (end) {
             end->undoChangeProperty(Pid::HEAD, PropertyValue::fromValue(NoteHeadGroup::HEAD_CROSS));
@@ -1081,7 +1081,7 @@ void GuitarBend::setEndNotePitch(int pitch, int quarterOff)
 
 namespace {
 // A pre-bend's grace note is an eighth.
-constexpr int GB_GRACE_TICKS = 240;
+constexpr int kGbGraceTicks = 240;
 
 bool gbSameKind(const GuitarBend* b, bool dive)
 {
@@ -1337,7 +1337,7 @@ GuitarBend* Score::addGuitarBend(GuitarBendType type, Note* note, Note* endNote)
             || type == GuitarBendType::PRE_DIVE) {
             GraceNotesGroup& before = chord->graceNotesBefore();
             if (before.empty()) {
-                startNote = setGraceNote(chord, note->pitch(), NoteType::APPOGGIATURA, GB_GRACE_TICKS);
+                startNote = setGraceNote(chord, note->pitch(), NoteType::APPOGGIATURA, kGbGraceTicks);
             } else {
                 startNote = addNote(before.back(), note->noteVal());
             }

@@ -55,7 +55,7 @@ public:
     };
 
     //! The amount that marks a slack dive, less the total of the chain before it.
-    static constexpr int SLACK_BEND_AMOUNT = -33;
+    static constexpr int kSlackBendAmount = -33;
 
     explicit GuitarBend(EngravingItem* parent);
     GuitarBend(const GuitarBend& other);

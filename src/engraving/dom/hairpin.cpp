@@ -21,7 +21,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle HAIRPIN_STYLE {
+const ElementStyle kHairpinStyle {
     { Sid::hairpinFontFace, Pid::BEGIN_FONT_FACE },
     { Sid::hairpinFontFace, Pid::CONTINUE_FONT_FACE },
     { Sid::hairpinFontFace, Pid::END_FONT_FACE },
@@ -64,7 +64,7 @@ const ElementStyle HAIRPIN_STYLE {
     { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
 };
 
-const ElementStyle HAIRPIN_SEGMENT_STYLE {
+const ElementStyle kHairpinSegmentStyle {
     { Sid::hairpinPosBelow, Pid::OFFSET },
     { Sid::hairpinMinDistance, Pid::MIN_DISTANCE },
 };
@@ -72,13 +72,13 @@ const ElementStyle HAIRPIN_SEGMENT_STYLE {
 
 const ElementStyle& Hairpin::segmentStyle()
 {
-    return HAIRPIN_SEGMENT_STYLE;
+    return kHairpinSegmentStyle;
 }
 
 Hairpin::Hairpin(EngravingItem* parent)
     : TextLineBase(ElementType::HAIRPIN, parent)
 {
-    initElementStyle(&HAIRPIN_STYLE);
+    initElementStyle(&kHairpinStyle);
     resetProperty(Pid::BEGIN_TEXT_PLACE);
     resetProperty(Pid::END_TEXT_PLACE);
     resetProperty(Pid::CONTINUE_TEXT_PLACE);
@@ -103,7 +103,7 @@ LineSegment* Hairpin::createLineSegment(System* parent)
 {
     HairpinSegment* seg = new HairpinSegment(this, parent);
     seg->setTrack(track());
-    seg->initElementStyle(&HAIRPIN_SEGMENT_STYLE);
+    seg->initElementStyle(&kHairpinSegmentStyle);
     return seg;
 }
 

@@ -40,16 +40,16 @@ const ElementStyle harmonyStyle {
     { Sid::harmonyDuration, Pid::HARMONY_DURATION },
 };
 
-constexpr int HARMONY_KEY_SPACE = 0x20;
-constexpr int HARMONY_KEY_COLON = 0x3A;
-constexpr int HARMONY_KEY_SEMICOLON = 0x3B;
-constexpr int HARMONY_KEY_TAB = 0x01000001;
-constexpr int HARMONY_KEY_LEFT = 0x01000012;
-constexpr int HARMONY_KEY_RIGHT = 0x01000014;
-constexpr int HARMONY_KEY_RETURN = 0x01000004;
-constexpr int HARMONY_KEY_ENTER = 0x01000005;
-constexpr int HARMONY_MOD_ALT = 0x08000000;
-constexpr int HARMONY_MOD_CONTROL = 0x04000000;
+constexpr int kHarmonyKeySpace = 0x20;
+constexpr int kHarmonyKeyColon = 0x3A;
+constexpr int kHarmonyKeySemicolon = 0x3B;
+constexpr int kHarmonyKeyTab = 0x01000001;
+constexpr int kHarmonyKeyLeft = 0x01000012;
+constexpr int kHarmonyKeyRight = 0x01000014;
+constexpr int kHarmonyKeyReturn = 0x01000004;
+constexpr int kHarmonyKeyEnter = 0x01000005;
+constexpr int kHarmonyModAlt = 0x08000000;
+constexpr int kHarmonyModControl = 0x04000000;
 
 std::shared_ptr<rendering::IScoreRenderer> harmonyRenderer(const Score* s)
 {
@@ -765,16 +765,16 @@ const RealizedHarmony& Harmony::getRealizedHarmony() const
 
 bool Harmony::isEditAllowed(EditData& ed) const
 {
-    if (ed.key == HARMONY_KEY_SPACE && ed.modifiers != HARMONY_MOD_ALT) {
+    if (ed.key == kHarmonyKeySpace && ed.modifiers != kHarmonyModAlt) {
         return false;
     }
-    if (ed.key == HARMONY_KEY_COLON || ed.key == HARMONY_KEY_SEMICOLON || ed.key == HARMONY_KEY_TAB) {
+    if (ed.key == kHarmonyKeyColon || ed.key == kHarmonyKeySemicolon || ed.key == kHarmonyKeyTab) {
         return false;
     }
-    if ((ed.key == HARMONY_KEY_LEFT || ed.key == HARMONY_KEY_RIGHT) && (ed.modifiers & HARMONY_MOD_CONTROL)) {
+    if ((ed.key == kHarmonyKeyLeft || ed.key == kHarmonyKeyRight) && (ed.modifiers & kHarmonyModControl)) {
         return false;
     }
-    if (ed.key == HARMONY_KEY_RETURN || ed.key == HARMONY_KEY_ENTER) {
+    if (ed.key == kHarmonyKeyReturn || ed.key == kHarmonyKeyEnter) {
         return true;
     }
     return TextBase::isEditAllowed(ed);
@@ -790,7 +790,7 @@ void Harmony::layoutAsPlainText()
 
 bool Harmony::edit(EditData& ed)
 {
-    if (ed.key != HARMONY_KEY_RETURN && ed.key != HARMONY_KEY_ENTER && !isEditAllowed(ed)) {
+    if (ed.key != kHarmonyKeyReturn && ed.key != kHarmonyKeyEnter && !isEditAllowed(ed)) {
         return false;
     }
     const bool rc = TextBase::edit(ed);

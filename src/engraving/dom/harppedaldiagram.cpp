@@ -88,7 +88,7 @@ void HarpPedalDiagram::setPedalState(const PedalState& state)
 void HarpPedalDiagram::setPedal(HarpStringType harpString, PedalPosition pedal)
 {
     const size_t idx = static_cast<size_t>(harpString);
-    if (idx >= HARP_STRING_NO) {
+    if (idx >= kHarpStringNo) {
         return;
     }
     m_pedalState[idx] = pedal > PedalPosition::UNSET ? PedalPosition::UNSET : pedal;
@@ -98,9 +98,9 @@ void HarpPedalDiagram::setPedal(HarpStringType harpString, PedalPosition pedal)
 void HarpPedalDiagram::setPlayableTpcs()
 {
     // Step of each pedal's letter (C 0 .. B 6) in diagram order.
-    static const int stepOfString[HARP_STRING_NO] = { 1, 0, 6, 2, 3, 4, 5 };
+    static const int stepOfString[kHarpStringNo] = { 1, 0, 6, 2, 3, 4, 5 };
     m_playableTpcs.clear();
-    for (size_t i = 0; i < HARP_STRING_NO; ++i) {
+    for (size_t i = 0; i < kHarpStringNo; ++i) {
         AccidentalVal acc;
         switch (m_pedalState[i]) {
         case PedalPosition::FLAT: acc = AccidentalVal::FLAT;
@@ -148,7 +148,7 @@ String HarpPedalDiagram::createDiagramText() const
 {
     if (m_isDiagram) {
         String s;
-        for (size_t i = 0; i < HARP_STRING_NO; ++i) {
+        for (size_t i = 0; i < kHarpStringNo; ++i) {
             if (i == static_cast<size_t>(HarpStringType::E)) {
                 s += u"<sym>harpPedalDivider</sym>";
             }
@@ -189,7 +189,7 @@ String HarpPedalDiagram::createDiagramText() const
 
     String left;
     String right;
-    for (size_t i = 0; i < HARP_STRING_NO; ++i) {
+    for (size_t i = 0; i < kHarpStringNo; ++i) {
         if (m_pedalState[i] == reference[i]) {
             continue;
         }
@@ -224,7 +224,7 @@ String HarpPedalDiagram::styleName() const
 String HarpPedalDiagram::accessibleInfo() const
 {
     String info;
-    for (size_t i = 0; i < HARP_STRING_NO; ++i) {
+    for (size_t i = 0; i < kHarpStringNo; ++i) {
         info += harpStringTypeToString(static_cast<HarpStringType>(i));
         switch (m_pedalState[i]) {
         case PedalPosition::FLAT: info += u"♭ ";
@@ -246,7 +246,7 @@ String HarpPedalDiagram::accessibleInfo() const
 String HarpPedalDiagram::screenReaderInfo() const
 {
     String info;
-    for (size_t i = 0; i < HARP_STRING_NO; ++i) {
+    for (size_t i = 0; i < kHarpStringNo; ++i) {
         info += harpStringTypeToString(static_cast<HarpStringType>(i)) + String(u" ");
         switch (m_pedalState[i]) {
         case PedalPosition::FLAT:

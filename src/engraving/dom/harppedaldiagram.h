@@ -26,7 +26,7 @@ enum class PedalPosition : uint8_t {
     UNSET,
 };
 
-static constexpr size_t HARP_STRING_NO = 7;
+static constexpr size_t kHarpStringNo = 7;
 
 orva::String harpStringTypeToString(HarpStringType type);
 
@@ -36,7 +36,7 @@ class HarpPedalDiagram : public TextBase
     OBJECT_ALLOCATOR(engraving, HarpPedalDiagram)
 
 public:
-    using PedalState = std::array<PedalPosition, HARP_STRING_NO>;
+    using PedalState = std::array<PedalPosition, kHarpStringNo>;
 
     explicit HarpPedalDiagram(Segment* parent);
     HarpPedalDiagram(const HarpPedalDiagram& other);

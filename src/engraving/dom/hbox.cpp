@@ -71,7 +71,7 @@ RectF HBox::drag(EditData& ed)
         const Box* parentBox = static_cast<const Box*>(p);
         const double limit = parentBox->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width()
                              - ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width()
-                             - (parentBox->leftMargin() + parentBox->rightMargin()) * DPMM;
+                             - (parentBox->leftMargin() + parentBox->rightMargin()) * kDpmm;
         x = x < 0.0 ? 0.0 : std::min(x, limit);
     }
     setOffset(PointF(std::isfinite(x) ? x : 0.0, 0.0));

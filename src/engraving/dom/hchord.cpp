@@ -8,7 +8,7 @@ using namespace orva;
 
 namespace tes::engraving {
 namespace {
-const char16_t* const HCHORD_FLAT_NAMES[12] = {
+const char16_t* const kHchordFlatNames[12] = {
     u"C", u"Db", u"D", u"Eb", u"E", u"F", u"Gb", u"G", u"Ab", u"A", u"Bb", u"B"
 };
 
@@ -97,7 +97,7 @@ String HChord::voicing() const
     for (int i = 1; i < 12; ++i) {
         if (m_keys & (1 << i)) {
             s += u" ";
-            s += HCHORD_FLAT_NAMES[i];
+            s += kHchordFlatNames[i];
         }
     }
     return s;
@@ -107,7 +107,7 @@ void HChord::print() const
 {
     for (int i = 0; i < 12; ++i) {
         if (m_keys & (1 << i)) {
-            LOGD(" %s", String(HCHORD_FLAT_NAMES[i]).toStdString().c_str());
+            LOGD(" %s", String(kHchordFlatNames[i]).toStdString().c_str());
         }
     }
 }

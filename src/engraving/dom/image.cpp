@@ -22,7 +22,7 @@ using namespace orva;
 
 namespace {
 // Canvas units per millimetre: 1200 per inch.
-constexpr double IMAGE_DPMM = 1200.0 / 25.4;
+constexpr double kImageDpmm = 1200.0 / 25.4;
 
 double imageFinite(double v)
 {
@@ -187,7 +187,7 @@ bool Image::loadFromFile(const io::path_t& path, ImagePathOrigin origin)
             return fail();
         }
         const RetVal<uint64_t> size = fs->fileSize(resolved);
-        if (!size.ret.success() || size.val > MAX_SCORE_FILE_PICTURE_BYTES) {
+        if (!size.ret.success() || size.val > kMaxScoreFilePictureBytes) {
             return fail();
         }
     }
@@ -233,7 +233,7 @@ void Image::init()
             if (m_rasterImage && m_fromScoreFile && ms
                 && !ms->takePicturePixels(int64_t(m_rasterImage->width()) * int64_t(m_rasterImage->height()))) {
                 LOGW() << "picture of " << m_rasterImage->width() << " x " << m_rasterImage->height()
-                       << " pixels: the score's pictures would draw more than " << MasterScore::MAX_PICTURE_PIXELS
+                       << " pixels: the score's pictures would draw more than " << MasterScore::kMaxPicturePixels
                        << " pixels, it is drawn as a frame";
                 m_rasterImage = std::make_shared<draw::Pixmap>();
             }
@@ -244,11 +244,11 @@ void Image::init()
             // A file's SVG pictures draw from its allowance of text; one past it is drawn as
             // its frame and not parsed at all (a small svgz can inflate to gigabytes).
             MasterScore* ms = masterScore();
-            const uint64_t bytes = draw::SvgRenderer::documentSize(m_storeItem->buffer(), MasterScore::MAX_PICTURE_SVG_BYTES);
+            const uint64_t bytes = draw::SvgRenderer::documentSize(m_storeItem->buffer(), MasterScore::kMaxPictureSvgBytes);
             if (m_fromScoreFile && ms && !ms->takePictureSvgBytes(int64_t(bytes))) {
-                LOGW() << "SVG picture of " << (bytes > uint64_t(MasterScore::MAX_PICTURE_SVG_BYTES) ? "more than " : "")
-                       << std::min<uint64_t>(bytes, MasterScore::MAX_PICTURE_SVG_BYTES)
-                       << " bytes: the score's SVG pictures would hold more than " << MasterScore::MAX_PICTURE_SVG_BYTES
+                LOGW() << "SVG picture of " << (bytes > uint64_t(MasterScore::kMaxPictureSvgBytes) ? "more than " : "")
+                       << std::min<uint64_t>(bytes, MasterScore::kMaxPictureSvgBytes)
+                       << " bytes: the score's SVG pictures would hold more than " << MasterScore::kMaxPictureSvgBytes
                        << " bytes, it is drawn as a frame";
                 m_svgRefused = true;
             } else {
@@ -280,7 +280,7 @@ bool Image::isImageFramed() const
 
 double Image::unit() const
 {
-    return m_sizeIsSpatium ? spatium() : IMAGE_DPMM;
+    return m_sizeIsSpatium ? spatium() : kImageDpmm;
 }
 
 SizeF Image::pixel2size(const SizeF& s) const

@@ -39,7 +39,7 @@ class Image : public BSymbol, public ivra::modularity::Contextable
 
 public:
     //! Largest picture file read from a path a score file names.
-    static constexpr uint64_t MAX_SCORE_FILE_PICTURE_BYTES = 64ull * 1024 * 1024;
+    static constexpr uint64_t kMaxScoreFilePictureBytes = 64ull * 1024 * 1024;
 
     explicit Image(EngravingItem* parent = nullptr);
     //! The copy shows the same store item and has its own decoded picture.

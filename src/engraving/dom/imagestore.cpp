@@ -18,7 +18,7 @@ ImageStore imageStore;
 }
 
 namespace {
-constexpr size_t IMAGESTORE_HASH_BYTES = 16;
+constexpr size_t kImagestoreHashBytes = 16;
 
 int imageStoreHexDigit(char16_t c)
 {
@@ -147,12 +147,12 @@ ImageStoreItem* ImageStore::getOrFetchImage(const orva::String& path)
 ImageStoreItem* ImageStore::find(const orva::String& path, bool logMissing) const
 {
     const orva::String name = orva::io::FileInfo(orva::io::path_t(path)).completeBaseName();
-    if (name.size() != IMAGESTORE_HASH_BYTES * 2) {
+    if (name.size() != kImagestoreHashBytes * 2) {
         return nullptr;
     }
-    std::string bytes(IMAGESTORE_HASH_BYTES, '\0');
+    std::string bytes(kImagestoreHashBytes, '\0');
     bool wellFormed = true;
-    for (size_t i = 0; i < IMAGESTORE_HASH_BYTES; ++i) {
+    for (size_t i = 0; i < kImagestoreHashBytes; ++i) {
         const int hi = imageStoreHexDigit(name.at(2 * i).unicode());
         const int lo = imageStoreHexDigit(name.at(2 * i + 1).unicode());
         if (hi < 0 || lo < 0) {

@@ -75,7 +75,7 @@ Staff* InputState::staff() const
         return nullptr;
     }
     const Score* score = m_segment->score();
-    const staff_idx_t idx = m_track / VOICES;
+    const staff_idx_t idx = m_track / kVoices;
     return (score && idx < score->nstaves()) ? score->staff(idx) : nullptr;
 }
 
@@ -156,11 +156,11 @@ ChordRest* InputState::chordRest(EngravingItem* e)
 
 void InputState::setVoice(voice_idx_t voice)
 {
-    if (!m_segment || !m_segment->score() || voice >= VOICES || m_track == orva::nidx || m_track % VOICES == voice) {
+    if (!m_segment || !m_segment->score() || voice >= kVoices || m_track == orva::nidx || m_track % kVoices == voice) {
         return;
     }
     Score* score = m_segment->score();
-    const track_idx_t newTrack = (m_track / VOICES) * VOICES + voice;
+    const track_idx_t newTrack = (m_track / kVoices) * kVoices + voice;
     if (!m_segment->element(newTrack)) {
         Segment* candidate = m_segment;
         bool fellBack = false;

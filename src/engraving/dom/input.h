@@ -72,7 +72,7 @@ class InputState
 public:
     //! A segment and a track to put notes at.
     bool isValid() const { return m_segment && m_track != orva::nidx; }
-    staff_idx_t staffIdx() const { return m_track == orva::nidx ? orva::nidx : m_track / VOICES; }
+    staff_idx_t staffIdx() const { return m_track == orva::nidx ? orva::nidx : m_track / kVoices; }
     Staff* staff() const;
     Fraction tick() const;
     ChordRest* cr() const;
@@ -131,7 +131,7 @@ public:
     track_idx_t track() const { return m_track; }
     void setTrack(track_idx_t t) { m_prevTrack = m_track; m_track = t; }
     track_idx_t prevTrack() const { return m_prevTrack; }
-    voice_idx_t voice() const { return m_track == orva::nidx ? 0 : m_track % VOICES; }
+    voice_idx_t voice() const { return m_track == orva::nidx ? 0 : m_track % kVoices; }
 
     Segment* segment() const { return m_segment; }
     Segment* lastSegment() const { return m_lastSegment; }

@@ -86,7 +86,7 @@ void InstrumentTemplate::init(const InstrumentTemplate& t)
 
 ClefTypeList InstrumentTemplate::clefType(size_t staffIdx) const
 {
-    if (staffIdx < staffCount && staffIdx < MAX_STAVES) {
+    if (staffIdx < staffCount && staffIdx < kMaxStaves) {
         return clefTypes[staffIdx];
     }
     return clefTypes[0];
@@ -174,7 +174,7 @@ InstrumentTemplate* tes::engraving::searchTemplateForMidiProgram(int bank, int p
 InstrumentTemplate* tes::engraving::searchTemplateForInstrNameList(const std::vector<String>& nameList, bool useDrumset,
                                                                    bool caseSensitive)
 {
-    static constexpr int BEST_POSSIBLE = 7;
+    static constexpr int kBestPossible = 7;
     InstrumentTemplate* best = nullptr;
     int bestScore = 0;
     auto equal = [caseSensitive](const String& a, const String& b) {
@@ -205,7 +205,7 @@ InstrumentTemplate* tes::engraving::searchTemplateForInstrNameList(const std::ve
                 if (score > bestScore) {
                     best = it;
                     bestScore = score;
-                    if (bestScore == BEST_POSSIBLE) {
+                    if (bestScore == kBestPossible) {
                         return best;
                     }
                 }
@@ -383,9 +383,9 @@ InstrumentTemplate* tes::engraving::combinedTemplateSearch(const Instrument& ins
         mxmlId += u".bflat";
     }
 
-    constexpr size_t FAR = std::numeric_limits<size_t>::max();
+    constexpr size_t kFar = std::numeric_limits<size_t>::max();
     int bestScore = 8;
-    size_t bestDistance = FAR;
+    size_t bestDistance = kFar;
     InstrumentTemplate* best = nullptr;
     for (const InstrumentGroup* g : instrumentGroups) {
         for (InstrumentTemplate* t : g->instrumentTemplates) {
@@ -430,7 +430,7 @@ InstrumentTemplate* tes::engraving::combinedTemplateSearch(const Instrument& ins
             if (score < bestScore) {
                 continue;
             }
-            size_t distance = trackName.empty() ? FAR : instrtemplLevenshtein(trackName.toStdString(), t->trackName.toStdString());
+            size_t distance = trackName.empty() ? kFar : instrtemplLevenshtein(trackName.toStdString(), t->trackName.toStdString());
             for (const StaffName& a : instrument.longNames()) {
                 for (const StaffName& b : t->longNames) {
                     if (!a.name().empty() && !b.name().empty()) {
@@ -438,7 +438,7 @@ InstrumentTemplate* tes::engraving::combinedTemplateSearch(const Instrument& ins
                     }
                 }
             }
-            const size_t toBeat = score > bestScore ? FAR : bestDistance;
+            const size_t toBeat = score > bestScore ? kFar : bestDistance;
             if (distance < toBeat || score > bestScore) {
                 best = t;
                 bestDistance = std::min(distance, toBeat);
@@ -485,7 +485,7 @@ String instrtemplIdFromName(const String& name)
 size_t instrtemplStaffIndex(XmlReader& e)
 {
     const int staff = e.intAttribute("staff", 1);
-    return size_t(std::clamp(staff, 1, int(InstrumentTemplate::MAX_STAVES)) - 1);
+    return size_t(std::clamp(staff, 1, int(InstrumentTemplate::kMaxStaves)) - 1);
 }
 
 // kind is "longName" or "shortName": with the template id it tells the translators which name it is.
@@ -622,7 +622,7 @@ void InstrumentTemplate::read(XmlReader& e)
             const size_t idx = instrtemplStaffIndex(e);
             const int span = e.readInt();
             // Only four flags exist: a span reaching past the fourth staff stops there.
-            for (int i = 0; i < span - 1 && idx + size_t(i) < MAX_STAVES; ++i) {
+            for (int i = 0; i < span - 1 && idx + size_t(i) < kMaxStaves; ++i) {
                 barlineSpan[idx + size_t(i)] = true;
             }
         } else if (tag == "aPitchRange") {
@@ -652,7 +652,7 @@ void InstrumentTemplate::read(XmlReader& e)
         } else if (tag == "Drum" || tag == "percussionPanelColumns") {
             if (!drumset) {
                 drumset = std::make_unique<Drumset>(defaultDrumset());
-                for (int p = 0; p < Drumset::PITCHES; ++p) {
+                for (int p = 0; p < Drumset::kPitches; ++p) {
                     *drumset->drumForEdit(p) = DrumInstrument();
                 }
             }
@@ -718,7 +718,7 @@ void InstrumentTemplate::read(XmlReader& e)
     }
     if (channel.empty()) {
         InstrChannel a;
-        a.setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
+        a.setName(String::fromAscii(InstrChannel::kDefaultName));
         a.setProgram(0);
         a.setBank(0);
         a.setVolume(90);
@@ -762,7 +762,7 @@ void InstrumentTemplate::write(XmlWriter& xml) const
         xml.tag("staves", int(staffCount));
     }
     // Only four staves have settings of their own.
-    for (size_t i = 0; i < std::min(staffCount, MAX_STAVES); ++i) {
+    for (size_t i = 0; i < std::min(staffCount, kMaxStaves); ++i) {
         orva::XmlStreamWriter::Attributes attrs;
         if (i > 0) {
             attrs.push_back({ "staff", int(i + 1) });

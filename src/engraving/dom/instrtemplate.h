@@ -39,7 +39,7 @@ struct InstrumentGenre {
 class InstrumentTemplate
 {
 public:
-    static constexpr size_t MAX_STAVES = 4;
+    static constexpr size_t kMaxStaves = 4;
 
     InstrumentTemplate();
     InstrumentTemplate(const InstrumentTemplate& other);
@@ -82,7 +82,7 @@ public:
     std::vector<MidiArticulation> articulation;
     std::vector<InstrChannel> channel;
     const InstrumentFamily* family = nullptr;
-    std::array<ClefTypeList, MAX_STAVES> clefTypes;
+    std::array<ClefTypeList, kMaxStaves> clefTypes;
     bool singleNoteDynamics = true;
     GlissandoStyle glissandoStyle = GlissandoStyle::CHROMATIC;
 
@@ -92,12 +92,12 @@ public:
     StaffGroup staffGroup = StaffGroup::STANDARD;
     const StaffType* staffTypePreset = nullptr;
     std::vector<InstrumentGenre*> genres;
-    std::array<int, MAX_STAVES> staffLines = { 5, 5, 5, 5 };
-    std::array<BracketType, MAX_STAVES> bracket = { BracketType::NO_BRACKET, BracketType::NO_BRACKET,
+    std::array<int, kMaxStaves> staffLines = { 5, 5, 5, 5 };
+    std::array<BracketType, kMaxStaves> bracket = { BracketType::NO_BRACKET, BracketType::NO_BRACKET,
                                                     BracketType::NO_BRACKET, BracketType::NO_BRACKET };
-    std::array<int, MAX_STAVES> bracketSpan = { 0, 0, 0, 0 };
-    std::array<bool, MAX_STAVES> barlineSpan = { false, false, false, false };
-    std::array<bool, MAX_STAVES> smallStaff = { false, false, false, false };
+    std::array<int, kMaxStaves> bracketSpan = { 0, 0, 0, 0 };
+    std::array<bool, kMaxStaves> barlineSpan = { false, false, false, false };
+    std::array<bool, kMaxStaves> smallStaff = { false, false, false, false };
     bool extended = false;
     orva::String groupId;
 };

@@ -31,7 +31,7 @@ String StaffName::toPlainText() const
 // InstrChannel
 
 InstrChannel::InstrChannel()
-    : m_initList(INIT_LIST_SIZE)
+    : m_initList(kInitListSize)
 {
 }
 
@@ -182,21 +182,21 @@ const std::vector<MidiCoreEvent>& InstrChannel::initList() const
 void InstrChannel::updateInitList() const
 {
     // Overwritten in place: the list always holds its seven entries.
-    if (m_initList.size() != INIT_LIST_SIZE) {
-        m_initList.resize(INIT_LIST_SIZE);
+    if (m_initList.size() != kInitListSize) {
+        m_initList.resize(kInitListSize);
     }
     auto ctrl = [](uint8_t number, int value) {
-        return MidiCoreEvent(ME_CONTROLLER, 0, number, uint8_t(value & 0x7f));
+        return MidiCoreEvent(kMeController, 0, number, uint8_t(value & 0x7f));
     };
-    m_initList[0] = ctrl(CTRL_HBANK, m_bank >> 7);
-    m_initList[1] = ctrl(CTRL_LBANK, m_bank);
+    m_initList[0] = ctrl(kCtrlHbank, m_bank >> 7);
+    m_initList[1] = ctrl(kCtrlLbank, m_bank);
     if (m_program != -1) {
-        m_initList[2] = ctrl(CTRL_PROGRAM, m_program);
+        m_initList[2] = ctrl(kCtrlProgram, m_program);
     }
-    m_initList[3] = ctrl(CTRL_VOLUME, m_volume);
-    m_initList[4] = ctrl(CTRL_PANPOT, m_pan);
-    m_initList[5] = ctrl(CTRL_CHORUS_SEND, m_chorus);
-    m_initList[6] = ctrl(CTRL_REVERB_SEND, m_reverb);
+    m_initList[3] = ctrl(kCtrlVolume, m_volume);
+    m_initList[4] = ctrl(kCtrlPanpot, m_pan);
+    m_initList[5] = ctrl(kCtrlChorusSend, m_chorus);
+    m_initList[6] = ctrl(kCtrlReverbSend, m_reverb);
 }
 
 void InstrChannel::switchExpressive(Synthesizer*, bool, bool)
@@ -284,7 +284,7 @@ Instrument::Instrument(const String& id)
     : m_id(id)
 {
     InstrChannel* a = new InstrChannel();
-    a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
+    a->setName(String::fromAscii(InstrChannel::kDefaultName));
     m_channel.push_back(a);
 }
 
@@ -461,7 +461,7 @@ void Instrument::clearChannels()
 
 int Instrument::channelIdx(const String& s) const
 {
-    const String normal = String::fromAscii(InstrChannel::DEFAULT_NAME);
+    const String normal = String::fromAscii(InstrChannel::kDefaultName);
     for (size_t idx = 0; idx < m_channel.size(); ++idx) {
         const String& name = m_channel[idx]->name();
         if ((name.empty() && s == normal) || name == s) {
@@ -758,7 +758,7 @@ void Instrument::completeAfterRead()
     updateInstrumentId();
     if (m_channel.empty()) {
         InstrChannel* a = new InstrChannel();
-        a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
+        a->setName(String::fromAscii(InstrChannel::kDefaultName));
         a->setProgram(recognizeMidiProgram());
         m_channel.push_back(a);
     } else if (m_channel.front()->program() == -1) {
@@ -817,7 +817,7 @@ Instrument Instrument::fromTemplate(const InstrumentTemplate* t)
     if (t->useDrumset) {
         instr.setDrumset(t->drumset ? t->drumset.get() : &defaultDrumset());
     }
-    for (size_t i = 0; i < t->staffCount && i < InstrumentTemplate::MAX_STAVES; ++i) {
+    for (size_t i = 0; i < t->staffCount && i < InstrumentTemplate::kMaxStaves; ++i) {
         instr.setClefType(i, t->clefTypes[i]);
     }
     instr.m_midiActions = t->midiActions;
@@ -828,7 +828,7 @@ Instrument Instrument::fromTemplate(const InstrumentTemplate* t)
     }
     if (instr.m_channel.empty()) {
         InstrChannel* a = new InstrChannel();
-        a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
+        a->setName(String::fromAscii(InstrChannel::kDefaultName));
         a->setProgram(instr.recognizeMidiProgram());
         instr.m_channel.push_back(a);
     }

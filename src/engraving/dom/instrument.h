@@ -143,11 +143,11 @@ public:
         UserBankController = 10,
     };
 
-    static constexpr const char* DEFAULT_NAME = "normal";
-    static constexpr const char* HARMONY_NAME = "harmony";
-    static constexpr const char* PALM_MUTE_NAME = "palmmute";
-    static constexpr int DEFAULT_COLOR = 0x3399FF;
-    static constexpr size_t INIT_LIST_SIZE = 7;
+    static constexpr const char* kDefaultName = "normal";
+    static constexpr const char* kHarmonyName = "harmony";
+    static constexpr const char* kPalmMuteName = "palmmute";
+    static constexpr int kDefaultColor = 0x3399FF;
+    static constexpr size_t kInitListSize = 7;
 
     InstrChannel();
     //! Copies every setting; the listeners stay with the original.
@@ -159,7 +159,7 @@ public:
 
     const orva::String& name() const { return m_name; }
     void setName(const orva::String& value);
-    bool isHarmonyChannel() const { return m_name == HARMONY_NAME; }
+    bool isHarmonyChannel() const { return m_name == kHarmonyName; }
     int color() const { return m_color; }
     void setColor(int value);
     const orva::String& synti() const { return m_synti; }
@@ -212,7 +212,7 @@ private:
     Notifier<uint8_t> m_notifier;
     bool m_notifyChanges = true;
     orva::String m_name;
-    int m_color = DEFAULT_COLOR;
+    int m_color = kDefaultColor;
     orva::String m_synti = u"Fluid";
     char m_volume = 100;
     char m_pan = 64;

@@ -111,7 +111,7 @@ void InstrumentChange::setupInstrument(const Instrument* instrument)
             KeySigEvent ev;
             bool forChange = true;
             if (ksSeg) {
-                EngravingItem* e = ksSeg->element(st->idx() * VOICES);
+                EngravingItem* e = ksSeg->element(st->idx() * kVoices);
                 if (e && e->isKeySig() && e->tick() == tickStart && !e->generated()) {
                     forChange = false;
                 }
@@ -171,7 +171,7 @@ std::vector<T*> instrumentChangeCollect(const InstrumentChange* ic, SegmentType 
         if (si == orva::nidx) {
             continue;
         }
-        EngravingItem* e = s->element(si * Staff::VOICES);
+        EngravingItem* e = s->element(si * Staff::kVoices);
         if (!e || e->tick() != tick || e->type() != (type == SegmentType::KeySig ? ElementType::KEYSIG : ElementType::CLEF)) {
             continue;
         }

@@ -11,7 +11,7 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-const ElementStyle JUMP_STYLE {
+const ElementStyle kJumpStyle {
     { Sid::repeatRightPlacement, Pid::PLACEMENT },
     { Sid::repeatMinDistance, Pid::MIN_DISTANCE },
 };
@@ -40,7 +40,7 @@ Jump::Jump(Measure* parent)
     : TextBase(ElementType::JUMP, parent, TextStyleType::REPEAT_RIGHT,
                ElementFlag::MOVABLE | ElementFlag::ON_STAFF | ElementFlag::SYSTEM)
 {
-    initElementStyle(&JUMP_STYLE);
+    initElementStyle(&kJumpStyle);
 }
 
 Jump::Jump(const Jump& other)

@@ -12,12 +12,12 @@
 
 namespace tes::engraving {
 namespace {
-constexpr int ACC_TABLE_SIZE = 84;
+constexpr int kAccTableSize = 84;
 
 // Rows of accidentals, one alteration step apart, separated by noSym. The repeat at 21
 // and 26 and the missing separator between 41 and 42 are kept as they always were: a
 // symbol is always found at its first position.
-constexpr SymId ACC_TABLE[ACC_TABLE_SIZE] = {
+constexpr SymId kAccTable[kAccTableSize] = {
     SymId::noSym,
     SymId::accidentalTripleFlat, SymId::accidentalDoubleFlat, SymId::accidentalFlat, SymId::accidentalNatural,
     SymId::accidentalSharp, SymId::accidentalDoubleSharp, SymId::accidentalTripleSharp,
@@ -68,12 +68,12 @@ constexpr SymId ACC_TABLE[ACC_TABLE_SIZE] = {
     SymId::noSym,
 };
 
-constexpr uint8_t TIE_CONTEXT_BIT = 0x10;
-constexpr uint8_t VALUE_MASK = 0x0f;
+constexpr uint8_t kTieContextBit = 0x10;
+constexpr uint8_t kValueMask = 0x0f;
 
 uint8_t encode(AccidentalVal val, bool tieContext)
 {
-    return static_cast<uint8_t>((static_cast<int>(val) + 3) | (tieContext ? TIE_CONTEXT_BIT : 0));
+    return static_cast<uint8_t>((static_cast<int>(val) + 3) | (tieContext ? kTieContextBit : 0));
 }
 
 int keyValue(Key k)
@@ -174,8 +174,8 @@ SymId KeySigEvent::symInKey(SymId sym, int degree) const
         return sym;
     }
     int pos = -1;
-    for (int i = 0; i < ACC_TABLE_SIZE; ++i) {
-        if (ACC_TABLE[i] == sym) {
+    for (int i = 0; i < kAccTableSize; ++i) {
+        if (kAccTable[i] == sym) {
             pos = i;
             break;
         }
@@ -193,10 +193,10 @@ SymId KeySigEvent::symInKey(SymId sym, int degree) const
     if (altered) {
         pos += key > 0 ? 1 : -1;
     }
-    if (pos < 0 || pos >= ACC_TABLE_SIZE) {
+    if (pos < 0 || pos >= kAccTableSize) {
         return SymId::noSym;
     }
-    return ACC_TABLE[pos];
+    return kAccTable[pos];
 }
 
 void KeySigEvent::print() const
@@ -227,7 +227,7 @@ void AccidentalState::init(Key key)
         // F#, C#, G# ...: tonal pitch classes 20, 21, 22 ...
         for (int i = 0; i < k; ++i) {
             const int step = tpc2step(20 + i);
-            for (int line = step; line < LINES; line += 7) {
+            for (int line = step; line < kLines; line += 7) {
                 m_state[line] = encode(AccidentalVal::SHARP, false);
             }
         }
@@ -235,7 +235,7 @@ void AccidentalState::init(Key key)
         // Bb, Eb, Ab ...: tonal pitch classes 12, 11, 10 ...
         for (int i = 0; i < -k; ++i) {
             const int step = tpc2step(12 - i);
-            for (int line = step; line < LINES; line += 7) {
+            for (int line = step; line < kLines; line += 7) {
                 m_state[line] = encode(AccidentalVal::FLAT, false);
             }
         }
@@ -249,7 +249,7 @@ void AccidentalState::init(const KeySigEvent& ev)
         for (const CustDef& cd : ev.customKeyDefs()) {
             const int step = ev.degInKey(cd.degree);
             const AccidentalVal val = sym2accidentalVal(ev.symInKey(cd.sym, cd.degree));
-            for (int line = step; line < LINES; line += 7) {
+            for (int line = step; line < kLines; line += 7) {
                 m_state[line] = encode(val, false);
             }
         }
@@ -264,7 +264,7 @@ AccidentalVal AccidentalState::accidentalVal(int line) const
     ON_ASSERT_FAILED(validLine(line)) {
         return AccidentalVal::NATURAL;
     }
-    return static_cast<AccidentalVal>((m_state[line] & VALUE_MASK) - 3);
+    return static_cast<AccidentalVal>((m_state[line] & kValueMask) - 3);
 }
 
 AccidentalVal AccidentalState::accidentalVal(int line, bool& error) const
@@ -273,7 +273,7 @@ AccidentalVal AccidentalState::accidentalVal(int line, bool& error) const
         error = true;
         return AccidentalVal::NATURAL;
     }
-    return static_cast<AccidentalVal>((m_state[line] & VALUE_MASK) - 3);
+    return static_cast<AccidentalVal>((m_state[line] & kValueMask) - 3);
 }
 
 bool AccidentalState::tieContext(int line) const
@@ -281,7 +281,7 @@ bool AccidentalState::tieContext(int line) const
     ON_ASSERT_FAILED(validLine(line)) {
         return false;
     }
-    return (m_state[line] & TIE_CONTEXT_BIT) != 0;
+    return (m_state[line] & kTieContextBit) != 0;
 }
 
 void AccidentalState::setAccidentalVal(int line, AccidentalVal val, bool tieContext)

@@ -80,7 +80,7 @@ private:
 class AccidentalState
 {
 public:
-    static constexpr int LINES = 75;
+    static constexpr int kLines = 75;
 
     AccidentalState() { init(Key::C); }
 
@@ -99,11 +99,11 @@ public:
     void setForceRestateAccidental(int line, bool forceRestate);
 
 private:
-    static bool validLine(int line) { return line >= 0 && line < LINES; }
+    static bool validLine(int line) { return line >= 0 && line < kLines; }
 
     // Alteration + 3 in bits 0-3, the tie-context flag in bit 4.
-    uint8_t m_state[LINES] = {};
-    bool m_forceRestateAccidental[LINES] = {};
+    uint8_t m_state[kLines] = {};
+    bool m_forceRestateAccidental[kLines] = {};
 };
 
 //! The keys of a staff by tick.

@@ -8,7 +8,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle LETRING_STYLE {
+const ElementStyle kLetringStyle {
     { Sid::letRingFontFace, Pid::BEGIN_FONT_FACE },
     { Sid::letRingFontFace, Pid::CONTINUE_FONT_FACE },
     { Sid::letRingFontFace, Pid::END_FONT_FACE },
@@ -71,7 +71,7 @@ const ElementStyle& LetRing::segmentStyle()
 LetRing::LetRing(EngravingItem* parent)
     : ChordTextLineBase(ElementType::LET_RING, parent)
 {
-    initElementStyle(&LETRING_STYLE);
+    initElementStyle(&kLetringStyle);
     for (Pid pid : { Pid::LINE_VISIBLE, Pid::BEGIN_TEXT_PLACE, Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT_PLACE, Pid::CONTINUE_TEXT,
                      Pid::END_TEXT_PLACE, Pid::END_TEXT }) {
         resetProperty(pid);

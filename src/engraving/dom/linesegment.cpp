@@ -30,13 +30,13 @@ using namespace tes::engraving;
 
 namespace {
 // Qt key codes and modifier bits the edit data carries.
-constexpr int LS_KEY_HOME = 0x01000010;
-constexpr int LS_KEY_END = 0x01000011;
-constexpr int LS_KEY_LEFT = 0x01000012;
-constexpr int LS_KEY_UP = 0x01000013;
-constexpr int LS_KEY_RIGHT = 0x01000014;
-constexpr int LS_KEY_DOWN = 0x01000015;
-constexpr int LS_SHIFT = 0x02000000;
+constexpr int kLsKeyHome = 0x01000010;
+constexpr int kLsKeyEnd = 0x01000011;
+constexpr int kLsKeyLeft = 0x01000012;
+constexpr int kLsKeyUp = 0x01000013;
+constexpr int kLsKeyRight = 0x01000014;
+constexpr int kLsKeyDown = 0x01000015;
+constexpr int kLsShift = 0x02000000;
 
 double lsFinite(double v)
 {
@@ -50,7 +50,7 @@ orva::PointF lsFinite(const orva::PointF& p)
 
 bool lsIsArrowKey(int key)
 {
-    return key == LS_KEY_LEFT || key == LS_KEY_RIGHT || key == LS_KEY_UP || key == LS_KEY_DOWN;
+    return key == kLsKeyLeft || key == kLsKeyRight || key == kLsKeyUp || key == kLsKeyDown;
 }
 
 // The line properties a segment hands to its line.
@@ -308,7 +308,7 @@ void LineSegment::dragGrip(EditData& ed)
 
 bool LineSegment::isEditAllowed(EditData& ed) const
 {
-    return ed.modifiers & LS_SHIFT;
+    return ed.modifiers & kLsShift;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,7 +474,7 @@ Segment* LineSegment::findSegmentForGrip(Grip grip, const orva::PointF& pos) con
         return nullptr;
     }
     const bool left = grip == Grip::START;
-    const staff_idx_t oldStaffIdx = left ? staffIdx() : l->effectiveTrack2() / VOICES;
+    const staff_idx_t oldStaffIdx = left ? staffIdx() : l->effectiveTrack2() / kVoices;
 
     const std::vector<System*> found = sc->searchSystem(pos, nullptr, 0.5, 1.0);
     System* sys = system();
@@ -537,7 +537,7 @@ void LineSegment::undoMoveStartEndAndSnappedItems(bool moveStart, bool moveEnd, 
 
 Fraction LineSegment::lastSegmentEndTick(const Segment* lastSeg, const Spanner* s)
 {
-    return lastSeg->tick() + lastSeg->ticksInStaff(s->effectiveTrack2() / VOICES);
+    return lastSeg->tick() + lastSeg->ticksInStaff(s->effectiveTrack2() / kVoices);
 }
 
 orva::PointF LineSegment::deltaRebaseLeft(const Segment* oldSeg, const Segment* newSeg)
@@ -580,22 +580,22 @@ bool LineSegment::edit(EditData& ed)
         if (moveStart || moveEnd) {
             System* sys = moving->system();
             switch (ed.key) {
-            case LS_KEY_HOME:
+            case kLsKeyHome:
                 if (sys && sys->firstMeasure()) {
                     moving = sys->firstMeasure();
                 }
                 break;
-            case LS_KEY_END:
+            case kLsKeyEnd:
                 if (sys && sys->lastMeasure()) {
                     moving = sys->lastMeasure();
                 }
                 break;
-            case LS_KEY_LEFT:
+            case kLsKeyLeft:
                 if (Measure* p = moving->prevMeasure()) {
                     moving = p;
                 }
                 break;
-            case LS_KEY_RIGHT:
+            case kLsKeyRight:
                 if (Measure* n = moving->nextMeasure()) {
                     moving = n;
                 }
@@ -627,16 +627,16 @@ bool LineSegment::edit(EditData& ed)
             return true;
         }
         switch (ed.key) {
-        case LS_KEY_LEFT:
+        case kLsKeyLeft:
             moving = lsNeighbourChordNote(moving, false);
             break;
-        case LS_KEY_RIGHT:
+        case kLsKeyRight:
             moving = lsNeighbourChordNote(moving, true);
             break;
-        case LS_KEY_UP:
+        case kLsKeyUp:
             moving = score() ? score()->upAlt(moving) : nullptr;
             break;
-        case LS_KEY_DOWN:
+        case kLsKeyDown:
             moving = score() ? score()->downAlt(moving) : nullptr;
             break;
         default:

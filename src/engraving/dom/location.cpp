@@ -28,8 +28,8 @@ int wrapSub(int a, int b)
 
 int Location::track() const
 {
-    if (m_staff == ABSENT || m_voice == ABSENT) {
-        return ABSENT;
+    if (m_staff == kAbsent || m_voice == kAbsent) {
+        return kAbsent;
     }
     // A file may give any staff and voice: the track wraps rather than overflows.
     return static_cast<int>(static_cast<int64_t>(m_staff) * 4 + m_voice);
@@ -93,16 +93,16 @@ int Location::graceIndex(const EngravingItem* e)
         c = p && p->isChord() ? static_cast<const EngravingItem*>(p) : nullptr;
     }
     if (!c) {
-        return ABSENT;
+        return kAbsent;
     }
     const Chord* ch = static_cast<const Chord*>(c);
-    return ch->isGrace() ? static_cast<int>(ch->graceIndex()) : ABSENT;
+    return ch->isGrace() ? static_cast<int>(ch->graceIndex()) : kAbsent;
 }
 
 int Location::note(const EngravingItem* e)
 {
     if (!e->isNote()) {
-        return ABSENT;
+        return kAbsent;
     }
     const Note* n = static_cast<const Note*>(e);
     const Chord* ch = n->chord();
@@ -129,13 +129,13 @@ void Location::fillPositionForElement(const EngravingItem* e, bool absoluteFrac)
         LOGE() << "Location::fillPositionForElement: element is nullptr";
         return;
     }
-    if (m_staff == ABSENT || m_voice == ABSENT || track() == ABSENT) {
+    if (m_staff == kAbsent || m_voice == kAbsent || track() == kAbsent) {
         setTrack(track(e));
     }
-    if (m_frac == Fraction(ABSENT, 1)) {
+    if (m_frac == Fraction(kAbsent, 1)) {
         m_frac = absoluteFrac ? e->tick() : e->rtick();
     }
-    if (m_measure == ABSENT) {
+    if (m_measure == kAbsent) {
         m_measure = absoluteFrac ? 0 : measure(e);
     }
 }

@@ -18,7 +18,7 @@ class Location
 {
 public:
     //! The value of a field that is not set.
-    static constexpr int ABSENT = INT_MIN;
+    static constexpr int kAbsent = INT_MIN;
 
     Location() = default;
     static Location absolute() { return Location(); }
@@ -93,12 +93,12 @@ public:
     void setIsTimeTick(bool v) { m_isTimeTick = v; }
 
 private:
-    int m_staff = ABSENT;
-    int m_voice = ABSENT;
-    int m_measure = ABSENT;
-    Fraction m_frac = Fraction(ABSENT, 1);
-    int m_graceIndex = ABSENT;
-    int m_note = ABSENT;
+    int m_staff = kAbsent;
+    int m_voice = kAbsent;
+    int m_measure = kAbsent;
+    Fraction m_frac = Fraction(kAbsent, 1);
+    int m_graceIndex = kAbsent;
+    int m_note = kAbsent;
     bool m_rel = false;
     // Current-format reader: time-tick flag
     bool m_isTimeTick = false;

@@ -25,7 +25,7 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-const ElementStyle LYRICS_STYLE {
+const ElementStyle kLyricsStyle {
     { Sid::lyricsPlacement, Pid::PLACEMENT },
     { Sid::lyricsAvoidBarlines, Pid::AVOID_BAR_LINES },
 };
@@ -55,10 +55,10 @@ Lyrics* lyricsNeighbour(const Lyrics* lyrics, bool forward)
     if (!seg) {
         return nullptr;
     }
-    const track_idx_t strack = lyrics->staffIdx() * VOICES;
+    const track_idx_t strack = lyrics->staffIdx() * kVoices;
     for (Segment* s = forward ? seg->next1(SegmentType::ChordRest) : seg->prev1(SegmentType::ChordRest); s;
          s = forward ? s->next1(SegmentType::ChordRest) : s->prev1(SegmentType::ChordRest)) {
-        for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+        for (track_idx_t t = strack; t < strack + kVoices; ++t) {
             EngravingItem* e = s->element(t);
             if (!e || !e->isChord()) {
                 continue;
@@ -142,7 +142,7 @@ PartialLyricsLine* tes::engraving::findPrevPartialLyricsLineDash(const Lyrics* l
 Lyrics::Lyrics(ChordRest* parent)
     : TextBase(ElementType::LYRICS, parent, TextStyleType::LYRICS_ODD, ElementFlag::ON_STAFF)
 {
-    initElementStyle(&LYRICS_STYLE);
+    initElementStyle(&kLyricsStyle);
 }
 
 Lyrics::Lyrics(const Lyrics& other)
@@ -236,8 +236,8 @@ bool Lyrics::isMelisma() const
     }
     const ChordRest* own = s->nextChordRest(track());
     const PlacementV pl = placement();
-    const track_idx_t strack = staffIdx() * VOICES;
-    for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+    const track_idx_t strack = staffIdx() * kVoices;
+    for (track_idx_t t = strack; t < strack + kVoices; ++t) {
         const ChordRest* n = s->nextChordRest(t);
         if (!n) {
             continue;

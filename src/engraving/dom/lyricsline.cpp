@@ -13,7 +13,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle LYRICS_LINE_STYLE {
+const ElementStyle kLyricsLineStyle {
     { Sid::lyricsDashLineThickness, Pid::LINE_WIDTH },
 };
 }
@@ -129,7 +129,7 @@ LyricsLine::LyricsLine(const ElementType& type, EngravingItem* parent, ElementFl
     : SLine(type, parent, f)
 {
     setAnchor(Anchor::SEGMENT);
-    initElementStyle(&LYRICS_LINE_STYLE);
+    initElementStyle(&kLyricsLineStyle);
 }
 
 LyricsLine::LyricsLine(const LyricsLine& other)
@@ -215,7 +215,7 @@ void LyricsLine::doComputeEndElement()
     }
     EngravingItem* e = s->findChordRestEndingBeforeTickInTrack(tick2(), track());
     if (!e && track() != orva::nidx) {
-        e = s->findChordRestEndingBeforeTickInStaff(tick2(), track() / VOICES);
+        e = s->findChordRestEndingBeforeTickInStaff(tick2(), track() / kVoices);
     }
     setEndElement(e);
 }

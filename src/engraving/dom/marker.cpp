@@ -14,7 +14,7 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-const ElementStyle MARKER_STYLE {
+const ElementStyle kMarkerStyle {
     { Sid::repeatLeftPlacement, Pid::PLACEMENT },
     { Sid::repeatMinDistance, Pid::MIN_DISTANCE },
 };
@@ -52,7 +52,7 @@ const std::vector<MarkerTypeTableItem>& tes::engraving::markerTypeTable()
 Marker::Marker(EngravingItem* parent, TextStyleType tid)
     : TextBase(ElementType::MARKER, parent, tid, ElementFlag::MOVABLE | ElementFlag::ON_STAFF | ElementFlag::SYSTEM)
 {
-    initElementStyle(&MARKER_STYLE);
+    initElementStyle(&kMarkerStyle);
     resetProperty(Pid::MUSIC_SYMBOL_SIZE);
 }
 

@@ -440,7 +440,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                 Segment* cs = pm->findSegment(SegmentType::Clef, tick);
                 if (cs && cs->enabled()) {
                     for (staff_idx_t si = 0; si < score->nstaves(); ++si) {
-                        EngravingItem* e = cs->element(si * VOICES);
+                        EngravingItem* e = cs->element(si * kVoices);
                         if (e && e->isClef()) {
                             endClefs.push_back(static_cast<Clef*>(e));
                             score->doUndoRemoveElement(e);
@@ -458,7 +458,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                         if (!s->enabled()) {
                             continue;
                         }
-                        EngravingItem* e = s->element(si * VOICES);
+                        EngravingItem* e = s->element(si * kVoices);
                         if (!e) {
                             continue;
                         }
@@ -524,7 +524,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
             Segment* bs = pm->findSegment(SegmentType::EndBarLine, tick);
             if (bs && bs->enabled()) {
                 for (staff_idx_t si = 0; si < score->nstaves(); ++si) {
-                    EngravingItem* e = bs->element(si * VOICES);
+                    EngravingItem* e = bs->element(si * kVoices);
                     if (e && e->isBarLine() && !e->generated()) {
                         barLines.push_back(static_cast<BarLine*>(e));
                         score->doUndoRemoveElement(e);
@@ -587,7 +587,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
             Rest* rest = Factory::createRest(rootItem()->dummy()->segment());
             rest->setDurationType(TDuration(DurationType::V_MEASURE));
             rest->setTicks(masterMeasure->ticks() * staff(si)->timeStretch(masterMeasure->tick()));
-            rest->setTrack(si * VOICES);
+            rest->setTrack(si * kVoices);
             undoAddCR(rest, masterMeasure, tick);
         }
     }
@@ -751,7 +751,7 @@ MasterScore* MasterScore::unrollRepeats()
 
 namespace {
 // The entry of the "master" group that stores whether playback is expressive.
-constexpr int MS_EXPRESSIVE_ID = 4;
+constexpr int kMsExpressiveId = 4;
 
 int msExpressiveValue(const tes::engraving::IdValue& v)
 {
@@ -769,7 +769,7 @@ void MasterScore::updateExpressive(Synthesizer* synth, bool expressive, bool for
     if (!force) {
         const SynthesizerGroup group = synthesizerState().group(u"master");
         for (const IdValue& v : group) {
-            if (v.id == MS_EXPRESSIVE_ID && (msExpressiveValue(v) != 0) == !expressive) {
+            if (v.id == kMsExpressiveId && (msExpressiveValue(v) != 0) == !expressive) {
                 // The stored setting says otherwise: it wins over the request.
                 return;
             }
@@ -789,7 +789,7 @@ void MasterScore::updateExpressive(Synthesizer* synth)
     bool expressive = true;
     const SynthesizerGroup group = synthesizerState().group(u"master");
     for (const IdValue& v : group) {
-        if (v.id == MS_EXPRESSIVE_ID) {
+        if (v.id == kMsExpressiveId) {
             expressive = msExpressiveValue(v) != 0;
             break;
         }
@@ -817,10 +817,10 @@ bool masterScoreTake(int64_t amount, int64_t allowance, int64_t& taken)
 
 bool MasterScore::takePicturePixels(int64_t pixels)
 {
-    return masterScoreTake(pixels, MAX_PICTURE_PIXELS, m_picturePixels);
+    return masterScoreTake(pixels, kMaxPicturePixels, m_picturePixels);
 }
 
 bool MasterScore::takePictureSvgBytes(int64_t bytes)
 {
-    return masterScoreTake(bytes, MAX_PICTURE_SVG_BYTES, m_pictureSvgBytes);
+    return masterScoreTake(bytes, kMaxPictureSvgBytes, m_pictureSvgBytes);
 }

@@ -173,13 +173,13 @@ public:
 
     //! The most pixels the raster pictures of a score file draw in all: each is decoded for
     //! every page it is drawn on, about a second for 16 million pixels.
-    static constexpr int64_t MAX_PICTURE_PIXELS = int64_t(1) << 26;
+    static constexpr int64_t kMaxPicturePixels = int64_t(1) << 26;
     //! Takes a picture's pixels from the allowance of the file this score was read from (each
     //! picture of the file once, when first decoded); false (nothing taken) when they pass it.
     bool takePicturePixels(int64_t pixels);
     //! The most SVG text the SVG pictures of a score file hold in all, compressed ones inflated:
     //! each is parsed when first drawn, about a second for 8 MiB.
-    static constexpr int64_t MAX_PICTURE_SVG_BYTES = int64_t(16) << 20;
+    static constexpr int64_t kMaxPictureSvgBytes = int64_t(16) << 20;
     //! Takes an SVG picture's text from the file's allowance, as `takePicturePixels` does.
     bool takePictureSvgBytes(int64_t bytes);
 

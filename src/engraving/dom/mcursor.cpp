@@ -102,7 +102,7 @@ void MCursor::addKeySig(Key key)
         ev.setConcertKey(key);
         ev.setKey(key);
         ks->setKeySigEvent(ev);
-        ks->setTrack(i * VOICES);
+        ks->setTrack(i * kVoices);
         segment->add(ks);
     }
 }
@@ -119,7 +119,7 @@ TimeSig* MCursor::addTimeSig(const Fraction& sig)
     for (size_t i = 0; i < m_score->nstaves(); ++i) {
         ts = Factory::createTimeSig(segment);
         ts->setSig(sig, TimeSigType::NORMAL);
-        ts->setTrack(i * VOICES);
+        ts->setTrack(i * kVoices);
         segment->add(ts);
     }
     m_score->sigmap()->add(m_tick.ticks(), SigEvent(sig, sig, 0));

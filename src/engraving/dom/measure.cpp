@@ -141,7 +141,7 @@ MStaff* Measure::createMStaff(staff_idx_t staffIdx)
 {
     MStaff* ms = new MStaff();
     StaffLines* lines = Factory::createStaffLines(this);
-    lines->setTrack(staffIdx * VOICES);
+    lines->setTrack(staffIdx * kVoices);
     lines->setParent(this);
     const Staff* st = score() ? score()->staff(staffIdx) : nullptr;
     lines->setVisible(!(st && st->isLinesInvisible(tick())));
@@ -837,7 +837,7 @@ void Measure::insertMStaff(MStaff* staff, staff_idx_t idx)
     const size_t pos = std::min(idx, m_mstaves.size());
     m_mstaves.insert(m_mstaves.begin() + static_cast<std::ptrdiff_t>(pos), staff);
     for (staff_idx_t i = 0; i < m_mstaves.size(); ++i) {
-        m_mstaves[i]->setTrack(i * VOICES);
+        m_mstaves[i]->setTrack(i * kVoices);
     }
 }
 
@@ -848,7 +848,7 @@ void Measure::removeMStaff(MStaff*, staff_idx_t idx)
     }
     m_mstaves.erase(m_mstaves.begin() + static_cast<std::ptrdiff_t>(idx));
     for (staff_idx_t i = 0; i < m_mstaves.size(); ++i) {
-        m_mstaves[i]->setTrack(i * VOICES);
+        m_mstaves[i]->setTrack(i * kVoices);
     }
 }
 
@@ -859,7 +859,7 @@ void Measure::insertStaff(Staff* staff, staff_idx_t idx)
     }
     MStaff* ms = new MStaff();
     StaffLines* lines = Factory::createStaffLines(this);
-    lines->setTrack(idx * VOICES);
+    lines->setTrack(idx * kVoices);
     lines->setParent(this);
     lines->setVisible(!(staff && staff->isLinesInvisible(tick())));
     ms->setLines(lines);
@@ -875,7 +875,7 @@ void Measure::insertStaves(staff_idx_t sStaff, staff_idx_t eStaff)
         // A top system mark goes down only onto a staff that carries system marks too, as
         // the annotations of the segments do.
         if (moveDownWhenAddingStaves(e, sStaff, eStaff)) {
-            e->setTrack((e->staffIdx() + eStaff - sStaff) * VOICES + e->voice());
+            e->setTrack((e->staffIdx() + eStaff - sStaff) * kVoices + e->voice());
         }
     }
     for (Segment* s = first(); s; s = s->next()) {
@@ -900,7 +900,7 @@ void Measure::removeStaves(staff_idx_t sStaff, staff_idx_t eStaff)
         }
         const staff_idx_t staffIdx = e->staffIdx();
         if (staffIdx >= eStaff) {
-            e->setTrack((staffIdx - (eStaff - sStaff)) * VOICES + e->voice());
+            e->setTrack((staffIdx - (eStaff - sStaff)) * kVoices + e->voice());
         }
     }
 }
@@ -924,7 +924,7 @@ void Measure::sortStaves(std::vector<staff_idx_t>& dst)
     m_mstaves = std::move(ms);
     for (staff_idx_t k = 0; k < m_mstaves.size(); ++k) {
         if (StaffLines* l = m_mstaves[k]->lines()) {
-            l->setTrack(k * VOICES);
+            l->setTrack(k * kVoices);
         }
     }
     for (Segment* s = first(); s; s = s->next()) {
@@ -937,7 +937,7 @@ void Measure::sortStaves(std::vector<staff_idx_t>& dst)
         const staff_idx_t old = e->staffIdx();
         auto it = std::find(dst.begin(), dst.end(), old);
         const staff_idx_t pos = it != dst.end() ? static_cast<staff_idx_t>(it - dst.begin()) : 0;
-        e->setTrack(pos * VOICES + e->voice());
+        e->setTrack(pos * kVoices + e->voice());
     }
     if (score()) {
         score()->undoUpdatePlayCountText(this);
@@ -1039,8 +1039,8 @@ bool Measure::hasVoices(staff_idx_t staffIdx, const Fraction& stick, const Fract
         l = stretchedLen(st);
     }
     const Fraction etick = stick + l;
-    const track_idx_t strack = staffIdx * VOICES + 1;
-    const track_idx_t etrack = staffIdx * VOICES + VOICES;
+    const track_idx_t strack = staffIdx * kVoices + 1;
+    const track_idx_t etrack = staffIdx * kVoices + kVoices;
     for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
         if (s->tick() >= etick) {
             break;
@@ -1083,8 +1083,8 @@ bool Measure::isEmpty(staff_idx_t staffIdx) const
     track_idx_t strack = 0;
     track_idx_t etrack = ntracks;
     if (staffIdx != orva::nidx) {
-        strack = staffIdx * VOICES;
-        etrack = strack + VOICES;
+        strack = staffIdx * kVoices;
+        etrack = strack + kVoices;
         if (measureRepeatCount(staffIdx) > 0) {
             return false;
         }
@@ -1096,16 +1096,16 @@ bool Measure::isEmpty(staff_idx_t staffIdx) const
                 return false;
             }
             // A cross-staff chord of a neighbouring staff of the part drawn here.
-            const Staff* st = score()->staff(track / VOICES);
+            const Staff* st = score()->staff(track / kVoices);
             if (staffIdx != orva::nidx && st && st->part() && st->part()->nstaves() > 1) {
                 if (strack > 0) {
-                    const EngravingItem* above = s->element(track - VOICES);
+                    const EngravingItem* above = s->element(track - kVoices);
                     if (above && !above->isRest() && above->vStaffIdx() == staffIdx) {
                         return false;
                     }
                 }
                 if (etrack < ntracks) {
-                    const EngravingItem* below = s->element(track + VOICES);
+                    const EngravingItem* below = s->element(track + kVoices);
                     if (below && !below->isRest() && below->vStaffIdx() == staffIdx) {
                         return false;
                     }
@@ -1185,8 +1185,8 @@ bool Measure::isCutawayClef(staff_idx_t staffIdx) const
     if (!s) {
         return false;
     }
-    const track_idx_t strack = staffIdx * VOICES;
-    for (track_idx_t track = strack; track < strack + VOICES; ++track) {
+    const track_idx_t strack = staffIdx * kVoices;
+    for (track_idx_t track = strack; track < strack + kVoices; ++track) {
         const EngravingItem* e = s->element(track);
         if (!e || !e->isClef()) {
             continue;
@@ -1245,7 +1245,7 @@ MeasureRepeat* Measure::measureRepeatElement(staff_idx_t staffIdx) const
     }
     const Measure* m = firstOfMeasureRepeatGroup(staffIdx);
     while (m) {
-        for (track_idx_t track = staffIdx * VOICES; track < (staffIdx + 1) * VOICES; ++track) {
+        for (track_idx_t track = staffIdx * kVoices; track < (staffIdx + 1) * kVoices; ++track) {
             for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
                 EngravingItem* e = s->element(track);
                 if (e && e->isMeasureRepeat()) {
@@ -1654,7 +1654,7 @@ bool Measure::empty() const
             if (!score()->staff(staffIdx)->show()) {
                 continue;
             }
-            for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+            for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
                 const EngravingItem* e = s->element(t);
                 if (!e) {
                     continue;
@@ -1883,7 +1883,7 @@ void Measure::setEndBarLineType(BarLineType val, track_idx_t track, bool visible
         bl = Factory::createBarLine(seg);
         bl->setParent(seg);
         bl->setTrack(track);
-        const Staff* st = score() ? score()->staff(track / VOICES) : nullptr;
+        const Staff* st = score() ? score()->staff(track / kVoices) : nullptr;
         bl->setSpanStaff(st && st->part() && st->part()->nstaves() > 1);
         // Through the score, so that the change asks for layout.
         if (score()) {
@@ -1987,7 +1987,7 @@ double Measure::firstNoteRestSegmentX(bool leading) const
             if (!ss || !ss->show()) {
                 continue;
             }
-            const EngravingItem* e = p->element(i * VOICES);
+            const EngravingItem* e = p->element(i * kVoices);
             if (!e || !e->visible() || !e->autoplace() || e->ldata()->isSkipDraw()) {
                 continue;
             }
@@ -2180,9 +2180,9 @@ void Measure::adjustToLen(Fraction nl, bool appendRestsIfNecessary)
         int rests = 0;
         int chords = 0;
         Rest* lastRest = nullptr;
-        const track_idx_t strack = staffIdx * VOICES;
+        const track_idx_t strack = staffIdx * kVoices;
         for (Segment* s = m->first(); s; s = s->next()) {
-            for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+            for (track_idx_t t = strack; t < strack + kVoices; ++t) {
                 EngravingItem* e = s->element(t);
                 if (!e) {
                     continue;
@@ -2227,7 +2227,7 @@ void Measure::adjustToLen(Fraction nl, bool appendRestsIfNecessary)
             continue;
         }
 
-        for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+        for (track_idx_t t = strack; t < strack + kVoices; ++t) {
             Fraction rest = diff;
             if (diff < Fraction(0, 1)) {
                 for (Segment* s = m->last(); s;) {
@@ -2344,7 +2344,7 @@ Measure* Measure::cloneMeasure(Score* sc, const Fraction& tick, TieMap* tieMap)
     }
 
     TupletMap tupletMap;
-    const track_idx_t tracks = sc->nstaves() * VOICES;
+    const track_idx_t tracks = sc->nstaves() * kVoices;
     for (Segment* oseg = first(); oseg; oseg = oseg->next()) {
         Segment* s = Factory::createSegment(m, oseg->segmentType(), oseg->rtick());
         s->setEnabled(oseg->enabled());
@@ -2483,7 +2483,7 @@ AccidentalVal Measure::findAccidental(Note* note) const
     state.init(staff->keySigEvent(tick()));
     for (const Segment* s = first(); s; s = s->next()) {
         if (s->isType(SegmentType::KeySig)) {
-            if (s->element(staffIdx * VOICES)) {
+            if (s->element(staffIdx * kVoices)) {
                 state.init(staff->keySigEvent(s->tick()));
             }
             continue;
@@ -2639,7 +2639,7 @@ bool Measure::acceptDrop(EditData& data) const
     if (!e || data.track == orva::nidx || !system()) {
         return false;
     }
-    const staff_idx_t staffIdx = data.track / VOICES;
+    const staff_idx_t staffIdx = data.track / kVoices;
     const SysStaff* sysStaff = system()->staff(staffIdx);
     ON_ASSERT_FAILED(sysStaff) {
         return false;
@@ -2761,7 +2761,7 @@ EngravingItem* Measure::drop(EditData& data)
         return nullptr;
     }
     Score* s = score();
-    const staff_idx_t staffIdx = data.track / VOICES;
+    const staff_idx_t staffIdx = data.track / kVoices;
     Staff* staff = s->staff(staffIdx);
     const bool control = data.control();
 
@@ -2842,18 +2842,18 @@ EngravingItem* Measure::drop(EditData& data)
             return nullptr;
         }
         e->setParent(seg);
-        e->setTrack(target->idx() * VOICES);
+        e->setTrack(target->idx() * kVoices);
         s->undoAddElement(e);
         return e;
     }
     case ElementType::STAFFTYPE_CHANGE:
         e->setParent(this);
-        e->setTrack((data.track / VOICES) * VOICES);
+        e->setTrack((data.track / kVoices) * kVoices);
         s->undoAddElement(e);
         return nullptr;
     case ElementType::SPACER: {
         Spacer* spacer = static_cast<Spacer*>(e);
-        spacer->setTrack((data.track / VOICES) * VOICES);
+        spacer->setTrack((data.track / kVoices) * kVoices);
         spacer->setParent(this);
         if (spacer->spacerType() == SpacerType::FIXED) {
             spacer->setGap(measureDropFixedSpacerGap(this, staffIdx));
@@ -2910,7 +2910,7 @@ EngravingItem* Measure::drop(EditData& data)
             if (canAddStaffTypeChange(staffIdx)) {
                 StaffTypeChange* stc = Factory::createStaffTypeChange(this);
                 stc->setParent(this);
-                stc->setTrack((data.track / VOICES) * VOICES);
+                stc->setTrack((data.track / kVoices) * kVoices);
                 s->undoAddElement(stc);
             }
             return nullptr;
@@ -2945,12 +2945,12 @@ EngravingItem* Measure::dropBarLine(EditData& data)
 {
     Score* s = score();
     BarLine* bl = static_cast<BarLine*>(data.dropElement);
-    const staff_idx_t staffIdx = data.track / VOICES;
+    const staff_idx_t staffIdx = data.track / kVoices;
     if (bl->playCount() != -1) {
         undoChangeProperty(Pid::REPEAT_COUNT, bl->playCount());
     }
     auto barLineOnTargetStaff = [&](Segment* seg) -> BarLine* {
-        EngravingItem* t = seg ? seg->element(staffIdx * VOICES) : nullptr;
+        EngravingItem* t = seg ? seg->element(staffIdx * kVoices) : nullptr;
         return t && t->isBarLine() ? static_cast<BarLine*>(t) : nullptr;
     };
     if ((bl->spanFrom() != 0 && bl->spanTo() != 0) || data.control()) {
@@ -3015,12 +3015,12 @@ EngravingItem* Measure::dropBarLine(EditData& data)
     default: {
         Segment* seg = undoGetSegmentR(SegmentType::EndBarLine, ticks());
         for (staff_idx_t si = 0; si < s->nstaves(); ++si) {
-            if (seg->element(si * VOICES)) {
+            if (seg->element(si * kVoices)) {
                 continue;
             }
             BarLine* nb = Factory::createBarLine(seg);
             nb->setParent(seg);
-            nb->setTrack(si * VOICES);
+            nb->setTrack(si * kVoices);
             undoAddElement(nb);
         }
         BarLine* target = barLineOnTargetStaff(seg);
@@ -3048,8 +3048,8 @@ void measureStavesRemove(Score* score, EngravingItem* e)
 void Measure::cmdRemoveStaves(staff_idx_t sStaff, staff_idx_t eStaff)
 {
     Score* s = score();
-    const track_idx_t sTrack = sStaff * VOICES;
-    const track_idx_t eTrack = eStaff * VOICES;
+    const track_idx_t sTrack = sStaff * kVoices;
+    const track_idx_t eTrack = eStaff * kVoices;
     for (Segment* seg = first(); seg; seg = seg->next()) {
         if (sStaff < eStaff) {
             for (track_idx_t track = eTrack; track > sTrack; --track) {
@@ -3092,7 +3092,7 @@ void Measure::cmdAddStaves(staff_idx_t sStaff, staff_idx_t eStaff, bool createRe
         const Staff* staff = s->staff(i);
         MStaff* ms = new MStaff();
         StaffLines* lines = Factory::createStaffLines(this);
-        lines->setTrack(i * VOICES);
+        lines->setTrack(i * kVoices);
         lines->setParent(this);
         lines->setVisible(!(staff && staff->isLinesInvisible(tick())));
         ms->setLines(lines);
@@ -3118,10 +3118,10 @@ void Measure::cmdAddStaves(staff_idx_t sStaff, staff_idx_t eStaff, bool createRe
             fill.push_back(i);
         }
     }
-    const track_idx_t recordTracks = mstaves().size() * VOICES;
+    const track_idx_t recordTracks = mstaves().size() * kVoices;
     for (staff_idx_t i : fill) {
         if (createRest) {
-            s->setRest(tick(), i * VOICES, ticks(), false, nullptr, ticks() == timesig());
+            s->setRest(tick(), i * kVoices, ticks(), false, nullptr, ticks() == timesig());
         }
         if (ts) {
             TimeSig* found = nullptr;
@@ -3139,7 +3139,7 @@ void Measure::cmdAddStaves(staff_idx_t sStaff, staff_idx_t eStaff, bool createRe
             // A local signature (stretched) belongs to its own staff only.
             if (found->stretch().numerator() == found->stretch().denominator()) {
                 TimeSig* copy = Factory::copyTimeSig(*found);
-                copy->setTrack(i * VOICES);
+                copy->setTrack(i * kVoices);
                 copy->setParent(ts);
                 copy->setSig(found->sig(), found->timeSigType());
                 s->undoAddElement(copy);
@@ -3156,7 +3156,7 @@ void Measure::cmdAddStaves(staff_idx_t sStaff, staff_idx_t eStaff, bool createRe
                 BarLine* copy = Factory::copyBarLine(*src);
                 const Staff* staff = s->staff(i);
                 copy->setSpanStaff(staff ? staff->barLineSpan() : false);
-                copy->setTrack(i * VOICES);
+                copy->setTrack(i * kVoices);
                 copy->setParent(bs);
                 copy->setGenerated(false);
                 s->undoAddElement(copy);

@@ -6,7 +6,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle MEASURE_NUMBER_STYLE {
+const ElementStyle kMeasureNumberStyle {
     { Sid::measureNumberVPlacement, Pid::PLACEMENT },
     { Sid::measureNumberMinDistance, Pid::MIN_DISTANCE },
     { Sid::measureNumberTextStyle, Pid::STYLE },
@@ -16,7 +16,7 @@ const ElementStyle MEASURE_NUMBER_STYLE {
 MeasureNumber::MeasureNumber(Measure* parent, TextStyleType tid)
     : MeasureNumberBase(ElementType::MEASURE_NUMBER, parent, tid)
 {
-    initElementStyle(&MEASURE_NUMBER_STYLE);
+    initElementStyle(&kMeasureNumberStyle);
 }
 
 MeasureNumber::MeasureNumber(const MeasureNumber& other)

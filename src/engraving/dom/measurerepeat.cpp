@@ -20,7 +20,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle MEASURE_REPEAT_STYLE {
+const ElementStyle kMeasureRepeatStyle {
     { Sid::measureRepeatNumberPos, Pid::MEASURE_REPEAT_NUMBER_POS },
 };
 }
@@ -35,7 +35,7 @@ MeasureRepeat::MeasureRepeat(Segment* parent)
 {
     setDurationType(DurationType::V_MEASURE);
     if (parent) {
-        initElementStyle(&MEASURE_REPEAT_STYLE);
+        initElementStyle(&kMeasureRepeatStyle);
     }
 }
 
@@ -51,8 +51,8 @@ MeasureRepeat* MeasureRepeat::clone() const
 
 void MeasureRepeat::setNumMeasures(int n)
 {
-    ON_ASSERT_FAILED(n <= MAX_NUM_MEASURES) {
-        n = MAX_NUM_MEASURES;
+    ON_ASSERT_FAILED(n <= kMaxNumMeasures) {
+        n = kMaxNumMeasures;
     }
     m_numMeasures = n;
 }

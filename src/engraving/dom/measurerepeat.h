@@ -30,7 +30,7 @@ public:
     };
 
     //! A sign repeats at most this many measures.
-    static constexpr int MAX_NUM_MEASURES = 4;
+    static constexpr int kMaxNumMeasures = 4;
 
     explicit MeasureRepeat(Segment* parent);
     MeasureRepeat(const MeasureRepeat& other);

@@ -13,10 +13,10 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int MIDI_CHANNELS = 16;
-constexpr int DRUM_CHANNEL = 9;
+constexpr int kMidiChannels = 16;
+constexpr int kDrumChannel = 9;
 // Ports are stored in 8 signed bits: 128 ports of 16 channels.
-constexpr int MIDI_LAST_SLOT = 128 * MIDI_CHANNELS - 1;
+constexpr int kMidiLastSlot = 128 * kMidiChannels - 1;
 
 bool midiPortSet(int port)
 {
@@ -25,7 +25,7 @@ bool midiPortSet(int port)
 
 bool midiChannelSet(int channel)
 {
-    return channel >= 0 && channel < MIDI_CHANNELS;
+    return channel >= 0 && channel < kMidiChannels;
 }
 
 // Walks every channel of the score's parts, their instruments in tick order, in order.
@@ -56,40 +56,40 @@ int MasterScore::getNextFreeMidiMapping(std::set<int>& occupied, unsigned int& s
     const bool hasPort = midiPortSet(port);
     const bool hasChannel = midiChannelSet(channel);
     if (hasPort && hasChannel) {
-        return port * MIDI_CHANNELS + channel;
+        return port * kMidiChannels + channel;
     }
     if (hasChannel) {
         for (int p = 0; p < 128; ++p) {
-            const int slot = p * MIDI_CHANNELS + channel;
+            const int slot = p * kMidiChannels + channel;
             if (!occupied.count(slot)) {
                 occupied.insert(slot);
                 return slot;
             }
         }
         LOGE() << "no free port for MIDI channel " << channel;
-        return MIDI_LAST_SLOT;
+        return kMidiLastSlot;
     }
     if (hasPort) {
-        for (int ch = 0; ch < MIDI_CHANNELS; ++ch) {
-            if (ch == DRUM_CHANNEL) {
+        for (int ch = 0; ch < kMidiChannels; ++ch) {
+            if (ch == kDrumChannel) {
                 continue;
             }
-            const int slot = port * MIDI_CHANNELS + ch;
+            const int slot = port * kMidiChannels + ch;
             if (!occupied.count(slot)) {
                 occupied.insert(slot);
                 return slot;
             }
         }
     }
-    while (int(searchFrom) < MIDI_LAST_SLOT
-           && (searchFrom % MIDI_CHANNELS == unsigned(DRUM_CHANNEL) || occupied.count(int(searchFrom)))) {
+    while (int(searchFrom) < kMidiLastSlot
+           && (searchFrom % kMidiChannels == unsigned(kDrumChannel) || occupied.count(int(searchFrom)))) {
         ++searchFrom;
     }
-    if (int(searchFrom) >= MIDI_LAST_SLOT) {
+    if (int(searchFrom) >= kMidiLastSlot) {
         // Every slot of the 128 ports is taken: the rest share the last one.
-        LOGE() << "no free MIDI slot left; channels share slot " << MIDI_LAST_SLOT;
-        searchFrom = unsigned(MIDI_LAST_SLOT);
-        return MIDI_LAST_SLOT;
+        LOGE() << "no free MIDI slot left; channels share slot " << kMidiLastSlot;
+        searchFrom = unsigned(kMidiLastSlot);
+        return kMidiLastSlot;
     }
     occupied.insert(int(searchFrom));
     return int(searchFrom);
@@ -97,14 +97,14 @@ int MasterScore::getNextFreeMidiMapping(std::set<int>& occupied, unsigned int& s
 
 int MasterScore::getNextFreeDrumMidiMapping(std::set<int>& occupied)
 {
-    for (int slot = DRUM_CHANNEL; slot <= MIDI_LAST_SLOT; slot += MIDI_CHANNELS) {
+    for (int slot = kDrumChannel; slot <= kMidiLastSlot; slot += kMidiChannels) {
         if (!occupied.count(slot)) {
             occupied.insert(slot);
             return slot;
         }
     }
     LOGE() << "no free drum channel left";
-    return MIDI_LAST_SLOT - (MIDI_CHANNELS - 1 - DRUM_CHANNEL);
+    return kMidiLastSlot - (kMidiChannels - 1 - kDrumChannel);
 }
 
 void MasterScore::doUpdateMidiMapping(std::set<int>& occupied, unsigned int& searchFrom, Part* part,
@@ -120,24 +120,24 @@ void MasterScore::doUpdateMidiMapping(std::set<int>& occupied, unsigned int& sea
         MidiMapping& m = m_midiMapping[size_t(i)];
         if (!midiPortSet(m.port())) {
             const int slot = getNextFreeMidiMapping(occupied, searchFrom, -1, m.channel());
-            m.setPort(static_cast<signed char>(slot / MIDI_CHANNELS));
+            m.setPort(static_cast<signed char>(slot / kMidiChannels));
         } else if (!midiChannelSet(m.channel()) && useDrumKit) {
             const int slot = getNextFreeDrumMidiMapping(occupied);
-            m.setPort(static_cast<signed char>(slot / MIDI_CHANNELS));
-            m.setChannel(static_cast<signed char>(DRUM_CHANNEL));
+            m.setPort(static_cast<signed char>(slot / kMidiChannels));
+            m.setChannel(static_cast<signed char>(kDrumChannel));
         } else if (!midiChannelSet(m.channel())) {
             const int slot = getNextFreeMidiMapping(occupied, searchFrom, m.port(), -1);
-            m.setPort(static_cast<signed char>(slot / MIDI_CHANNELS));
-            m.setChannel(static_cast<signed char>(slot % MIDI_CHANNELS));
+            m.setPort(static_cast<signed char>(slot / kMidiChannels));
+            m.setChannel(static_cast<signed char>(slot % kMidiChannels));
         }
         return;
     }
     if (useDrumKit) {
         const int slot = getNextFreeDrumMidiMapping(occupied);
-        addMidiMapping(channel, part, slot / MIDI_CHANNELS, DRUM_CHANNEL);
+        addMidiMapping(channel, part, slot / kMidiChannels, kDrumChannel);
     } else {
         const int slot = getNextFreeMidiMapping(occupied, searchFrom, -1, -1);
-        addMidiMapping(channel, part, slot / MIDI_CHANNELS, slot % MIDI_CHANNELS);
+        addMidiMapping(channel, part, slot / kMidiChannels, slot % kMidiChannels);
     }
 }
 
@@ -147,7 +147,7 @@ void MasterScore::updateMidiMapping()
     unsigned int searchFrom = 0;
     for (const MidiMapping& m : m_midiMapping) {
         if (midiPortSet(m.port()) && midiChannelSet(m.channel())) {
-            occupied.insert(m.port() * MIDI_CHANNELS + m.channel());
+            occupied.insert(m.port() * kMidiChannels + m.channel());
         }
     }
     forEachMidiChannel(this, [&](Part* part, Instrument* instr, InstrChannel* c) {
@@ -275,10 +275,10 @@ void MasterScore::checkMidiMapping()
             }
         } else {
             ++lastChannel;
-            if (lastChannel % MIDI_CHANNELS == DRUM_CHANNEL) {
+            if (lastChannel % kMidiChannels == kDrumChannel) {
                 ++lastChannel;
             }
-            if (m.port() != lastChannel / MIDI_CHANNELS || m.channel() != lastChannel % MIDI_CHANNELS) {
+            if (m.port() != lastChannel / kMidiChannels || m.channel() != lastChannel % kMidiChannels) {
                 m_isSimpleMidiMapping = false;
                 return;
             }

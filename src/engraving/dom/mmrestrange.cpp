@@ -7,7 +7,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle MMREST_RANGE_STYLE {
+const ElementStyle kMmrestRangeStyle {
     { Sid::mmRestRangeBracketType, Pid::MMREST_RANGE_BRACKET_TYPE },
     { Sid::mmRestRangeVPlacement, Pid::PLACEMENT },
     { Sid::mmRestRangeHPlacement, Pid::HPLACEMENT },
@@ -19,7 +19,7 @@ const ElementStyle MMREST_RANGE_STYLE {
 MMRestRange::MMRestRange(Measure* parent)
     : MeasureNumberBase(ElementType::MMREST_RANGE, parent, TextStyleType::MMREST_RANGE)
 {
-    initElementStyle(&MMREST_RANGE_STYLE);
+    initElementStyle(&kMmrestRangeStyle);
 }
 
 MMRestRange::MMRestRange(const MMRestRange& other)
@@ -28,7 +28,7 @@ MMRestRange::MMRestRange(const MMRestRange& other)
     // The bracket type is not copied: the copy takes its style links afresh, as the
     // measure layout regenerates the range text anyway.
     m_bracketType = 0;
-    initElementStyle(&MMREST_RANGE_STYLE);
+    initElementStyle(&kMmrestRangeStyle);
 }
 
 MMRestRange* MMRestRange::clone() const

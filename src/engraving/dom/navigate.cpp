@@ -153,7 +153,7 @@ Lyrics* tes::engraving::lastLyricsInMeasure(const Segment* segment, staff_idx_t 
         if (!s->isChordRestType()) {
             continue;
         }
-        for (track_idx_t track = staffIdx * VOICES; track < staffIdx * VOICES + VOICES; ++track) {
+        for (track_idx_t track = staffIdx * kVoices; track < staffIdx * kVoices + kVoices; ++track) {
             EngravingItem* e = s->element(track);
             if (!e || !e->isChord()) {
                 continue;
@@ -221,7 +221,7 @@ ChordRest* navStepTrack(Score* score, ChordRest* cr, bool measureRepeatAware, bo
             return cr;
         }
         track = found;
-        const staff_idx_t staff = track / VOICES;
+        const staff_idx_t staff = track / kVoices;
         if (cr->isMeasureRepeat()) {
             Measure* groupStart = measure->firstOfMeasureRepeatGroup(cr->staffIdx());
             Segment* s = groupStart ? groupStart->first(SegmentType::ChordRest) : nullptr;
@@ -254,7 +254,7 @@ ChordRest* navSearchMeasure(const Measure* m, staff_idx_t staff, bool fromEnd)
         return nullptr;
     }
     for (Segment* s = fromEnd ? m->last() : m->first(); s; s = fromEnd ? s->prev() : s->next()) {
-        for (track_idx_t t = staff * VOICES; t < staff * VOICES + VOICES; ++t) {
+        for (track_idx_t t = staff * kVoices; t < staff * kVoices + kVoices; ++t) {
             EngravingItem* e = s->element(t);
             if (e && e->isChordRest()) {
                 return static_cast<ChordRest*>(e);
@@ -353,7 +353,7 @@ ChordRest* Score::upStaff(ChordRest* cr)
     if (staff == 0 || !segment) {
         return cr;
     }
-    for (track_idx_t t = (staff - 1) * VOICES + 1; t > 0; --t) {
+    for (track_idx_t t = (staff - 1) * kVoices + 1; t > 0; --t) {
         if (ChordRest* found = navChordRestOf(segment->element(t - 1))) {
             return found;
         }
@@ -371,7 +371,7 @@ ChordRest* Score::downStaff(ChordRest* cr)
     if (staff + 1 >= nstaves() || !segment) {
         return cr;
     }
-    for (track_idx_t t = (staff + 1) * VOICES; t < ntracks(); ++t) {
+    for (track_idx_t t = (staff + 1) * kVoices; t < ntracks(); ++t) {
         if (ChordRest* found = navChordRestOf(segment->element(t))) {
             return found;
         }
@@ -691,7 +691,7 @@ EngravingItem* Score::lastElement(bool frame)
     }
     const staff_idx_t lastStaff = nstaves() - 1;
     for (Segment* s = lastSegmentMM(); s; s = s->prev1MM()) {
-        for (track_idx_t t = lastStaff * VOICES + VOICES; t > lastStaff * VOICES; --t) {
+        for (track_idx_t t = lastStaff * kVoices + kVoices; t > lastStaff * kVoices; --t) {
             EngravingItem* e = s->element(t - 1);
             if (!e) {
                 continue;

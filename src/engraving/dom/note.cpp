@@ -508,7 +508,7 @@ void Note::setupAfterRead(const Fraction& tick, bool pasteMode)
     // A note in the default colour on such a tablature shows its fret in the style's colour.
     if (noteTakesFretColor(this)) {
         const IEngravingConfiguration* conf = configuration();
-        if (color() == (conf ? conf->defaultColor() : orva::Color::BLACK)) {
+        if (color() == (conf ? conf->defaultColor() : orva::Color::kBlack)) {
             setColor(noteFretColor(this));
         }
     }
@@ -854,7 +854,7 @@ void Note::updateRelLine(int step, bool undoable)
     }
     const Fraction ctick = noteChordTick(this);
     const int relLine = relStep(step, st->clef(ctick < Fraction(0, 1) ? Fraction(0, 1) : ctick));
-    if (undoable && m_line != INVALID_LINE && m_line != relLine) {
+    if (undoable && m_line != kInvalidLine && m_line != relLine) {
         undoChangeProperty(Pid::LINE, relLine);
     } else {
         m_line = relLine;
@@ -895,7 +895,7 @@ SymId Note::noteHead(int direction, NoteHeadGroup group, NoteHeadType type)
 {
     int g = int(group);
     int t = int(type);
-    if (g < 0 || g >= NOTE_HEAD_GROUP_COUNT) {
+    if (g < 0 || g >= kNoteHeadGroupCount) {
         LOGD("head group %d counts as normal", g);
         g = 0;
     }
@@ -966,7 +966,7 @@ SymId Note::noteHead(int direction, NoteHeadGroup group, NoteHeadType type, int 
             int alter;
             G group;
         };
-        static constexpr Solfege SOLFEGE[] = {
+        static constexpr Solfege kSolfege[] = {
             { 0, 0, G::HEAD_DO_NAME }, { 0, 1, G::HEAD_DI_NAME },
             { 1, -1, G::HEAD_RA_NAME }, { 1, 0, G::HEAD_RE_NAME }, { 1, 1, G::HEAD_RI_NAME },
             { 2, -1, G::HEAD_ME_NAME }, { 2, 0, G::HEAD_MI_NAME },
@@ -975,7 +975,7 @@ SymId Note::noteHead(int direction, NoteHeadGroup group, NoteHeadType type, int 
             { 5, -1, G::HEAD_LE_NAME }, { 5, 0, G::HEAD_LA_NAME }, { 5, 1, G::HEAD_LI_NAME },
             { 6, -1, G::HEAD_TE_NAME }, { 6, 0, G::HEAD_TI_NAME },
         };
-        for (const Solfege& s : SOLFEGE) {
+        for (const Solfege& s : kSolfege) {
             if (s.degree == degree && s.alter == alter) {
                 group = s.group;
                 break;
@@ -990,22 +990,22 @@ SymId Note::noteHead(int direction, NoteHeadGroup group, NoteHeadType type, int 
         break;
     }
     case NoteHeadScheme::HEAD_SHAPE_NOTE_4: {
-        static constexpr G SHAPE4[7] = { G::HEAD_FA, G::HEAD_SOL, G::HEAD_LA, G::HEAD_FA, G::HEAD_SOL, G::HEAD_LA,
+        static constexpr G kShape4[7] = { G::HEAD_FA, G::HEAD_SOL, G::HEAD_LA, G::HEAD_FA, G::HEAD_SOL, G::HEAD_LA,
                                          G::HEAD_MI };
-        group = SHAPE4[tpc2degree(tpc, key)];
+        group = kShape4[tpc2degree(tpc, key)];
         break;
     }
     case NoteHeadScheme::HEAD_SHAPE_NOTE_7_AIKIN:
     case NoteHeadScheme::HEAD_SHAPE_NOTE_7_FUNK:
     case NoteHeadScheme::HEAD_SHAPE_NOTE_7_WALKER: {
         const int v = int(scheme) - int(NoteHeadScheme::HEAD_SHAPE_NOTE_7_AIKIN);
-        static constexpr G DO[3] = { G::HEAD_DO, G::HEAD_DO_FUNK, G::HEAD_DO_WALKER };
-        static constexpr G RE[3] = { G::HEAD_RE, G::HEAD_RE_FUNK, G::HEAD_RE_WALKER };
-        static constexpr G TI[3] = { G::HEAD_TI, G::HEAD_TI_FUNK, G::HEAD_TI_WALKER };
+        static constexpr G kDo[3] = { G::HEAD_DO, G::HEAD_DO_FUNK, G::HEAD_DO_WALKER };
+        static constexpr G kRe[3] = { G::HEAD_RE, G::HEAD_RE_FUNK, G::HEAD_RE_WALKER };
+        static constexpr G kTi[3] = { G::HEAD_TI, G::HEAD_TI_FUNK, G::HEAD_TI_WALKER };
         switch (tpc2degree(tpc, key)) {
-        case 0: group = DO[v];
+        case 0: group = kDo[v];
             break;
-        case 1: group = RE[v];
+        case 1: group = kRe[v];
             break;
         case 2: group = G::HEAD_MI;
             break;
@@ -1015,7 +1015,7 @@ SymId Note::noteHead(int direction, NoteHeadGroup group, NoteHeadType type, int 
             break;
         case 5: group = G::HEAD_LA;
             break;
-        default: group = TI[v];
+        default: group = kTi[v];
             break;
         }
         break;
@@ -2624,7 +2624,7 @@ orva::String Note::accessibleInfo() const
         return orva::String();
     }
     const orva::String duration = c->durationUserName();
-    const orva::String voice = orva::mtrc("engraving", "Voice: %1").arg(int(track() % VOICES) + 1);
+    const orva::String voice = orva::mtrc("engraving", "Voice: %1").arg(int(track() % kVoices) + 1);
     orva::String timing;
     if (!m_playEvents.empty()) {
         const NoteEvent& ev = m_playEvents.front();
@@ -2666,7 +2666,7 @@ orva::String Note::screenReaderInfo() const
     const Measure* m = c->measure();
     orva::String voice;
     if (m && m->hasVoices(staffIdx(), c->tick(), c->actualTicks())) {
-        voice = orva::mtrc("engraving", "Voice: %1").arg(int(track() % VOICES) + 1);
+        voice = orva::mtrc("engraving", "Voice: %1").arg(int(track() % kVoices) + 1);
     }
     orva::String pitchName;
     orva::String range;
@@ -2788,7 +2788,7 @@ bool noteHasOutgoingSlide(const Note* n)
 }
 
 // Qt's Shift bit, as the edit data carries keyboard modifiers.
-constexpr int NOTE_DROP_SHIFT = 0x02000000;
+constexpr int kNoteDropShift = 0x02000000;
 
 //! The palette's bend icons, from the standard bend to the scoop.
 bool noteActionIconIsBend(ActionIconType t)
@@ -3018,7 +3018,7 @@ EngravingItem* Note::drop(EditData& data)
         nval.headGroup = top ? top->headGroup() : NoteHeadGroup::HEAD_NORMAL;
         nval.velocity = 0;
         sc->select(nullptr);
-        if (data.modifiers & NOTE_DROP_SHIFT) {
+        if (data.modifiers & kNoteDropShift) {
             sc->addNote(ch, nval);
         } else if (Segment* seg = ch->segment()) {
             const track_idx_t tr = track();
@@ -3100,7 +3100,7 @@ EngravingItem* Note::drop(EditData& data)
 
 namespace {
 // Qt's Shift bit, as the edit data carries keyboard modifiers.
-constexpr int NOTE_DRAG_SHIFT = 0x02000000;
+constexpr int kNoteDragShift = 0x02000000;
 
 double noteDragFinite(double v)
 {
@@ -3292,7 +3292,7 @@ void Note::dragInEditMode(EditData& ed)
     if (!ch) {
         return;
     }
-    if (ed.modifiers & NOTE_DRAG_SHIFT) {
+    if (ed.modifiers & kNoteDragShift) {
         if (Segment* seg = ch->segment()) {
             const double x = seg->getProperty(Pid::LEADING_SPACE).value<Spatium>().val() + ed.delta.x() / spatium();
             seg->undoChangeProperty(Pid::LEADING_SPACE, Spatium(x));

@@ -73,7 +73,7 @@ public:
     };
 
     //! The line of a note whose line was never computed.
-    static constexpr int INVALID_LINE = -10000;
+    static constexpr int kInvalidLine = -10000;
 
     Note(Chord* parent = nullptr);
     Note(const Note& other, bool link = false);
@@ -178,9 +178,9 @@ public:
     int displayFret() const { return m_displayFret; }
     void setDisplayFret(int v) { m_displayFret = v; }
     // Item layout: harmonics on tablature (displayFret -1 hides the fret, 1 natural, 2 artificial)
-    static constexpr int DISPLAY_FRET_HIDE = -1;
-    static constexpr int DISPLAY_FRET_NATURAL_HARMONIC = 1;
-    static constexpr int DISPLAY_FRET_ARTIFICIAL_HARMONIC = 2;
+    static constexpr int kDisplayFretHide = -1;
+    static constexpr int kDisplayFretNaturalHarmonic = 1;
+    static constexpr int kDisplayFretArtificialHarmonic = 2;
     bool harmonic() const { return m_harmonic; }
     void setHarmonic(bool v) { m_harmonic = v; }
     double harmonicFret() const { return m_harmonicFret; }
@@ -408,7 +408,7 @@ private:
     NoteHeadGroup m_headGroup = NoteHeadGroup::HEAD_NORMAL;
     NoteHeadType m_headType = NoteHeadType::HEAD_AUTO;
     VeloType m_veloType = VeloType::USER_VAL;
-    int m_line = INVALID_LINE;
+    int m_line = kInvalidLine;
     int m_fret = -1;
     int m_string = -1;
     int m_tpc[2] = { -9, -9 };

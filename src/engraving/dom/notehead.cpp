@@ -28,7 +28,7 @@ NoteHeadGroup NoteHead::headGroupForSymbol(SymId sym)
         SymId sym;
         G group;
     };
-    static constexpr Entry ENTRIES[] = {
+    static constexpr Entry kEntries[] = {
         { SymId::noteheadHalf, G::HEAD_NORMAL }, { SymId::noteheadDoubleWhole, G::HEAD_NORMAL },
         { SymId::noteheadXHalf, G::HEAD_CROSS }, { SymId::noteheadXDoubleWhole, G::HEAD_CROSS },
         { SymId::noteheadPlusHalf, G::HEAD_PLUS }, { SymId::noteheadPlusDoubleWhole, G::HEAD_PLUS },
@@ -60,7 +60,7 @@ NoteHeadGroup NoteHead::headGroupForSymbol(SymId sym)
         { SymId::noteShapeTriangleRoundWhite, G::HEAD_TI }, { SymId::noteShapeTriangleRoundDoubleWhole, G::HEAD_TI },
         { SymId::noteheadHeavyX, G::HEAD_HEAVY_CROSS }, { SymId::noteheadHeavyXHat, G::HEAD_HEAVY_CROSS_HAT },
     };
-    for (const Entry& e : ENTRIES) {
+    for (const Entry& e : kEntries) {
         if (e.sym == sym) {
             return e.group;
         }

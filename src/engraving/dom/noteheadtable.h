@@ -6,8 +6,8 @@
 
 namespace tes::engraving {
 //! Head groups with a row in the table ("custom" has none).
-inline constexpr int NOTE_HEAD_GROUP_COUNT = 74;
+inline constexpr int kNoteHeadGroupCount = 74;
 
 //! [stem up][head group][head type: whole, half, quarter, breve]
-extern const SymId NOTE_HEAD_TABLE[2][NOTE_HEAD_GROUP_COUNT][4];
+extern const SymId NOTE_HEAD_TABLE[2][kNoteHeadGroupCount][4];
 }

@@ -6,7 +6,7 @@ using namespace tes::engraving;
 
 namespace {
 // One style value drives the begin, continue and end texts alike.
-const ElementStyle NOTE_LINE_STYLE {
+const ElementStyle kNoteLineStyle {
     { Sid::noteLinePlacement, Pid::PLACEMENT },
     { Sid::noteLineFontFace, Pid::BEGIN_FONT_FACE },
     { Sid::noteLineFontFace, Pid::CONTINUE_FONT_FACE },
@@ -93,7 +93,7 @@ Sid NoteLineSegment::getPropertyStyle(Pid id) const
 NoteLine::NoteLine(EngravingItem* parent)
     : TextLineBase(ElementType::NOTELINE, parent, ElementFlag::MOVABLE)
 {
-    initElementStyle(&NOTE_LINE_STYLE);
+    initElementStyle(&kNoteLineStyle);
     for (Pid id : { Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT, Pid::END_TEXT, Pid::LINE_VISIBLE, Pid::BEGIN_TEXT_OFFSET,
                     Pid::CONTINUE_TEXT_OFFSET, Pid::END_TEXT_OFFSET, Pid::BEGIN_HOOK_TYPE, Pid::END_HOOK_TYPE,
                     Pid::BEGIN_TEXT_PLACE, Pid::CONTINUE_TEXT_PLACE, Pid::END_TEXT_PLACE, Pid::BEGIN_HOOK_HEIGHT,

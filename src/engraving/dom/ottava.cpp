@@ -21,7 +21,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle OTTAVA_STYLE {
+const ElementStyle kOttavaStyle {
     { Sid::ottavaNumbersOnly, Pid::NUMBERS_ONLY },
     { Sid::ottava8VAPlacement, Pid::PLACEMENT },
     { Sid::ottava8VAText, Pid::BEGIN_TEXT },
@@ -64,7 +64,7 @@ const ElementStyle OTTAVA_STYLE {
     { Sid::ottavaBeginFilledArrowWidth, Pid::BEGIN_FILLED_ARROW_WIDTH },
 };
 
-const ElementStyle OTTAVA_SEGMENT_STYLE {
+const ElementStyle kOttavaSegmentStyle {
     { Sid::ottavaPosAbove, Pid::OFFSET },
     { Sid::ottavaMinDistance, Pid::MIN_DISTANCE },
 };
@@ -165,7 +165,7 @@ void OttavaSegment::rebaseOffsetsOnAnchorChanged(Grip grip, const orva::PointF& 
 
 const ElementStyle& Ottava::segmentStyle()
 {
-    return OTTAVA_SEGMENT_STYLE;
+    return kOttavaSegmentStyle;
 }
 
 Ottava::Ottava(EngravingItem* parent)
@@ -177,7 +177,7 @@ Ottava::Ottava(EngravingItem* parent)
     setLineVisible(true);
     setBeginHookHeight(Spatium(0.0));
     setEndText(orva::String());
-    initElementStyle(&OTTAVA_STYLE);
+    initElementStyle(&kOttavaStyle);
 }
 
 Ottava::Ottava(const Ottava& other)
@@ -194,7 +194,7 @@ LineSegment* Ottava::createLineSegment(System* parent)
 {
     OttavaSegment* seg = new OttavaSegment(this, parent);
     seg->setTrack(track());
-    seg->initElementStyle(&OTTAVA_SEGMENT_STYLE);
+    seg->initElementStyle(&kOttavaSegmentStyle);
     return seg;
 }
 
@@ -244,7 +244,7 @@ void Ottava::doComputeEndElement()
         setEndElement(nullptr);
         return;
     }
-    setEndElement(score()->findChordRestEndingBeforeTickInStaff(tick2(), track() / VOICES));
+    setEndElement(score()->findChordRestEndingBeforeTickInStaff(tick2(), track() / kVoices));
 }
 
 orva::PointF Ottava::linePos(Grip grip, System** sys) const

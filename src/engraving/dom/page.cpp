@@ -13,7 +13,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr double INCH = 1200.0;
+constexpr double kInch = 1200.0;
 }
 
 Page::Page(RootItem* parent)
@@ -70,7 +70,7 @@ double Page::styleInches(Sid odd, Sid even) const
     default:
         break;
     }
-    return std::isfinite(d) ? d * INCH : 0.0;
+    return std::isfinite(d) ? d * kInch : 0.0;
 }
 
 double Page::tm() const
@@ -94,7 +94,7 @@ double Page::rm() const
         return 0.0;
     }
     const MStyle& st = score()->style();
-    const double w = (st.value(Sid::pageWidth).value<double>() - st.value(Sid::pagePrintableWidth).value<double>()) * INCH;
+    const double w = (st.value(Sid::pageWidth).value<double>() - st.value(Sid::pagePrintableWidth).value<double>()) * kInch;
     return w - lm();
 }
 

@@ -12,7 +12,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle PALMMUTE_STYLE {
+const ElementStyle kPalmmuteStyle {
     { Sid::palmMuteFontFace, Pid::BEGIN_FONT_FACE },
     { Sid::palmMuteFontFace, Pid::CONTINUE_FONT_FACE },
     { Sid::palmMuteFontFace, Pid::END_FONT_FACE },
@@ -54,7 +54,7 @@ const ElementStyle PALMMUTE_STYLE {
     { Sid::palmMuteBeginFilledArrowWidth, Pid::BEGIN_FILLED_ARROW_WIDTH },
 };
 
-const ElementStyle PALMMUTE_SEGMENT_STYLE {
+const ElementStyle kPalmmuteSegmentStyle {
     { Sid::palmMutePosBelow, Pid::OFFSET },
     { Sid::palmMuteMinDistance, Pid::MIN_DISTANCE },
 };
@@ -91,13 +91,13 @@ Sid PalmMuteSegment::getPropertyStyle(Pid id) const
 
 const ElementStyle& PalmMute::segmentStyle()
 {
-    return PALMMUTE_SEGMENT_STYLE;
+    return kPalmmuteSegmentStyle;
 }
 
 PalmMute::PalmMute(EngravingItem* parent)
     : ChordTextLineBase(ElementType::PALM_MUTE, parent)
 {
-    initElementStyle(&PALMMUTE_STYLE);
+    initElementStyle(&kPalmmuteStyle);
     for (Pid pid : { Pid::LINE_VISIBLE, Pid::BEGIN_TEXT_PLACE, Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT_PLACE, Pid::CONTINUE_TEXT,
                      Pid::END_TEXT_PLACE, Pid::END_TEXT }) {
         resetProperty(pid);
@@ -118,7 +118,7 @@ LineSegment* PalmMute::createLineSegment(System* parent)
 {
     PalmMuteSegment* seg = new PalmMuteSegment(this, parent);
     seg->setTrack(track());
-    seg->initElementStyle(&PALMMUTE_SEGMENT_STYLE);
+    seg->initElementStyle(&kPalmmuteSegmentStyle);
     return seg;
 }
 
@@ -172,7 +172,7 @@ void PalmMute::setChannel() const
         return;
     }
     const Instrument* instr = part->instrument(s->tick());
-    const int idx = instr ? instr->channelIdx(orva::String::fromAscii(InstrChannel::PALM_MUTE_NAME)) : -1;
+    const int idx = instr ? instr->channelIdx(orva::String::fromAscii(InstrChannel::kPalmMuteName)) : -1;
     if (idx < 1) {
         return;
     }

@@ -217,7 +217,7 @@ private:
     bool m_show = true;
     bool m_soloist = false;
     int m_capoFret = 0;
-    int m_color = InstrChannel::DEFAULT_COLOR;
+    int m_color = InstrChannel::kDefaultColor;
     AutoOnOff m_hideWhenEmpty = AutoOnOff::AUTO;
     bool m_hideStavesWhenIndividuallyEmpty = false;
     PreferSharpFlat m_preferSharpFlat = PreferSharpFlat::AUTO;

@@ -21,7 +21,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle PARTIAL_LYRICS_LINE_SEGMENT_STYLE {
+const ElementStyle kPartialLyricsLineSegmentStyle {
     { Sid::lyricsPlacement, Pid::PLACEMENT },
     { Sid::lyricsMinTopDistance, Pid::MIN_DISTANCE },
 };
@@ -30,7 +30,7 @@ const ElementStyle PARTIAL_LYRICS_LINE_SEGMENT_STYLE {
 PartialLyricsLineSegment::PartialLyricsLineSegment(PartialLyricsLine* sp, System* parent)
     : LyricsLineSegment(ElementType::PARTIAL_LYRICSLINE_SEGMENT, sp, parent, ElementFlag::ON_STAFF)
 {
-    initElementStyle(&PARTIAL_LYRICS_LINE_SEGMENT_STYLE);
+    initElementStyle(&kPartialLyricsLineSegmentStyle);
 }
 
 PartialLyricsLineSegment::PartialLyricsLineSegment(const PartialLyricsLineSegment& other)

@@ -56,9 +56,9 @@ using namespace orva;
 using namespace tes::engraving;
 
 namespace {
-constexpr const char* PASTE_MIME_SYMBOL = "application/tessiva/symbol";
-constexpr const char* PASTE_MIME_STAFFLIST = "application/tessiva/stafflist";
-constexpr const char* PASTE_MIME_SYMBOLLIST = "application/tessiva/symbollist";
+constexpr const char* kPasteMimeSymbol = "application/tessiva/symbol";
+constexpr const char* kPasteMimeStafflist = "application/tessiva/stafflist";
+constexpr const char* kPasteMimeSymbollist = "application/tessiva/symbollist";
 
 void pasteSetError(TsError e)
 {
@@ -137,14 +137,14 @@ bool Score::cmdPaste(const IMimeData* ms, TessivaView* view, Fraction scale)
         pasteSetError(TsError::NO_DEST);
         return false;
     }
-    if (ms->hasFormat(PASTE_MIME_SYMBOL)) {
-        return cmdPasteSymbol(ms->data(PASTE_MIME_SYMBOL), view, scale);
+    if (ms->hasFormat(kPasteMimeSymbol)) {
+        return cmdPasteSymbol(ms->data(kPasteMimeSymbol), view, scale);
     }
-    if (ms->hasFormat(PASTE_MIME_STAFFLIST)) {
-        return cmdPasteStaffList(ms->data(PASTE_MIME_STAFFLIST), scale);
+    if (ms->hasFormat(kPasteMimeStafflist)) {
+        return cmdPasteStaffList(ms->data(kPasteMimeStafflist), scale);
     }
-    if (ms->hasFormat(PASTE_MIME_SYMBOLLIST)) {
-        return cmdPasteSymbolList(ms->data(PASTE_MIME_SYMBOLLIST));
+    if (ms->hasFormat(kPasteMimeSymbollist)) {
+        return cmdPasteSymbolList(ms->data(kPasteMimeSymbollist));
     }
     if (ms->hasImage()) {
         const std::shared_ptr<draw::Pixmap> px = ms->imageData();
@@ -265,7 +265,7 @@ Note* pastePrepareTarget(ChordRest* target, Note* with, const Fraction& duration
         }
     }
     DirectionV stemDirection = DirectionV::AUTO;
-    const Staff* staff = score->staff(track / VOICES);
+    const Staff* staff = score->staff(track / kVoices);
     if (staff && staff->staffType(segment->tick())->group() == StaffGroup::PERCUSSION) {
         const Instrument* instrument = staff->part()->instrument(segment->tick());
         const Drumset* ds = instrument ? instrument->drumset() : nullptr;
@@ -463,7 +463,7 @@ void Score::pasteChordRest(ChordRest* cr, const Fraction& tick)
                 if (!m) {
                     break;
                 }
-                const Fraction stretch = staff(track / VOICES) ? staff(track / VOICES)->timeStretch(t) : Fraction(1, 1);
+                const Fraction stretch = staff(track / kVoices) ? staff(track / kVoices)->timeStretch(t) : Fraction(1, 1);
                 const Fraction room = (m->endTick() - t) * stretch;
                 const std::vector<TDuration> dl = toDurationList(std::min(room, left), false, 0);
                 if (dl.empty()) {

@@ -18,7 +18,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle PEDAL_STYLE {
+const ElementStyle kPedalStyle {
     { Sid::pedalText, Pid::BEGIN_TEXT },
     { Sid::pedalContinueText, Pid::CONTINUE_TEXT },
     { Sid::pedalRosetteEndText, Pid::END_TEXT },
@@ -62,7 +62,7 @@ const ElementStyle PEDAL_STYLE {
     { Sid::pedalBeginFilledArrowWidth, Pid::BEGIN_FILLED_ARROW_WIDTH },
 };
 
-const ElementStyle PEDAL_SEGMENT_STYLE {
+const ElementStyle kPedalSegmentStyle {
     { Sid::pedalPosBelow, Pid::OFFSET },
     { Sid::pedalMinDistance, Pid::MIN_DISTANCE },
 };
@@ -99,13 +99,13 @@ Sid PedalSegment::getPropertyStyle(Pid id) const
 
 const ElementStyle& Pedal::segmentStyle()
 {
-    return PEDAL_SEGMENT_STYLE;
+    return kPedalSegmentStyle;
 }
 
 Pedal::Pedal(EngravingItem* parent)
     : TextLineBase(ElementType::PEDAL, parent)
 {
-    initElementStyle(&PEDAL_STYLE);
+    initElementStyle(&kPedalStyle);
     setLineVisible(true);
     resetProperty(Pid::LINE_WIDTH);
     resetProperty(Pid::LINE_STYLE);
@@ -130,7 +130,7 @@ LineSegment* Pedal::createLineSegment(System* parent)
 {
     PedalSegment* seg = new PedalSegment(this, parent);
     seg->setTrack(track());
-    seg->initElementStyle(&PEDAL_SEGMENT_STYLE);
+    seg->initElementStyle(&kPedalSegmentStyle);
     return seg;
 }
 

@@ -8,7 +8,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle PICKSCRAPE_STYLE {
+const ElementStyle kPickscrapeStyle {
     { Sid::palmMuteFontFace, Pid::BEGIN_FONT_FACE },
     { Sid::palmMuteFontFace, Pid::CONTINUE_FONT_FACE },
     { Sid::palmMuteFontFace, Pid::END_FONT_FACE },
@@ -41,7 +41,7 @@ const ElementStyle PICKSCRAPE_STYLE {
     { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
 };
 
-const ElementStyle PICKSCRAPE_SEGMENT_STYLE {
+const ElementStyle kPickscrapeSegmentStyle {
     { Sid::palmMuteMinDistance, Pid::MIN_DISTANCE },
 };
 }
@@ -69,13 +69,13 @@ PickScrape* PickScrapeSegment::pickscrape() const
 
 const ElementStyle& PickScrape::segmentStyle()
 {
-    return PICKSCRAPE_SEGMENT_STYLE;
+    return kPickscrapeSegmentStyle;
 }
 
 PickScrape::PickScrape(EngravingItem* parent)
     : ChordTextLineBase(ElementType::PICK_SCRAPE, parent)
 {
-    initElementStyle(&PICKSCRAPE_STYLE);
+    initElementStyle(&kPickscrapeStyle);
     for (Pid pid : { Pid::LINE_VISIBLE, Pid::BEGIN_TEXT_PLACE, Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT_PLACE, Pid::CONTINUE_TEXT,
                      Pid::END_TEXT_PLACE, Pid::END_TEXT }) {
         resetProperty(pid);
@@ -96,7 +96,7 @@ LineSegment* PickScrape::createLineSegment(System* parent)
 {
     PickScrapeSegment* seg = new PickScrapeSegment(this, parent);
     seg->setTrack(track());
-    seg->initElementStyle(&PICKSCRAPE_SEGMENT_STYLE);
+    seg->initElementStyle(&kPickscrapeSegmentStyle);
     return seg;
 }
 

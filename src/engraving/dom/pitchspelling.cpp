@@ -15,7 +15,7 @@ namespace tes::engraving {
 namespace {
 // BEGIN GENERATED PITCH TABLES
 // Pitch class of each tpc from -8 on, not reduced: C flat is -1, B sharp 12.
-const int TPC_PITCHES[49] = {
+const int kTpcPitches[49] = {
     2, -3, 4, -1, 6, 1, 8, 3, -2, 5, 0, 7, 2, 9, 4, -1,
     6, 1, 8, 3, 10, 5, 0, 7, 2, 9, 4, 11, 6, 1, 8, 3,
     10, 5, 12, 7, 2, 9, 4, 11, 6, 13, 8, 3, 10, 5, 12, 7,
@@ -81,9 +81,9 @@ const int ENHARMONIC_SPELLING[15][34] = {
 // END GENERATED PITCH TABLES
 
 // Fifths from the root to the major or perfect interval of each interval number 1..7.
-constexpr int PS_INTERVAL_FIFTHS[7] = { 0, 2, 4, -1, 1, 3, 5 };
-constexpr int PS_STEP_OF_FIFTH[7] = { 3, 0, 4, 1, 5, 2, 6 }; // F C G D A E B
-constexpr int PS_BASE_TPC[7] = { 14, 16, 18, 13, 15, 17, 19 }; // C D E F G A B
+constexpr int kPsIntervalFifths[7] = { 0, 2, 4, -1, 1, 3, 5 };
+constexpr int kPsStepOfFifth[7] = { 3, 0, 4, 1, 5, 2, 6 }; // F C G D A E B
+constexpr int kPsBaseTpc[7] = { 14, 16, 18, 13, 15, 17, 19 }; // C D E F G A B
 
 // Candidate spellings of each pitch class: the sharp side and the flat side.
 constexpr int PS_TAB1[12][2] = {
@@ -95,7 +95,7 @@ constexpr int PS_TAB2[12][2] = {
     { 20, 8 }, { 27, 15 }, { 22, 10 }, { 29, 17 }, { 24, 12 }, { 31, 19 },
 };
 // Cost of a distance on the line of fifths between neighbours; 13 and more cost 3.
-constexpr int PS_INTERVAL_PENALTY[13] = { 0, 0, 0, 0, 0, 0, 1, 3, 1, 1, 1, 3, 3 };
+constexpr int kPsIntervalPenalty[13] = { 0, 0, 0, 0, 0, 0, 1, 3, 1, 1, 1, 3, 3 };
 
 int psMod(int a, int m)
 {
@@ -140,7 +140,7 @@ int tpc2pitch(int tpc)
     ON_ASSERT_FAILED(tpcIsValid(tpc)) {
         return 0;
     }
-    return TPC_PITCHES[tpc + 8];
+    return kTpcPitches[tpc + 8];
 }
 
 int tpc2step(int tpc)
@@ -150,7 +150,7 @@ int tpc2step(int tpc)
         LOGD("tpc2step: invalid tpc %d", tpc);
         return 0;
     }
-    return PS_STEP_OF_FIFTH[psMod(tpc + 8, 7)];
+    return kPsStepOfFifth[psMod(tpc + 8, 7)];
 }
 
 int step2tpc(int step, AccidentalVal alter)
@@ -160,7 +160,7 @@ int step2tpc(int step, AccidentalVal alter)
         LOGD("step2tpc: no spelling for step %d, alteration %d", step, a);
         return TPC_INVALID;
     }
-    return PS_BASE_TPC[step] + 7 * a;
+    return kPsBaseTpc[step] + 7 * a;
 }
 
 int step2tpc(const String& stepName, AccidentalVal alter)
@@ -168,12 +168,12 @@ int step2tpc(const String& stepName, AccidentalVal alter)
     if (stepName.empty()) {
         return TPC_INVALID;
     }
-    static constexpr int STEP_OF_LETTER[7] = { 5, 6, 0, 1, 2, 3, 4 }; // a..g
+    static constexpr int kStepOfLetter[7] = { 5, 6, 0, 1, 2, 3, 4 }; // a..g
     const char16_t c = Char::toLower(stepName.at(0));
     if (c < u'a' || c > u'g') {
         return TPC_INVALID;
     }
-    return step2tpc(STEP_OF_LETTER[c - u'a'], alter);
+    return step2tpc(kStepOfLetter[c - u'a'], alter);
 }
 
 int tpc2alterByKey(int tpc, Key key)
@@ -226,22 +226,22 @@ int tpc2degree(int tpc, Key key)
         LOGD("tpc2degree: invalid key %d", k);
         return 0;
     }
-    static const char* const TONICS = "CGDAEBFCGDAEBFC";
+    static const char* const kTonics = "CGDAEBFCGDAEBFC";
     static const char* const SCALE = "CDEFGAB";
     const int note = psPositionIn(SCALE, tpc2stepName(tpc).unicode());
-    const int tonic = psPositionIn(SCALE, static_cast<char16_t>(TONICS[k + 7]));
+    const int tonic = psPositionIn(SCALE, static_cast<char16_t>(kTonics[k + 7]));
     return (note - tonic + 28) % 7;
 }
 
 int tpcInterval(int tpc, int steps, int alter)
 {
-    return psIntoRange(tpc + 7 * alter + PS_INTERVAL_FIFTHS[psMod(steps - 1, 7)], TPC_MIN, TPC_MAX);
+    return psIntoRange(tpc + 7 * alter + kPsIntervalFifths[psMod(steps - 1, 7)], TPC_MIN, TPC_MAX);
 }
 
 int step2pitchInterval(int steps, int alter)
 {
-    static constexpr int INTERVALS[7] = { 0, 2, 4, 5, 7, 9, 11 };
-    return INTERVALS[psMod(steps - 1, 7)] + alter;
+    static constexpr int kIntervals[7] = { 0, 2, 4, 5, 7, 9, 11 };
+    return kIntervals[psMod(steps - 1, 7)] + alter;
 }
 
 int bestEnharmonicFit(const std::vector<int>& tpcs, Key key)
@@ -270,8 +270,8 @@ int bestEnharmonicFit(const std::vector<int>& tpcs, Key key)
 
 Char tpc2stepName(int tpc)
 {
-    static const char* const LETTERS = "FCGDAEB";
-    return Char(static_cast<char16_t>(LETTERS[psMod(tpc + 8, 7)]));
+    static const char* const kLetters = "FCGDAEB";
+    return Char(static_cast<char16_t>(kLetters[psMod(tpc + 8, 7)]));
 }
 
 void tpc2name(int tpc, NoteSpellingType spelling, NoteCaseType noteCase, String& name, AccidentalVal& alter)
@@ -291,8 +291,8 @@ void tpc2name(int tpc, NoteSpellingType spelling, NoteCaseType noteCase, String&
         break;
     case NoteSpellingType::SOLFEGGIO:
     case NoteSpellingType::FRENCH: {
-        static const char16_t* const SYLLABLES[7] = { u"Fa", u"Do", u"Sol", u"Re", u"La", u"Mi", u"Si" };
-        name = SYLLABLES[i];
+        static const char16_t* const kSyllables[7] = { u"Fa", u"Do", u"Sol", u"Re", u"La", u"Mi", u"Si" };
+        name = kSyllables[i];
         if (spelling == NoteSpellingType::FRENCH && name == u"Re") {
             name = u"Ré";
         }
@@ -329,8 +329,8 @@ void tpc2name(int tpc, NoteSpellingType spelling, NoteCaseType noteCase, String&
         return;
     }
     if (spelling != NoteSpellingType::GERMAN_PURE) {
-        static const char16_t* const SIGNS[7] = { u"bbb", u"bb", u"b", u"", u"#", u"##", u"###" };
-        acc = SIGNS[alter + 3];
+        static const char16_t* const kSigns[7] = { u"bbb", u"bb", u"b", u"", u"#", u"##", u"###" };
+        acc = kSigns[alter + 3];
         return;
     }
     switch (alter) {
@@ -413,8 +413,8 @@ int function2Tpc(const String& s, Key key, size_t& idx)
             const char16_t* text;
             int alter;
             size_t length;
-        } PREFIXES[] = { { u"bb", -2, 2 }, { u"b", -1, 1 }, { u"##", 2, 2 }, { u"#", 1, 1 } };
-        for (const auto& p : PREFIXES) {
+        } kPrefixes[] = { { u"bb", -2, 2 }, { u"b", -1, 1 }, { u"##", 2, 2 }, { u"#", 1, 1 } };
+        for (const auto& p : kPrefixes) {
             if (prefix.startsWith(String(p.text))) {
                 alter = p.alter;
                 idx += p.length;
@@ -426,7 +426,7 @@ int function2Tpc(const String& s, Key key, size_t& idx)
     if (degree == 0 || !psKeyIsValid(static_cast<int>(key))) {
         return TPC_INVALID;
     }
-    return psIntoRange(static_cast<int>(key) + 14 + 7 * alter + PS_INTERVAL_FIFTHS[(degree - 1) % 7], TPC_MIN, TPC_MAX);
+    return psIntoRange(static_cast<int>(key) + 14 + 7 * alter + kPsIntervalFifths[(degree - 1) % 7], TPC_MIN, TPC_MAX);
 }
 
 int function2Tpc(const String& s, Key key)
@@ -456,7 +456,7 @@ int convertNote(const String& s, NoteSpellingType spelling, NoteCaseType& noteCa
         bool germanOnly;
         bool refusedAfterB;
     };
-    static const Prefix PREFIXES[] = {
+    static const Prefix kPrefixes[] = {
         { u"bb", -2, false, true }, { u"b", -1, false, false },
         { u"eses", -2, true, true }, { u"ses", -2, true, true }, { u"sas", -2, true, true },
         { u"es", -1, true, false }, { u"s", -1, true, false },
@@ -466,7 +466,7 @@ int convertNote(const String& s, NoteSpellingType spelling, NoteCaseType& noteCa
     int alter = 0;
     bool refusedAfterB = false;
     if (!rest.empty()) {
-        for (const Prefix& p : PREFIXES) {
+        for (const Prefix& p : kPrefixes) {
             if (p.germanOnly && !german) {
                 continue;
             }
@@ -497,9 +497,9 @@ int convertNote(const String& s, NoteSpellingType spelling, NoteCaseType& noteCa
         static const struct {
             const char16_t* text;
             int step;
-        } SYLLABLES[] = { { u"do", 0 }, { u"re", 1 }, { u"ré", 1 }, { u"mi", 2 }, { u"fa", 3 }, { u"so", 4 },
+        } kSyllables[] = { { u"do", 0 }, { u"re", 1 }, { u"ré", 1 }, { u"mi", 2 }, { u"fa", 3 }, { u"so", 4 },
                           { u"la", 5 }, { u"si", 6 } };
-        for (const auto& sy : SYLLABLES) {
+        for (const auto& sy : kSyllables) {
             if (syllable == sy.text) {
                 step = sy.step;
                 break;
@@ -507,7 +507,7 @@ int convertNote(const String& s, NoteSpellingType spelling, NoteCaseType& noteCa
         }
     } else {
         const char16_t c = Char::toLower(s.at(0));
-        static constexpr int STEP_OF_LETTER[7] = { 5, 6, 0, 1, 2, 3, 4 }; // a..g
+        static constexpr int kStepOfLetter[7] = { 5, 6, 0, 1, 2, 3, 4 }; // a..g
         if (german && c == u'h') {
             step = 6;
         } else if (german && c == u'b') {
@@ -517,13 +517,13 @@ int convertNote(const String& s, NoteSpellingType spelling, NoteCaseType& noteCa
             step = 6;
             alter = -1;
         } else if (c >= u'a' && c <= u'g') {
-            step = STEP_OF_LETTER[c - u'a'];
+            step = kStepOfLetter[c - u'a'];
         }
     }
     if (step < 0) {
         return TPC_INVALID;
     }
-    return PS_BASE_TPC[step] + 7 * alter;
+    return kPsBaseTpc[step] + 7 * alter;
 }
 
 // --- spelling of a run of notes
@@ -537,16 +537,16 @@ int spellingPenalty(int tpc1, int tpc2, int k)
         return 0;
     }
     const int d = std::abs(tpc2 - tpc1);
-    return 4 * (ENHARMONIC_SPELLING[k][tpc1] + ENHARMONIC_SPELLING[k][tpc2]) + (d < 13 ? PS_INTERVAL_PENALTY[d] : 3);
+    return 4 * (ENHARMONIC_SPELLING[k][tpc1] + ENHARMONIC_SPELLING[k][tpc2]) + (d < 13 ? kPsIntervalPenalty[d] : 3);
 }
 
 SpellingAnswer computeWindow(const std::vector<SpellingInput>& notes, int start, int end)
 {
-    constexpr int POSITIONS = 10;
-    int pc[POSITIONS];
-    int key[POSITIONS];
+    constexpr int kPositions = 10;
+    int pc[kPositions];
+    int key[kPositions];
     const int length = end - start;
-    ON_ASSERT_FAILED(length >= 1 && length <= POSITIONS && start >= 0 && static_cast<size_t>(end) <= notes.size()) {
+    ON_ASSERT_FAILED(length >= 1 && length <= kPositions && start >= 0 && static_cast<size_t>(end) <= notes.size()) {
         return SpellingAnswer();
     }
     for (int k = 0; k < length; ++k) {
@@ -558,7 +558,7 @@ SpellingAnswer computeWindow(const std::vector<SpellingInput>& notes, int start,
         pc[k] = psMod(n.pitch, 12);
         key[k] = n.key + 7;
     }
-    for (int k = length; k < POSITIONS; ++k) {
+    for (int k = length; k < kPositions; ++k) {
         pc[k] = pc[length - 1];
         key[k] = key[length - 1];
     }
@@ -570,7 +570,7 @@ SpellingAnswer computeWindow(const std::vector<SpellingInput>& notes, int start,
         int penalty2 = 0;
         int prev1 = PS_TAB1[pc[0]][j & 1];
         int prev2 = PS_TAB2[pc[0]][j & 1];
-        for (int k = 1; k < POSITIONS; ++k) {
+        for (int k = 1; k < kPositions; ++k) {
             const int bit = k < 9 ? (j >> k) & 1 : 0;
             const int s1 = PS_TAB1[pc[k]][bit];
             const int s2 = PS_TAB2[pc[k]][bit];

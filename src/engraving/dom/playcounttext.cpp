@@ -14,7 +14,7 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-const ElementStyle PLAY_COUNT_TEXT_STYLE {
+const ElementStyle kPlayCountTextStyle {
     { Sid::repeatPlayCountPlacement, Pid::PLACEMENT },
     { Sid::repeatPlayCountMinDistance, Pid::MIN_DISTANCE },
 };
@@ -23,7 +23,7 @@ const ElementStyle PLAY_COUNT_TEXT_STYLE {
 PlayCountText::PlayCountText(Segment* parent, TextStyleType tid)
     : TextBase(ElementType::PLAY_COUNT_TEXT, parent, tid, ElementFlag::ON_STAFF | ElementFlag::SYSTEM)
 {
-    initElementStyle(&PLAY_COUNT_TEXT_STYLE);
+    initElementStyle(&kPlayCountTextStyle);
 }
 
 PlayCountText::PlayCountText(const PlayCountText& other)

@@ -8,7 +8,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle PLAYTECH_ANNOTATION_STYLE {
+const ElementStyle kPlaytechAnnotationStyle {
     { Sid::staffTextPlacement, Pid::PLACEMENT },
     { Sid::staffTextMinDistance, Pid::MIN_DISTANCE },
 };
@@ -18,7 +18,7 @@ PlayTechAnnotation::PlayTechAnnotation(Segment* parent, PlayingTechniqueType tec
     : StaffTextBase(ElementType::PLAYTECH_ANNOTATION, parent, tid, ElementFlag::MOVABLE | ElementFlag::ON_STAFF),
     m_techniqueType(techniqueType)
 {
-    initElementStyle(&PLAYTECH_ANNOTATION_STYLE);
+    initElementStyle(&kPlaytechAnnotationStyle);
 }
 
 PlayTechAnnotation::PlayTechAnnotation(const PlayTechAnnotation& other)

@@ -42,7 +42,7 @@ bool Quenor::_verticalOrientation = false;
 bool Quenor::noVerticalStretch = false;
 
 namespace {
-constexpr std::array<const char*, 36> ERROR_NAMES = {
+constexpr std::array<const char*, 36> kErrorNames = {
     "TS_NO_ERROR",
     "NO_NOTE_SELECTED",
     "NO_CHORD_REST_SELECTED",
@@ -85,10 +85,10 @@ constexpr std::array<const char*, 36> ERROR_NAMES = {
 orva::ByteArray Quenor::errorToString(TsError err)
 {
     const size_t idx = static_cast<size_t>(err);
-    if (idx >= ERROR_NAMES.size()) {
+    if (idx >= kErrorNames.size()) {
         return orva::ByteArray();
     }
-    return orva::ByteArray(ERROR_NAMES[idx]);
+    return orva::ByteArray(kErrorNames[idx]);
 }
 
 void Quenor::registerUiTypes()

@@ -525,7 +525,7 @@ bool TrackList::write(Score* score, const Fraction& tick) const
     if (!score) {
         return false;
     }
-    if ((m_track % VOICES) != 0 && m_items.size() == 1 && m_items.front()->isRest()) {
+    if ((m_track % kVoices) != 0 && m_items.size() == 1 && m_items.front()->isRest()) {
         return true;
     }
     Measure* measure = score->tick2measure(tick);
@@ -570,7 +570,7 @@ bool TrackList::write(Score* score, const Fraction& tick) const
                 const bool batch = shortRest || e->isChord() || e->isMMRest() || rest != measure->ticks();
                 if (!batch) {
                     // A rest filling a whole measure is written as a measure rest, in voice 1 only.
-                    if (m_track % VOICES == 0) {
+                    if (m_track % kVoices == 0) {
                         Segment* seg = measure->undoGetSegmentR(SegmentType::ChordRest, Fraction(0, 1));
                         Rest* r = Factory::createRest(seg);
                         r->setTrack(m_track);
@@ -790,7 +790,7 @@ void ScoreRange::read(Segment* first, Segment* last, bool readSpanner)
     m_spannerGrace.clear();
 
     if (readSpanner) {
-        const track_idx_t endTrack = score->nstaves() * VOICES;
+        const track_idx_t endTrack = score->nstaves() * kVoices;
         for (const auto& [key, sp] : score->spannerMap().map()) {
             if (sp->systemFlag() && sp->track() != 0) {
                 continue;
@@ -812,14 +812,14 @@ void ScoreRange::read(Segment* first, Segment* last, bool readSpanner)
         }
     }
     for (staff_idx_t staff : staves) {
-        for (track_idx_t v = 0; v < VOICES; ++v) {
-            TrackList* dl = new TrackList(this, staff * VOICES + v);
+        for (track_idx_t v = 0; v < kVoices; ++v) {
+            TrackList* dl = new TrackList(this, staff * kVoices + v);
             dl->read(first, last);
             m_tracks.push_back(dl);
         }
     }
     // Ties coming into the range are lifted with it and reconnected when it is written.
-    const track_idx_t tracks = std::max<track_idx_t>(score->nstaves() * VOICES, 1);
+    const track_idx_t tracks = std::max<track_idx_t>(score->nstaves() * kVoices, 1);
     for (track_idx_t track = 0; track < tracks; ++track) {
         Measure* m = first->measure();
         Chord* chord = m ? m->findChord(first->tick(), track) : nullptr;
@@ -1025,9 +1025,9 @@ bool ScoreRange::write(Score* score, const Fraction& tick) const
         if (!dl->write(score, tick)) {
             return false;
         }
-        if (dl->track() % VOICES == VOICES - 1) {
+        if (dl->track() % kVoices == kVoices - 1) {
             // Staves linked to this one get the same music.
-            Staff* staff = score->staff(dl->track() / VOICES);
+            Staff* staff = score->staff(dl->track() / kVoices);
             if (staff) {
                 for (Staff* linked : staff->staffList()) {
                     if (linked != staff) {
@@ -1148,7 +1148,7 @@ void rangePlaceBarLine(Score* score, Measure* m, const BarLine* b, BarLineType t
         std::vector<BarLine*> others;
         bool same = true;
         for (staff_idx_t i = 0; i + 1 < score->nstaves() && same; ++i) {
-            EngravingItem* e = seg->element(i * VOICES);
+            EngravingItem* e = seg->element(i * kVoices);
             same = e && e->type() == ElementType::BAR_LINE && static_cast<BarLine*>(e)->barLineType() == type;
             if (same) {
                 others.push_back(static_cast<BarLine*>(e));
@@ -1231,7 +1231,7 @@ void ScoreRange::restoreSpacers(Score* score, const Fraction& tick) const
                 Spacer* sp = Factory::createSpacer(m);
                 sp->setSpacerType(type);
                 sp->setGap(b.spacer->gap());
-                sp->setTrack(b.staffIdx * VOICES);
+                sp->setTrack(b.staffIdx * kVoices);
                 m->add(sp);
             }
             break;
@@ -1280,7 +1280,7 @@ void ScoreRange::restoreBreaks(Score* score, const Fraction& tick) const
 void ScoreRange::restoreRepeats(Score* score, const Fraction& tick) const
 {
     // From one tick earlier, so that the measure ending at the tick is visited too.
-    const Fraction from = tick.numerator() == 0 ? tick : tick - Fraction(1, Fraction::TICKS_PER_WHOLE);
+    const Fraction from = tick.numerator() == 0 ? tick : tick - Fraction(1, Fraction::kTicksPerWhole);
     for (const StartEndRepeatBackup& r : m_repeats) {
         for (Measure* m = score->tick2measure(from); m; m = m->nextMeasure()) {
             if (r.position < m->tick()) {

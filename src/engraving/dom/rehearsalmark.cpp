@@ -8,18 +8,18 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle REHEARSAL_MARK_STYLE {
+const ElementStyle kRehearsalMarkStyle {
     { Sid::rehearsalMarkPlacement, Pid::PLACEMENT },
     { Sid::rehearsalMarkMinDistance, Pid::MIN_DISTANCE },
 };
 
-const ElementStyle REHEARSAL_MARK_MAIN_TYPE_STYLE {
+const ElementStyle kRehearsalMarkMainTypeStyle {
     { Sid::rehearsalMarkFrameType, Pid::FRAME_TYPE },
     { Sid::rehearsalMarkFontSize, Pid::FONT_SIZE },
     { Sid::rehearsalMarkAlign, Pid::ALIGN },
 };
 
-const ElementStyle REHEARSAL_MARK_ADDITIONAL_TYPE_STYLE {
+const ElementStyle kRehearsalMarkAdditionalTypeStyle {
     { Sid::tempoFrameType, Pid::FRAME_TYPE },
     { Sid::tempoFontSize, Pid::FONT_SIZE },
     { Sid::tempoAlign, Pid::ALIGN },
@@ -30,7 +30,7 @@ RehearsalMark::RehearsalMark(Segment* parent)
     : TextBase(ElementType::REHEARSAL_MARK, parent, TextStyleType::REHEARSAL_MARK, ElementFlag::ON_STAFF)
 {
     setSystemFlag(true);
-    initElementStyle(&REHEARSAL_MARK_STYLE);
+    initElementStyle(&kRehearsalMarkStyle);
 }
 
 RehearsalMark::RehearsalMark(const RehearsalMark& other)
@@ -54,7 +54,7 @@ void RehearsalMark::setType(Type type)
 
 void RehearsalMark::applyTypeStyle()
 {
-    const ElementStyle& list = m_type == Type::Main ? REHEARSAL_MARK_MAIN_TYPE_STYLE : REHEARSAL_MARK_ADDITIONAL_TYPE_STYLE;
+    const ElementStyle& list = m_type == Type::Main ? kRehearsalMarkMainTypeStyle : kRehearsalMarkAdditionalTypeStyle;
     for (const StyledProperty& sp : list) {
         if (propertyFlags(sp.pid) == PropertyFlags::STYLED) {
             TextBase::setProperty(sp.pid, styleValue(sp.pid, sp.sid));

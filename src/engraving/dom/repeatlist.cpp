@@ -25,7 +25,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr double REPEATLIST_TICKS_PER_QUARTER = 480.0;
+constexpr double kRepeatlistTicksPerQuarter = 480.0;
 
 // Fine, To Coda and the like: markers that take playback out of the passage.
 bool repeatListIsLeavingMarker(const Marker* marker)
@@ -318,7 +318,7 @@ double RepeatList::utick2utime(int utick) const
     const RepeatSegment* s = at(i);
     const TempoMap* tl = m_score ? m_score->tempomap() : nullptr;
     const int tick = utick - s->utick + s->tick;
-    const double t = tl ? tl->tick2time(tick) : double(tick) / (REPEATLIST_TICKS_PER_QUARTER * TempoMap::DEFAULT_TEMPO);
+    const double t = tl ? tl->tick2time(tick) : double(tick) / (kRepeatlistTicksPerQuarter * TempoMap::kDefaultTempo);
     return t + s->timeOffset;
 }
 
@@ -342,7 +342,7 @@ int RepeatList::utime2utick(double utime) const
     const RepeatSegment* s = at(i);
     const TempoMap* tl = m_score ? m_score->tempomap() : nullptr;
     const double t = utime - s->timeOffset;
-    const int tick = tl ? tl->time2tick(t) : int(t * REPEATLIST_TICKS_PER_QUARTER * TempoMap::DEFAULT_TEMPO);
+    const int tick = tl ? tl->time2tick(t) : int(t * kRepeatlistTicksPerQuarter * TempoMap::kDefaultTempo);
     return s->utick + tick - s->tick;
 }
 
@@ -631,7 +631,7 @@ bool RepeatList::appendRun(RepeatSegment*& run)
     int64_t cost = runCost(run);
     bool costCut = false;
     const auto fits = [this, &cost, &costCut](const RepeatSegment* r) {
-        if (m_unrolledMeasures + r->measureList().size() > MAX_UNROLLED_MEASURES
+        if (m_unrolledMeasures + r->measureList().size() > kMaxUnrolledMeasures
             || m_unrolledTicks + r->len() > m_maxUnrolledTicks) {
             return false;
         }
@@ -724,7 +724,7 @@ void RepeatList::measureCosts()
         const int64_t end = std::max(start, std::min(start + std::abs(int64_t(sp->ticks().ticks())), scoreEnd));
         // The ramp's steps (at least 24, one per 120 ticks), its two ends, on every voice of every staff.
         const int64_t steps = std::max<int64_t>(24, (end - start) / 120) + 2;
-        const int64_t cost = steps * int64_t(std::max<size_t>(1, sp->part()->nstaves())) * int64_t(VOICES);
+        const int64_t cost = steps * int64_t(std::max<size_t>(1, sp->part()->nstaves())) * int64_t(kVoices);
         const auto firstIt = std::upper_bound(starts.begin(), starts.end(), start);
         const size_t first = firstIt == starts.begin() ? 0 : size_t(firstIt - starts.begin()) - 1;
         // The measures that start before its end; the one it starts in at least.
@@ -743,7 +743,7 @@ void RepeatList::measureCosts()
     std::sort(m_measureCost.begin(), m_measureCost.end(), [](const auto& a, const auto& b) {
         return std::less<const Measure*>()(a.first, b.first);
     });
-    m_costBound = std::max(MAX_UNROLLED_COST, once);
+    m_costBound = std::max(kMaxUnrolledCost, once);
 }
 
 int64_t RepeatList::measureCost(const Measure* m) const

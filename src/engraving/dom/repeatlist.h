@@ -85,9 +85,9 @@ public:
     //! and measures, which check that they agree): repeat counts from a file cannot make the
     //! playback data larger than that of the longest score a file may give. At most this many
     //! ticks...
-    static constexpr int64_t DEFAULT_MAX_UNROLLED_TICKS = int64_t(1) << 30;
+    static constexpr int64_t kDefaultMaxUnrolledTicks = int64_t(1) << 30;
     //! ...and this many measures played, which also bounds the runs.
-    static constexpr size_t MAX_UNROLLED_MEASURES = 20000;
+    static constexpr size_t kMaxUnrolledMeasures = 20000;
     //! What the repeats make playback walk is bounded too: a pass over a measure costs its
     //! chord-and-rest positions times the score's staves (at least one of each), plus its
     //! playback marks (isPlaybackMark), plus the ramp
@@ -95,7 +95,7 @@ public:
     //! many staves stops after fewer passes than one over a single staff. A score played once
     //! straight through is never cut, whatever its size: the bound is this or the cost of
     //! playing every measure once, whichever is larger.
-    static constexpr int64_t MAX_UNROLLED_COST = 4000000;
+    static constexpr int64_t kMaxUnrolledCost = 4000000;
 
     //! The annotations each pass of playback reads: dynamics, staff texts, playing technique
     //! marks and stickings. The work bound counts what the passes walk.
@@ -165,7 +165,7 @@ private:
     bool m_tiesSwept = false;
     std::set<std::pair<const Jump*, int> > m_jumpsTaken;
     std::vector<Section> m_sections;
-    int64_t m_maxUnrolledTicks = DEFAULT_MAX_UNROLLED_TICKS;
+    int64_t m_maxUnrolledTicks = kDefaultMaxUnrolledTicks;
     int64_t m_unrolledTicks = 0;
     size_t m_unrolledMeasures = 0;
     int64_t m_unrolledCost = 0;

@@ -534,7 +534,7 @@ EngravingItem* Rest::drop(EditData& data)
 
 orva::String Rest::accessibleInfo() const
 {
-    const orva::String voiceText = orva::mtrc("engraving", "Voice: %1").arg(int(track() % VOICES + 1));
+    const orva::String voiceText = orva::mtrc("engraving", "Voice: %1").arg(int(track() % kVoices + 1));
     return orva::mtrc("engraving", "%1; Duration: %2; %3").arg(ChordRest::accessibleInfo(), durationUserName(),
                                                              voiceText);
 }
@@ -544,7 +544,7 @@ orva::String Rest::screenReaderInfo() const
     const Measure* m = measure();
     orva::String voiceText;
     if (m && m->hasVoices(staffIdx())) {
-        voiceText = orva::String(u"; ") + orva::mtrc("engraving", "Voice: %1").arg(int(track() % VOICES + 1));
+        voiceText = orva::String(u"; ") + orva::mtrc("engraving", "Voice: %1").arg(int(track() % kVoices + 1));
     }
     orva::String crossStaff;
     if (staffMove() < 0) {

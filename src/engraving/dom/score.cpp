@@ -74,7 +74,7 @@ std::mutex& scoreValidScoresMutex()
 }
 
 // The style settings a part score takes from the default style rather than from its master.
-constexpr Sid SCORE_PART_PAGE_STYLES[] = {
+constexpr Sid kScorePartPageStyles[] = {
     Sid::pageWidth, Sid::pageHeight, Sid::pagePrintableWidth, Sid::pageEvenLeftMargin, Sid::pageOddLeftMargin,
     Sid::pageEvenTopMargin, Sid::pageEvenBottomMargin, Sid::pageOddTopMargin, Sid::pageOddBottomMargin,
     Sid::pageTwosided, Sid::spatium,
@@ -112,7 +112,7 @@ Score::Score(MasterScore* parent, bool forcePartStyle)
     } else {
         *m_style = parent->style();
         const MStyle& def = DefaultStyle::defaultStyle();
-        for (Sid sid : SCORE_PART_PAGE_STYLES) {
+        for (Sid sid : kScorePartPageStyles) {
             m_style->set(sid, def.value(sid));
         }
         if (forcePartStyle) {
@@ -1332,15 +1332,15 @@ void Score::insertStaff(Staff* st, staff_idx_t ridx)
     const staff_idx_t idx = std::min(staffIdx(part) + ridx, m_staves.size());
     m_staves.insert(m_staves.begin() + std::ptrdiff_t(idx), st);
 
-    const track_idx_t lastTrack = m_staves.size() * VOICES - 1;
+    const track_idx_t lastTrack = m_staves.size() * kVoices - 1;
     for (const auto& [tick, sp] : m_spanner.map()) {
         (void)tick;
-        if (sp->track() == orva::nidx || sp->track() / VOICES < idx) {
+        if (sp->track() == orva::nidx || sp->track() / kVoices < idx) {
             continue;
         }
-        const track_idx_t track = std::min(sp->track() + VOICES, lastTrack);
+        const track_idx_t track = std::min(sp->track() + kVoices, lastTrack);
         // An end track pushed past the last track falls back to the start track.
-        const track_idx_t track2 = sp->track2() == orva::nidx || sp->track2() + VOICES > lastTrack ? track : sp->track2() + VOICES;
+        const track_idx_t track2 = sp->track2() == orva::nidx || sp->track2() + kVoices > lastTrack ? track : sp->track2() + kVoices;
         scoreMoveSpannerTracks(sp, track, track2);
     }
     updateStavesNumberForSystems();
@@ -1354,11 +1354,11 @@ void Score::removeStaff(Staff* st)
     const staff_idx_t idx = st->idx();
     for (const auto& [tick, sp] : m_spanner.map()) {
         (void)tick;
-        if (sp->track() == orva::nidx || sp->track() / VOICES <= idx) {
+        if (sp->track() == orva::nidx || sp->track() / kVoices <= idx) {
             continue;
         }
-        const track_idx_t track = sp->track() < VOICES ? 0 : sp->track() - VOICES;
-        const track_idx_t track2 = sp->track2() < VOICES ? track : sp->track2() - VOICES;
+        const track_idx_t track = sp->track() < kVoices ? 0 : sp->track() - kVoices;
+        const track_idx_t track2 = sp->track2() < kVoices ? track : sp->track2() - kVoices;
         scoreMoveSpannerTracks(sp, track, track2);
     }
     std::erase(m_staves, st);
@@ -1490,8 +1490,8 @@ double scoreRoundTempo(double v)
 // A gradual tempo change starts from the tempo in force, which the change before it may have
 // made: a run of them multiplied a tempo down to 0 (or past any number). Their tempi stay
 // within what one change by a file's largest factor makes of a tempo text's range.
-constexpr double MIN_GRADUAL_TEMPO = TempoText::MIN_TEMPO / 100.0;
-constexpr double MAX_GRADUAL_TEMPO = TempoText::MAX_TEMPO * 100.0;
+constexpr double kMinGradualTempo = TempoText::kMinTempo / 100.0;
+constexpr double kMaxGradualTempo = TempoText::kMaxTempo * 100.0;
 
 // The largest pause of the breath marks of a segment, over all tracks.
 double scoreBreathPause(const Segment* s, size_t ntracks)
@@ -1567,20 +1567,20 @@ void Score::setUpTempoMap()
             const int length = gtc->ticks().ticks();
             // One point per eighth note, at least 8; a file's absurd length cannot make the
             // curve (and the tempo map) grow without bound.
-            constexpr int MAX_TEMPO_CHANGE_POINTS = 4096;
-            const int steps = std::clamp(length / 480, 8, MAX_TEMPO_CHANGE_POINTS);
+            constexpr int kMaxTempoChangePoints = 4096;
+            const int steps = std::clamp(length / 480, 8, kMaxTempoChangePoints);
             const std::map<int, double> curve = TConv::easingValueCurve(length, steps, base * gtc->tempoChangeFactor() - base,
                                                                         gtc->easingMethod());
             for (const auto& [offset, delta] : curve) {
                 // A tempo already at the tick (a tempo text ending the change) wins.
                 if (!tmap->event(start + offset)) {
-                    tmap->setTempo(start + offset, BeatsPerSecond(scoreRoundTempo(std::clamp(base + delta, MIN_GRADUAL_TEMPO,
-                                                                                             MAX_GRADUAL_TEMPO))));
+                    tmap->setTempo(start + offset, BeatsPerSecond(scoreRoundTempo(std::clamp(base + delta, kMinGradualTempo,
+                                                                                             kMaxGradualTempo))));
                 }
             }
         }
         if (tmap->empty()) {
-            tmap->setTempo(0, BeatsPerSecond(TempoMap::DEFAULT_TEMPO));
+            tmap->setTempo(0, BeatsPerSecond(TempoMap::kDefaultTempo));
         }
     }
     if (!anacrusisMeasures.empty()) {
@@ -1635,7 +1635,7 @@ void Score::rebuildTempoAndTimeSigMaps(Measure* m, std::optional<BeatsPerSecond>
             }
         } else if (st == SegmentType::TimeSig) {
             for (staff_idx_t i = 0; i < m_staves.size(); ++i) {
-                EngravingItem* e = s->element(i * VOICES);
+                EngravingItem* e = s->element(i * kVoices);
                 if (e && e->type() == ElementType::TIMESIG) {
                     m_staves[i]->addTimeSig(static_cast<TimeSig*>(e));
                 }
@@ -1656,7 +1656,7 @@ void Score::rebuildTempoAndTimeSigMaps(Measure* m, std::optional<BeatsPerSecond>
                         tempoPrimo = BeatsPerSecond(scoreRoundTempo(tt2->tempo().val()));
                     }
                     if (tt2->isTempoPrimo() && tt2->followText()) {
-                        tmap->setTempo(stick, tempoPrimo ? *tempoPrimo : BeatsPerSecond(TempoMap::DEFAULT_TEMPO));
+                        tmap->setTempo(stick, tempoPrimo ? *tempoPrimo : BeatsPerSecond(TempoMap::kDefaultTempo));
                     } else if (tt2->isATempo() && tt2->followText()) {
                         tmap->setTempo(stick, tmap->tempo(stick));
                     } else {
@@ -1744,7 +1744,7 @@ void Score::resetTempoRange(const Fraction& tick1, const Fraction& tick2)
     const int t2 = scoreTicks(tick2);
     if (tick1.numerator() < 1 && tick2.numerator() > 0) {
         tmap->clearRange(t1, t2);
-        tmap->setTempo(0, BeatsPerSecond(TempoMap::DEFAULT_TEMPO));
+        tmap->setTempo(0, BeatsPerSecond(TempoMap::kDefaultTempo));
         smap->clearRange(t1, t2);
         if (const Measure* fm = firstMeasure()) {
             smap->add(0, SigEvent(fm->ticks(), fm->timesig(), 0));
@@ -1872,7 +1872,7 @@ void Score::sortSystemObjects(const std::vector<staff_idx_t>& dst)
             kept.push_back(st);
             continue;
         }
-        const track_idx_t track = oldIdx * VOICES;
+        const track_idx_t track = oldIdx * kVoices;
         auto treat = [&](EngravingItem* e, auto remove) {
             if (e->track() != track || !scoreIsRepeatedSystemObject(e)) {
                 return;
@@ -1882,7 +1882,7 @@ void Score::sortSystemObjects(const std::vector<staff_idx_t>& dst)
                 e->unlink();
                 delete e;
             } else {
-                e->setTrack(ni * VOICES);
+                e->setTrack(ni * kVoices);
             }
         };
         for (Measure* m = firstMeasure(); m; m = m->nextMeasure()) {
@@ -1942,15 +1942,15 @@ void Score::sortStaves(std::vector<staff_idx_t>& dst)
     }
     for (const auto& [tick, sp] : m_spanner.map()) {
         (void)tick;
-        const staff_idx_t staff = sp->track() == orva::nidx ? orva::nidx : sp->track() / VOICES;
+        const staff_idx_t staff = sp->track() == orva::nidx ? orva::nidx : sp->track() / kVoices;
         auto it = std::find(dst.begin(), dst.end(), staff);
         if (it == dst.end() || sp->isTopSystemObject()) {
             continue;
         }
         const track_idx_t k = track_idx_t(it - dst.begin());
-        sp->setTrack(sp->track() % VOICES + k * VOICES);
+        sp->setTrack(sp->track() % kVoices + k * kVoices);
         if (sp->track2() != orva::nidx) {
-            sp->setTrack2(k * VOICES + (sp->track2() & 3));
+            sp->setTrack2(k * kVoices + (sp->track2() & 3));
         }
     }
     if (MasterScore* ms = masterScore()) {
@@ -2119,8 +2119,8 @@ Measure* Score::pos2measure(const orva::PointF& p, staff_idx_t* staffIdx, int* p
     }
     const orva::PointF mp = m->canvasPos();
     const orva::PointF q(p.x() - scoreFinite(mp.x()), p.y() - scoreFinite(mp.y()));
-    const track_idx_t strack = i * VOICES;
-    Segment* s = m->searchSegment(q.x(), SegmentType::ChordRest, strack, strack + VOICES, nullptr, 0.5);
+    const track_idx_t strack = i * kVoices;
+    Segment* s = m->searchSegment(q.x(), SegmentType::ChordRest, strack, strack + kVoices, nullptr, 0.5);
     if (!s) {
         return nullptr;
     }
@@ -2159,8 +2159,8 @@ bool Score::dragPosition(const orva::PointF& p, staff_idx_t* staffIdx, Segment**
     // The segment of that measure on the staff, the current one preferred; a time anchor
     // gives way to the chord-rest segment at its tick.
     const SegmentType types = allowTimeAnchor ? (SegmentType::ChordRest | SegmentType::TimeTick) : SegmentType::ChordRest;
-    const track_idx_t strack = i * VOICES;
-    Segment* s = m->searchSegment(p.x() - scoreFinite(m->canvasPos().x()), types, strack, strack + VOICES, *seg,
+    const track_idx_t strack = i * kVoices;
+    Segment* s = m->searchSegment(p.x() - scoreFinite(m->canvasPos().x()), types, strack, strack + kVoices, *seg,
                                   spacingFactor);
     if (s && s->isTimeTickType()) {
         if (Segment* cr = m->findSegmentR(SegmentType::ChordRest, s->rtick())) {
@@ -2177,7 +2177,7 @@ bool Score::dragPosition(const orva::PointF& p, staff_idx_t* staffIdx, Segment**
 
 bool Score::getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice) const
 {
-    if (!pos || voice >= VOICES) {
+    if (!pos || voice >= kVoices) {
         return false;
     }
     // While entering notes the current system and staff keep a wider share of the gaps.
@@ -2189,7 +2189,7 @@ bool Score::getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice)
             preferredSystem = s->measure()->system();
         }
         if (is.track() != orva::nidx) {
-            preferredStaff = is.track() / VOICES;
+            preferredStaff = is.track() / kVoices;
         }
     }
 
@@ -2247,7 +2247,7 @@ bool Score::getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice)
     const orva::PointF mp = m->canvasPos();
     const double x = p.x() - scoreFinite(mp.x());
     const double y = p.y() - scoreFinite(mp.y());
-    const track_idx_t track = found * VOICES;
+    const track_idx_t track = found * kVoices;
     Segment* s1 = getNextValidInputSegment(m->first(SegmentType::ChordRest), track, voice);
     if (!s1) {
         return false;
@@ -2739,7 +2739,7 @@ void Score::spell()
     for (staff_idx_t i = 0; i < nstaves(); ++i) {
         notes.clear();
         for (Segment* s = firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
-            for (track_idx_t track = i * VOICES; track < i * VOICES + VOICES; ++track) {
+            for (track_idx_t track = i * kVoices; track < i * kVoices + kVoices; ++track) {
                 EngravingItem* e = s->element(track);
                 if (!e || !e->isChord()) {
                     continue;

@@ -28,7 +28,7 @@ using namespace tes::engraving;
 
 namespace {
 // One tick before the join: what is in force at the end of this score.
-constexpr Fraction APPEND_ONE_TICK(1, 1920);
+constexpr Fraction kAppendOneTick(1, 1920);
 
 EngravingItem* appendFirstItem(const Measure* m, SegmentType type, track_idx_t track)
 {
@@ -117,7 +117,7 @@ bool Score::appendMeasuresFromScore(Score* other, const Fraction& startTick, con
         for (staff_idx_t i = 0; i < nstaves(); ++i) {
             Fraction f(0, 1);
             for (Segment* seg = mm->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
-                for (track_idx_t tr = i * VOICES; tr < i * VOICES + VOICES; ++tr) {
+                for (track_idx_t tr = i * kVoices; tr < i * kVoices + kVoices; ++tr) {
                     EngravingItem* e = seg->element(tr);
                     if (e && e->isChordRest()) {
                         f += static_cast<ChordRest*>(e)->actualTicks();
@@ -126,7 +126,7 @@ bool Score::appendMeasuresFromScore(Score* other, const Fraction& startTick, con
             }
             if (f == Fraction(0, 1)) {
                 Segment* seg = mm->undoGetSegment(SegmentType::ChordRest, mm->tick());
-                addRest(seg, i * VOICES, TDuration(DurationType::V_MEASURE), nullptr);
+                addRest(seg, i * kVoices, TDuration(DurationType::V_MEASURE), nullptr);
             }
         }
     }
@@ -137,12 +137,12 @@ bool Score::appendMeasuresFromScore(Score* other, const Fraction& startTick, con
         if (!staff || !staff2) {
             continue;
         }
-        const track_idx_t track = i * VOICES;
+        const track_idx_t track = i * kVoices;
 
         // Key
         const Key k2 = staff2->key(s);
         if (k2 == staff->key(t0)) {
-            if (staff->currentKeyTick(t0) == t0 && staff->key(t0 - APPEND_ONE_TICK) == k2) {
+            if (staff->currentKeyTick(t0) == t0 && staff->key(t0 - kAppendOneTick) == k2) {
                 if (EngravingItem* e = appendFirstItem(m, SegmentType::KeySig, track)) {
                     undoRemoveElement(e);
                 }
@@ -161,7 +161,7 @@ bool Score::appendMeasuresFromScore(Score* other, const Fraction& startTick, con
         // Time signature
         TimeSig* ts2 = staff2->timeSig(s);
         TimeSig* ts1 = staff->timeSig(t0);
-        TimeSig* ts0 = staff->timeSig(t0 - APPEND_ONE_TICK);
+        TimeSig* ts0 = staff->timeSig(t0 - kAppendOneTick);
         if (ts2 && ts1 && !(*ts2 == *ts1)) {
             Segment* seg = m->undoGetSegment(SegmentType::TimeSig, t0);
             TimeSig* nts = Factory::copyTimeSig(*ts2);
@@ -178,7 +178,7 @@ bool Score::appendMeasuresFromScore(Score* other, const Fraction& startTick, con
         // Clef
         const ClefType c2 = staff2->clef(s);
         if (c2 == staff->clef(t0)) {
-            if (staff->currentClefTick(t0) == t0 && staff->clef(t0 - APPEND_ONE_TICK) == c2) {
+            if (staff->currentClefTick(t0) == t0 && staff->clef(t0 - kAppendOneTick) == c2) {
                 EngravingItem* e = appendFirstItem(m, SegmentType::Clef, track);
                 if (!e) {
                     e = appendFirstItem(m, SegmentType::HeaderClef, track);

@@ -51,7 +51,7 @@ FiguredBass* Score::addFiguredBass()
         return nullptr;
     }
     bool isNew = false;
-    FiguredBass* fb = FiguredBass::addFiguredBassToSegment(cr->segment(), (cr->track() / VOICES) * VOICES, Fraction(0, 1),
+    FiguredBass* fb = FiguredBass::addFiguredBassToSegment(cr->segment(), (cr->track() / kVoices) * kVoices, Fraction(0, 1),
                                                            &isNew);
     if (!fb) {
         return nullptr;

@@ -41,7 +41,7 @@ void Score::undoChangeKeySig(Staff* ostaff, const Fraction& tick, KeySigEvent ke
             continue;
         }
         Segment* segment = measure->undoGetSegment(SegmentType::KeySig, tick);
-        const track_idx_t track = staff->idx() * VOICES;
+        const track_idx_t track = staff->idx() * kVoices;
         EngravingItem* existing = segment->element(track);
 
         const Part* part = staff->part();

@@ -28,8 +28,8 @@ void Score::addLyrics(const Fraction& tick, staff_idx_t staffIdx, const String& 
         return;
     }
     ChordRest* cr = nullptr;
-    for (voice_idx_t v = 0; v < VOICES && !cr; ++v) {
-        EngravingItem* e = seg->element(staffIdx * VOICES + v);
+    for (voice_idx_t v = 0; v < kVoices && !cr; ++v) {
+        EngravingItem* e = seg->element(staffIdx * kVoices + v);
         if (e && e->isChordRest()) {
             cr = static_cast<ChordRest*>(e);
         }

@@ -30,7 +30,7 @@ Segment* playbackFirstCrSegment(const Score* score)
     return m ? m->first(SegmentType::ChordRest) : nullptr;
 }
 
-constexpr int PLAYBACK_NO_TICK = -2;
+constexpr int kPlaybackNoTick = -2;
 }
 
 void Score::updateSwing()
@@ -40,7 +40,7 @@ void Score::updateSwing()
     }
     // Segments come in tick order and the maps start empty: an entry at a tick exists
     // exactly when the last tick written to that staff is this one, and the first text wins.
-    std::vector<int> lastTick(m_staves.size(), PLAYBACK_NO_TICK);
+    std::vector<int> lastTick(m_staves.size(), kPlaybackNoTick);
     auto insert = [&](staff_idx_t idx, int tick, const SwingParameters& sp) {
         if (idx >= m_staves.size() || lastTick[idx] == tick) {
             return;
@@ -103,7 +103,7 @@ void Score::updateCapo(bool onlyStoreParams)
 void Score::updateChannel()
 {
     for (Staff* s : m_staves) {
-        for (voice_idx_t v = 0; v < VOICES; ++v) {
+        for (voice_idx_t v = 0; v < kVoices; ++v) {
             s->clearChannelList(v);
         }
     }
@@ -113,13 +113,13 @@ void Score::updateChannel()
     }
 
     // As for swing: the first entry met at a tick is kept.
-    std::vector<int> lastTick(m_staves.size() * VOICES, PLAYBACK_NO_TICK);
+    std::vector<int> lastTick(m_staves.size() * kVoices, kPlaybackNoTick);
     auto insert = [&](Staff* staff, voice_idx_t v, const Fraction& tick, int channel) {
         const staff_idx_t idx = staff->idx();
         if (idx >= m_staves.size() || m_staves[idx] != staff) {
             return;
         }
-        int& last = lastTick[idx * VOICES + v];
+        int& last = lastTick[idx * kVoices + v];
         if (last == tick.ticks()) {
             return;
         }
@@ -137,7 +137,7 @@ void Score::updateChannel()
                 if (!instr) {
                     continue;
                 }
-                for (voice_idx_t v = 0; v < VOICES; ++v) {
+                for (voice_idx_t v = 0; v < kVoices; ++v) {
                     const orva::String& name = st->channelName(v);
                     if (name.empty()) {
                         continue;
@@ -153,7 +153,7 @@ void Score::updateChannel()
                     continue;
                 }
                 for (Staff* staff : part->staves()) {
-                    for (voice_idx_t v = 0; v < VOICES; ++v) {
+                    for (voice_idx_t v = 0; v < kVoices; ++v) {
                         insert(staff, v, s->tick(), 0);
                     }
                 }
@@ -173,8 +173,8 @@ void Score::updateChannel()
     for (Segment* s = first; s; s = s->next1(SegmentType::ChordRest)) {
         for (staff_idx_t staffIdx = 0; staffIdx < m_staves.size(); ++staffIdx) {
             Staff* staff = m_staves[staffIdx];
-            const track_idx_t strack = staffIdx * VOICES;
-            for (track_idx_t track = strack; track < strack + VOICES; ++track) {
+            const track_idx_t strack = staffIdx * kVoices;
+            for (track_idx_t track = strack; track < strack + kVoices; ++track) {
                 EngravingItem* e = s->element(track);
                 if (!e || !e->isChord()) {
                     continue;

@@ -49,7 +49,7 @@ void Score::setStyle(const MStyle& s, bool overlap)
         return;
     }
     const MStyle given = s;
-    for (size_t i = 0; i < STYLE_COUNT; ++i) {
+    for (size_t i = 0; i < kStyleCount; ++i) {
         const Sid sid = static_cast<Sid>(i);
         if (!given.isDefault(sid)) {
             m_style->set(sid, given.value(sid));
@@ -59,14 +59,14 @@ void Score::setStyle(const MStyle& s, bool overlap)
 
 orva::TranslatableString Score::getTextStyleUserName(TextStyleType tid) const
 {
-    static constexpr Sid USER_NAME_SIDS[12] = {
+    static constexpr Sid kUserNameSids[12] = {
         Sid::user1Name, Sid::user2Name, Sid::user3Name, Sid::user4Name, Sid::user5Name, Sid::user6Name,
         Sid::user7Name, Sid::user8Name, Sid::user9Name, Sid::user10Name, Sid::user11Name, Sid::user12Name,
     };
     const int t = static_cast<int>(tid);
     const int user1 = static_cast<int>(TextStyleType::USER1);
     if (t >= user1 && t < user1 + 12) {
-        const orva::String name = style().value(USER_NAME_SIDS[t - user1]).value<orva::String>();
+        const orva::String name = style().value(kUserNameSids[t - user1]).value<orva::String>();
         if (!name.empty()) {
             // The user's own name is shown as written, never translated.
             return orva::TranslatableString(nullptr, name);

@@ -245,7 +245,7 @@ Note* Score::addPitch(NoteVal& nval, bool addFlag, InputState* externalInputStat
         }
         nval.headGroup = ds->noteHead(nval.pitch);
         stemDirection = ds->stemDirection(nval.pitch);
-        track = (track / VOICES) * VOICES + track_idx_t(std::clamp(ds->voice(nval.pitch), 0, int(VOICES) - 1));
+        track = (track / kVoices) * kVoices + track_idx_t(std::clamp(ds->voice(nval.pitch), 0, int(kVoices) - 1));
         is.setTrack(track);
         expandVoice(is.segment(), track);
     }
@@ -257,7 +257,7 @@ Note* Score::addPitch(NoteVal& nval, bool addFlag, InputState* externalInputStat
         return nullptr;
     }
     Measure* m = seg->measure();
-    const staff_idx_t staffIdx = track / VOICES;
+    const staff_idx_t staffIdx = track / kVoices;
     if (m && m->isMeasureRepeatGroup(staffIdx)) {
         if (MeasureRepeat* mr = m->measureRepeatElement(staffIdx)) {
             undoRemoveElement(mr);
@@ -356,7 +356,7 @@ orva::Ret Score::putNote(const Position& p, bool replace)
 {
     InputState& is = m_inputState;
     const voice_idx_t voice = is.track() == orva::nidx ? 0 : is.voice();
-    is.setTrack(p.staffIdx * VOICES + voice);
+    is.setTrack(p.staffIdx * kVoices + voice);
     is.setSegment(p.segment);
     Staff* st = staff(p.staffIdx);
     if (!p.segment || !st) {
@@ -414,7 +414,7 @@ orva::Ret Score::putNote(const Position& p, bool replace)
             return orva::Ret(false);
         }
         stemDirection = ds->stemDirection(nval.pitch);
-        is.setVoice(voice_idx_t(std::clamp(ds->voice(nval.pitch), 0, int(VOICES) - 1)));
+        is.setVoice(voice_idx_t(std::clamp(ds->voice(nval.pitch), 0, int(kVoices) - 1)));
     } else {
         is.setDrumNote(-1);
     }

@@ -26,8 +26,8 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr SegmentType SELECT_RANGE_END_MASK = SegmentType::ChordRest | SegmentType::EndBarLine | SegmentType::Clef;
-constexpr SegmentType SELECT_RANGE_START_MASK = SegmentType::ChordRest | SegmentType::TimeTick;
+constexpr SegmentType kSelectRangeEndMask = SegmentType::ChordRest | SegmentType::EndBarLine | SegmentType::Clef;
+constexpr SegmentType kSelectRangeStartMask = SegmentType::ChordRest | SegmentType::TimeTick;
 
 bool selectIsChordRestKind(const EngravingItem* e)
 {
@@ -36,7 +36,7 @@ bool selectIsChordRestKind(const EngravingItem* e)
 
 bool selectIsRangeStartType(const Segment* s)
 {
-    return s && s->isType(SELECT_RANGE_START_MASK);
+    return s && s->isType(kSelectRangeStartMask);
 }
 
 Segment* selectSegmentOf(const EngravingItem* e)
@@ -86,16 +86,16 @@ Segment* findElementEndSegment(const Score* score, EngravingItem* e, Segment* fa
 {
     if (e->isNote()) {
         Chord* c = static_cast<Note*>(e)->chord();
-        return c ? selectNextSegmentAfterCR(c, SELECT_RANGE_END_MASK) : nullptr;
+        return c ? selectNextSegmentAfterCR(c, kSelectRangeEndMask) : nullptr;
     }
     if (e->isRest() || e->isMMRest() || e->isMeasureRepeat() || e->isChord()) {
-        return selectNextSegmentAfterCR(static_cast<ChordRest*>(e), SELECT_RANGE_END_MASK);
+        return selectNextSegmentAfterCR(static_cast<ChordRest*>(e), kSelectRangeEndMask);
     }
     if (EngravingItem* c = e->findAncestor(ElementType::CHORD)) {
-        return selectNextSegmentAfterCR(static_cast<ChordRest*>(c), SELECT_RANGE_END_MASK);
+        return selectNextSegmentAfterCR(static_cast<ChordRest*>(c), kSelectRangeEndMask);
     }
     if (EngravingItem* r = e->findAncestor(ElementType::REST)) {
-        return selectNextSegmentAfterCR(static_cast<ChordRest*>(r), SELECT_RANGE_END_MASK);
+        return selectNextSegmentAfterCR(static_cast<ChordRest*>(r), kSelectRangeEndMask);
     }
     if (!e->isSpanner() && !e->isSpannerSegment()) {
         if (Segment* seg = selectSegmentOf(e)) {
@@ -104,7 +104,7 @@ Segment* findElementEndSegment(const Score* score, EngravingItem* e, Segment* fa
                     return n;
                 }
             } else if (Measure* m = seg->measure()) {
-                if (Segment* n = m->findFirstR(SELECT_RANGE_START_MASK, seg->rtick())) {
+                if (Segment* n = m->findFirstR(kSelectRangeStartMask, seg->rtick())) {
                     return n;
                 }
             }
@@ -112,14 +112,14 @@ Segment* findElementEndSegment(const Score* score, EngravingItem* e, Segment* fa
         if (e->tick() == score->endTick()) {
             return nullptr;
         }
-        Segment* s = score->tick2segmentMM(e->tick(), true, SELECT_RANGE_START_MASK);
+        Segment* s = score->tick2segmentMM(e->tick(), true, kSelectRangeStartMask);
         return s ? s : fallback;
     }
     const Spanner* sp = e->isSpannerSegment() ? static_cast<SpannerSegment*>(e)->spanner() : static_cast<Spanner*>(e);
     if (!sp) {
         return fallback;
     }
-    return score->tick2segmentMM(sp->tick2(), true, SELECT_RANGE_START_MASK);
+    return score->tick2segmentMM(sp->tick2(), true, kSelectRangeStartMask);
 }
 
 Segment* selectStartSegmentOf(const Score* score, EngravingItem* e)
@@ -128,7 +128,7 @@ Segment* selectStartSegmentOf(const Score* score, EngravingItem* e)
     if (selectIsRangeStartType(s)) {
         return s;
     }
-    return score->tick2segmentMM(e->tick(), true, SELECT_RANGE_START_MASK);
+    return score->tick2segmentMM(e->tick(), true, kSelectRangeStartMask);
 }
 }
 
@@ -300,7 +300,7 @@ void Score::selectRange(EngravingItem* e, staff_idx_t staffIdx)
         return;
     }
     Segment* seg = selectSegmentOf(cr);
-    m_selection.setRange(seg, selectNextSegmentAfterCR(cr, SELECT_RANGE_END_MASK), cr->staffIdx(), cr->staffIdx() + 1);
+    m_selection.setRange(seg, selectNextSegmentAfterCR(cr, kSelectRangeEndMask), cr->staffIdx(), cr->staffIdx() + 1);
     m_selection.updateSelectedElements();
     m_selection.setActiveTrack(cr->track());
 }
@@ -506,7 +506,7 @@ void Score::lassoSelectEnd()
         ++count;
     }
     if (count > 0) {
-        m_selection.setRange(startSegment, selectNextSegmentAfterCR(lastCR, SELECT_RANGE_END_MASK), minStaff, maxStaff + 1);
+        m_selection.setRange(startSegment, selectNextSegmentAfterCR(lastCR, kSelectRangeEndMask), minStaff, maxStaff + 1);
         m_selection.updateSelectedElements();
     }
     setUpdateAll();

@@ -69,7 +69,7 @@ void Score::splitStaff(staff_idx_t staffIdx, int splitPoint)
         Segment* seg = first->getSegment(SegmentType::HeaderClef, Fraction(0, 1));
         Clef* clef = Factory::createClef(seg);
         clef->setClefType(ClefType::F);
-        clef->setTrack((staffIdx + 1) * VOICES);
+        clef->setTrack((staffIdx + 1) * kVoices);
         clef->setParent(seg);
         clef->setIsHeader(true);
         undoAddElement(clef, true, false, nullptr);
@@ -83,14 +83,14 @@ void Score::splitStaff(staff_idx_t staffIdx, int splitPoint)
     doLayout();
     select(std::vector<EngravingItem*> { nullptr }, SelectType::SINGLE, 0);
 
-    const track_idx_t strack = staffIdx * VOICES;
-    const track_idx_t dtrack = strack + VOICES;
+    const track_idx_t strack = staffIdx * kVoices;
+    const track_idx_t dtrack = strack + kVoices;
     std::unordered_map<Tuplet*, Tuplet*> tupletMap;
     std::unordered_map<Note*, SplitStaffOldTie> tieMap;
 
     Measure* m = firstMeasure();
     for (Segment* s = m ? m->first(SegmentType::ChordRest) : nullptr; s; s = s->next1(SegmentType::ChordRest)) {
-        for (voice_idx_t voice = 0; voice < VOICES; ++voice) {
+        for (voice_idx_t voice = 0; voice < kVoices; ++voice) {
             EngravingItem* e = s->element(strack + voice);
             if (!e || !e->isChordRest()) {
                 continue;
@@ -166,13 +166,13 @@ void Score::splitStaff(staff_idx_t staffIdx, int splitPoint)
                         continue;
                     }
                     if (sp->startCR() == chord) {
-                        sp->undoChangeProperty(Pid::TRACK, sp->track() + VOICES);
+                        sp->undoChangeProperty(Pid::TRACK, sp->track() + kVoices);
                         for (EngravingObject* lo : sp->linkList()) {
                             static_cast<Spanner*>(lo)->setStartElement(nullptr);
                         }
                     }
                     if (sp->endCR() == chord) {
-                        sp->undoChangeProperty(Pid::TRACK2, sp->track2() + VOICES);
+                        sp->undoChangeProperty(Pid::TRACK2, sp->track2() + kVoices);
                         for (EngravingObject* lo : sp->linkList()) {
                             static_cast<Spanner*>(lo)->setEndElement(nullptr);
                         }

@@ -41,7 +41,7 @@ void Score::adjustKeySigs(staff_idx_t sidx, staff_idx_t eidx, const KeyList& km)
         if (!st) {
             continue;
         }
-        const track_idx_t track = i * VOICES;
+        const track_idx_t track = i * kVoices;
         for (const auto& [tick, event] : km) {
             const Fraction t = Fraction::fromTicks(tick);
             Measure* m = tick2measure(t);

@@ -189,7 +189,7 @@ bool voicesMoveNote(Score* self, Note* note, voice_idx_t voice, std::vector<Engr
     if (!measure) {
         return false;
     }
-    const track_idx_t dstTrack = chord->staffIdx() * VOICES + voice;
+    const track_idx_t dstTrack = chord->staffIdx() * kVoices + voice;
     if (!voicesPartAcceptsNote(s, dstTrack)) {
         return false;
     }
@@ -353,7 +353,7 @@ bool voicesMoveNote(Score* self, Note* note, voice_idx_t voice, std::vector<Engr
 
 void Score::changeSelectedElementsVoice(voice_idx_t voice)
 {
-    ON_ASSERT_FAILED(voice < VOICES) {
+    ON_ASSERT_FAILED(voice < kVoices) {
         return;
     }
     const std::vector<EngravingItem*> items = m_selection.elements();
@@ -376,7 +376,7 @@ void Score::changeSelectedElementsVoice(voice_idx_t voice)
                 continue;
             }
         }
-        const track_idx_t dstTrack = item->staffIdx() * VOICES + voice;
+        const track_idx_t dstTrack = item->staffIdx() * kVoices + voice;
         if (!voicesPartAcceptsMove(this, item, dstTrack)) {
             continue;
         }

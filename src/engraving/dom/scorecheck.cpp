@@ -26,7 +26,7 @@ using orva::String;
 
 namespace tes::engraving {
 namespace {
-constexpr int SC_CORRUPTED_CODE = 2009;
+constexpr int kScCorruptedCode = 2009;
 
 String scFraction(const Fraction& f)
 {
@@ -67,8 +67,8 @@ void Measure::checkMeasure(staff_idx_t staffIdx, bool useGapRests)
     if (isMMRest()) {
         return;
     }
-    const track_idx_t strack = staffIdx * VOICES;
-    const track_idx_t etrack = hasVoices(staffIdx) ? strack + VOICES : strack + 1;
+    const track_idx_t strack = staffIdx * kVoices;
+    const track_idx_t etrack = hasVoices(staffIdx) ? strack + kVoices : strack + 1;
     const Staff* st = score() ? score()->staff(staffIdx) : nullptr;
     const Fraction stretch = st ? st->timeStretch(tick()) : Fraction(1, 1);
     const Fraction len = (ticks() * stretch).reduced();
@@ -109,7 +109,7 @@ void Measure::checkMeasure(staff_idx_t staffIdx, bool useGapRests)
         }
         if (expected > len) {
             LOGD("measure overrun %6d, %d > %d, track %zu", tick().ticks(), expected.ticks(), len.ticks(), track);
-        } else if (expected < len && (track % VOICES == 0 || expected != Fraction(0, 1))) {
+        } else if (expected < len && (track % kVoices == 0 || expected != Fraction(0, 1))) {
             fillGap(expected, len - expected, track, stretch, true);
         }
     }
@@ -170,11 +170,11 @@ Ret Score::sanityCheckLocal()
         for (staff_idx_t staffIdx = 0; staffIdx < nstaves(); ++staffIdx) {
             m->setCorrupted(staffIdx, false);
             m_corruptionChecked = true;
-            Fraction voices[VOICES] = { Fraction(0, 1), Fraction(0, 1), Fraction(0, 1), Fraction(0, 1) };
+            Fraction voices[kVoices] = { Fraction(0, 1), Fraction(0, 1), Fraction(0, 1), Fraction(0, 1) };
             Rest* measureRest = nullptr;
             for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-                for (voice_idx_t v = 0; v < VOICES; ++v) {
-                    ChordRest* cr = s->cr(staffIdx * VOICES + v);
+                for (voice_idx_t v = 0; v < kVoices; ++v) {
+                    ChordRest* cr = s->cr(staffIdx * kVoices + v);
                     if (!cr) {
                         continue;
                     }
@@ -200,7 +200,7 @@ Ret Score::sanityCheckLocal()
                     measureRest->setTicks(mLen);
                 }
             }
-            for (voice_idx_t v = 1; v < VOICES; ++v) {
+            for (voice_idx_t v = 1; v < kVoices; ++v) {
                 if (voices[v] > mLen) {
                     problems.push_back(orva::mtrc("engraving",
                                                   "<b>Voice too long</b>: %1, measure %2, staff %3, voice %4. Found: %5. Expected: %6.")
@@ -222,7 +222,7 @@ Ret Score::sanityCheckLocal()
         }
         text += problems[i];
     }
-    return Ret(SC_CORRUPTED_CODE, text.toStdString());
+    return Ret(kScCorruptedCode, text.toStdString());
 }
 
 Ret MasterScore::sanityCheck()
@@ -244,7 +244,7 @@ Ret MasterScore::sanityCheck()
         }
         text += r.text();
     }
-    return text.empty() ? Ret(Ret::Ok) : Ret(SC_CORRUPTED_CODE, text);
+    return text.empty() ? Ret(Ret::Ok) : Ret(kScCorruptedCode, text);
 }
 
 void Score::checkScore()
@@ -266,7 +266,7 @@ void Score::checkScore()
     }
 
     for (staff_idx_t staffIdx = 0; staffIdx < nstaves(); ++staffIdx) {
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         const Staff* st = staff(staffIdx);
         Fraction expected(0, 1);
         const ChordRest* prev = nullptr;
@@ -307,7 +307,7 @@ bool Score::checkKeys()
         Key current = st->keySigEvent(Fraction(0, 1)).key();
         for (const Measure* m = firstMeasure(); m; m = m->nextMeasure()) {
             if (const Segment* s = m->findSegmentR(SegmentType::KeySig, Fraction(0, 1))) {
-                const EngravingItem* e = s->element(staffIdx * VOICES);
+                const EngravingItem* e = s->element(staffIdx * kVoices);
                 if (e && e->isKeySig()) {
                     current = static_cast<const KeySig*>(e)->key();
                 }

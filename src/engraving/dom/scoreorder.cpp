@@ -20,7 +20,7 @@ using namespace orva;
 using namespace tes::engraving;
 
 namespace {
-constexpr const char* SCORE_ORDER_CONTEXT = "engraving/scoreorder";
+constexpr const char* kScoreOrderContext = "engraving/scoreorder";
 
 bool readOrderBool(const XmlReader& e, const char* name, bool defValue)
 {
@@ -48,7 +48,7 @@ const char* orderBoolText(bool v)
 String ScoreOrder::getName() const
 {
     if (customized) {
-        return TranslatableString(SCORE_ORDER_CONTEXT, "%1 (Customized)").arg(name).translated();
+        return TranslatableString(kScoreOrderContext, "%1 (Customized)").arg(name).translated();
     }
     return name.translated();
 }
@@ -56,7 +56,7 @@ String ScoreOrder::getName() const
 ScoreGroup ScoreOrder::newUnsortedGroup(const String& group, const String& section) const
 {
     ScoreGroup sg;
-    sg.family = UNSORTED_ID;
+    sg.family = kUnsortedId;
     sg.section = section;
     sg.unsorted = group;
     sg.familyFlag = false;
@@ -81,7 +81,7 @@ ScoreGroup ScoreOrder::getGroup(const String& family, const String& instrumentGr
     ScoreGroup result;
     result.family = String();
     for (const ScoreGroup& sg : groups) {
-        if (sg.family == UNSORTED_ID && sg.unsorted.empty()) {
+        if (sg.family == kUnsortedId && sg.unsorted.empty()) {
             result = sg;
             break;
         }
@@ -93,7 +93,7 @@ ScoreGroup ScoreOrder::getGroup(const String& family, const String& instrumentGr
         if (sg.family == family) {
             return sg;
         }
-        if (sg.family == UNSORTED_ID && sg.unsorted == instrumentGroup) {
+        if (sg.family == kUnsortedId && sg.unsorted == instrumentGroup) {
             result = sg;
         }
     }
@@ -152,13 +152,13 @@ void ScoreOrder::readSection(XmlReader& e)
             groups.push_back(sg);
         } else if (tag == "unsorted") {
             const String group = e.attribute("group", String());
-            if (hasGroup(UNSORTED_ID, group)) {
+            if (hasGroup(kUnsortedId, group)) {
                 // One catch-all per instrument group: a repeat adds nothing, the section goes on.
                 e.skipCurrentElement();
                 continue;
             }
             ScoreGroup sg;
-            sg.family = UNSORTED_ID;
+            sg.family = kUnsortedId;
             sg.section = sectionId;
             sg.unsorted = group;
             sg.familyFlag = false;
@@ -179,7 +179,7 @@ void ScoreOrder::read(XmlReader& e)
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "name") {
-            name = TranslatableString(SCORE_ORDER_CONTEXT, e.readText());
+            name = TranslatableString(kScoreOrderContext, e.readText());
         } else if (tag == "instrument") {
             readInstrument(e);
         } else if (tag == "section") {
@@ -194,14 +194,14 @@ void ScoreOrder::read(XmlReader& e)
             groups.push_back(sg);
         } else if (tag == "soloists") {
             e.skipCurrentElement();
-            if (!hasGroup(SOLOISTS_ID)) {
+            if (!hasGroup(kSoloistsId)) {
                 ScoreGroup sg;
-                sg.family = SOLOISTS_ID;
+                sg.family = kSoloistsId;
                 groups.push_back(sg);
             }
         } else if (tag == "unsorted") {
             const String group = e.attribute("group", String());
-            if (!hasGroup(UNSORTED_ID, group)) {
+            if (!hasGroup(kUnsortedId, group)) {
                 groups.push_back(newUnsortedGroup(group, String()));
             }
             e.skipCurrentElement();
@@ -209,7 +209,7 @@ void ScoreOrder::read(XmlReader& e)
             e.unknown();
         }
     }
-    if (!hasGroup(UNSORTED_ID)) {
+    if (!hasGroup(kUnsortedId)) {
         groups.push_back(newUnsortedGroup(String(), id));
     }
 }
@@ -242,7 +242,7 @@ void ScoreOrder::write(XmlWriter& xml) const
             }
             section = sg.section;
         }
-        if (sg.family == SOLOISTS_ID) {
+        if (sg.family == kSoloistsId) {
             xml.element("soloists", XmlStreamWriter::Attributes {});
         } else if (sg.familyFlag) {
             xml.tag("family", sg.family);
@@ -265,16 +265,16 @@ void ScoreOrder::write(XmlWriter& xml) const
 String ScoreOrder::getFamilyName(const InstrumentTemplate* templ, bool soloist) const
 {
     if (!templ) {
-        return String(UNSORTED_ID);
+        return String(kUnsortedId);
     }
     if (soloist) {
-        return String(SOLOISTS_ID);
+        return String(kSoloistsId);
     }
     auto it = instrumentMap.find(templ->id);
     if (it != instrumentMap.end()) {
         return it->second.id;
     }
-    return templ->family ? templ->family->id : String(UNSORTED_ID);
+    return templ->family ? templ->family->id : String(kUnsortedId);
 }
 
 int ScoreOrder::instrumentSortingIndex(const String& instrumentId, bool soloist) const
@@ -290,7 +290,7 @@ int ScoreOrder::instrumentSortingIndex(const String& instrumentId, bool soloist)
     int rank = 0;
     for (size_t i = 0; i < groups.size(); ++i) {
         const ScoreGroup& sg = groups[i];
-        if (sg.family == SOLOISTS_ID) {
+        if (sg.family == kSoloistsId) {
             if (soloist) {
                 chosen = i;
                 break;
@@ -300,10 +300,10 @@ int ScoreOrder::instrumentSortingIndex(const String& instrumentId, bool soloist)
         if (rank <= 2 && sg.family == family) {
             chosen = i;
             rank = 3;
-        } else if (rank <= 1 && sg.family == UNSORTED_ID && sg.unsorted == ii.instrTemplate->groupId) {
+        } else if (rank <= 1 && sg.family == kUnsortedId && sg.unsorted == ii.instrTemplate->groupId) {
             chosen = i;
             rank = 2;
-        } else if (rank == 0 && sg.family == UNSORTED_ID && sg.unsorted.empty()) {
+        } else if (rank == 0 && sg.family == kUnsortedId && sg.unsorted.empty()) {
             chosen = i;
             rank = 1;
         }

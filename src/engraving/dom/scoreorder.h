@@ -33,9 +33,9 @@ struct ScoreGroup {
 };
 
 struct ScoreOrder {
-    static constexpr const char16_t* SOLOISTS_ID = u"<soloists>";
-    static constexpr const char16_t* UNSORTED_ID = u"<unsorted>";
-    static constexpr const char16_t* CUSTOM_ID = u"custom";
+    static constexpr const char16_t* kSoloistsId = u"<soloists>";
+    static constexpr const char16_t* kUnsortedId = u"<unsorted>";
+    static constexpr const char16_t* kCustomId = u"custom";
 
     orva::String id;
     orva::TranslatableString name;
@@ -50,7 +50,7 @@ struct ScoreOrder {
 
     ScoreOrder clone() const { return *this; }
     bool isValid() const { return !id.empty(); }
-    bool isCustom() const { return id == CUSTOM_ID; }
+    bool isCustom() const { return id == kCustomId; }
     orva::String getName() const;
 
     ScoreGroup newUnsortedGroup(const orva::String& group, const orva::String& section) const;

@@ -109,7 +109,7 @@ Segment* Segment::clone() const
 void Segment::init()
 {
     const size_t staves = score() ? score()->nstaves() : 0;
-    const size_t tracks = staves * VOICES;
+    const size_t tracks = staves * kVoices;
     m_elist.assign(tracks, nullptr);
     m_preAppendedItems.assign(tracks, nullptr);
     m_shapes.assign(staves, Shape());
@@ -249,8 +249,8 @@ bool Segment::hasElements() const
 
 bool Segment::hasElements(staff_idx_t staffIdx) const
 {
-    const track_idx_t strack = staffIdx * VOICES;
-    return hasElements(strack, strack + VOICES - 1);
+    const track_idx_t strack = staffIdx * kVoices;
+    return hasElements(strack, strack + kVoices - 1);
 }
 
 bool Segment::hasElements(track_idx_t minTrack, track_idx_t maxTrack) const
@@ -410,9 +410,9 @@ void Segment::add(EngravingItem* e)
     case ElementType::CHORD:
     case ElementType::REST:
     case ElementType::MMREST:
-        if (track % VOICES != 0 && visibleForVoices(e) && score() && track < score()->ntracks()) {
+        if (track % kVoices != 0 && visibleForVoices(e) && score() && track < score()->ntracks()) {
             if (Measure* m = measure()) {
-                m->setHasVoices(track / VOICES, true);
+                m->setHasVoices(track / kVoices, true);
             }
         }
         if (score()) {
@@ -651,15 +651,15 @@ bool movesDownWhenAddingStaves(const EngravingItem* e, staff_idx_t firstStaff, s
 
 void Segment::insertStaff(staff_idx_t staffIdx)
 {
-    const track_idx_t track = std::min(staffIdx * VOICES, m_elist.size());
-    m_elist.insert(m_elist.begin() + static_cast<std::ptrdiff_t>(track), VOICES, nullptr);
+    const track_idx_t track = std::min(staffIdx * kVoices, m_elist.size());
+    m_elist.insert(m_elist.begin() + static_cast<std::ptrdiff_t>(track), kVoices, nullptr);
     const track_idx_t ptrack = std::min(track, m_preAppendedItems.size());
-    m_preAppendedItems.insert(m_preAppendedItems.begin() + static_cast<std::ptrdiff_t>(ptrack), VOICES, nullptr);
+    m_preAppendedItems.insert(m_preAppendedItems.begin() + static_cast<std::ptrdiff_t>(ptrack), kVoices, nullptr);
     const size_t sidx = std::min(staffIdx, m_shapes.size());
     m_shapes.insert(m_shapes.begin() + static_cast<std::ptrdiff_t>(sidx), Shape());
     for (EngravingItem* a : m_annotations) {
         if (movesDownWhenAddingStaves(a, staffIdx, staffIdx + 1)) {
-            a->setTrack(a->track() + VOICES);
+            a->setTrack(a->track() + kVoices);
         }
     }
     fixStaffIdx();
@@ -667,15 +667,15 @@ void Segment::insertStaff(staff_idx_t staffIdx)
 
 void Segment::removeStaff(staff_idx_t staffIdx)
 {
-    const track_idx_t track = staffIdx * VOICES;
-    ON_ASSERT_FAILED(track + VOICES <= m_elist.size()) {
+    const track_idx_t track = staffIdx * kVoices;
+    ON_ASSERT_FAILED(track + kVoices <= m_elist.size()) {
         return;
     }
     m_elist.erase(m_elist.begin() + static_cast<std::ptrdiff_t>(track),
-                  m_elist.begin() + static_cast<std::ptrdiff_t>(track + VOICES));
-    if (track + VOICES <= m_preAppendedItems.size()) {
+                  m_elist.begin() + static_cast<std::ptrdiff_t>(track + kVoices));
+    if (track + kVoices <= m_preAppendedItems.size()) {
         m_preAppendedItems.erase(m_preAppendedItems.begin() + static_cast<std::ptrdiff_t>(track),
-                                 m_preAppendedItems.begin() + static_cast<std::ptrdiff_t>(track + VOICES));
+                                 m_preAppendedItems.begin() + static_cast<std::ptrdiff_t>(track + kVoices));
     }
     if (staffIdx < m_shapes.size()) {
         m_shapes.erase(m_shapes.begin() + static_cast<std::ptrdiff_t>(staffIdx));
@@ -683,7 +683,7 @@ void Segment::removeStaff(staff_idx_t staffIdx)
     for (EngravingItem* a : m_annotations) {
         const staff_idx_t idx = a->staffIdx();
         if (idx != orva::nidx && idx > staffIdx) {
-            a->setTrack(a->track() - VOICES);
+            a->setTrack(a->track() - kVoices);
         }
     }
     fixStaffIdx();
@@ -706,13 +706,13 @@ void Segment::sortStaves(std::vector<staff_idx_t>& dst)
         if (old == orva::nidx) {
             continue;
         }
-        const track_idx_t strack = old * VOICES;
-        ON_ASSERT_FAILED(strack + VOICES <= m_elist.size()) {
+        const track_idx_t strack = old * kVoices;
+        ON_ASSERT_FAILED(strack + kVoices <= m_elist.size()) {
             // A bad index from a file: that staff's slots stay empty.
-            dl.insert(dl.end(), VOICES, nullptr);
+            dl.insert(dl.end(), kVoices, nullptr);
             continue;
         }
-        for (track_idx_t v = 0; v < VOICES; ++v) {
+        for (track_idx_t v = 0; v < kVoices; ++v) {
             dl.push_back(m_elist[strack + v]);
         }
     }
@@ -729,7 +729,7 @@ void Segment::sortStaves(std::vector<staff_idx_t>& dst)
         }
         auto it = map.find(a->staffIdx());
         const staff_idx_t pos = it != map.end() ? it->second : 0;
-        a->setTrack(pos * VOICES + a->voice());
+        a->setTrack(pos * kVoices + a->voice());
     }
     fixStaffIdx();
 }
@@ -845,8 +845,8 @@ void Segment::createShape(staff_idx_t staffIdx)
         return;
     }
     const Measure* m = measure();
-    const track_idx_t strack = staffIdx * VOICES;
-    const track_idx_t etrack = strack + VOICES;
+    const track_idx_t strack = staffIdx * kVoices;
+    const track_idx_t etrack = strack + kVoices;
 
     // A whole-measure rest beside music in another voice leaves the spacing to that music.
     auto isMeasureRest = [](const EngravingItem* e) {
@@ -861,7 +861,7 @@ void Segment::createShape(staff_idx_t staffIdx)
     }
 
     for (const EngravingItem* e : m_elist) {
-        if (!e || e->vStaffIdx() * VOICES + e->voice() < strack || e->vStaffIdx() * VOICES + e->voice() >= etrack) {
+        if (!e || e->vStaffIdx() * kVoices + e->voice() < strack || e->vStaffIdx() * kVoices + e->voice() >= etrack) {
             continue;
         }
         setVisible(true);
@@ -1069,7 +1069,7 @@ bool Segment::allElementsInvisible() const
         return false;
     }
     const System* sys = system();
-    for (staff_idx_t staffIdx = 0; staffIdx < m_elist.size() / VOICES; ++staffIdx) {
+    for (staff_idx_t staffIdx = 0; staffIdx < m_elist.size() / kVoices; ++staffIdx) {
         const Staff* st = score() ? score()->staff(staffIdx) : nullptr;
         if (!st || st->flag(ElementFlag::INVISIBLE)) {
             continue;
@@ -1077,7 +1077,7 @@ bool Segment::allElementsInvisible() const
         if (sys && sys->staff(staffIdx) && !sys->staff(staffIdx)->show()) {
             continue;
         }
-        for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+        for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
             const EngravingItem* e = m_elist[t];
             if (e && e->visible() && !orva::RealIsEqual(e->width(), 0.0)) {
                 return false;
@@ -1131,7 +1131,7 @@ bool Segment::isInsideTupletOnStaff(staff_idx_t staffIdx) const
     if (!s || s->measure() != measure()) {
         return false;
     }
-    for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+    for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
         const EngravingItem* e = s->element(t);
         if (!e || !e->isChordRest()) {
             continue;
@@ -1285,12 +1285,12 @@ void Segment::scanElements(std::function<void(EngravingItem*)> func)
     }
     const bool placementOverride = isType(SegmentType::TimeSigType)
                                    && score()->style().value(Sid::timeSigPlacement).toInt() != 0;
-    const size_t nstaves = std::min(score()->nstaves(), m_elist.size() / VOICES);
+    const size_t nstaves = std::min(score()->nstaves(), m_elist.size() / kVoices);
     for (staff_idx_t staffIdx = 0; staffIdx < nstaves; ++staffIdx) {
         if (!staffShownForScan(staffIdx, placementOverride)) {
             continue;
         }
-        for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+        for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
             if (EngravingItem* e = m_elist[t]) {
                 e->scanElements(func);
             }
@@ -1574,8 +1574,8 @@ Segment* Segment::nextCR(track_idx_t track, bool sameStaff) const
     track_idx_t strack = track;
     track_idx_t etrack = track + 1;
     if (sameStaff && track != orva::nidx) {
-        strack = (track / VOICES) * VOICES;
-        etrack = strack + VOICES;
+        strack = (track / kVoices) * kVoices;
+        etrack = strack + kVoices;
     }
     return walkForward(this, false, [=](const Segment* s) {
         if (!s->isChordRestType()) {
@@ -1769,7 +1769,7 @@ EngravingItem* nextAfterGraceBefore(Chord* chord, const EngravingItem* e)
 EngravingItem* Segment::firstElementForNavigation(size_t staffIdx) const
 {
     if (isChordRestType()) {
-        for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+        for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
             if (EngravingItem* e = element(t)) {
                 return noteOrItem(e, true);
             }
@@ -1780,7 +1780,7 @@ EngravingItem* Segment::firstElementForNavigation(size_t staffIdx) const
         // A bar line that reaches down from a staff above serves this staff too.
         for (size_t k = staffIdx + 1; k > 0; --k) {
             const staff_idx_t n = k - 1;
-            EngravingItem* e = element(n * VOICES);
+            EngravingItem* e = element(n * kVoices);
             if (e && e->isBarLine() && (n == staffIdx || static_cast<const BarLine*>(e)->spanStaff())) {
                 return e;
             }
@@ -1790,13 +1790,13 @@ EngravingItem* Segment::firstElementForNavigation(size_t staffIdx) const
         }
         return nullptr;
     }
-    return element(staffIdx * VOICES);
+    return element(staffIdx * kVoices);
 }
 
 EngravingItem* Segment::lastElementForNavigation(size_t staffIdx) const
 {
     if (isChordRestType()) {
-        for (track_idx_t t = (staffIdx + 1) * VOICES; t > staffIdx * VOICES; --t) {
+        for (track_idx_t t = (staffIdx + 1) * kVoices; t > staffIdx * kVoices; --t) {
             if (EngravingItem* e = element(t - 1)) {
                 return noteOrItem(e, false);
             }
@@ -1808,7 +1808,7 @@ EngravingItem* Segment::lastElementForNavigation(size_t staffIdx) const
 
 EngravingItem* Segment::firstElement(staff_idx_t staffIdx) const
 {
-    for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+    for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
         if (EngravingItem* e = element(t)) {
             return e;
         }
@@ -2503,7 +2503,7 @@ EngravingItem* Segment::firstInNextSegments(staff_idx_t staffIdx) const
     }
     const Measure* m = sc->firstMeasureMM();
     const Segment* first = m ? m->first() : nullptr;
-    return first ? first->element((staffIdx + 1) * VOICES) : nullptr;
+    return first ? first->element((staffIdx + 1) * kVoices) : nullptr;
 }
 
 EngravingItem* Segment::lastInPrevSegments(staff_idx_t staffIdx) const
@@ -2637,8 +2637,8 @@ bool Segment::canWriteSpannerStartEnd(track_idx_t track, const Spanner* spanner)
             return true;
         }
         if (spanner && !spanner->isVoiceSpecific()) {
-            const track_idx_t base = (track / VOICES) * VOICES;
-            for (track_idx_t t = base; t < base + VOICES; ++t) {
+            const track_idx_t base = (track / kVoices) * kVoices;
+            for (track_idx_t t = base; t < base + kVoices; ++t) {
                 if (element(t)) {
                     return true;
                 }
@@ -2662,8 +2662,8 @@ Chord* segmentChordOnStaff(Segment* seg, track_idx_t track)
     if (EngravingItem* e = seg->element(track); e && e->isChord()) {
         return static_cast<Chord*>(e);
     }
-    const track_idx_t base = (track / VOICES) * VOICES;
-    for (track_idx_t t = base; t < base + VOICES; ++t) {
+    const track_idx_t base = (track / kVoices) * kVoices;
+    for (track_idx_t t = base; t < base + kVoices; ++t) {
         if (EngravingItem* e = seg->element(t); e && e->isChord()) {
             return static_cast<Chord*>(e);
         }

@@ -54,7 +54,7 @@ using namespace tes::engraving;
 // ---------------------------------------------------------------------------
 
 namespace {
-const Fraction SELECT_UNSET_TICK(-1, 1);
+const Fraction kSelectUnsetTick(-1, 1);
 
 // The beams a range gathering has listed so far. Many chords share one beam; asking the item
 // list for each of them made the gathering quadratic in the range's length. Only the chord
@@ -164,7 +164,7 @@ ChordRest* Selection::cr() const
 
 ChordRest* Selection::currentCR() const
 {
-    if (m_currentTick == SELECT_UNSET_TICK || !m_score) {
+    if (m_currentTick == kSelectUnsetTick || !m_score) {
         return nullptr;
     }
     Segment* s = m_score->tick2rightSegment(m_currentTick, true);
@@ -212,15 +212,15 @@ Fraction Selection::tickStart() const
 {
     switch (m_state) {
     case SelState::RANGE:
-        return m_startSegment ? m_startSegment->tick() : SELECT_UNSET_TICK;
+        return m_startSegment ? m_startSegment->tick() : kSelectUnsetTick;
     case SelState::LIST: {
         const ChordRest* cr = firstChordRest();
-        return cr ? cr->tick() : SELECT_UNSET_TICK;
+        return cr ? cr->tick() : kSelectUnsetTick;
     }
     case SelState::NONE:
         break;
     }
-    return SELECT_UNSET_TICK;
+    return kSelectUnsetTick;
 }
 
 Fraction Selection::tickEnd() const
@@ -231,17 +231,17 @@ Fraction Selection::tickEnd() const
             return m_endSegment->tick();
         }
         const Measure* last = m_score ? m_score->lastMeasure() : nullptr;
-        return last ? last->endTick() : SELECT_UNSET_TICK;
+        return last ? last->endTick() : kSelectUnsetTick;
     }
     case SelState::LIST: {
         const ChordRest* cr = lastChordRest();
         const Segment* s = cr ? cr->segment() : nullptr;
-        return s ? s->tick() : SELECT_UNSET_TICK;
+        return s ? s->tick() : kSelectUnsetTick;
     }
     case SelState::NONE:
         break;
     }
-    return SELECT_UNSET_TICK;
+    return kSelectUnsetTick;
 }
 
 ChordRest* Selection::crOfTrack(Segment* s, track_idx_t track) const
@@ -265,7 +265,7 @@ ChordRest* Selection::firstChordRestInRange(track_idx_t track) const
             }
             continue;
         }
-        for (track_idx_t t = m_staffStart * VOICES; t < m_staffEnd * VOICES; ++t) {
+        for (track_idx_t t = m_staffStart * kVoices; t < m_staffEnd * kVoices; ++t) {
             if (ChordRest* cr = crOfTrack(s, t)) {
                 return cr;
             }
@@ -301,7 +301,7 @@ ChordRest* Selection::lastChordRestInRange(track_idx_t track) const
             continue;
         }
         // Without a track the nearest chord-rest segment answers, as callers expect.
-        for (track_idx_t t = m_staffStart * VOICES; t < m_staffEnd * VOICES; ++t) {
+        for (track_idx_t t = m_staffStart * kVoices; t < m_staffEnd * kVoices; ++t) {
             if (ChordRest* cr = crOfTrack(s, t)) {
                 return cr;
             }
@@ -466,7 +466,7 @@ std::vector<Note*> Selection::noteList(track_idx_t selTrack) const
             if (!s->isChordRestType()) {
                 continue;
             }
-            for (track_idx_t track = staff * VOICES; track < staff * VOICES + VOICES; ++track) {
+            for (track_idx_t track = staff * kVoices; track < staff * kVoices + kVoices; ++track) {
                 if (!filter.canSelectVoice(track)) {
                     continue;
                 }
@@ -697,7 +697,7 @@ void Selection::setRange(Segment* startSegment, Segment* endSegment, staff_idx_t
     m_activeSegment = endSegment;
     m_staffStart = staffStart;
     m_staffEnd = staffEnd;
-    m_activeTrack = staffStart == orva::nidx ? orva::nidx : staffStart * VOICES;
+    m_activeTrack = staffStart == orva::nidx ? orva::nidx : staffStart * kVoices;
     m_state = SelState::RANGE;
     markChanged();
 }
@@ -711,7 +711,7 @@ void Selection::setRangeTicks(const Fraction& tick1, const Fraction& tick2, staf
     m_activeSegment = nullptr;
     m_staffStart = staffStart;
     m_staffEnd = staffEnd;
-    m_activeTrack = staffStart == orva::nidx ? orva::nidx : staffStart * VOICES;
+    m_activeTrack = staffStart == orva::nidx ? orva::nidx : staffStart * kVoices;
     m_state = SelState::RANGE;
     markChanged();
 }
@@ -734,7 +734,7 @@ void Selection::extendRangeSelection(Segment* seg, Segment* segAfter, staff_idx_
     } else if (staffIdx >= m_staffEnd) {
         m_staffEnd = staffIdx + 1;
     } else if (m_staffEnd - m_staffStart > 1) {
-        const staff_idx_t activeStaff = m_activeTrack == orva::nidx ? orva::nidx : m_activeTrack / VOICES;
+        const staff_idx_t activeStaff = m_activeTrack == orva::nidx ? orva::nidx : m_activeTrack / kVoices;
         if (staffIdx == m_staffStart + 1 && activeStaff == m_staffStart) {
             m_staffStart = staffIdx;
         } else if (m_staffEnd >= 2 && staffIdx == m_staffEnd - 2 && activeStaff == m_staffEnd - 1) {
@@ -910,8 +910,8 @@ bool Selection::resolvePlannedTicks()
         end = end->prev1MM();
     }
     if (start && end && start->tick() + start->ticks() > end->tick()) {
-        m_plannedStartTick = SELECT_UNSET_TICK;
-        m_plannedEndTick = SELECT_UNSET_TICK;
+        m_plannedStartTick = kSelectUnsetTick;
+        m_plannedEndTick = kSelectUnsetTick;
         return false;
     }
     if (end && end->measure() && end == end->measure()->first()) {
@@ -921,8 +921,8 @@ bool Selection::resolvePlannedTicks()
         }
     }
     setRange(start, end, staffStart, staffEnd);
-    m_plannedStartTick = SELECT_UNSET_TICK;
-    m_plannedEndTick = SELECT_UNSET_TICK;
+    m_plannedStartTick = kSelectUnsetTick;
+    m_plannedEndTick = kSelectUnsetTick;
     return true;
 }
 
@@ -936,7 +936,7 @@ void Selection::updateSelectedElements()
         update();
         return;
     }
-    if (m_plannedStartTick != SELECT_UNSET_TICK && m_plannedEndTick != SELECT_UNSET_TICK && !resolvePlannedTicks()) {
+    if (m_plannedStartTick != kSelectUnsetTick && m_plannedEndTick != kSelectUnsetTick && !resolvePlannedTicks()) {
         return;
     }
     for (EngravingItem* e : m_el) {
@@ -955,7 +955,7 @@ void Selection::updateSelectedElements()
     std::vector<Chord*> singleNoteChords;
     std::unordered_set<Tuplet*> tuplets;
     size_t chords = 0;
-    for (track_idx_t track = m_staffStart * VOICES; track < m_staffEnd * VOICES; ++track) {
+    for (track_idx_t track = m_staffStart * kVoices; track < m_staffEnd * kVoices; ++track) {
         for (Segment* s = m_startSegment; s && s != m_endSegment; s = s->next1MM()) {
             if (!s->enabled() || s->isEndBarLineType()) {
                 continue;
@@ -1023,8 +1023,8 @@ void Selection::appendRangeSpanners()
     if (start < Fraction(0, 1) || end < start) {
         return;
     }
-    const track_idx_t firstTrack = m_staffStart * VOICES;
-    const track_idx_t endTrack = m_staffEnd * VOICES;
+    const track_idx_t firstTrack = m_staffStart * kVoices;
+    const track_idx_t endTrack = m_staffEnd * kVoices;
     const SelectionFilter filter = selectionFilter();
     // Only the spanners that touch the range are looked at, so the cost follows the range
     // and not the score; the map's result list is reused by the next query, hence the copy.
@@ -1071,7 +1071,7 @@ bool Selection::canCopy() const
     bool stretchSeen = false;
     Fraction stretch;
     for (staff_idx_t staff = m_staffStart; staff < m_staffEnd; ++staff) {
-        for (track_idx_t track = staff * VOICES; track < staff * VOICES + VOICES; ++track) {
+        for (track_idx_t track = staff * kVoices; track < staff * kVoices + kVoices; ++track) {
             if (!filter.canSelectVoice(track)) {
                 continue;
             }
@@ -1381,8 +1381,8 @@ orva::ByteArray Selection::staffMimeData() const
             }
             xml.startElement("voiceOffset");
             if (m_startSegment != m_endSegment) {
-                for (voice_idx_t voice = 0; voice < VOICES; ++voice) {
-                    const track_idx_t track = staffIdx * VOICES + voice;
+                for (voice_idx_t voice = 0; voice < kVoices; ++voice) {
+                    const track_idx_t track = staffIdx * kVoices + voice;
                     for (Segment* s = m_startSegment; s && s != m_endSegment; s = s->next1MM()) {
                         if (s->enabled() && s->element(track)) {
                             if (filter.canSelectVoice(track)) {
@@ -1395,7 +1395,7 @@ orva::ByteArray Selection::staffMimeData() const
             }
             xml.endElement();
             if (writer) {
-                writer->writeSegments(xml, filter, staffIdx * VOICES, staffIdx * VOICES + VOICES, m_startSegment, m_endSegment,
+                writer->writeSegments(xml, filter, staffIdx * kVoices, staffIdx * kVoices + kVoices, m_startSegment, m_endSegment,
                                       false, false, curTick);
             }
             xml.endElement();

@@ -36,7 +36,7 @@ uint32_t selectFilterAllBits(SelectionFilterTypesVariant::Kind kind)
 }
 
 //! The bit of a note index counted from the lowest note (indices 0 to 6).
-constexpr uint32_t SELECT_NOTE_IDX_BITS[7] = { 128, 64, 32, 16, 8, 4, 2 };
+constexpr uint32_t kSelectNoteIdxBits[7] = { 128, 64, 32, 16, 8, 4, 2 };
 }
 
 bool SelectionFilter::isFiltered(const SelectionFilterTypesVariant& type) const
@@ -90,7 +90,7 @@ bool SelectionFilter::canSelectNoteIdx(size_t index, size_t noteCount, bool rang
     if (index > 6) {
         return isFiltered(top);
     }
-    const SelectionFilterTypesVariant bit = static_cast<NotesInChordSelectionFilterTypes>(SELECT_NOTE_IDX_BITS[index]);
+    const SelectionFilterTypesVariant bit = static_cast<NotesInChordSelectionFilterTypes>(kSelectNoteIdxBits[index]);
     if (index + 1 == noteCount) {
         return isFiltered(top) || isFiltered(bit);
     }

@@ -10,7 +10,7 @@ using orva::String;
 
 namespace tes::engraving {
 namespace {
-constexpr int TICKS_PER_WHOLE = Fraction::TICKS_PER_WHOLE;
+constexpr int kTicksPerWhole = Fraction::kTicksPerWhole;
 
 bool tickLess(const TimeSigMap::Event& e, int tick)
 {
@@ -28,11 +28,11 @@ int ticks_beat(int n)
     if (n == 0) {
         return 0;
     }
-    if (TICKS_PER_WHOLE % n != 0) {
+    if (kTicksPerWhole % n != 0) {
         const std::string cond = "1920 % n == 0 (n = " + std::to_string(n) + ")";
         ivra::logger::reportAssertFailed(__PRETTY_FUNCTION__, cond.c_str(), __FILE__, __LINE__);
     }
-    return TICKS_PER_WHOLE / n;
+    return kTicksPerWhole / n;
 }
 
 int ticksPerMeasure(int z, int n)
@@ -58,7 +58,7 @@ int rasterEval(int t, int raster, int stick, int z, int n, int offset)
 
 int TimeSigFrac::dUnitTicks() const
 {
-    return den() == 0 ? 0 : TICKS_PER_WHOLE / den();
+    return den() == 0 ? 0 : kTicksPerWhole / den();
 }
 
 BeatType TimeSigFrac::rtick2beatType(int rtick) const
@@ -209,7 +209,7 @@ bool SigEvent::operator==(const SigEvent& e) const
 int SigEvent::measureTicks() const
 {
     const int den = m_timesig.den();
-    return den == 0 ? 0 : m_timesig.num() * TICKS_PER_WHOLE / den;
+    return den == 0 ? 0 : m_timesig.num() * kTicksPerWhole / den;
 }
 
 // ---------------------------------------------------------------------------
@@ -267,7 +267,7 @@ void TimeSigMap::normalize()
     int64_t num = 0;
     int64_t den = 1;
     int prevTick = 0;
-    int64_t prevLength = TICKS_PER_WHOLE;
+    int64_t prevLength = kTicksPerWhole;
     for (Event& ev : m_events) {
         // count += (tick - prevTick) / prevLength
         num = num * prevLength + static_cast<int64_t>(ev.first - prevTick) * den;

@@ -27,13 +27,13 @@ using orva::PointF;
 
 namespace {
 // Keys and modifier bits as the edit data carries them (Qt's values).
-constexpr int SLUR_KEY_LEFT = 0x01000012;
-constexpr int SLUR_KEY_UP = 0x01000013;
-constexpr int SLUR_KEY_RIGHT = 0x01000014;
-constexpr int SLUR_KEY_DOWN = 0x01000015;
-constexpr int SLUR_SHIFT_MODIFIER = 0x02000000;
-constexpr int SLUR_KEYPAD_MODIFIER = 0x20000000;
-constexpr int SLUR_MODIFIER_MASK = 0x7e000000;
+constexpr int kSlurKeyLeft = 0x01000012;
+constexpr int kSlurKeyUp = 0x01000013;
+constexpr int kSlurKeyRight = 0x01000014;
+constexpr int kSlurKeyDown = 0x01000015;
+constexpr int kSlurShiftModifier = 0x02000000;
+constexpr int kSlurKeypadModifier = 0x20000000;
+constexpr int kSlurModifierMask = 0x7e000000;
 
 bool slurNonZero(const PointF& p)
 {
@@ -131,11 +131,11 @@ bool SlurSegment::isEditAllowed(EditData& ed) const
     if (SlurTieSegment::isEditAllowed(ed)) {
         return true;
     }
-    if (ed.curGrip == Grip::NO_GRIP || !(ed.modifiers & SLUR_SHIFT_MODIFIER)) {
+    if (ed.curGrip == Grip::NO_GRIP || !(ed.modifiers & kSlurShiftModifier)) {
         return false;
     }
-    const bool arrow = ed.key == SLUR_KEY_LEFT || ed.key == SLUR_KEY_UP || ed.key == SLUR_KEY_RIGHT
-                       || ed.key == SLUR_KEY_DOWN;
+    const bool arrow = ed.key == kSlurKeyLeft || ed.key == kSlurKeyUp || ed.key == kSlurKeyRight
+                       || ed.key == kSlurKeyDown;
     return arrow && isEditAllowedForGrip(ed.curGrip);
 }
 
@@ -157,7 +157,7 @@ bool SlurSegment::edit(EditData& ed)
     if (!moving || !score()) {
         return true;
     }
-    const bool repeatVariant = (ed.modifiers & SLUR_SHIFT_MODIFIER) && (ed.modifiers & EditData::AltModifier);
+    const bool repeatVariant = (ed.modifiers & kSlurShiftModifier) && (ed.modifiers & EditData::AltModifier);
     const bool control = (ed.modifiers & EditData::ControlModifier) != 0;
     // With Control the end steps by measures (multi-measure rests count as one).
     ChordRestNavigateOptions options;
@@ -169,7 +169,7 @@ bool SlurSegment::edit(EditData& ed)
     const Part* part = moving->part();
     const Measure* measure = moving->measure();
     switch (ed.key) {
-    case SLUR_KEY_LEFT:
+    case kSlurKeyLeft:
         if (repeatVariant) {
             if (isStart) {
                 target = measure ? measure->firstChordRest(moving->track()) : nullptr;
@@ -194,7 +194,7 @@ bool SlurSegment::edit(EditData& ed)
             target = control ? score()->prevMeasure(moving, true) : prevChordRest(moving, options);
         }
         break;
-    case SLUR_KEY_RIGHT:
+    case kSlurKeyRight:
         if (repeatVariant) {
             if (isStart) {
                 if (moving->hasPrecedingJumpItem()) {
@@ -218,10 +218,10 @@ bool SlurSegment::edit(EditData& ed)
             target = control ? score()->nextMeasure(moving, false, true) : nextChordRest(moving, options);
         }
         break;
-    case SLUR_KEY_UP:
+    case kSlurKeyUp:
         target = part ? searchCR(moving->segment(), moving->track(), part->startTrack()) : nullptr;
         break;
-    case SLUR_KEY_DOWN:
+    case kSlurKeyDown:
         target = part ? searchCR(moving->segment(), moving->track() + 1, part->endTrack()) : nullptr;
         break;
     default:
@@ -341,7 +341,7 @@ void SlurSegment::changeAnchor(EditData& ed, EngravingItem* element)
         }
         sl->undoChangeStartEndElements(oldStart, cr);
     }
-    if (int(ed.curGrip) >= 0 && int(ed.curGrip) < SLUR_TIE_GRIP_COUNT) {
+    if (int(ed.curGrip) >= 0 && int(ed.curGrip) < kSlurTieGripCount) {
         m_ups[size_t(ed.curGrip)].off = PointF();
     }
     const size_t segmentsBefore = sl->spannerSegments().size();

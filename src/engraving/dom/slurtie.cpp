@@ -20,8 +20,8 @@ using orva::PointF;
 
 namespace {
 // Keys and modifier bits as the edit data carries them (Qt's values).
-constexpr int SLURTIE_KEYPAD_MODIFIER = 0x20000000;
-constexpr int SLURTIE_MODIFIER_MASK = 0x7e000000;
+constexpr int kSlurtieKeypadModifier = 0x20000000;
+constexpr int kSlurtieModifierMask = 0x7e000000;
 
 double slurTieFinite(double v)
 {
@@ -244,7 +244,7 @@ bool SlurTieSegment::isEditAllowed(EditData& ed) const
     if (ed.curGrip == Grip::NO_GRIP) {
         return false;
     }
-    return ed.key == EditData::Key_Home && (ed.modifiers & SLURTIE_MODIFIER_MASK & ~SLURTIE_KEYPAD_MODIFIER) == 0;
+    return ed.key == EditData::Key_Home && (ed.modifiers & kSlurtieModifierMask & ~kSlurtieKeypadModifier) == 0;
 }
 
 bool SlurTieSegment::resetCurrentGrip(EditData& ed)
@@ -253,7 +253,7 @@ bool SlurTieSegment::resetCurrentGrip(EditData& ed)
     if (ed.curGrip == Grip(SlurTieGrip::SHOULDER)) {
         ups(SlurTieGrip::BEZIER1).off = PointF();
         ups(SlurTieGrip::BEZIER2).off = PointF();
-    } else if (int(ed.curGrip) >= 0 && int(ed.curGrip) < SLUR_TIE_GRIP_COUNT) {
+    } else if (int(ed.curGrip) >= 0 && int(ed.curGrip) < kSlurTieGripCount) {
         m_ups[size_t(ed.curGrip)].off = PointF();
     }
     relayoutSlurTie(slurTie());
@@ -291,7 +291,7 @@ void SlurTieSegment::endDragGrip(EditData& ed)
 std::vector<PointF> SlurTieSegment::gripsPositions(const EditData&) const
 {
     const PointF base = slurTieFinite(pagePos());
-    std::vector<PointF> grips(SLUR_TIE_GRIP_COUNT);
+    std::vector<PointF> grips(kSlurTieGripCount);
     for (size_t i = 0; i < grips.size(); ++i) {
         grips[i] = base + slurTieFinite(m_ups[i].p) + slurTieFinite(m_ups[i].off);
     }

@@ -21,7 +21,7 @@ enum class SlurTieGrip : int8_t {
     DRAG = 5,           // moves the whole segment
 };
 
-inline constexpr int SLUR_TIE_GRIP_COUNT = 6;
+inline constexpr int kSlurTieGripCount = 6;
 
 //! One edit point of a slur or tie curve: where layout put it and the user's displacement.
 struct SlurTieEditPoint {
@@ -117,7 +117,7 @@ public:
     void startDragGrip(EditData& ed) override;
     void endDragGrip(EditData& ed) override;
     std::vector<orva::LineF> gripAnchorLines(Grip grip) const override;
-    int gripsCount() const override { return SLUR_TIE_GRIP_COUNT; }
+    int gripsCount() const override { return kSlurTieGripCount; }
     Grip initialEditModeGrip() const override { return Grip(SlurTieGrip::END); }
     Grip defaultGrip() const override { return Grip(SlurTieGrip::DRAG); }
     std::vector<orva::PointF> gripsPositions(const EditData& ed) const override;
@@ -133,6 +133,6 @@ protected:
     //! zero, as one undoable step.
     bool resetCurrentGrip(EditData& ed);
 
-    std::array<SlurTieEditPoint, SLUR_TIE_GRIP_COUNT> m_ups {};
+    std::array<SlurTieEditPoint, kSlurTieGripCount> m_ups {};
 };
 }

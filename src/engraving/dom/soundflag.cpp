@@ -12,7 +12,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr double SOUNDFLAG_POINT_SIZE = 12.0;
+constexpr double kSoundflagPointSize = 12.0;
 }
 
 SoundFlag::SoundFlag(EngravingItem* parent)
@@ -22,7 +22,7 @@ SoundFlag::SoundFlag(EngravingItem* parent)
     const IEngravingConfiguration* conf = configuration();
     const orva::String family = conf ? conf->iconsFontFamily() : orva::String();
     m_iconFont.setFamily(family, orva::draw::Font::Type::Unspecified);
-    m_iconFont.setPointSizeF(SOUNDFLAG_POINT_SIZE);
+    m_iconFont.setPointSizeF(kSoundflagPointSize);
     m_iconFontValid = !family.empty();
 }
 
@@ -95,7 +95,7 @@ bool SoundFlag::shouldHide() const
 orva::draw::Font SoundFlag::iconFont() const
 {
     orva::draw::Font f = m_iconFont;
-    f.setPointSizeF(SOUNDFLAG_POINT_SIZE * magS());
+    f.setPointSizeF(kSoundflagPointSize * magS());
     return f;
 }
 

@@ -37,7 +37,7 @@ bool spannerUsesMMRests(const Score* score)
 
 staff_idx_t spannerStaffOfTrack(track_idx_t track)
 {
-    return track == orva::nidx ? orva::nidx : track / VOICES;
+    return track == orva::nidx ? orva::nidx : track / kVoices;
 }
 
 // A segment has an item on the staff of the track (any voice).
@@ -873,14 +873,14 @@ PropertyValue Spanner::getProperty(Pid propertyId) const
         if (t2 == orva::nidx || track() == orva::nidx) {
             return 0;
         }
-        return int(t2 / VOICES) - int(track() / VOICES);
+        return int(t2 / kVoices) - int(track() / kVoices);
     }
     case Pid::VOICES: {
         const track_idx_t t2 = track2();
         if (t2 == orva::nidx || track() == orva::nidx) {
             return 0;
         }
-        return int(t2 % VOICES) - int(track() % VOICES);
+        return int(t2 % kVoices) - int(track() % kVoices);
     }
     case Pid::MEASURES:
     case Pid::GRACE:

@@ -57,7 +57,7 @@ int staffSegmentTickOf(const EngravingItem* e)
 
 bool staffValidVoice(voice_idx_t voice)
 {
-    return voice < size_t(Staff::VOICES);
+    return voice < size_t(Staff::kVoices);
 }
 }
 
@@ -135,7 +135,7 @@ void Staff::init(const InstrumentTemplate* t, const StaffType* staffType, int ci
     }
     StaffType* stt = pst ? setStaffType(Fraction(0, 1), *pst) : m_staffTypeList.setStaffType(Fraction(0, 1), StaffType());
     bindStaffType(stt);
-    if (cidx >= 0 && size_t(cidx) < InstrumentTemplate::MAX_STAVES) {
+    if (cidx >= 0 && size_t(cidx) < InstrumentTemplate::kMaxStaves) {
         stt->setSmall(t->smallStaff[size_t(cidx)]);
         setBracketType(0, t->bracket[size_t(cidx)]);
         setBracketSpan(0, size_t(std::max(0, t->bracketSpan[size_t(cidx)])));
@@ -272,7 +272,7 @@ void Staff::updateVisibilityVoices(const Staff* source, const std::multimap<trac
     const long a = si == orva::nidx ? -4 : long(si) * 4;
     const long b = ti == orva::nidx ? -4 : long(ti) * 4;
     int n = 0;
-    for (int i = 0; i < VOICES; ++i) {
+    for (int i = 0; i < kVoices; ++i) {
         bool found = false;
         if (a + i >= 0) {
             auto [lo, hi] = tracks.equal_range(track_idx_t(a + i));
@@ -292,7 +292,7 @@ void Staff::updateVisibilityVoices(const Staff* source, const std::multimap<trac
 
 bool Staff::playbackVoice(int voice) const
 {
-    if (voice < 0 || voice >= VOICES) {
+    if (voice < 0 || voice >= kVoices) {
         return true;
     }
     return m_playbackVoice[size_t(voice)];
@@ -300,7 +300,7 @@ bool Staff::playbackVoice(int voice) const
 
 void Staff::setPlaybackVoice(int voice, bool val)
 {
-    if (voice < 0 || voice >= VOICES) {
+    if (voice < 0 || voice >= kVoices) {
         LOGD() << "no such voice: " << voice;
         return;
     }
@@ -534,8 +534,8 @@ void Staff::setLocalSpatium(double oldVal, double newVal, const Fraction& tick)
     if (si == orva::nidx) {
         return;
     }
-    const track_idx_t startTrack = si * VOICES;
-    const track_idx_t endTrack = startTrack + VOICES;
+    const track_idx_t startTrack = si * kVoices;
+    const track_idx_t endTrack = startTrack + kVoices;
     for (Segment* seg = s->tick2rightSegment(tick, false); seg && seg->tick() < end; seg = seg->next1()) {
         for (EngravingItem* a : seg->annotations()) {
             if (a && a->track() >= startTrack && a->track() < endTrack) {
@@ -649,7 +649,7 @@ track_idx_t Staff::getLinkedTrackInStaff(const Staff* linkedStaff, track_idx_t t
     }
     const staff_idx_t s = linkedStaff->idx();
     if (linkedStaff->score() == score()) {
-        return s == orva::nidx ? orva::nidx : s * VOICES + track % VOICES;
+        return s == orva::nidx ? orva::nidx : s * kVoices + track % kVoices;
     }
     if (m_id != linkedStaff->id()) {
         if (!score()) {
@@ -657,7 +657,7 @@ track_idx_t Staff::getLinkedTrackInStaff(const Staff* linkedStaff, track_idx_t t
         }
         for (const Staff* st : score()->staves()) {
             if (st->id() == linkedStaff->id()) {
-                return st->idx() * VOICES + track % VOICES;
+                return st->idx() * kVoices + track % kVoices;
             }
         }
         return orva::nidx;
@@ -675,7 +675,7 @@ track_idx_t Staff::getLinkedTrackInStaff(const Staff* linkedStaff, track_idx_t t
         const TracksMap& tracks = ex->tracksMapping();
         const auto range = tracks.equal_range(track);
         for (auto it = range.first; it != range.second; ++it) {
-            if (it->second / VOICES == s) {
+            if (it->second / kVoices == s) {
                 return it->second;
             }
         }
@@ -702,7 +702,7 @@ track_idx_t Staff::getLinkedTrackInStaff(const Staff* linkedStaff, track_idx_t t
     const TracksMap& tracks = other->tracksMapping();
     const auto range = tracks.equal_range(master);
     for (auto it = range.first; it != range.second; ++it) {
-        if (it->second / VOICES == s) {
+        if (it->second / kVoices == s) {
             return it->second;
         }
     }
@@ -713,7 +713,7 @@ bool Staff::trackHasLinksInVoiceZero(track_idx_t track) const
 {
     for (const Staff* st : staffList()) {
         const track_idx_t t = getLinkedTrackInStaff(st, track);
-        if (t != orva::nidx && t % VOICES == 0) {
+        if (t != orva::nidx && t % kVoices == 0) {
             return true;
         }
     }
@@ -744,7 +744,7 @@ BracketItem* staffNewEmptyBracket(Staff* st, size_t column)
 
 void Staff::fillBrackets(size_t idx)
 {
-    if (idx >= MAX_BRACKET_COLUMNS) {
+    if (idx >= kMaxBracketColumns) {
         LOGE() << "bracket column " << idx << " refused";
         return;
     }
@@ -1328,7 +1328,7 @@ void Staff::insertTime(const Fraction& tick, const Fraction& len)
         Measure* m = s->tick2measure(tick);
         if (m && m->tick() == tick && m->prevMeasure() && idx() != orva::nidx) {
             if (Segment* seg = m->prevMeasure()->findSegment(SegmentType::Clef, tick)) {
-                EngravingItem* e = seg->element(idx() * VOICES);
+                EngravingItem* e = seg->element(idx() * kVoices);
                 if (e && e->isClef()) {
                     endClef = static_cast<Clef*>(e);
                 }
@@ -1458,7 +1458,7 @@ bool Staff::setProperty(Pid id, const PropertyValue& v)
                         continue;
                     }
                     Segment* seg = mm->findSegmentR(SegmentType::EndBarLine, mm->ticks());
-                    EngravingItem* e = seg ? seg->element(si * VOICES) : nullptr;
+                    EngravingItem* e = seg ? seg->element(si * kVoices) : nullptr;
                     if (e && e->isBarLine() && !e->generated()) {
                         static_cast<BarLine*>(e)->setSpanStaff(m_barLineSpan);
                     }

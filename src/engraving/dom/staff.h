@@ -31,9 +31,9 @@ class Staff : public EngravingItem
     OBJECT_ALLOCATOR(engraving, Staff)
 
 public:
-    static constexpr int VOICES = 4;
+    static constexpr int kVoices = 4;
     // A file may name any bracket column; beyond this many it is refused.
-    static constexpr size_t MAX_BRACKET_COLUMNS = 32;
+    static constexpr size_t kMaxBracketColumns = 32;
 
     explicit Staff(Part* parent);
     Staff(const Staff& other);
@@ -94,7 +94,7 @@ public:
     // Voices
     bool isVoiceVisible(voice_idx_t voice) const;
     void setVoiceVisible(voice_idx_t voice, bool visible);
-    const std::array<bool, VOICES>& visibilityVoices() const { return m_visibilityVoices; }
+    const std::array<bool, kVoices>& visibilityVoices() const { return m_visibilityVoices; }
     bool canDisableVoice() const;
     //! Shows the voices of the source staff that the track mapping brings to this staff,
     //! in order; an empty mapping shows all.
@@ -238,7 +238,7 @@ public:
     //! 0 before the first entry and for a voice outside 0..3.
     int channel(const Fraction& tick, voice_idx_t voice) const;
     // Voltas restore the channels of a voice after their last measure
-    std::map<int, int>& channelList(voice_idx_t voice) { return m_channelList[voice % VOICES]; }
+    std::map<int, int>& channelList(voice_idx_t voice) { return m_channelList[voice % kVoices]; }
     void insertIntoChannelList(voice_idx_t voice, const Fraction& tick, int channelId);
     void clearChannelList(voice_idx_t voice);
     SwingParameters swing(const Fraction& tick) const;
@@ -279,12 +279,12 @@ private:
     AutoOnOff m_hideWhenEmpty = AutoOnOff::AUTO;
     Spatium m_distOffset;
     StaffTypeList m_staffTypeList;
-    std::array<std::map<int, int>, VOICES> m_channelList;
+    std::array<std::map<int, int>, kVoices> m_channelList;
     std::map<int, SwingParameters> m_swingList;
     std::map<int, CapoParams> m_capoMap;
     std::map<int, int> m_pitchOffsets;
-    std::array<bool, VOICES> m_playbackVoice = { true, true, true, true };
-    std::array<bool, VOICES> m_visibilityVoices = { true, true, true, true };
+    std::array<bool, kVoices> m_playbackVoice = { true, true, true, true };
+    std::array<bool, kVoices> m_visibilityVoices = { true, true, true, true };
     bool m_reflectTranspositionInLinkedTab = true;
     AutoOnOff m_showMeasureNumbers = AutoOnOff::AUTO;
     mutable staff_idx_t m_idxCache = orva::nidx;

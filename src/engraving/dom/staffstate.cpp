@@ -7,7 +7,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr const char16_t* STAFF_STATE_NAMES[] = { u"instrument", u"type", u"visible", u"invisible" };
+constexpr const char16_t* kStaffStateNames[] = { u"instrument", u"type", u"visible", u"invisible" };
 }
 
 StaffState::StaffState(EngravingItem* parent)
@@ -30,8 +30,8 @@ StaffState* StaffState::clone() const
 
 void StaffState::setStaffStateType(const orva::String& name)
 {
-    for (size_t i = 0; i < std::size(STAFF_STATE_NAMES); ++i) {
-        if (name == STAFF_STATE_NAMES[i]) {
+    for (size_t i = 0; i < std::size(kStaffStateNames); ++i) {
+        if (name == kStaffStateNames[i]) {
             m_staffStateType = StaffStateType(i);
             return;
         }
@@ -41,7 +41,7 @@ void StaffState::setStaffStateType(const orva::String& name)
 orva::String StaffState::staffStateTypeName() const
 {
     const size_t i = size_t(m_staffStateType);
-    return i < std::size(STAFF_STATE_NAMES) ? orva::String(STAFF_STATE_NAMES[i]) : orva::String(u"??");
+    return i < std::size(kStaffStateNames) ? orva::String(kStaffStateNames[i]) : orva::String(u"??");
 }
 
 void StaffState::setInstrument(const Instrument* i)

@@ -13,7 +13,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle STAFF_TEXT_STYLE {
+const ElementStyle kStaffTextStyle {
     { Sid::staffTextPlacement, Pid::PLACEMENT },
     { Sid::staffTextMinDistance, Pid::MIN_DISTANCE },
 };
@@ -22,7 +22,7 @@ const ElementStyle STAFF_TEXT_STYLE {
 StaffText::StaffText(Segment* parent, TextStyleType tid)
     : StaffTextBase(ElementType::STAFF_TEXT, parent, tid, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
-    initElementStyle(&STAFF_TEXT_STYLE);
+    initElementStyle(&kStaffTextStyle);
     resetProperty(Pid::MUSIC_SYMBOL_SIZE);
 }
 

@@ -8,7 +8,7 @@ using namespace tes::engraving;
 namespace {
 bool staffTextAeolusGroupValid(int group)
 {
-    if (group < 0 || group >= static_cast<int>(StaffTextBase::AEOLUS_GROUPS)) {
+    if (group < 0 || group >= static_cast<int>(StaffTextBase::kAeolusGroups)) {
         LOGD() << "organ stop group out of range: " << group;
         return false;
     }

@@ -21,7 +21,7 @@ class StaffTextBase : public TextBase
 {
 public:
     //! Organ stop groups, each a mask of 32 stops.
-    static constexpr size_t AEOLUS_GROUPS = 4;
+    static constexpr size_t kAeolusGroups = 4;
 
     //! Whether items of the type are staff texts of this family (staff, system, playing
     //! technique, capo, string tunings, triplet feel).
@@ -69,11 +69,11 @@ public:
     bool positionRelativeToNoteheadRest() const override { return true; }
 
 private:
-    std::array<orva::String, VOICES> m_channelNames;
+    std::array<orva::String, kVoices> m_channelNames;
     std::vector<ChannelActions> m_channelActions;
     SwingParameters m_swingParameters;
     bool m_setAeolusStops = false;
-    std::array<int, AEOLUS_GROUPS> m_aeolusStops { 0, 0, 0, 0 };
+    std::array<int, kAeolusGroups> m_aeolusStops { 0, 0, 0, 0 };
     bool m_swing = false;
     int m_capo = 0;
 };

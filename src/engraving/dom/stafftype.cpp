@@ -27,14 +27,14 @@ namespace tes::engraving {
 std::vector<TablatureFretFont> StaffType::m_fretFonts;
 std::vector<TablatureDurationFont> StaffType::m_durationFonts;
 std::vector<StaffType> StaffType::m_presets;
-Color StaffType::s_defaultColor = Color::BLACK;
+Color StaffType::s_defaultColor = Color::kBlack;
 
 namespace {
-constexpr Font::Type TAB_FONT_TYPE = Font::Type::Tablature;
-constexpr size_t TAB_MAX_DOTS = 4;
+constexpr Font::Type kTabFontType = Font::Type::Tablature;
+constexpr size_t kTabMaxDots = 4;
 
 // The preset keys, indexed by StaffTypes.
-constexpr const char* PRESET_KEYS[] = {
+constexpr const char* kPresetKeys[] = {
     "stdNormal", "perc1Line", "perc2Line", "perc3Line", "perc5Line",
     "tab6StrSimple", "tab6StrCommon", "tab6StrFull",
     "tab4StrSimple", "tab4StrCommon", "tab4StrFull",
@@ -43,7 +43,7 @@ constexpr const char* PRESET_KEYS[] = {
     "tab7StrCommon", "tab8StrCommon", "tab9StrCommon", "tab10StrCommon",
     "tab7StrSimple", "tab8StrSimple", "tab9StrSimple", "tab10StrSimple",
 };
-static_assert(std::size(PRESET_KEYS) == size_t(StaffTypes::STAFF_TYPES));
+static_assert(std::size(kPresetKeys) == size_t(StaffTypes::STAFF_TYPES));
 
 bool isSimplePreset(StaffTypes t)
 {
@@ -64,16 +64,16 @@ bool isSimplePreset(StaffTypes t)
 }
 
 // The duration names of the description file, indexed like displayValue.
-constexpr const char* TAB_DURATION_NAMES[] = {
+constexpr const char* kTabDurationNames[] = {
     "longa", "brevis", "semibrevis", "minima", "semiminima", "fusa", "semifusa",
     "32", "64", "128", "256", "512", "1024",
 };
-static_assert(std::size(TAB_DURATION_NAMES) == TablatureDurationFont::NUM_OF_DURATIONS);
+static_assert(std::size(kTabDurationNames) == TablatureDurationFont::kNumOfDurations);
 
 int durationIndexByName(const String& name)
 {
-    for (size_t i = 0; i < std::size(TAB_DURATION_NAMES); ++i) {
-        if (name == String::fromAscii(TAB_DURATION_NAMES[i])) {
+    for (size_t i = 0; i < std::size(kTabDurationNames); ++i) {
+        if (name == String::fromAscii(kTabDurationNames[i])) {
             return int(i);
         }
     }
@@ -94,7 +94,7 @@ int tabFileVersion(const String& text)
     return (ok1 && ok2) ? major * 100 + minor : 0;
 }
 
-constexpr int LAST_VERSION_WITH_DEFAULT_PITCH = 459;
+constexpr int kLastVersionWithDefaultPitch = 459;
 
 // Reads the children that fret and duration fonts share; false when the child is none of them.
 template<typename FontRecord>
@@ -108,7 +108,7 @@ bool readCommonFontChild(XmlReader& e, const AsciiStringView& tag, int version, 
         font.defPitch = e.readDouble();
     } else if (tag == "defaultPitch") {
         // Replaced by "defaultSize"; later descriptions may still carry it for older readers.
-        if (version <= LAST_VERSION_WITH_DEFAULT_PITCH) {
+        if (version <= kLastVersionWithDefaultPitch) {
             font.defPitch = e.readDouble();
         } else {
             e.skipCurrentElement();
@@ -137,12 +137,12 @@ void skipRestOfFont(XmlReader& e)
 
 TablatureFretFont::TablatureFretFont()
 {
-    static const std::array<String, NUM_OF_BASSSTRING_SLASHES> slashes { u"", u"/", u"//", u"///", u"////" };
+    static const std::array<String, kNumOfBassstringSlashes> slashes { u"", u"/", u"//", u"///", u"////" };
     slashChar = slashes;
-    for (size_t i = 0; i < NUM_OF_DIGITFRETS; ++i) {
+    for (size_t i = 0; i < kNumOfDigitfrets; ++i) {
         displayDigit[i] = String::number(int(i));
     }
-    for (size_t i = 0; i < NUM_OF_LETTERFRETS; ++i) {
+    for (size_t i = 0; i < kNumOfLetterfrets; ++i) {
         displayLetter[i] = Char(char16_t(u'a' + i));
     }
 }
@@ -158,7 +158,7 @@ bool TablatureFretFont::read(XmlReader& e, int version)
         }
         if (tag == "mark") {
             const String value = e.attribute("value");
-            const int num = std::clamp(e.intAttribute("number", 1), 1, int(NUM_OF_BASSSTRING_SLASHES));
+            const int num = std::clamp(e.intAttribute("number", 1), 1, int(kNumOfBassstringSlashes));
             const String txt = e.readText();
             if (value.empty()) {
                 LOGD() << "tablature fret font mark without a value";
@@ -175,10 +175,10 @@ bool TablatureFretFont::read(XmlReader& e, int version)
             const bool letter = e.intAttribute("letter") != 0;
             const String txt = e.readText();
             if (letter) {
-                if (val >= 0 && val < int(NUM_OF_LETTERFRETS)) {
+                if (val >= 0 && val < int(kNumOfLetterfrets)) {
                     displayLetter[size_t(val)] = txt.empty() ? Char() : txt.at(0);
                 }
-            } else if (val >= 0 && val < int(NUM_OF_DIGITFRETS)) {
+            } else if (val >= 0 && val < int(kNumOfDigitfrets)) {
                 displayDigit[size_t(val)] = txt;
             }
         } else {
@@ -354,7 +354,7 @@ bool StaffType::operator==(const StaffType& st) const
 
 int StaffType::lines() const
 {
-    return std::clamp(m_lines, 0, MAX_LINES);
+    return std::clamp(m_lines, 0, kMaxLines);
 }
 
 String StaffType::translatedGroupName() const
@@ -393,8 +393,8 @@ StaffTypes StaffType::type() const
 {
     static const std::map<String, StaffTypes> s_keys = [] {
         std::map<String, StaffTypes> m;
-        for (size_t i = 0; i < std::size(PRESET_KEYS); ++i) {
-            m.emplace(String::fromAscii(PRESET_KEYS[i]), StaffTypes(i));
+        for (size_t i = 0; i < std::size(kPresetKeys); ++i) {
+            m.emplace(String::fromAscii(kPresetKeys[i]), StaffTypes(i));
         }
         return m;
     }();
@@ -468,7 +468,7 @@ void StaffType::setDurationFontName(const String& name)
         }
     }
     m_durationFontIdx = idx;
-    m_durationFont.setFamily(durationFontAt(idx).family, TAB_FONT_TYPE);
+    m_durationFont.setFamily(durationFontAt(idx).family, kTabFontType);
     setDurationMetrics();
 }
 
@@ -492,7 +492,7 @@ void StaffType::setFretPresetIdx(size_t idx)
     }
     m_fretFontIdx = idx;
     m_fretPreset = fretFontAt(idx);
-    m_fretFont.setFamily(m_fretPreset.family, TAB_FONT_TYPE);
+    m_fretFont.setFamily(m_fretPreset.family, kTabFontType);
     m_fretFontSize = m_fretPreset.defPitch;
     m_fretFont.setPointSizeF(m_fretFontSize);
     setFretMetrics();
@@ -533,7 +533,7 @@ void StaffType::setFretTextStyle(TextStyleType val)
             case TextStylePropertyType::FontFace: {
                 const String face = st.value(prop.sid).value<String>();
                 m_fretPreset.family = face;
-                m_fretFont.setFamily(face, TAB_FONT_TYPE);
+                m_fretFont.setFamily(face, kTabFontType);
                 break;
             }
             case TextStylePropertyType::FontSize:
@@ -682,12 +682,12 @@ double StaffType::fretMaskY() const
 //---------------------------------------------------------
 
 namespace {
-const String UNKNOWN_FRET_MARK(u"?");
+const String kUnknownFretMark(u"?");
 
 const String& digitOrUnknown(const TablatureFretFont& f, int idx)
 {
-    if (idx < 0 || idx >= int(TablatureFretFont::NUM_OF_DIGITFRETS)) {
-        return UNKNOWN_FRET_MARK;
+    if (idx < 0 || idx >= int(TablatureFretFont::kNumOfDigitfrets)) {
+        return kUnknownFretMark;
     }
     return f.displayDigit[size_t(idx)];
 }
@@ -696,7 +696,7 @@ const String& digitOrUnknown(const TablatureFretFont& f, int idx)
 String StaffType::fretString(int fret, int string, bool deadNote) const
 {
     if (fret == -1) {
-        return UNKNOWN_FRET_MARK;
+        return kUnknownFretMark;
     }
     if (deadNote) {
         return String(m_fretPreset.xChar);
@@ -708,10 +708,10 @@ String StaffType::fretString(int fret, int string, bool deadNote) const
     }
     if (m_useNumbers) {
         text.append(digitOrUnknown(m_fretPreset, fret));
-    } else if (fret >= 0 && fret < int(TablatureFretFont::NUM_OF_LETTERFRETS)) {
+    } else if (fret >= 0 && fret < int(TablatureFretFont::kNumOfLetterfrets)) {
         text.append(m_fretPreset.displayLetter[size_t(fret)]);
     } else {
-        text.append(UNKNOWN_FRET_MARK);
+        text.append(kUnknownFretMark);
     }
     return text;
 }
@@ -747,12 +747,12 @@ String StaffType::tabBassStringPrefix(int string, bool* hasFret) const
 String StaffType::durationString(DurationType type, int dots) const
 {
     const size_t idx = size_t(type);
-    if (idx >= TablatureDurationFont::NUM_OF_DURATIONS) {
+    if (idx >= TablatureDurationFont::kNumOfDurations) {
         return String();
     }
     const TablatureDurationFont& df = durationFontAt(m_durationFontIdx);
     String s(df.displayValue[idx]);
-    const size_t nDots = std::min(size_t(std::max(dots, 0)), TAB_MAX_DOTS);
+    const size_t nDots = std::min(size_t(std::max(dots, 0)), kTabMaxDots);
     for (size_t i = 0; i < nDots; ++i) {
         s.append(df.displayDot);
     }
@@ -983,7 +983,7 @@ void StaffType::write(XmlWriter& xml) const
 bool StaffType::readTabConfigFile(const String& fileName)
 {
     const bool shipped = fileName.empty();
-    const String path = shipped ? String::fromAscii(TAB_FONTS_FILE) : fileName;
+    const String path = shipped ? String::fromAscii(kTabFontsFile) : fileName;
     if (shipped) {
         m_fretFonts.clear();
         m_durationFonts.clear();

@@ -56,9 +56,9 @@ enum class TablatureMinimStyle : int8_t {
 
 //! One set of fret marks.
 struct TablatureFretFont {
-    static constexpr size_t NUM_OF_BASSSTRING_SLASHES = 5;
-    static constexpr size_t NUM_OF_DIGITFRETS = 100;
-    static constexpr size_t NUM_OF_LETTERFRETS = 17;
+    static constexpr size_t kNumOfBassstringSlashes = 5;
+    static constexpr size_t kNumOfDigitfrets = 100;
+    static constexpr size_t kNumOfLetterfrets = 17;
 
     TablatureFretFont();
 
@@ -67,9 +67,9 @@ struct TablatureFretFont {
     double defPitch = 9.0;
     double defYOffset = 0.0;
     orva::Char xChar = u'X';
-    std::array<orva::String, NUM_OF_BASSSTRING_SLASHES> slashChar;
-    std::array<orva::String, NUM_OF_DIGITFRETS> displayDigit;
-    std::array<orva::Char, NUM_OF_LETTERFRETS> displayLetter;
+    std::array<orva::String, kNumOfBassstringSlashes> slashChar;
+    std::array<orva::String, kNumOfDigitfrets> displayDigit;
+    std::array<orva::Char, kNumOfLetterfrets> displayLetter;
 
     //! Reads one "fretFont" element; false (the font is dropped) on an unknown child or a mark
     //! without a value. Ends after the element's end tag in every case.
@@ -78,7 +78,7 @@ struct TablatureFretFont {
 
 //! One set of tablature duration symbols.
 struct TablatureDurationFont {
-    static constexpr size_t NUM_OF_DURATIONS = 13; // longa to 1024th
+    static constexpr size_t kNumOfDurations = 13; // longa to 1024th
 
     orva::String family;
     orva::String displayName;
@@ -89,7 +89,7 @@ struct TablatureDurationFont {
     double gridStemWidth = 0.125;
     DurationType zeroBeamLevel = DurationType::V_QUARTER;
     orva::Char displayDot;
-    std::array<orva::Char, NUM_OF_DURATIONS> displayValue {};
+    std::array<orva::Char, kNumOfDurations> displayValue {};
 
     //! Reads one "durationFont" element; false (the font is dropped) on an unknown child.
     //! Ends after the element's end tag in every case.
@@ -118,7 +118,7 @@ public:
     bool operator!=(const StaffType& o) const { return !(*this == o); }
 
     //! The highest number of lines any computation takes; files may store more.
-    static constexpr int MAX_LINES = 64;
+    static constexpr int kMaxLines = 64;
 
     // --- common settings
     const Score* score() const { return m_score; }
@@ -142,7 +142,7 @@ public:
     const orva::Color& color() const { return m_color; }
     void setColor(const orva::Color& val) { m_color = val; }
 
-    //! The number of lines, kept within 0..MAX_LINES; storedLines() is the value as set.
+    //! The number of lines, kept within 0..kMaxLines; storedLines() is the value as set.
     int lines() const;
     int storedLines() const { return m_lines; }
     void setLines(int val) { m_lines = val; }
@@ -288,7 +288,7 @@ public:
     static const orva::Color& defaultColor() { return s_defaultColor; }
 
     //! Where the shipped tablature font description lives.
-    static constexpr const char* TAB_FONTS_FILE = ":/fonts/fonts_tablature.xml";
+    static constexpr const char* kTabFontsFile = ":/fonts/fonts_tablature.xml";
 
 private:
     void setDurationMetrics();

@@ -9,7 +9,7 @@ using namespace orva;
 using namespace tes::engraving;
 
 namespace {
-constexpr double STAFF_TYPE_CHANGE_LINE_WIDTH = 0.3; // in spatium units
+constexpr double kStaffTypeChangeLineWidth = 0.3; // in spatium units
 
 bool isStaffTypeProperty(Pid id)
 {
@@ -39,7 +39,7 @@ bool isStaffTypeProperty(Pid id)
 StaffTypeChange::StaffTypeChange(MeasureBase* parent)
     : EngravingItem(ElementType::STAFFTYPE_CHANGE, parent, ElementFlag::NOTHING)
 {
-    m_lineWidth = STAFF_TYPE_CHANGE_LINE_WIDTH * spatium();
+    m_lineWidth = kStaffTypeChangeLineWidth * spatium();
 }
 
 StaffTypeChange::StaffTypeChange(const StaffTypeChange& other)
@@ -81,7 +81,7 @@ void StaffTypeChange::setStaffType(StaffType* st, Ownership owned)
 
 void StaffTypeChange::spatiumChanged(double, double)
 {
-    m_lineWidth = STAFF_TYPE_CHANGE_LINE_WIDTH * spatium();
+    m_lineWidth = kStaffTypeChangeLineWidth * spatium();
 }
 
 PropertyValue StaffTypeChange::getProperty(Pid propertyId) const

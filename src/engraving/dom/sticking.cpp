@@ -8,7 +8,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle STICKING_STYLE {
+const ElementStyle kStickingStyle {
     { Sid::stickingPlacement, Pid::PLACEMENT },
     { Sid::stickingMinDistance, Pid::MIN_DISTANCE },
 };
@@ -17,7 +17,7 @@ const ElementStyle STICKING_STYLE {
 Sticking::Sticking(Segment* parent)
     : TextBase(ElementType::STICKING, parent, TextStyleType::STICKING, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
-    initElementStyle(&STICKING_STYLE);
+    initElementStyle(&kStickingStyle);
 }
 
 Sticking::Sticking(const Sticking& other)

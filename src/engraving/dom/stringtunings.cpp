@@ -18,7 +18,7 @@ using namespace tes::engraving;
 
 namespace {
 // Placed like a staff text.
-const ElementStyle STRING_TUNINGS_STYLE {
+const ElementStyle kStringTuningsStyle {
     { Sid::staffTextPlacement, Pid::PLACEMENT },
     { Sid::staffTextMinDistance, Pid::MIN_DISTANCE },
 };
@@ -27,7 +27,7 @@ const ElementStyle STRING_TUNINGS_STYLE {
 StringTunings::StringTunings(Segment* parent, TextStyleType tid)
     : StaffTextBase(ElementType::STRING_TUNINGS, parent, tid, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
-    initElementStyle(&STRING_TUNINGS_STYLE);
+    initElementStyle(&kStringTuningsStyle);
 }
 
 StringTunings::StringTunings(const StringTunings& other)
@@ -52,11 +52,11 @@ String StringTunings::pitchName(int pitch, bool useFlat)
     if (pitch < 0 || pitch > 127) {
         return String(u"----");
     }
-    static const char16_t* const SHARP_NAMES[] = { u"c", u"c♯", u"d", u"d♯", u"e", u"f", u"f♯", u"g", u"g♯", u"a",
+    static const char16_t* const kSharpNames[] = { u"c", u"c♯", u"d", u"d♯", u"e", u"f", u"f♯", u"g", u"g♯", u"a",
                                                    u"a♯", u"b" };
-    static const char16_t* const FLAT_NAMES[] = { u"c", u"d♭", u"d", u"e♭", u"e", u"f", u"g♭", u"g", u"a♭", u"a",
+    static const char16_t* const kFlatNames[] = { u"c", u"d♭", u"d", u"e♭", u"e", u"f", u"g♭", u"g", u"a♭", u"a",
                                                   u"b♭", u"b" };
-    String name(useFlat ? FLAT_NAMES[pitch % 12] : SHARP_NAMES[pitch % 12]);
+    String name(useFlat ? kFlatNames[pitch % 12] : kSharpNames[pitch % 12]);
     name.append(String::number(pitch / 12 - 1));
     return name;
 }

@@ -9,8 +9,8 @@ using namespace orva;
 using namespace tes::engraving;
 
 namespace {
-constexpr int SYNTH_METHOD_ID = 4;
-constexpr int SYNTH_CC_INDEX_ID = 5;
+constexpr int kSynthMethodId = 4;
+constexpr int kSynthCcIndexId = 5;
 }
 
 SynthesizerGroup SynthesizerState::group(const String& name) const
@@ -96,7 +96,7 @@ int SynthesizerState::ccToUse() const
     int cc = -1;
     int method = 1;
     for (const IdValue& v : g) {
-        if (v.id == SYNTH_CC_INDEX_ID) {
+        if (v.id == kSynthCcIndexId) {
             switch (v.data.toInt()) {
             case 0: cc = 1;
                 break;
@@ -110,7 +110,7 @@ int SynthesizerState::ccToUse() const
                 LOGW("Unrecognised CCToUse index from synthesizer: %d", v.data.toInt());
                 break;
             }
-        } else if (v.id == SYNTH_METHOD_ID) {
+        } else if (v.id == kSynthMethodId) {
             method = v.data.toInt();
         }
     }
@@ -121,7 +121,7 @@ int SynthesizerState::method() const
 {
     const SynthesizerGroup g = group(u"master");
     for (const IdValue& v : g) {
-        if (v.id == SYNTH_METHOD_ID) {
+        if (v.id == kSynthMethodId) {
             return v.data.toInt();
         }
     }

@@ -790,7 +790,7 @@ EngravingItem* System::prevSegmentElement()
     for (const Segment* s = m->first(); s; s = s->prev1MM()) {
         if (s->isEndBarLineType()) {
             // Stepping back over a bar line lands on the bottom staff.
-            sc->inputState().setTrack(lastStaff * VOICES);
+            sc->inputState().setTrack(lastStaff * kVoices);
         }
         if (EngravingItem* e = s->lastElementForNavigation(lastStaff)) {
             return e;

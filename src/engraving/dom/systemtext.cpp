@@ -8,7 +8,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle SYSTEM_TEXT_STYLE {
+const ElementStyle kSystemTextStyle {
     { Sid::systemTextPlacement, Pid::PLACEMENT },
     { Sid::systemTextMinDistance, Pid::MIN_DISTANCE },
 };
@@ -17,7 +17,7 @@ const ElementStyle SYSTEM_TEXT_STYLE {
 SystemText::SystemText(Segment* parent, TextStyleType tid, ElementType type)
     : StaffTextBase(type, parent, tid, ElementFlag::MOVABLE | ElementFlag::ON_STAFF | ElementFlag::SYSTEM)
 {
-    initElementStyle(&SYSTEM_TEXT_STYLE);
+    initElementStyle(&kSystemTextStyle);
     resetProperty(Pid::MUSIC_SYMBOL_SIZE);
 }
 

@@ -8,7 +8,7 @@
 
 namespace tes::engraving {
 namespace {
-constexpr double TICKS_PER_BEAT = 480.0;
+constexpr double kTicksPerBeat = 480.0;
 
 bool tickLess(const TempoMap::Event& e, int tick)
 {
@@ -41,7 +41,7 @@ void TempoMap::recomputeTimes()
 {
     double time = 0.0;
     int prevTick = 0;
-    double prevTempo = DEFAULT_TEMPO;
+    double prevTempo = kDefaultTempo;
     const double mult = m_tempoMultiplier.val();
     for (Event& ev : m_events) {
         TEvent& e = ev.second;
@@ -49,7 +49,7 @@ void TempoMap::recomputeTimes()
             e.tempo = prevTempo;
         }
         const double delta = static_cast<double>(ev.first - prevTick);
-        time = e.pause + (time + delta / ((prevTempo * TICKS_PER_BEAT) * mult));
+        time = e.pause + (time + delta / ((prevTempo * kTicksPerBeat) * mult));
         e.time = time;
         prevTick = ev.first;
         prevTempo = e.tempo.val();
@@ -151,7 +151,7 @@ void TempoMap::clearRange(int tick1, int tick2)
 BeatsPerSecond TempoMap::tempo(int tick) const
 {
     const Event* e = eventInForce(tick);
-    return e ? e->second.tempo : BeatsPerSecond(DEFAULT_TEMPO);
+    return e ? e->second.tempo : BeatsPerSecond(kDefaultTempo);
 }
 
 BeatsPerSecond TempoMap::multipliedTempo(int tick) const
@@ -186,14 +186,14 @@ double TempoMap::tick2time(int tick, int* sn) const
     const double mult = m_tempoMultiplier.val();
     if (m_events.empty()) {
         LOGD("TempoMap: empty");
-        return tick / (DEFAULT_TEMPO * TICKS_PER_BEAT * mult);
+        return tick / (kDefaultTempo * kTicksPerBeat * mult);
     }
     const Event* e = eventInForce(tick);
     if (!e) {
-        return tick / (DEFAULT_TEMPO * TICKS_PER_BEAT * mult);
+        return tick / (kDefaultTempo * kTicksPerBeat * mult);
     }
     const double delta = static_cast<double>(tick - e->first);
-    return e->second.time + delta / ((e->second.tempo.val() * TICKS_PER_BEAT) * mult);
+    return e->second.time + delta / ((e->second.tempo.val() * kTicksPerBeat) * mult);
 }
 
 double TempoMap::tick2time(int tick, double time, int* sn) const
@@ -211,7 +211,7 @@ int TempoMap::time2tick(double time, int* sn) const
     }
     int baseTick = 0;
     double baseTime = 0.0;
-    double tempo = DEFAULT_TEMPO;
+    double tempo = kDefaultTempo;
     // Event times never decrease (tempos and the multiplier are positive, pauses are
     // not negative), so the first event at or after the time is found by bisection.
     auto it = std::lower_bound(m_events.begin(), m_events.end(), time,
@@ -230,7 +230,7 @@ int TempoMap::time2tick(double time, int* sn) const
             baseTime += time - pauseStart;
         }
     }
-    const double ticks = tempo * (((time - baseTime) * m_tempoMultiplier.val()) * TICKS_PER_BEAT);
+    const double ticks = tempo * (((time - baseTime) * m_tempoMultiplier.val()) * kTicksPerBeat);
     return static_cast<int>(static_cast<int64_t>(baseTick) + static_cast<int64_t>(std::lrint(ticks)));
 }
 

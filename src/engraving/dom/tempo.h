@@ -47,7 +47,7 @@ class TempoMap
 
 public:
     //! 120 quarter notes per minute: in force before the first event and in an empty map.
-    static constexpr double DEFAULT_TEMPO = 2.0;
+    static constexpr double kDefaultTempo = 2.0;
 
     using Event = std::pair<int, TEvent>;
     using const_iterator = std::vector<Event>::const_iterator;

@@ -41,7 +41,7 @@ struct TempoPattern {
 
 // Dotted values come before the plain ones: after "=" a plain note's pattern would
 // also match the start of the dotted value.
-const TempoPattern TEMPO_PATTERNS[] = {
+const TempoPattern kTempoPatterns[] = {
     { "\uECA5\\s*\uECB7\\s*\uECB7", 1.75 / 60.0, { DurationType::V_QUARTER, 2 },
       u"<sym>metNoteQuarterUp</sym><sym>space</sym><sym>metAugmentationDot</sym><sym>metAugmentationDot</sym>" },
     { "\uECA5\\s*\uECB7", 1.5 / 60.0, { DurationType::V_QUARTER, 1 },
@@ -76,17 +76,17 @@ const TempoPattern TEMPO_PATTERNS[] = {
     { "\uECB5", 0.00390625 / 60.0, { DurationType::V_1024TH, 0 }, u"<sym>metNote1024thUp</sym>" },
 };
 
-constexpr size_t TEMPO_PATTERN_COUNT = sizeof(TEMPO_PATTERNS) / sizeof(TEMPO_PATTERNS[0]);
+constexpr size_t kTempoPatternCount = sizeof(kTempoPatterns) / sizeof(kTempoPatterns[0]);
 
 // libstdc++ matches recursively, one stack frame per character: a tempo text is a few
 // words, so only the head of a pasted novel is searched.
-constexpr size_t TEMPO_MAX_SEARCH_BYTES = 2048;
+constexpr size_t kTempoMaxSearchBytes = 2048;
 
 std::string tempoSearchText(const String& s)
 {
     std::string u = s.toStdString();
-    if (u.size() > TEMPO_MAX_SEARCH_BYTES) {
-        u.resize(TEMPO_MAX_SEARCH_BYTES);
+    if (u.size() > kTempoMaxSearchBytes) {
+        u.resize(kTempoMaxSearchBytes);
     }
     return u;
 }
@@ -114,8 +114,8 @@ const std::vector<std::regex>& tempoNoteRegexes()
 {
     static const std::vector<std::regex> regexes = [] {
         std::vector<std::regex> v;
-        v.reserve(TEMPO_PATTERN_COUNT);
-        for (const TempoPattern& p : TEMPO_PATTERNS) {
+        v.reserve(kTempoPatternCount);
+        for (const TempoPattern& p : kTempoPatterns) {
             v.emplace_back(p.pattern, std::regex::ECMAScript);
         }
         return v;
@@ -126,12 +126,12 @@ const std::vector<std::regex>& tempoNoteRegexes()
 BeatsPerSecond clampedTempo(double v)
 {
     if (!std::isfinite(v)) {
-        return BeatsPerSecond(TempoText::MIN_TEMPO);
+        return BeatsPerSecond(TempoText::kMinTempo);
     }
-    return BeatsPerSecond(std::clamp(v, TempoText::MIN_TEMPO, TempoText::MAX_TEMPO));
+    return BeatsPerSecond(std::clamp(v, TempoText::kMinTempo, TempoText::kMaxTempo));
 }
 
-const ElementStyle TEMPO_TEXT_STYLE {
+const ElementStyle kTempoTextStyle {
     { Sid::tempoSystemFlag, Pid::SYSTEM_FLAG },
     { Sid::tempoPlacement, Pid::PLACEMENT },
     { Sid::tempoMinDistance, Pid::MIN_DISTANCE },
@@ -141,7 +141,7 @@ const ElementStyle TEMPO_TEXT_STYLE {
 TempoText::TempoText(Segment* parent)
     : TextBase(ElementType::TEMPO_TEXT, parent, TextStyleType::TEMPO, ElementFlag::ON_STAFF | ElementFlag::SYSTEM)
 {
-    initElementStyle(&TEMPO_TEXT_STYLE);
+    initElementStyle(&kTempoTextStyle);
     resetProperty(Pid::MUSIC_SYMBOL_SIZE);
 }
 
@@ -174,7 +174,7 @@ void TempoText::setTempo(BeatsPerSecond v)
 void TempoText::updateRelative()
 {
     const Score* s = score();
-    const BeatsPerSecond before = s ? s->tempo(tick() - Fraction::fromTicks(1)) : BeatsPerSecond(TempoMap::DEFAULT_TEMPO);
+    const BeatsPerSecond before = s ? s->tempo(tick() - Fraction::fromTicks(1)) : BeatsPerSecond(TempoMap::kDefaultTempo);
     setTempo(BeatsPerSecond(before.val() * m_relativeFactor));
 }
 
@@ -217,7 +217,7 @@ void TempoText::updateTempo()
     s.replace(u"approx.", u"");
     const std::string text = tempoSearchText(s);
 
-    for (const TempoPattern& a : TEMPO_PATTERNS) {
+    for (const TempoPattern& a : kTempoPatterns) {
         const std::string numberKey = a.pattern;
         const auto numberRe = tempoCachedRegex(numberKey, numberKey + "\\s*=\\s*(\\d+[.]{0,1}\\d*)\\s*");
         std::smatch m;
@@ -234,7 +234,7 @@ void TempoText::updateTempo()
             updateScore();
             return;
         }
-        for (const TempoPattern& b : TEMPO_PATTERNS) {
+        for (const TempoPattern& b : kTempoPatterns) {
             const std::string key = numberKey + "_" + b.pattern;
             const auto re = tempoCachedRegex(key, numberKey + "\\s*=\\s*" + b.pattern + "\\s*");
             if (std::regex_search(text, *re)) {
@@ -273,11 +273,11 @@ int TempoText::findTempoDuration(const String& text, int& len, TDuration& d)
     d = TDuration(DurationType::V_INVALID);
     const std::string s = tempoSearchText(text);
     const std::vector<std::regex>& regexes = tempoNoteRegexes();
-    for (size_t i = 0; i < TEMPO_PATTERN_COUNT; ++i) {
+    for (size_t i = 0; i < kTempoPatternCount; ++i) {
         std::smatch m;
         if (std::regex_search(s, m, regexes[i])) {
             len = static_cast<int>(String::fromStdString(m.str(0)).size());
-            d = TDuration(TEMPO_PATTERNS[i].d);
+            d = TDuration(kTempoPatterns[i].d);
             return static_cast<int>(m.position(0));
         }
     }
@@ -286,7 +286,7 @@ int TempoText::findTempoDuration(const String& text, int& len, TDuration& d)
 
 String TempoText::duration2tempoTextString(const TDuration& dur)
 {
-    for (const TempoPattern& p : TEMPO_PATTERNS) {
+    for (const TempoPattern& p : kTempoPatterns) {
         if (p.d.type == dur.type() && p.d.dots == dur.dots()) {
             return String(p.markup);
         }
@@ -365,7 +365,7 @@ bool TempoText::setProperty(Pid id, const PropertyValue& v)
     case Pid::TEMPO: {
         // Files and scripts hand in plain numbers too; only a value that is no number at
         // all gives the slowest tempo.
-        double bps = MIN_TEMPO;
+        double bps = kMinTempo;
         if (v.type() == P_TYPE::BEATS_PER_SECOND) {
             bps = v.value<BeatsPerSecond>().val();
         } else if (v.type() == P_TYPE::REAL) {

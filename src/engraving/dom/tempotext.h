@@ -83,8 +83,8 @@ public:
     //! With followText set the tempo is read from the text before it is committed.
     void commitText() override;
 
-    static constexpr double MIN_TEMPO = 1.0 / 12.0;
-    static constexpr double MAX_TEMPO = 16.65;
+    static constexpr double kMinTempo = 1.0 / 12.0;
+    static constexpr double kMaxTempo = 16.65;
 
 private:
     TempoTextType m_tempoTextType = TempoTextType::NORMAL;

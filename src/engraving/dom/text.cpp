@@ -14,7 +14,7 @@ using namespace orva;
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle TEXT_ELEMENT_STYLE {
+const ElementStyle kTextElementStyle {
     { Sid::defaultSystemFlag, Pid::SYSTEM_FLAG },
 };
 
@@ -35,7 +35,7 @@ ElementFlags textFlagsFor(TextStyleType tid)
 Text::Text(EngravingItem* parent, TextStyleType tid)
     : TextBase(ElementType::TEXT, parent, tid, textFlagsFor(tid))
 {
-    initElementStyle(&TEXT_ELEMENT_STYLE);
+    initElementStyle(&kTextElementStyle);
 }
 
 Text::Text(const Text& other)

@@ -91,7 +91,7 @@ double tes::engraving::textSpatium(const EngravingItem* item)
 TextBase::TextBase(const ElementType& type, EngravingItem* parent, TextStyleType tid, ElementFlags f)
     : EngravingItem(type, parent, f | ElementFlag::MOVABLE), m_textStyleType(tid)
 {
-    m_propertyFlags.assign(TEXT_STYLE_SIZE, PropertyFlags::STYLED);
+    m_propertyFlags.assign(kTextStyleSize, PropertyFlags::STYLED);
     m_cursor = new TextCursor(this);
     m_cursor->init();
 }
@@ -298,12 +298,12 @@ void TextBase::createBlocks(LayoutData* ld) const
         }
         TextBlock& block = ld->blocks[cursor.row()];
         const CharFormat* format = cursor.format();
-        if (fragments >= MAX_FRAGMENTS && !block.fragments().empty() && !block.fragments().back().text.empty()
+        if (fragments >= kMaxFragments && !block.fragments().empty() && !block.fragments().back().text.empty()
             && block.fragments().back().format != *format) {
             format = &block.fragments().back().format;
             if (!fragmentsBounded) {
                 fragmentsBounded = true;
-                LOGW() << "text of more than " << MAX_FRAGMENTS
+                LOGW() << "text of more than " << kMaxFragments
                        << " formatting changes: the rest keeps the format of the last one";
             }
         }
@@ -355,7 +355,7 @@ void TextBase::createBlocks(LayoutData* ld) const
                     } else {
                         const char32_t code = tbSymCode(id);
                         const CharFormat fmt = *cursor.format();
-                        cursor.format()->setFontFamily(SCORE_TEXT_FAMILY);
+                        cursor.format()->setFontFamily(kScoreTextFamily);
                         insertChar(code);
                         cursor.setFormat(fmt);
                     }
@@ -523,7 +523,7 @@ String TextBase::genText(const LayoutData* ld) const
             if (ff.fontSize() != cur.fontSize()) {
                 text += String(u"<font size=\"%1\"/>").arg(String::number(ff.fontSize(), 6));
             }
-            if (ff.fontFamily() != SCORE_TEXT_FAMILY && ff.fontFamily() != cur.fontFamily()) {
+            if (ff.fontFamily() != kScoreTextFamily && ff.fontFamily() != cur.fontFamily()) {
                 text += String(u"<font face=\"%1\"/>").arg(escape(ff.fontFamily()));
             }
             if (ff.valign() != cur.valign()) {
@@ -535,7 +535,7 @@ String TextBase::genText(const LayoutData* ld) const
                     xmlNesting.popToken(cur.valign() == VerticalAlignment::AlignSuperScript ? u"sup" : u"sub");
                 }
             }
-            if (ff.fontFamily() == SCORE_TEXT_FAMILY) {
+            if (ff.fontFamily() == kScoreTextFamily) {
                 for (char16_t c : f.text.constStr()) {
                     text += toSymbolXml(Char(c));
                 }
@@ -793,7 +793,7 @@ String TextBase::getHtmlStartTag(double size, double& curSize, const String& fam
         curSize = size;
         s += String(u"<font size=\"%1\"/>").arg(String::number(size, 6));
     }
-    if (family != curFamily && family != SCORE_TEXT_FAMILY) {
+    if (family != curFamily && family != kScoreTextFamily) {
         curFamily = family;
         s += String(u"<font face=\"%1\"/>").arg(family);
     }
@@ -1081,7 +1081,7 @@ RectF TextBase::pageRectangle() const
         const EngravingItem* box = static_cast<const EngravingItem*>(ep);
         RectF r = box->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
         r.translate(box->pagePos());
-        const double dpmm = MStyle::DPMM;
+        const double dpmm = MStyle::kDpmm;
         const double l = box->getProperty(Pid::LEFT_MARGIN).value<double>() * dpmm;
         const double rr = box->getProperty(Pid::RIGHT_MARGIN).value<double>() * dpmm;
         const double t = box->getProperty(Pid::TOP_MARGIN).value<double>() * dpmm;
@@ -1179,7 +1179,7 @@ PropertyValue TextBase::textStyleValue(Pid pid, Sid sid) const
     switch (propertyType(pid)) {
     case P_TYPE::POINT: {
         PointF val = st.value(sid).value<PointF>();
-        const double f = offsetIsSpatiumDependent() ? st.spatium() : MStyle::DPMM;
+        const double f = offsetIsSpatiumDependent() ? st.spatium() : MStyle::kDpmm;
         return PropertyValue(PointF(val.x() * f, val.y() * f));
     }
     case P_TYPE::MILLIMETRE:
@@ -1193,7 +1193,7 @@ void TextBase::initElementStyle(const ElementStyle* ss)
 {
     EngravingObject::initElementStyle(ss);
     const size_t n = ss ? ss->size() : 0;
-    m_propertyFlags.assign(n + TEXT_STYLE_SIZE, PropertyFlags::STYLED);
+    m_propertyFlags.assign(n + kTextStyleSize, PropertyFlags::STYLED);
     if (ss) {
         for (const StyledProperty& p : *ss) {
             setProperty(p.pid, textStyleValue(p.pid, p.sid));

@@ -110,7 +110,7 @@ public:
     //! The most fragments (runs of one format) the markup of a text makes: past them the text
     //! goes on in the format of its last fragment, so that a text of many formatting changes
     //! costs no more to lay out and draw than a long plain one.
-    static constexpr size_t MAX_FRAGMENTS = 4096;
+    static constexpr size_t kMaxFragments = 4096;
 
     void createBlocks() const;
     void createBlocks(LayoutData* ldata) const;
@@ -273,7 +273,7 @@ private:
     int m_frameType = 0;
     double m_textLineSpacing = 1.0;
     orva::Color m_bgColor = orva::Color::transparent;
-    orva::Color m_frameColor = orva::Color::BLACK;
+    orva::Color m_frameColor = orva::Color::kBlack;
     Spatium m_frameWidth = Spatium(0.1);
     Spatium m_paddingWidth = Spatium(0.2);
     Spatium m_frameRound = Spatium(0.0);

@@ -343,7 +343,7 @@ void TextBlock::changeFormat(FormatId id, const FormatValue& data, int start, in
     const int end = start + n;
     auto apply = [id, &data](TextFragment& f) {
         // Music-symbol runs keep their marker family.
-        if (id == FormatId::FontFamily && f.format.fontFamily() == SCORE_TEXT_FAMILY) {
+        if (id == FormatId::FontFamily && f.format.fontFamily() == kScoreTextFamily) {
             return;
         }
         f.changeFormat(id, data);
@@ -406,7 +406,7 @@ String TextBlock::text(int col, int len, bool withFormat) const
         for (size_t i = 0; i < u.size(); ++i) {
             const char16_t ch = u[i];
             if (c >= col && (len < 0 || (c - col) < len)) {
-                if (withFormat && f.format.fontFamily() == SCORE_TEXT_FAMILY) {
+                if (withFormat && f.format.fontFamily() == kScoreTextFamily) {
                     s += toSymbolXml(Char(ch));
                 } else {
                     s += String::toXmlEscaped(ch);

@@ -486,7 +486,7 @@ CharFormat TextCursor::selectedFragmentsFormat() const
     bool anyFragments = false;
     auto take = [&result](const TextFragment& f) {
         result.setStyle(result.style() & f.format.style());
-        if (result.fontFamily() == SCORE_TEXT_FAMILY) {
+        if (result.fontFamily() == kScoreTextFamily) {
             result.setFontFamily(f.format.fontFamily());
         } else if (result.fontFamily() != f.format.fontFamily()) {
             result.setFontFamily(TextBase::UNDEFINED_FONT_FAMILY);

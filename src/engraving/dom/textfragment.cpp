@@ -231,7 +231,7 @@ Font TextFragment::font(const TextBase* t) const
 
     String family;
     Font::Type fontType = Font::Type::Unspecified;
-    if (format.fontFamily() == SCORE_TEXT_FAMILY) {
+    if (format.fontFamily() == kScoreTextFamily) {
         if (t->hasSymbolScale()) {
             family = tfEngravingFontFamily(textStyleOf(t).value(Sid::musicalSymbolFont).value<String>());
             // The table default of the staff space, not the score's: the symbol size

@@ -73,7 +73,7 @@ private:
 };
 
 //! The family name that marks a run of music-font symbols.
-inline const orva::String SCORE_TEXT_FAMILY = u"ScoreText";
+inline const orva::String kScoreTextFamily = u"ScoreText";
 
 //! A run of text in one format within a line.
 class TextFragment

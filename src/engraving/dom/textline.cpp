@@ -12,7 +12,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle TEXT_LINE_STYLE {
+const ElementStyle kTextLineStyle {
     { Sid::textLineFontFace, Pid::BEGIN_FONT_FACE },
     { Sid::textLineFontFace, Pid::CONTINUE_FONT_FACE },
     { Sid::textLineFontFace, Pid::END_FONT_FACE },
@@ -53,7 +53,7 @@ const ElementStyle TEXT_LINE_STYLE {
     { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
 };
 
-const ElementStyle SYSTEM_TEXT_LINE_STYLE {
+const ElementStyle kSystemTextLineStyle {
     { Sid::systemTextLineFontFace, Pid::BEGIN_FONT_FACE },
     { Sid::systemTextLineFontFace, Pid::CONTINUE_FONT_FACE },
     { Sid::systemTextLineFontFace, Pid::END_FONT_FACE },
@@ -82,12 +82,12 @@ const ElementStyle SYSTEM_TEXT_LINE_STYLE {
     { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
 };
 
-const ElementStyle TEXT_LINE_SEGMENT_STYLE {
+const ElementStyle kTextLineSegmentStyle {
     { Sid::textLinePosAbove, Pid::OFFSET },
     { Sid::textLineMinDistance, Pid::MIN_DISTANCE },
 };
 
-const ElementStyle SYSTEM_TEXT_LINE_SEGMENT_STYLE {
+const ElementStyle kSystemTextLineSegmentStyle {
     { Sid::systemTextLinePosAbove, Pid::OFFSET },
     { Sid::systemTextLineMinDistance, Pid::MIN_DISTANCE },
 };
@@ -130,7 +130,7 @@ TextLine* TextLineSegment::textLine() const
 
 void TextLineSegment::initStyle()
 {
-    initElementStyle(systemFlag() ? &SYSTEM_TEXT_LINE_SEGMENT_STYLE : &TEXT_LINE_SEGMENT_STYLE);
+    initElementStyle(systemFlag() ? &kSystemTextLineSegmentStyle : &kTextLineSegmentStyle);
 }
 
 EngravingObject* TextLineSegment::propertyDelegate(Pid id)
@@ -198,7 +198,7 @@ TextLine* TextLine::clone() const
 
 void TextLine::initStyle()
 {
-    initElementStyle(systemFlag() ? &SYSTEM_TEXT_LINE_STYLE : &TEXT_LINE_STYLE);
+    initElementStyle(systemFlag() ? &kSystemTextLineStyle : &kTextLineStyle);
 }
 
 Sid TextLine::getTextLinePos(bool above) const

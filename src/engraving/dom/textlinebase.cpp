@@ -30,7 +30,7 @@ struct TlbGroup {
     Pid end;
 };
 
-constexpr std::array<TlbGroup, 7> TLB_GROUPS { {
+constexpr std::array<TlbGroup, 7> kTlbGroups { {
     { Pid::FAMILY, Pid::BEGIN_FONT_FACE, Pid::CONTINUE_FONT_FACE, Pid::END_FONT_FACE },
     { Pid::FONT_SIZE, Pid::BEGIN_FONT_SIZE, Pid::CONTINUE_FONT_SIZE, Pid::END_FONT_SIZE },
     { Pid::FONT_STYLE, Pid::BEGIN_FONT_STYLE, Pid::CONTINUE_FONT_STYLE, Pid::END_FONT_STYLE },
@@ -44,7 +44,7 @@ constexpr std::array<TlbGroup, 7> TLB_GROUPS { {
 
 const TlbGroup* tlbGroupOf(Pid id)
 {
-    for (const TlbGroup& g : TLB_GROUPS) {
+    for (const TlbGroup& g : kTlbGroups) {
         if (g.generic == id) {
             return &g;
         }
@@ -52,7 +52,7 @@ const TlbGroup* tlbGroupOf(Pid id)
     return nullptr;
 }
 
-constexpr std::array<Pid, 44> TLB_PROPERTY_IDS { {
+constexpr std::array<Pid, 44> kTlbPropertyIds { {
     Pid::LINE_VISIBLE,
     Pid::BEGIN_HOOK_TYPE,
     Pid::BEGIN_HOOK_HEIGHT,
@@ -227,7 +227,7 @@ TextLineBase::TextLineBase(const TextLineBase& other) = default;
 
 const std::array<Pid, 44>& TextLineBase::textLineBasePropertyIds()
 {
-    return TLB_PROPERTY_IDS;
+    return kTlbPropertyIds;
 }
 
 PropertyValue TextLineBase::getProperty(Pid id) const

@@ -220,7 +220,7 @@ void TieSegment::changeAnchor(EditData& ed, EngravingItem* element)
             note->setTieBack(t);
         }
     }
-    if (int(ed.curGrip) >= 0 && int(ed.curGrip) < SLUR_TIE_GRIP_COUNT) {
+    if (int(ed.curGrip) >= 0 && int(ed.curGrip) < kSlurTieGripCount) {
         m_ups[size_t(ed.curGrip)].off = PointF();
     }
     const size_t segmentsBefore = t->spannerSegments().size();

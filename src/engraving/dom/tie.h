@@ -58,7 +58,7 @@ private:
     void dragEndOntoNote(EditData& ed);
 
     int m_staffMove = 0;
-    std::array<orva::PointF, SLUR_TIE_GRIP_COUNT> m_adjustmentOffsets {};
+    std::array<orva::PointF, kSlurTieGripCount> m_adjustmentOffsets {};
 };
 
 //! A tie: a curved line joining two notes of the same pitch into one longer note. Its start

@@ -11,7 +11,7 @@ const ElementStyle tremoloBarStyle {
 };
 
 // DIP .. RELEASE_DOWN, in type order.
-const PitchValues TREMOLO_BAR_PRESETS[6] = {
+const PitchValues kTremoloBarPresets[6] = {
     { PitchValue(0, 0), PitchValue(30, -100), PitchValue(60, 0) },
     { PitchValue(0, 0), PitchValue(60, -150) },
     { PitchValue(0, -150), PitchValue(60, 0) },
@@ -55,13 +55,13 @@ TremoloBar* TremoloBar::clone() const
 const PitchValues& TremoloBar::presetCurve(TremoloBarType type)
 {
     const int i = static_cast<int>(type);
-    return TREMOLO_BAR_PRESETS[i >= 0 && i < 6 ? i : 0];
+    return kTremoloBarPresets[i >= 0 && i < 6 ? i : 0];
 }
 
 TremoloBarType TremoloBar::parseTremoloBarTypeFromCurve(const PitchValues& curve) const
 {
     for (int i = 0; i < 6; ++i) {
-        if (TREMOLO_BAR_PRESETS[i] == curve) {
+        if (kTremoloBarPresets[i] == curve) {
             return static_cast<TremoloBarType>(i);
         }
     }
@@ -72,7 +72,7 @@ void TremoloBar::updatePointsByTremoloBarType(TremoloBarType type)
 {
     const int i = static_cast<int>(type);
     if (i >= 0 && i < 6) {
-        m_points = TREMOLO_BAR_PRESETS[i];
+        m_points = kTremoloBarPresets[i];
     }
 }
 
@@ -134,7 +134,7 @@ PropertyValue TremoloBar::propertyDefault(Pid id) const
     case Pid::TREMOLO_BAR_TYPE:
         return static_cast<int>(TremoloBarType::DIP);
     case Pid::TREMOLO_BAR_CURVE:
-        return TREMOLO_BAR_PRESETS[0];
+        return kTremoloBarPresets[0];
     default:
         return EngravingItem::propertyDefault(id);
     }

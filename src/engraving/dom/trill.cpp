@@ -366,7 +366,7 @@ void Trill::doComputeEndElement()
     if (t2 == orva::nidx) {
         return;
     }
-    setEndElement(s->findChordRestEndingBeforeTickInStaffAndVoice(tick2(), t2 / VOICES, true, voice()));
+    setEndElement(s->findChordRestEndingBeforeTickInStaffAndVoice(tick2(), t2 / kVoices, true, voice()));
 }
 
 orva::PointF Trill::linePos(Grip grip, System** sys) const

@@ -16,7 +16,7 @@ const ElementStyle tripletFeelStyle {
     { Sid::tempoFontStyle, Pid::FONT_STYLE },
 };
 
-const std::map<TripletFeelType, String> TRIPLET_FEEL_SYMBOLS {
+const std::map<TripletFeelType, String> kTripletFeelSymbols {
     { TripletFeelType::NONE,
       u"%1textBlackNoteShortStem%2%1textCont8thBeamShortStem%2%1textBlackNoteFrac8thShortStem%2 = "
       u"%1textBlackNoteShortStem%2%1textCont8thBeamShortStem%2%1textBlackNoteFrac8thShortStem%2" },
@@ -47,7 +47,7 @@ const std::map<TripletFeelType, String> TRIPLET_FEEL_SYMBOLS {
 };
 
 // Swing unit in ticks and ratio in percent.
-const std::map<TripletFeelType, SwingParameters> TRIPLET_FEEL_SWING {
+const std::map<TripletFeelType, SwingParameters> kTripletFeelSwing {
     { TripletFeelType::NONE, { 0, 0 } },
     { TripletFeelType::TRIPLET_8TH, { 240, 66 } },
     { TripletFeelType::TRIPLET_16TH, { 120, 66 } },
@@ -57,7 +57,7 @@ const std::map<TripletFeelType, SwingParameters> TRIPLET_FEEL_SWING {
     { TripletFeelType::SCOTTISH_16TH, { 120, 25 } },
 };
 
-const std::map<TripletFeelType, TranslatableString> TRIPLET_FEEL_NAMES {
+const std::map<TripletFeelType, TranslatableString> kTripletFeelNames {
     { TripletFeelType::TRIPLET_8TH, TranslatableString("engraving/tripletfeel", "Triplet 8th") },
     { TripletFeelType::TRIPLET_16TH, TranslatableString("engraving/tripletfeel", "Triplet 16th") },
     { TripletFeelType::DOTTED_8TH, TranslatableString("engraving/tripletfeel", "Dotted 8th") },
@@ -83,22 +83,22 @@ TripletFeel::TripletFeel(const TripletFeel& other)
 const String& TripletFeel::symbolText(TripletFeelType type)
 {
     static const String none;
-    auto it = TRIPLET_FEEL_SYMBOLS.find(type);
-    return it != TRIPLET_FEEL_SYMBOLS.end() ? it->second : none;
+    auto it = kTripletFeelSymbols.find(type);
+    return it != kTripletFeelSymbols.end() ? it->second : none;
 }
 
 const TranslatableString& TripletFeel::typeName(TripletFeelType type)
 {
     static const TranslatableString none;
-    auto it = TRIPLET_FEEL_NAMES.find(type);
-    return it != TRIPLET_FEEL_NAMES.end() ? it->second : none;
+    auto it = kTripletFeelNames.find(type);
+    return it != kTripletFeelNames.end() ? it->second : none;
 }
 
 void TripletFeel::setTripletProperty()
 {
     setSwing(true);
-    auto it = TRIPLET_FEEL_SWING.find(m_tripletFeelType);
-    if (it != TRIPLET_FEEL_SWING.end()) {
+    auto it = kTripletFeelSwing.find(m_tripletFeelType);
+    if (it != kTripletFeelSwing.end()) {
         setSwingParameters(it->second);
     }
     // Every symbol is lowered into the text line by a positioning symbol before it.

@@ -39,13 +39,13 @@ const ElementStyle tupletStyle {
 };
 
 // The properties the number text carries, in the order they are reset.
-constexpr Pid TUPLET_NUMBER_PIDS[] = {
+constexpr Pid kTupletNumberPids[] = {
     Pid::FAMILY, Pid::FONT_STYLE, Pid::FONT_SIZE, Pid::ALIGN, Pid::POSITION, Pid::SIZE_IS_SPATIUM_DEPENDENT,
 };
 
 bool tupletIsNumberPid(Pid pid)
 {
-    return std::find(std::begin(TUPLET_NUMBER_PIDS), std::end(TUPLET_NUMBER_PIDS), pid) != std::end(TUPLET_NUMBER_PIDS);
+    return std::find(std::begin(kTupletNumberPids), std::end(kTupletNumberPids), pid) != std::end(kTupletNumberPids);
 }
 
 bool tupletAcceptsMember(const EngravingItem* e)
@@ -72,7 +72,7 @@ PointF tupletFinite(const PointF& p)
 }
 
 // The highest nesting a file can make us walk; deeper chains are corrupt.
-constexpr int TUPLET_MAX_DEPTH = 64;
+constexpr int kTupletMaxDepth = 64;
 }
 
 Tuplet::Tuplet(Measure* parent)
@@ -211,7 +211,7 @@ bool Tuplet::cross() const
 staff_idx_t Tuplet::vStaffIdx() const
 {
     const Tuplet* t = this;
-    for (int depth = 0; depth < TUPLET_MAX_DEPTH; ++depth) {
+    for (int depth = 0; depth < kTupletMaxDepth; ++depth) {
         if (t->m_elements.empty() || !t->m_elements.front()) {
             return orva::nidx;
         }
@@ -401,7 +401,7 @@ void Tuplet::resetNumberProperty(Text* number)
     if (!number) {
         return;
     }
-    for (Pid pid : TUPLET_NUMBER_PIDS) {
+    for (Pid pid : kTupletNumberPids) {
         number->resetProperty(pid);
     }
 }

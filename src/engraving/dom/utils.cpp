@@ -47,16 +47,16 @@ namespace {
 int utPitchOfStepInKey(int step, int key)
 {
     static constexpr int NATURAL[7] = { 0, 2, 4, 5, 7, 9, 11 };
-    static constexpr int SHARP_ORDER[7] = { 3, 0, 4, 1, 5, 2, 6 }; // F C G D A E B
-    static constexpr int FLAT_ORDER[7] = { 6, 2, 5, 1, 4, 0, 3 };  // B E A D G C F
+    static constexpr int kSharpOrder[7] = { 3, 0, 4, 1, 5, 2, 6 }; // F C G D A E B
+    static constexpr int kFlatOrder[7] = { 6, 2, 5, 1, 4, 0, 3 };  // B E A D G C F
     int alter = 0;
     for (int i = 0; i < key; ++i) {
-        if (SHARP_ORDER[i] == step) {
+        if (kSharpOrder[i] == step) {
             alter = 1;
         }
     }
     for (int i = 0; i < -key; ++i) {
-        if (FLAT_ORDER[i] == step) {
+        if (kFlatOrder[i] == step) {
             alter = -1;
         }
     }
@@ -80,9 +80,9 @@ int utIntoRange(int v, int lo, int hi)
     return v;
 }
 
-const char16_t* const UT_VAL_FLAT[12] = { u"c", u"d\u266D", u"d", u"e\u266D", u"e", u"f", u"g\u266D", u"g",
+const char16_t* const kUtValFlat[12] = { u"c", u"d\u266D", u"d", u"e\u266D", u"e", u"f", u"g\u266D", u"g",
                                           u"a\u266D", u"a", u"b\u266D", u"b" };
-const char16_t* const UT_VAL_SHARP[12] = { u"c", u"c\u266F", u"d", u"d\u266F", u"e", u"f", u"f\u266F", u"g",
+const char16_t* const kUtValSharp[12] = { u"c", u"c\u266F", u"d", u"d\u266F", u"e", u"f", u"f\u266F", u"g",
                                            u"g\u266F", u"a", u"a\u266F", u"b" };
 
 bool utConcertPitch(const Staff* staff)
@@ -231,7 +231,7 @@ String pitch2string(int pitch, bool useFlats)
     if (pitch < 0 || pitch > 127) {
         return String(u"----");
     }
-    String name(useFlats ? UT_VAL_FLAT[pitch % 12] : UT_VAL_SHARP[pitch % 12]);
+    String name(useFlats ? kUtValFlat[pitch % 12] : kUtValSharp[pitch % 12]);
     if (pitch < 12) {
         name = name.toUpper();
     }
@@ -261,7 +261,7 @@ int string2pitch(const String& s)
     }
     name = name.toLower();
     for (int i = 0; i < 12; ++i) {
-        if (name == UT_VAL_FLAT[i] || name == UT_VAL_SHARP[i]) {
+        if (name == kUtValFlat[i] || name == kUtValSharp[i]) {
             return i + 12 * octave + 12;
         }
     }
@@ -302,7 +302,7 @@ void noteValToEffectivePitchAndTpc(const NoteVal& nval, const Staff* staff, cons
 int noteValToLine(const NoteVal& nval, const Staff* staff, const Fraction& tick)
 {
     if (!staff) {
-        return INVALID_LINE;
+        return kInvalidLine;
     }
     if (staff->isDrumStaff(tick)) {
         const Part* part = staff->part();
@@ -395,7 +395,7 @@ int tes::engraving::chromaticPitchSteps(const Note* note, const Note* target, in
         return 0;
     }
     int line = note->line();
-    if (line == Note::INVALID_LINE) {
+    if (line == Note::kInvalidLine) {
         const Staff* own = note->staff();
         const ClefType clef = own ? own->clef(note->tick()) : ClefType::G;
         line = relStep(note->epitch(), note->tpc(), clef);
@@ -414,8 +414,8 @@ int tes::engraving::chromaticPitchSteps(const Note* note, const Note* target, in
     Segment* segR = chordR->segment();
     const Measure* mR = segR ? segR->measure() : nullptr;
     int result = 0;
-    for (voice_idx_t v = 0; v < VOICES; ++v) {
-        const EngravingItem* el = seg->element(vStaff * VOICES + v);
+    for (voice_idx_t v = 0; v < kVoices; ++v) {
+        const EngravingItem* el = seg->element(vStaff * kVoices + v);
         if (!el || !el->isChord() || static_cast<const Chord*>(el)->vStaffIdx() != vStaff) {
             continue;
         }
@@ -437,7 +437,7 @@ namespace {
 using UtilsTimeSigMap = std::unordered_map<char16_t, SymId>;
 
 //! The characters shared by every style, with their normal-style symbols.
-const std::array<std::pair<char16_t, SymId>, 23> UTILS_TIMESIG_BASE = { {
+const std::array<std::pair<char16_t, SymId>, 23> kUtilsTimesigBase = { {
     { u'+', SymId::timeSigPlusSmall },
     { u'0', SymId::timeSig0 }, { u'1', SymId::timeSig1 }, { u'2', SymId::timeSig2 },
     { u'3', SymId::timeSig3 }, { u'4', SymId::timeSig4 }, { u'5', SymId::timeSig5 },
@@ -463,7 +463,7 @@ SymId utilsStyledTimeSigSym(SymId normal, const char* suffix)
 UtilsTimeSigMap utilsBuildTimeSigMap(TimeSigStyle style)
 {
     UtilsTimeSigMap map;
-    for (const auto& [ch, sym] : UTILS_TIMESIG_BASE) {
+    for (const auto& [ch, sym] : kUtilsTimesigBase) {
         switch (style) {
         case TimeSigStyle::NARROW: map[ch] = utilsStyledTimeSigSym(sym, "Narrow");
             break;
@@ -542,7 +542,7 @@ void collectChordsAndRest(Segment* s, staff_idx_t staffIdx, std::vector<Chord*>&
     if (!s || staffIdx == orva::nidx) {
         return;
     }
-    for (track_idx_t track = staffIdx * VOICES; track < staffIdx * VOICES + VOICES; ++track) {
+    for (track_idx_t track = staffIdx * kVoices; track < staffIdx * kVoices + kVoices; ++track) {
         EngravingItem* e = s->element(track);
         if (!e || !e->isChordRest() || static_cast<ChordRest*>(e)->staffMove() != 0) {
             continue;
@@ -757,8 +757,8 @@ bool dragPositionToSegment(const orva::PointF& pos, const Measure* measure, staf
         return false;
     }
     const SegmentType types = allowTimeAnchor ? (SegmentType::ChordRest | SegmentType::TimeTick) : SegmentType::ChordRest;
-    const track_idx_t strack = staffIdx * VOICES;
-    Segment* s = measure->searchSegment(pos.x() - measure->canvasPos().x(), types, strack, strack + VOICES,
+    const track_idx_t strack = staffIdx * kVoices;
+    Segment* s = measure->searchSegment(pos.x() - measure->canvasPos().x(), types, strack, strack + kVoices,
                                         *segment, spacingFactor);
     if (s && s->isTimeTickType()) {
         s = segmentOrChordRestSegmentAtSameTick(s);
@@ -836,7 +836,7 @@ void collectChordsOverlappingRests(Segment* s, staff_idx_t staffIdx, std::vector
         return;
     }
     std::vector<track_idx_t> tracks;
-    for (track_idx_t t = staffIdx * VOICES; t < staffIdx * VOICES + VOICES; ++t) {
+    for (track_idx_t t = staffIdx * kVoices; t < staffIdx * kVoices + kVoices; ++t) {
         const EngravingItem* e = s->element(t);
         if (!e || !e->isRest()) {
             tracks.push_back(t);
@@ -1019,7 +1019,7 @@ Lyrics* searchNextLyrics(Segment* s, staff_idx_t staffIdx, int verse, PlacementV
         if (seg->measure() != prev->measure() && !segmentsAreAdjacent(prev, seg)) {
             break;
         }
-        for (track_idx_t t = staffIdx * VOICES; t < staffIdx * VOICES + VOICES; ++t) {
+        for (track_idx_t t = staffIdx * kVoices; t < staffIdx * kVoices + kVoices; ++t) {
             EngravingItem* e = seg->element(t);
             if (!e || !e->isChordRest()) {
                 continue;
@@ -1047,7 +1047,7 @@ BeatsPosition findBeat(const Score* score, int tick)
     sigmap->tickValues(tick, &bar, &beat, &ticks);
     const SigEvent& sig = sigmap->timesig(tick);
     const int den = sig.timesig().den();
-    const int ticksPerBeat = den > 0 ? Fraction::TICKS_PER_WHOLE / den : Fraction::TICKS_PER_WHOLE;
+    const int ticksPerBeat = den > 0 ? Fraction::kTicksPerWhole / den : Fraction::kTicksPerWhole;
     pos.bar = bar;
     pos.lastBar = score->measures() ? score->measures()->size() - 1 : 0;
     pos.beat = beat + double(ticks) / double(ticksPerBeat);

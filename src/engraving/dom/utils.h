@@ -20,7 +20,7 @@ struct NoteVal;
 enum class PreferSharpFlat : uint8_t;
 
 //! A staff line never computed.
-inline constexpr int INVALID_LINE = -10000;
+inline constexpr int kInvalidLine = -10000;
 
 //! The step 0..6 of a pitch (pitch >= 0; others are reduced into 0..11 first).
 int pitch2step(int pitch);

@@ -26,7 +26,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle VOLTA_STYLE {
+const ElementStyle kVoltaStyle {
     { Sid::voltaFontFace, Pid::BEGIN_FONT_FACE },
     { Sid::voltaFontFace, Pid::CONTINUE_FONT_FACE },
     { Sid::voltaFontFace, Pid::END_FONT_FACE },
@@ -61,7 +61,7 @@ const ElementStyle VOLTA_STYLE {
     { Sid::voltaFontSpatiumDependent, Pid::TEXT_SIZE_IS_SPATIUM_DEPENDENT },
 };
 
-const ElementStyle VOLTA_SEGMENT_STYLE {
+const ElementStyle kVoltaSegmentStyle {
     { Sid::voltaPosAbove, Pid::OFFSET },
     { Sid::voltaMinDistance, Pid::MIN_DISTANCE },
 };
@@ -118,14 +118,14 @@ EngravingObject* VoltaSegment::propertyDelegate(Pid id)
 
 const ElementStyle& Volta::segmentStyle()
 {
-    return VOLTA_SEGMENT_STYLE;
+    return kVoltaSegmentStyle;
 }
 
 Volta::Volta(EngravingItem* parent)
     : TextLineBase(ElementType::VOLTA, parent, ElementFlag::SYSTEM)
 {
     setPlacement(PlacementV::ABOVE);
-    initElementStyle(&VOLTA_STYLE);
+    initElementStyle(&kVoltaStyle);
     setLineVisible(true);
     resetProperty(Pid::BEGIN_TEXT);
     resetProperty(Pid::CONTINUE_TEXT);
@@ -152,7 +152,7 @@ LineSegment* Volta::createLineSegment(System* parent)
 {
     VoltaSegment* seg = new VoltaSegment(this, parent);
     seg->setTrack(track());
-    seg->initElementStyle(&VOLTA_SEGMENT_STYLE);
+    seg->initElementStyle(&kVoltaSegmentStyle);
     return seg;
 }
 
@@ -182,7 +182,7 @@ void Volta::setChannel() const
     }
     const Fraction before = startMeasure->tick() - Fraction(1, 1920);
     const int key = voltaTicks(endMeasure->endTick() - Fraction(1, 1920));
-    for (voice_idx_t voice = 0; voice < VOICES; ++voice) {
+    for (voice_idx_t voice = 0; voice < kVoices; ++voice) {
         const int channel = st->channel(before, voice);
         st->channelList(voice).emplace(key, channel);
     }

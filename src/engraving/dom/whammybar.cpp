@@ -8,7 +8,7 @@
 using namespace tes::engraving;
 
 namespace {
-const ElementStyle WHAMMY_BAR_STYLE {
+const ElementStyle kWhammyBarStyle {
     { Sid::whammyBarFontFace, Pid::BEGIN_FONT_FACE },
     { Sid::whammyBarFontFace, Pid::CONTINUE_FONT_FACE },
     { Sid::whammyBarFontFace, Pid::END_FONT_FACE },
@@ -41,7 +41,7 @@ const ElementStyle WHAMMY_BAR_STYLE {
     { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
 };
 
-const ElementStyle WHAMMY_BAR_SEGMENT_STYLE {
+const ElementStyle kWhammyBarSegmentStyle {
     { Sid::letRingMinDistance, Pid::MIN_DISTANCE },
 };
 }
@@ -64,13 +64,13 @@ WhammyBarSegment* WhammyBarSegment::clone() const
 
 const ElementStyle& WhammyBar::segmentStyle()
 {
-    return WHAMMY_BAR_SEGMENT_STYLE;
+    return kWhammyBarSegmentStyle;
 }
 
 WhammyBar::WhammyBar(EngravingItem* parent)
     : ChordTextLineBase(ElementType::WHAMMY_BAR, parent)
 {
-    initElementStyle(&WHAMMY_BAR_STYLE);
+    initElementStyle(&kWhammyBarStyle);
     // The placement too: it follows the style's 8va placement, which a save leaves out as the
     // default; a new bar placed otherwise would read back where the save did not put it.
     for (Pid pid : { Pid::LINE_VISIBLE, Pid::BEGIN_TEXT_PLACE, Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT_PLACE, Pid::CONTINUE_TEXT,
@@ -93,7 +93,7 @@ LineSegment* WhammyBar::createLineSegment(System* parent)
 {
     WhammyBarSegment* seg = new WhammyBarSegment(this, parent);
     seg->setTrack(track());
-    seg->initElementStyle(&WHAMMY_BAR_SEGMENT_STYLE);
+    seg->initElementStyle(&kWhammyBarSegmentStyle);
     return seg;
 }
 

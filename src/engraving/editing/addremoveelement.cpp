@@ -460,7 +460,7 @@ void ChangeParent::flip(EditData*)
         oldParent->remove(m_element);
     }
     m_element->setParent(m_parent);
-    m_element->setTrack(m_element->voice() + m_staffIdx * VOICES);
+    m_element->setTrack(m_element->voice() + m_staffIdx * kVoices);
     m_parent->add(m_element);
     m_parent = oldParent;
     m_staffIdx = oldStaff;
@@ -675,7 +675,7 @@ void Score::undoAddSystemElement(EngravingItem* element, bool addToLinkedStaves,
                                  EngravingItem* elementToRelink)
 {
     Staff* ostaff = element->staff();
-    const voice_idx_t voice = element->track() == orva::nidx ? 0 : element->track() % VOICES;
+    const voice_idx_t voice = element->track() == orva::nidx ? 0 : element->track() % kVoices;
     const bool textLine = areIsSystemTextLine(element);
 
     std::vector<Staff*> staves;
@@ -715,7 +715,7 @@ void Score::undoAddSystemElement(EngravingItem* element, bool addToLinkedStaves,
             continue;
         }
         Score* sc = st->score();
-        const track_idx_t base = st->idx() * VOICES;
+        const track_idx_t base = st->idx() * kVoices;
         EngravingItem* copy = nullptr;
         // The item itself goes to the first listed staff of its own score; copies go elsewhere.
         if (ostaff && sc == ostaff->score() && !itemUsed) {
@@ -867,7 +867,7 @@ void Score::undoAddToLinkedStaves(EngravingItem* element, bool addToLinkedStaves
 {
     Staff* ostaff = element->staff();
     const track_idx_t strack = element->track();
-    const voice_idx_t voice = strack % VOICES;
+    const voice_idx_t voice = strack % kVoices;
     const ElementType et = element->type();
 
     std::vector<Staff*> staves = addToLinkedStaves ? ostaff->staffList() : std::vector<Staff*> { ostaff };
@@ -883,7 +883,7 @@ void Score::undoAddToLinkedStaves(EngravingItem* element, bool addToLinkedStaves
             if (voice != 0 || !areTrackFree(et)) {
                 continue;
             }
-            linkedTrack = staffIdx * VOICES;
+            linkedTrack = staffIdx * kVoices;
         }
         EngravingItem* ne = nullptr;
         if (staff == ostaff) {
@@ -1490,7 +1490,7 @@ void Score::undoChangeParent(EngravingItem* element, EngravingItem* newParent, s
         EngravingItem* copy = element->linkedClone();
         copy->setScore(sc);
         copy->setParent(counterpart);
-        copy->setTrack(l->idx() * VOICES);
+        copy->setTrack(l->idx() * kVoices);
         copy->setOffset(orva::PointF(0.0, 0.0));
         counterpart->undoAddElement(copy, LinkedCopies::SKIP);
     }

@@ -23,11 +23,11 @@ using namespace tes::engraving;
 
 namespace {
 // The largest tick stands for "to the end": it has no tick count of its own.
-constexpr Fraction CMD_END_OF_SCORE = Fraction(std::numeric_limits<int>::max(), 1);
+constexpr Fraction kCmdEndOfScore = Fraction(std::numeric_limits<int>::max(), 1);
 
 int cmdTicks(const Fraction& f)
 {
-    if (f.identical(CMD_END_OF_SCORE)) {
+    if (f.identical(kCmdEndOfScore)) {
         return std::numeric_limits<int>::max();
     }
     return f.ticks();
@@ -179,7 +179,7 @@ void Score::update(bool resetCmdState, bool layoutAllParts)
     const UpdateMode mode = cs.updateMode();
     if (mode == UpdateMode::Layout) {
         // The largest tick asks for the whole score: the layout takes that as an open end.
-        const Fraction end = cs.endTick().identical(CMD_END_OF_SCORE) ? Fraction(-1, 1) : cs.endTick();
+        const Fraction end = cs.endTick().identical(kCmdEndOfScore) ? Fraction(-1, 1) : cs.endTick();
         for (Score* s : scores) {
             if (s == this || s->isOpen() || layoutAllParts || scores.size() < 2) {
                 s->doLayoutRange(cs.startTick(), end);

@@ -95,7 +95,7 @@ void FretDataChange::redo(EditData*)
 
 void ChangeHarpPedalState::flip(EditData*)
 {
-    const std::array<PedalPosition, HARP_STRING_NO> current = m_diagram->getPedalState();
+    const std::array<PedalPosition, kHarpStringNo> current = m_diagram->getPedalState();
     if (current == m_pedalState) {
         return;
     }
@@ -131,7 +131,7 @@ void ChangeSingleHarpPedal::flip(EditData*)
         return;
     }
     const size_t idx = static_cast<size_t>(m_string);
-    const std::array<PedalPosition, HARP_STRING_NO> state = m_diagram->getPedalState();
+    const std::array<PedalPosition, kHarpStringNo> state = m_diagram->getPedalState();
     ON_ASSERT_FAILED(idx < state.size()) {
         return;
     }

@@ -132,7 +132,7 @@ class ChangeHarpPedalState : public UndoCommand
     OBJECT_ALLOCATOR(engraving, ChangeHarpPedalState)
 
 public:
-    ChangeHarpPedalState(HarpPedalDiagram* d, const std::array<PedalPosition, HARP_STRING_NO>& state)
+    ChangeHarpPedalState(HarpPedalDiagram* d, const std::array<PedalPosition, kHarpStringNo>& state)
         : m_diagram(d), m_pedalState(state) {}
     void undo(EditData* ed) override { flip(ed); }
     void redo(EditData* ed) override { flip(ed); }
@@ -144,7 +144,7 @@ protected:
 
 private:
     HarpPedalDiagram* m_diagram = nullptr;
-    std::array<PedalPosition, HARP_STRING_NO> m_pedalState {};
+    std::array<PedalPosition, kHarpStringNo> m_pedalState {};
 };
 
 //! Sets one string's pedal of a harp pedal diagram.

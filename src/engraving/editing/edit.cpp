@@ -102,7 +102,7 @@ void Score::cmdConcertPitchChanged(bool concertPitch)
 void Score::cmdResetAllStyles(const std::unordered_set<Sid>& exceptTheseOnes)
 {
     const MStyle& defaults = DefaultStyle::defaultStyle();
-    for (size_t i = 0; i < STYLE_COUNT; ++i) {
+    for (size_t i = 0; i < kStyleCount; ++i) {
         const Sid sid = static_cast<Sid>(i);
         if (exceptTheseOnes.count(sid)) {
             continue;
@@ -244,8 +244,8 @@ void MasterScore::deleteExcerpt(Excerpt* ex)
             sp->undoUnlink();
         }
         for (Segment* seg = partScore->firstSegmentMM(SegmentType::All); seg; seg = seg->next1MM()) {
-            for (int v = VOICES - 1; v >= 0; --v) {
-                if (EngravingItem* e = seg->element(s * VOICES + static_cast<track_idx_t>(v))) {
+            for (int v = kVoices - 1; v >= 0; --v) {
+                if (EngravingItem* e = seg->element(s * kVoices + static_cast<track_idx_t>(v))) {
                     e->undoUnlink();
                 }
             }
@@ -493,7 +493,7 @@ void Score::updateInstrumentChangeTranspositions(KeySigEvent& key, Staff* staff,
         if (!seg || seg->tick() != nextTick) {
             continue;
         }
-        const track_idx_t track = staff->idx() * VOICES;
+        const track_idx_t track = staff->idx() * kVoices;
         EngravingItem* ks = track < seg->elist().size() ? seg->element(track) : nullptr;
         if (ks && ks->isKeySig()) {
             KeySig* keySig = static_cast<KeySig*>(ks);
@@ -572,7 +572,7 @@ Chord* findLinkedChord(Chord* c, Staff* nstaff)
         }
     }
     const staff_idx_t nidxStaff = nstaff->idx();
-    track_idx_t dstTrack = nidxStaff * VOICES + srcTrack % VOICES;
+    track_idx_t dstTrack = nidxStaff * kVoices + srcTrack % kVoices;
     if (de) {
         const auto range = de->tracksMapping().equal_range(srcTrack);
         if (range.first == range.second) {
@@ -584,7 +584,7 @@ Chord* findLinkedChord(Chord* c, Staff* nstaff)
             return nullptr;
         }
         for (auto it = range.first; it != range.second; ++it) {
-            if (it->second >= nidxStaff * VOICES && it->second < nidxStaff * VOICES + VOICES) {
+            if (it->second >= nidxStaff * kVoices && it->second < nidxStaff * kVoices + kVoices) {
                 dstTrack = it->second;
                 break;
             }
@@ -893,7 +893,7 @@ void Score::undoChangeBarLineType(BarLine* barLine, BarLineType barType, bool al
                     eblSetFlag(next, Pid::REPEAT_START, false);
                 }
                 Segment* seg = lm->undoGetSegmentR(SegmentType::EndBarLine, lm->ticks());
-                const track_idx_t track = lst->idx() * VOICES;
+                const track_idx_t track = lst->idx() * kVoices;
                 if (!seg || track >= seg->elist().size()) {
                     continue;
                 }
@@ -984,7 +984,7 @@ void Score::undoResetPlayCountTextSettings(BarLine* bl)
         return;
     }
     for (staff_idx_t s = 0; s < nstaves(); ++s) {
-        if (EngravingItem* e = seg->element(s * VOICES)) {
+        if (EngravingItem* e = seg->element(s * kVoices)) {
             e->undoResetProperty(Pid::PLAY_COUNT_TEXT_SETTING);
             e->undoResetProperty(Pid::PLAY_COUNT_CUSTOM_TEXT);
         }
@@ -1040,8 +1040,8 @@ void Score::addNoteLine()
     if (selection().isRange()) {
         // Staff by staff, voice by voice: the first note met wins a tie on the tick.
         for (staff_idx_t staff = selection().staffStart(); staff < selection().staffEnd(); ++staff) {
-            for (voice_idx_t v = 0; v < VOICES; ++v) {
-                const std::vector<Note*> trackNotes = selection().noteList(staff * VOICES + v);
+            for (voice_idx_t v = 0; v < kVoices; ++v) {
+                const std::vector<Note*> trackNotes = selection().noteList(staff * kVoices + v);
                 notes.insert(notes.end(), trackNotes.begin(), trackNotes.end());
             }
         }

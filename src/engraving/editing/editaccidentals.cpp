@@ -55,7 +55,7 @@ void Score::changeAccidental(Note* note, AccidentalType type)
     // The note keeps its line: only the alteration of its step changes. A note that layout has
     // not placed yet stands on the line of its spelling.
     int line = note->line();
-    if (line == Note::INVALID_LINE) {
+    if (line == Note::kInvalidLine) {
         line = relStep(absStep(note->tpc(), note->epitch()), clef);
     }
     int step = ClefInfo::pitchOffset(clef) - line;

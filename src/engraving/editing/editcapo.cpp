@@ -112,14 +112,14 @@ void EditCapo::applyCapoTranspose(int startTick, int endTick, UpdateCtx& ctx)
     if (!score) {
         return;
     }
-    const track_idx_t firstTrack = staff->idx() * VOICES;
+    const track_idx_t firstTrack = staff->idx() * kVoices;
     for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
         for (Segment* seg = m->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
             const int tick = seg->tick().ticks();
             if (tick < startTick || (endTick != -1 && tick >= endTick)) {
                 continue;
             }
-            for (track_idx_t t = firstTrack; t < firstTrack + VOICES; ++t) {
+            for (track_idx_t t = firstTrack; t < firstTrack + kVoices; ++t) {
                 EngravingItem* e = seg->element(t);
                 if (!e || !e->isChord()) {
                     continue;

@@ -54,7 +54,7 @@ void ChangeClefType::flip(EditData*)
     Segment* seg = parent && parent->isSegment() ? static_cast<Segment*>(parent) : nullptr;
     Score* score = m_clef->score();
     const track_idx_t track = m_clef->track();
-    Staff* staff = score && track != orva::nidx ? score->staff(track / VOICES) : nullptr;
+    Staff* staff = score && track != orva::nidx ? score->staff(track / kVoices) : nullptr;
     if (seg && staff && !staff->isDrumStaff(seg->tick()) && !staff->isTabStaff(seg->tick())) {
         // The notes up to the next clef of this track now sit on other lines.
         const size_t ntracks = score->ntracks();
@@ -69,7 +69,7 @@ void ChangeClefType::flip(EditData*)
             if (st != SegmentType::ChordRest) {
                 continue;
             }
-            for (track_idx_t t = track; t < track + VOICES && t < ntracks; ++t) {
+            for (track_idx_t t = track; t < track + kVoices && t < ntracks; ++t) {
                 EngravingItem* e = s->element(t);
                 if (!e || !e->isChord()) {
                     continue;
@@ -141,7 +141,7 @@ void Score::undoChangeClef(Staff* ostaff, EngravingItem* e, ClefType ct, bool fo
             continue;
         }
         const staff_idx_t staffIdx = staff->idx();
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         EngravingItem* existing = destSeg->element(track);
         Clef* clef = existing && existing->isClef() ? static_cast<Clef*>(existing) : nullptr;
 
@@ -217,13 +217,13 @@ bool Score::canInsertClef(ClefType type) const
         return false;
     }
     const InputState& is = inputState();
-    return is.track() != orva::nidx && staff(is.track() / VOICES) && is.cr();
+    return is.track() != orva::nidx && staff(is.track() / kVoices) && is.cr();
 }
 
 void Score::cmdInsertClef(ClefType type)
 {
     const InputState& is = inputState();
-    Staff* st = is.track() != orva::nidx ? staff(is.track() / VOICES) : nullptr;
+    Staff* st = is.track() != orva::nidx ? staff(is.track() / kVoices) : nullptr;
     undoChangeClef(st, is.cr(), type, false, nullptr);
 }
 

@@ -897,8 +897,8 @@ void Score::cmdDeleteSelection()
     if (selection().isRange()) {
         const staff_idx_t s1 = selection().staffStart();
         const staff_idx_t s2 = selection().staffEnd();
-        const track_idx_t t1 = s1 == orva::nidx ? orva::nidx : s1 * VOICES;
-        const track_idx_t t2 = s2 == orva::nidx ? orva::nidx : s2 * VOICES;
+        const track_idx_t t1 = s1 == orva::nidx ? orva::nidx : s1 * kVoices;
+        const track_idx_t t2 = s2 == orva::nidx ? orva::nidx : s2 * kVoices;
         toSelect = deleteRange(selection().startSegment(), selection().endSegment(), t1, t2,
                                selectionFilter(), selection().rangeContainsMultiNoteChords());
     } else {
@@ -1124,20 +1124,20 @@ void Score::deleteOrShortenOutSpannersFromRange(const Fraction& t1, const Fracti
             continue;
         }
         const Fraction T = sp->tick();
-        const Fraction T2 = sp->tick2();
-        if (t1 <= T && T < t2 && t1 < T2 && T2 <= t2) {
+        const Fraction kT2 = sp->tick2();
+        if (t1 <= T && T < t2 && t1 < kT2 && kT2 <= t2) {
             undoRemoveElement(sp);
             continue;
         }
-        if (edlIsSlurLike(sp) && ((T >= t1 && T < t2) || (T2 >= t1 && T2 < t2))) {
+        if (edlIsSlurLike(sp) && ((T >= t1 && T < t2) || (kT2 >= t1 && kT2 < t2))) {
             undoRemoveElement(sp);
             continue;
         }
         if (!edlIsShortenable(sp)) {
             continue;
         }
-        if (T < t1 && t1 < T2 && T2 <= t2) {
-            sp->undoChangeProperty(Pid::TICKS, sp->ticks() - (T2 - t1));
+        if (T < t1 && t1 < kT2 && kT2 <= t2) {
+            sp->undoChangeProperty(Pid::TICKS, sp->ticks() - (kT2 - t1));
         } else if (T >= t1 && T < t2) {
             sp->undoChangeProperty(Pid::TICK, t2);
             sp->undoChangeProperty(Pid::TICKS, sp->ticks() - (t2 - T));

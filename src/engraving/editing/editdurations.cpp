@@ -83,14 +83,14 @@ ChordRest* neChordRestAt(const Segment* s, track_idx_t track)
 
 Fraction neStretch(const Score* score, track_idx_t track, const Fraction& tick)
 {
-    const Staff* st = score->staff(track / VOICES);
+    const Staff* st = score->staff(track / kVoices);
     return st ? st->timeStretch(tick) : Fraction(1, 1);
 }
 
 // The nominal signature in force: a local time signature of the staff, else the score's.
 TimeSigFrac neNominal(const Score* score, track_idx_t track, const Fraction& tick)
 {
-    const Staff* st = score->staff(track / VOICES);
+    const Staff* st = score->staff(track / kVoices);
     if (const TimeSig* ts = st ? st->timeSig(tick) : nullptr; ts && st->timeStretch(tick) != Fraction(1, 1)) {
         return TimeSigFrac(ts->sig());
     }
@@ -180,7 +180,7 @@ Rest* Score::addRest(Segment* segment, track_idx_t track, TDuration d, Tuplet* t
     }
     Rest* rest = Factory::createRest(segment);
     rest->setDurationType(d);
-    rest->setTicks(neDurationLen(d, m, staff(track / VOICES)));
+    rest->setTicks(neDurationLen(d, m, staff(track / kVoices)));
     rest->setTrack(track);
     rest->setParent(segment);
     rest->setTuplet(tuplet);
@@ -196,7 +196,7 @@ Rest* Score::addRest(const Fraction& tick, track_idx_t track, TDuration d, Tuple
     }
     Rest* rest = Factory::createRest(rootItem()->dummy()->segment());
     rest->setDurationType(d);
-    rest->setTicks(neDurationLen(d, m, staff(track / VOICES)));
+    rest->setTicks(neDurationLen(d, m, staff(track / kVoices)));
     rest->setTrack(track);
     rest->setTuplet(tuplet);
     undoAddCR(rest, m, tick);
@@ -210,7 +210,7 @@ std::vector<Rest*> Score::setRests(const Fraction& startTick, track_idx_t track,
     Fraction tick = startTick;
     Fraction l = length;
     Measure* measure = tick2measure(tick);
-    Staff* st = staff(track / VOICES);
+    Staff* st = staff(track / kVoices);
     while (measure && l > Fraction(0, 1)) {
         const Fraction stretch = st ? st->timeStretch(tick) : Fraction(1, 1);
         Fraction f;
@@ -231,7 +231,7 @@ std::vector<Rest*> Score::setRests(const Fraction& startTick, track_idx_t track,
 
         const bool fullMeasure = tick == measure->tick() && measure->stretchedLen(st) == f;
         bool emptyVoice = false;
-        if (track % VOICES) {
+        if (track % kVoices) {
             emptyVoice = !measure->hasVoice(track);
             if (fullMeasure && emptyVoice && !(st && st->trackHasLinksInVoiceZero(track))) {
                 l -= f;
@@ -599,7 +599,7 @@ bool Score::makeGapVoice(Segment* seg, track_idx_t track, Fraction len, const Fr
             s = s->prev(SegmentType::ChordRest);
         }
         if (!s) {
-            if (track % VOICES == 0) {
+            if (track % kVoices == 0) {
                 LOGD() << "no segment before tick " << tick.ticks();
             }
             if (seg->element(track)) {
@@ -697,13 +697,13 @@ bool Score::makeGap1(const Fraction& baseTick, staff_idx_t staffIdx, const Fract
     // Chord symbols in the way stay: a paste replaces them only with chord symbols of its own.
     SelectionFilter filter;
     filter.setFiltered(ElementsSelectionFilterTypes::CHORD_SYMBOL, false);
-    for (voice_idx_t v = 0; v < VOICES; ++v) {
+    for (voice_idx_t v = 0; v < kVoices; ++v) {
         if (voiceOffset[v].denominator() == 0) {
             continue;
         }
         // An offset before the pasted range would clear music the paste does not replace.
         const Fraction offset = voiceOffset[v] < Fraction(0, 1) ? Fraction(0, 1) : voiceOffset[v];
-        const track_idx_t track = staffIdx * VOICES + v;
+        const track_idx_t track = staffIdx * kVoices + v;
         const Fraction tick = baseTick + actualTicks(offset, nullptr, neStretch(this, track, baseTick));
         Measure* m = tick2measure(tick);
         if (!m) {
@@ -949,7 +949,7 @@ Segment* Score::setNoteRest(Segment* segment, track_idx_t track, NoteVal nval, F
     bool tieMade = false;
 
     for (int guard = 0; guard < 100000; ++guard) {
-        if (track % VOICES) {
+        if (track % kVoices) {
             expandVoice(segment, track);
         }
         if (targetIsRest && cr && !cr->isRest()) {
@@ -1051,7 +1051,7 @@ Segment* Score::setNoteRest(Segment* segment, track_idx_t track, NoteVal nval, F
         }
         cr = neChordRestAt(nseg, track);
         if (!cr) {
-            if (track % VOICES == 0) {
+            if (track % kVoices == 0) {
                 LOGD() << "no rest in voice 0";
                 if (tie) {
                     delete tie;
@@ -1263,11 +1263,11 @@ void Score::nextInputPos(ChordRest* cr, bool doSelect)
     options.skipMeasureRepeatRests = true;
     ChordRest* ncr = nextChordRest(cr, options);
     if (!ncr) {
-        if (m_inputState.track() % VOICES == 0) {
+        if (m_inputState.track() % kVoices == 0) {
             return;
         }
         Segment* s = tick2segment(cr->tick() + cr->actualTicks(), false, SegmentType::ChordRest);
-        ncr = neChordRestAt(s, cr->staffIdx() * VOICES);
+        ncr = neChordRestAt(s, cr->staffIdx() * kVoices);
         if (!ncr) {
             return;
         }

@@ -76,7 +76,7 @@ bool Score::cmdExplode()
 {
     const staff_idx_t srcStaff = selection().staffStart();
     staff_idx_t lastStaff = selection().staffEnd();
-    const track_idx_t srcTrack = srcStaff * VOICES;
+    const track_idx_t srcTrack = srcStaff * kVoices;
     Segment* startSeg = selection().startSegment();
     Segment* endSeg = selection().endSegment();
     if (!startSeg) {
@@ -139,14 +139,14 @@ bool Score::cmdExplode()
         const orva::ByteArray data = selection().mimeData();
         Segment* firstCR = startMeasure->first(SegmentType::ChordRest);
         for (staff_idx_t i = srcStaff + 1; i < lastStaff; ++i) {
-            if (firstCR && firstCR->element(i * VOICES)) {
+            if (firstCR && firstCR->element(i * kVoices)) {
                 XmlReader reader(data);
                 pasteStaff(reader, firstCR, i, Fraction(1, 1));
             }
         }
         const size_t staves = lastStaff - srcStaff;
         for (staff_idx_t j = 0; j < staves; ++j) {
-            forChords((srcStaff + j) * VOICES, [&](Chord* c) {
+            forChords((srcStaff + j) * kVoices, [&](Chord* c) {
                 keepShareOfChord(this, c, j, staves);
                 const std::vector<Chord*> graces = c->graceNotes();
                 for (Chord* g : graces) {
@@ -157,15 +157,15 @@ bool Score::cmdExplode()
     } else {
         // Voices over staves (or over free voices of the staves below).
         if (lastStaff == srcStaff + 1) {
-            lastStaff = std::min(srcStaff + VOICES, nstaves());
+            lastStaff = std::min(srcStaff + kVoices, nstaves());
         }
-        track_idx_t sTracks[VOICES];
-        track_idx_t dTracks[VOICES];
-        std::fill(sTracks, sTracks + VOICES, orva::nidx);
-        std::fill(dTracks, dTracks + VOICES, orva::nidx);
+        track_idx_t sTracks[kVoices];
+        track_idx_t dTracks[kVoices];
+        std::fill(sTracks, sTracks + kVoices, orva::nidx);
+        std::fill(dTracks, dTracks + kVoices, orva::nidx);
         size_t full = 0;
-        for (Segment* seg = startSeg; seg && seg->tick() < lTick && full < VOICES; seg = seg->next1()) {
-            for (track_idx_t i = srcTrack; i < srcTrack + VOICES && full < VOICES; ++i) {
+        for (Segment* seg = startSeg; seg && seg->tick() < lTick && full < kVoices; seg = seg->next1()) {
+            for (track_idx_t i = srcTrack; i < srcTrack + kVoices && full < kVoices; ++i) {
                 if (std::find(sTracks, sTracks + full, i) != sTracks + full) {
                     continue;
                 }
@@ -174,7 +174,7 @@ bool Score::cmdExplode()
                     continue;
                 }
                 sTracks[full] = i;
-                for (track_idx_t j = (srcStaff + full) * VOICES; j <= lastStaff * VOICES - 1; ++j) {
+                for (track_idx_t j = (srcStaff + full) * kVoices; j <= lastStaff * kVoices - 1; ++j) {
                     if (j == i) {
                         dTracks[full] = j;
                         break;
@@ -198,11 +198,11 @@ bool Score::cmdExplode()
             LOGE() << "full > 0";
             return false;
         }
-        lastStaff = dTracks[full - 1] != orva::nidx ? dTracks[full - 1] / VOICES + 1 : 0;
+        lastStaff = dTracks[full - 1] != orva::nidx ? dTracks[full - 1] / kVoices + 1 : 0;
         if (!sameLocalTimeSigs(this, startMeasure, endMeasure, srcStaff, lastStaff)) {
             return false;
         }
-        for (size_t j = 0; j < VOICES && srcTrack + j * VOICES < lastStaff * VOICES; ++j) {
+        for (size_t j = 0; j < kVoices && srcTrack + j * kVoices < lastStaff * kVoices; ++j) {
             if (sTracks[j] != orva::nidx && dTracks[j] != orva::nidx && sTracks[j] != dTracks[j]) {
                 undo(new CloneVoice(startSeg, lTick, startSeg, sTracks[j], dTracks[j], orva::nidx, false));
             }
@@ -219,7 +219,7 @@ bool Score::cmdImplode()
 {
     const staff_idx_t dstStaff = selection().staffStart();
     const staff_idx_t endStaff = selection().staffEnd();
-    const track_idx_t dstTrack = dstStaff * VOICES;
+    const track_idx_t dstTrack = dstStaff * kVoices;
     Segment* startSeg = selection().startSegment();
     Segment* endSeg = selection().endSegment();
     if (!startSeg) {
@@ -250,7 +250,7 @@ bool Score::cmdImplode()
                         break;
                     }
                 }
-                for (track_idx_t t = dstTrack + 1; t < dstTrack + VOICES; ++t) {
+                for (track_idx_t t = dstTrack + 1; t < dstTrack + kVoices; ++t) {
                     EngravingItem* e = s->element(t);
                     if (!e) {
                         continue;
@@ -300,7 +300,7 @@ bool Score::cmdImplode()
                     }
                 }
             } else {
-                for (track_idx_t t = dstTrack + 1; t < dstTrack + VOICES; ++t) {
+                for (track_idx_t t = dstTrack + 1; t < dstTrack + kVoices; ++t) {
                     EngravingItem* e = s->element(t);
                     if (e && e->isRest()) {
                         undoRemoveElement(e);
@@ -311,10 +311,10 @@ bool Score::cmdImplode()
         checkSpanner(startTick, endTick, true);
     } else {
         // Staves into the voices of the first staff.
-        track_idx_t tracks[VOICES];
-        std::fill(tracks, tracks + VOICES, orva::nidx);
+        track_idx_t tracks[kVoices];
+        std::fill(tracks, tracks + kVoices, orva::nidx);
         size_t found = 0;
-        for (track_idx_t t = dstTrack; t < endStaff * VOICES && found < VOICES; ++t) {
+        for (track_idx_t t = dstTrack; t < endStaff * kVoices && found < kVoices; ++t) {
             for (Measure* m = startMeasure; m; m = m->nextMeasure()) {
                 if (trackHasContent(m, t)) {
                     tracks[found++] = t;
@@ -325,7 +325,7 @@ bool Score::cmdImplode()
                 }
             }
         }
-        for (size_t k = 0; k < VOICES; ++k) {
+        for (size_t k = 0; k < kVoices; ++k) {
             if (tracks[k] != orva::nidx && tracks[k] != dstTrack + k) {
                 undo(new CloneVoice(startSeg, endTick, startSeg, tracks[k], dstTrack + k, dstTrack + k, false));
             }

@@ -303,10 +303,10 @@ void Score::cmdFlipHorizontally()
             continue;
         }
         // Crescendo and diminuendo swap within the wedge and within the line kinds.
-        static constexpr int MIRRORED[4] = { 1, 0, 3, 2 };
+        static constexpr int kMirrored[4] = { 1, 0, 3, 2 };
         const int t = h->getProperty(Pid::HAIRPIN_TYPE).toInt();
         if (t >= 0 && t < 4) {
-            h->undoChangeProperty(Pid::HAIRPIN_TYPE, MIRRORED[t]);
+            h->undoChangeProperty(Pid::HAIRPIN_TYPE, kMirrored[t]);
         }
     }
 }
@@ -353,8 +353,8 @@ void Score::cmdAddOttava(OttavaType type)
         return;
     }
     for (staff_idx_t s = sel.staffStart(); s < sel.staffEnd(); ++s) {
-        ChordRest* cr1 = sel.firstChordRest(s * VOICES);
-        ChordRest* cr2 = sel.lastChordRest(s * VOICES);
+        ChordRest* cr1 = sel.firstChordRest(s * kVoices);
+        ChordRest* cr2 = sel.lastChordRest(s * kVoices);
         if (cr1) {
             addOttavaOver(this, type, cr1, cr2 ? cr2 : cr1);
         }

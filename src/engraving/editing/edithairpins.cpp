@@ -57,9 +57,9 @@ std::vector<Hairpin*> Score::addHairpins(HairpinType type)
         const Fraction tickStart = sel.tickStart();
         const Fraction tickEnd = sel.tickEnd();
         for (staff_idx_t s = sel.staffStart(); s < sel.staffEnd(); ++s) {
-            ChordRest* cr1 = sel.firstChordRest(s * VOICES);
-            ChordRest* cr2 = sel.lastChordRest(s * VOICES);
-            Hairpin* h = cr1 ? addHairpin(type, cr1, cr2) : addHairpin(type, tickStart, tickEnd, s * VOICES);
+            ChordRest* cr1 = sel.firstChordRest(s * kVoices);
+            ChordRest* cr2 = sel.lastChordRest(s * kVoices);
+            Hairpin* h = cr1 ? addHairpin(type, cr1, cr2) : addHairpin(type, tickStart, tickEnd, s * kVoices);
             if (h) {
                 hairpins.push_back(h);
             }

@@ -25,14 +25,14 @@ namespace {
 // only rests or generated items.
 bool mrGroupIsEmpty(const std::vector<Measure*>& measures, staff_idx_t staffIdx)
 {
-    const track_idx_t strack = staffIdx * VOICES;
+    const track_idx_t strack = staffIdx * kVoices;
     for (size_t i = 0; i < measures.size(); ++i) {
         const Measure* m = measures[i];
         if (i + 1 < measures.size() && m->endBarLineType() != BarLineType::NORMAL) {
             return false;
         }
         for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-            for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+            for (track_idx_t t = strack; t < strack + kVoices; ++t) {
                 const EngravingItem* e = s->element(t);
                 if (e && !e->generated() && !e->isRest()) {
                     return false;
@@ -58,7 +58,7 @@ void Score::cmdAddMeasureRepeat(Measure* firstMeasure, int numMeasures, staff_id
     if (!m) {
         return;
     }
-    MeasureRepeat* mr = addMeasureRepeat(m->tick(), staffIdx * VOICES, numMeasures);
+    MeasureRepeat* mr = addMeasureRepeat(m->tick(), staffIdx * kVoices, numMeasures);
     select(mr, SelectType::SINGLE, 0);
 }
 
@@ -88,7 +88,7 @@ bool Score::makeMeasureRepeatGroup(Measure* firstMeasure, int numMeasures, staff
     }
 
     selection().deselectAll();
-    const track_idx_t strack = staffIdx * VOICES;
+    const track_idx_t strack = staffIdx * kVoices;
     for (size_t i = 0; i < measures.size(); ++i) {
         Measure* m = measures[i];
         const int p = static_cast<int>(i) + 1;
@@ -123,7 +123,7 @@ MeasureRepeat* Score::addMeasureRepeat(const Fraction& tick, track_idx_t track, 
     }
     MeasureRepeat* mr = Factory::createMeasureRepeat(rootItem()->dummy()->segment());
     mr->setNumMeasures(numMeasures);
-    mr->setTicks(m->stretchedLen(staff(track / VOICES)));
+    mr->setTicks(m->stretchedLen(staff(track / kVoices)));
     mr->setTrack(track);
     undoAddCR(mr, m, tick);
     return mr;

@@ -23,9 +23,9 @@
 namespace tes::engraving {
 namespace {
 // Cursor moves skip rests hidden under measure repeats but stop on grace chords.
-constexpr ChordRestNavigateOptions MOVE_OPTIONS { false, true, false };
+constexpr ChordRestNavigateOptions kMoveOptions { false, true, false };
 // Range extension steps over grace chords.
-constexpr ChordRestNavigateOptions SELECT_MOVE_OPTIONS { true, false, false };
+constexpr ChordRestNavigateOptions kSelectMoveOptions { true, false, false };
 
 bool isGapRest(const EngravingItem* e)
 {
@@ -72,10 +72,10 @@ ChordRest* Score::moveChordDestination(ChordRest* cr, bool next)
             is.moveInputPos(s);
         }
     }
-    ChordRest* d = next ? nextChordRest(cr, MOVE_OPTIONS) : prevChordRest(cr, MOVE_OPTIONS);
+    ChordRest* d = next ? nextChordRest(cr, kMoveOptions) : prevChordRest(cr, kMoveOptions);
     if (!entry) {
         while (isGapRest(d)) {
-            d = next ? nextChordRest(d, MOVE_OPTIONS) : prevChordRest(d, MOVE_OPTIONS);
+            d = next ? nextChordRest(d, kMoveOptions) : prevChordRest(d, kMoveOptions);
         }
     }
     if (!d) {
@@ -227,7 +227,7 @@ EngravingItem* Score::move(const orva::String& cmd)
         if (style().value(Sid::createMultiMeasureRests).value<bool>() && m->mmRest()) {
             m = m->coveringMMRestOrThis();
         }
-        const track_idx_t track = cr ? cr->staffIdx() * VOICES : 0;
+        const track_idx_t track = cr ? cr->staffIdx() * kVoices : 0;
         Segment* first = m->first();
         d = first ? first->nextChordRest(track, false, false) : nullptr;
         is.moveInputPos(d);
@@ -274,9 +274,9 @@ ChordRest* Score::selectMove(const orva::String& cmd)
     }
     ChordRest* t = nullptr;
     if (cmd == u"select-next-chord") {
-        t = nextChordRest(cr, SELECT_MOVE_OPTIONS);
+        t = nextChordRest(cr, kSelectMoveOptions);
     } else if (cmd == u"select-prev-chord") {
-        t = prevChordRest(cr, SELECT_MOVE_OPTIONS);
+        t = prevChordRest(cr, kSelectMoveOptions);
     } else if (cmd == u"select-next-measure") {
         t = nextMeasure(cr, true, true);
     } else if (cmd == u"select-prev-measure") {

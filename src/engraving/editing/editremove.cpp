@@ -383,7 +383,7 @@ void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preser
     for (Measure* m = last; m && served < staves; m = m == first ? nullptr : m->prevMeasure()) {
         Segment* seg = m->findSegment(SegmentType::TimeSig, m->tick());
         for (staff_idx_t i = 0; seg && i < staves; ++i) {
-            EngravingItem* e = lastTimeSigs[i] ? nullptr : seg->element(i * VOICES);
+            EngravingItem* e = lastTimeSigs[i] ? nullptr : seg->element(i * kVoices);
             if (e && e->isTimeSig()) {
                 lastTimeSigs[i] = static_cast<TimeSig*>(e);
                 ++served;
@@ -423,7 +423,7 @@ void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preser
                 continue;
             }
             Segment* ts = next->findSegment(SegmentType::TimeSig, next->tick());
-            if (ts && ts->element(i * VOICES)) {
+            if (ts && ts->element(i * kVoices)) {
                 continue;
             }
             if (before) {
@@ -440,7 +440,7 @@ void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preser
                 nts->setStretch((src->sig() / nominal).reduced());
             }
             nts->setScore(sc);
-            nts->setTrack(i * VOICES);
+            nts->setTrack(i * kVoices);
             nts->setParent(seg);
             sc->undoAddElement(nts);
         }
@@ -477,7 +477,7 @@ void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preser
             } else {
                 continue;
             }
-            EngravingItem* e = ks->element(i * VOICES);
+            EngravingItem* e = ks->element(i * kVoices);
             if (e && e->isKeySig()) {
                 // Layout's key signature becomes the user's, through undo: undoing the deletion
                 // must give it back to layout and take the key entry out again.
@@ -489,7 +489,7 @@ void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preser
             } else {
                 KeySig* k = Factory::createKeySig(ks);
                 k->setKeySigEvent(ev);
-                k->setTrack(i * VOICES);
+                k->setTrack(i * kVoices);
                 k->setParent(ks);
                 sc->undoAddElement(k);
             }

@@ -27,7 +27,7 @@ namespace tes::engraving {
 namespace {
 // The styles a reset to the default layout leaves as the user set them: page, headers and
 // footers, chord symbols, multimeasure rests, hidden staves, concert pitch, spatium and the like.
-const std::array KEPT_LAYOUT_STYLES {
+const std::array kKeptLayoutStyles {
     Sid::lyricsPlacement, Sid::repeatBarTips, Sid::startBarlineSingle, Sid::startBarlineMultiple, Sid::dividerLeft,
     Sid::dividerRightY, Sid::useStraightNoteFlags, Sid::mrNumberSeries, Sid::mrNumberEveryXMeasures,
     Sid::mrNumberSeriesWithParentheses, Sid::oneMeasureRepeatShow1, Sid::fourMeasureRepeatShowExtenders,
@@ -58,7 +58,7 @@ const std::array KEPT_LAYOUT_STYLES {
 };
 
 // The text properties a text-style override can change, in reset order.
-constexpr Pid TEXT_STYLE_PROPERTIES[] = {
+constexpr Pid kTextStyleProperties[] = {
     Pid::FAMILY, Pid::FONT_SIZE, Pid::FONT_STYLE, Pid::SIZE_IS_SPATIUM_DEPENDENT, Pid::FRAME_TYPE,
     Pid::TEXT_LINE_SPACING, Pid::FRAME_FG_COLOR, Pid::FRAME_BG_COLOR, Pid::FRAME_WIDTH, Pid::FRAME_PADDING,
     Pid::FRAME_ROUND, Pid::ALIGN,
@@ -66,7 +66,7 @@ constexpr Pid TEXT_STYLE_PROPERTIES[] = {
 
 // The lines whose segments carry a dragged end offset. The item walk visits their segments,
 // where the offset lives, not the lines themselves.
-constexpr std::array END_OFFSET_TYPES {
+constexpr std::array kEndOffsetTypes {
     ElementType::SLUR, ElementType::TIE, ElementType::LAISSEZ_VIB, ElementType::PARTIAL_TIE, ElementType::VOLTA,
     ElementType::HAIRPIN, ElementType::OTTAVA, ElementType::TRILL, ElementType::LET_RING,
     ElementType::GRADUAL_TEMPO_CHANGE, ElementType::VIBRATO, ElementType::PALM_MUTE, ElementType::WHAMMY_BAR,
@@ -82,7 +82,7 @@ bool hasEndOffset(const EngravingItem* e)
         return false;
     }
     const Spanner* sp = static_cast<const SpannerSegment*>(e)->spanner();
-    return sp && std::find(END_OFFSET_TYPES.begin(), END_OFFSET_TYPES.end(), sp->type()) != END_OFFSET_TYPES.end();
+    return sp && std::find(kEndOffsetTypes.begin(), kEndOffsetTypes.end(), sp->type()) != kEndOffsetTypes.end();
 }
 
 void resetElementPosition(EngravingItem* e)
@@ -105,7 +105,7 @@ void resetTextProperties(EngravingItem* e)
     if (e->generated() || !e->isTextBase()) {
         return;
     }
-    for (Pid pid : TEXT_STYLE_PROPERTIES) {
+    for (Pid pid : kTextStyleProperties) {
         e->undoResetProperty(pid);
     }
 }
@@ -188,7 +188,7 @@ void Score::cmdResetMeasuresLayout()
 void Score::cmdResetToDefaultLayout()
 {
     PROFILE_FUNCTION();
-    const std::unordered_set<Sid> kept(KEPT_LAYOUT_STYLES.begin(), KEPT_LAYOUT_STYLES.end());
+    const std::unordered_set<Sid> kept(kKeptLayoutStyles.begin(), kKeptLayoutStyles.end());
     cmdResetMeasuresLayout();
     scanElements([](EngravingItem* e) {
         resetElementPosition(e);
@@ -213,8 +213,8 @@ void Score::cmdResetBeamMode()
         return;
     }
     const Fraction endTick = selection().tickEnd();
-    const track_idx_t sTrack = selection().staffStart() * VOICES;
-    const track_idx_t eTrack = selection().staffEnd() * VOICES;
+    const track_idx_t sTrack = selection().staffStart() * kVoices;
+    const track_idx_t eTrack = selection().staffEnd() * kVoices;
     for (Segment* s = first->segment(); s && s->tick() < endTick; s = s->next1(SegmentType::ChordRest)) {
         for (track_idx_t track = sTrack; track < eTrack; ++track) {
             EngravingItem* e = s->element(track);

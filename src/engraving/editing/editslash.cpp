@@ -74,14 +74,14 @@ void Score::cmdSlashFill()
     if (endSegment && endSegment->measure()->isMMRest()) {
         endSegment = endSegment->measure()->mmRestLast()->last();
     }
-    const Fraction endTick = endSegment ? endSegment->tick() : lastSegment()->tick() + Fraction(1, Fraction::TICKS_PER_WHOLE);
+    const Fraction endTick = endSegment ? endSegment->tick() : lastSegment()->tick() + Fraction(1, Fraction::kTicksPerWhole);
     const staff_idx_t staffStart = selection().staffStart();
     const staff_idx_t staffEnd = selection().staffEnd();
     Chord* firstSlash = nullptr;
     Chord* lastSlash = nullptr;
 
     for (staff_idx_t staffIdx = staffStart; staffIdx < staffEnd; ++staffIdx) {
-        const track_idx_t track0 = staffIdx * VOICES;
+        const track_idx_t track0 = staffIdx * kVoices;
         voice_idx_t voice = orva::nidx;
         for (Segment* s = startSegment; s && s->tick() < endTick; s = s->next1()) {
             if (!s->isChordRestType()) {
@@ -96,7 +96,7 @@ void Score::cmdSlashFill()
             if (voice == orva::nidx || s->rtick() == Fraction(0, 1)) {
                 voice = 0;
                 bool gap = false;
-                for (voice_idx_t v = 0; v < VOICES; ++v) {
+                for (voice_idx_t v = 0; v < kVoices; ++v) {
                     bool needGap = false;
                     if (voiceTakesSlashes(s, track0 + v, selection().endSegment(), needGap)) {
                         voice = v;
@@ -248,7 +248,7 @@ Chord* Score::writeRealizedChord(Segment* segment, track_idx_t track, Chord* tem
     Fraction tick = segment->tick();
 
     while (true) {
-        if (track % VOICES) {
+        if (track % kVoices) {
             expandVoice(segment, track);
         }
         Tuplet* tuplet = cr ? cr->tuplet() : nullptr;
@@ -317,7 +317,7 @@ Chord* Score::writeRealizedChord(Segment* segment, track_idx_t track, Chord* tem
         }
         cr = segment->cr(track);
         if (!cr) {
-            if (track % VOICES == 0) {
+            if (track % kVoices == 0) {
                 LOGD() << "no rest in voice 0";
                 break;
             }

@@ -66,7 +66,7 @@ void Score::cmdAddSpanner(Spanner* spanner, const orva::PointF& pos, bool system
         return;
     }
     Measure* m = static_cast<Measure*>(mb);
-    const track_idx_t track = staffIdx * VOICES;
+    const track_idx_t track = staffIdx * kVoices;
     spanner->setTrack(track);
     spanner->setTrack2(track);
     if (spanner->anchor() == Spanner::Anchor::SEGMENT && segment) {
@@ -91,7 +91,7 @@ void Score::cmdAddSpanner(Spanner* spanner, staff_idx_t staffIdx, Segment* start
     if (!spanner || !startSegment) {
         return;
     }
-    const track_idx_t track = staffIdx * VOICES;
+    const track_idx_t track = staffIdx * kVoices;
     spanner->setTrack(track);
     spanner->setTrack2(track);
     for (SpannerSegment* ss : spanner->spannerSegments()) {

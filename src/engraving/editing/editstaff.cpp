@@ -373,9 +373,9 @@ void GuitarBend::adaptBendsFromTabToStandardStaff(const Staff* staff)
             }
         }
     };
-    const track_idx_t strack = staff->idx() * VOICES;
+    const track_idx_t strack = staff->idx() * kVoices;
     for (Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
-        for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+        for (track_idx_t t = strack; t < strack + kVoices; ++t) {
             EngravingItem* e = s->element(t);
             if (!e || !e->isChord()) {
                 continue;
@@ -467,7 +467,7 @@ void esAddStaffSlot(Score* score, Measure* m, Staff* staff, staff_idx_t idx, boo
     score->undo(new InsertStaves(m, idx, idx + 1));
     MStaff* ms = new MStaff();
     StaffLines* lines = Factory::createStaffLines(m);
-    lines->setTrack(idx * VOICES);
+    lines->setTrack(idx * kVoices);
     lines->setParent(m);
     lines->setVisible(!staff->isLinesInvisible(m->tick()));
     ms->setLines(lines);
@@ -477,7 +477,7 @@ void esAddStaffSlot(Score* score, Measure* m, Staff* staff, staff_idx_t idx, boo
     }
     Segment* seg = m->undoGetSegment(SegmentType::ChordRest, m->tick());
     Rest* rest = Factory::createRest(seg);
-    rest->setTrack(idx * VOICES);
+    rest->setTrack(idx * kVoices);
     rest->setDurationType(DurationType::V_MEASURE);
     rest->setTicks(m->ticks());
     rest->setParent(seg);
@@ -701,7 +701,7 @@ bool EditStaff::setVoiceVisible(Score* score, Staff* staff, int voiceIdx, bool v
     if (!score || !staff || !score->excerpt()) {
         return false;
     }
-    if (voiceIdx < 0 || voiceIdx >= static_cast<int>(VOICES)) {
+    if (voiceIdx < 0 || voiceIdx >= static_cast<int>(kVoices)) {
         return false;
     }
     if (!visible && !staff->canDisableVoice()) {
@@ -792,7 +792,7 @@ void EditStaff::moveSystemObjects(Score* score, Staff* from, Staff* to)
         }
     }
     for (EngravingItem* obj : toMove) {
-        const track_idx_t track = k == orva::nidx ? orva::nidx : k * VOICES + obj->voice();
+        const track_idx_t track = k == orva::nidx ? orva::nidx : k * kVoices + obj->voice();
         obj->undoChangeProperty(Pid::TRACK, PropertyValue(size_t(track)));
     }
 }

@@ -40,7 +40,7 @@ void changeChordStyle(Score* score)
 std::unordered_set<Sid> differingStyleIds(const MStyle& a, const MStyle& b)
 {
     std::unordered_set<Sid> ids;
-    for (size_t i = 0; i < STYLE_COUNT; ++i) {
+    for (size_t i = 0; i < kStyleCount; ++i) {
         const Sid sid = static_cast<Sid>(i);
         if (!(a.value(sid) == b.value(sid))) {
             ids.insert(sid);

@@ -47,7 +47,7 @@ bool tsIsSlurLike(const Spanner* sp)
 }
 
 // The time-signature segments that only announce or repeat a signature.
-constexpr SegmentType TS_COURTESY_SEGMENTS = SegmentType::TimeSigCourtesy | SegmentType::KeySigCourtesy
+constexpr SegmentType kTsCourtesySegments = SegmentType::TimeSigCourtesy | SegmentType::KeySigCourtesy
                                              | SegmentType::ClefRepeatCourtesy | SegmentType::KeySigRepeatCourtesy
                                              | SegmentType::TimeSigRepeatCourtesy | SegmentType::ClefRepeatStartCourtesy
                                              | SegmentType::KeySigRepeatStartCourtesy
@@ -114,10 +114,10 @@ bool Score::rewriteMeasures(Measure* fm, Measure* lm, const Fraction& ns, staff_
     if (staffIdx != orva::nidx) {
         // A local signature: the measures keep their length; the staff's measure rests stand
         // for the new local length. Anything but measure rests refuses.
-        const track_idx_t strack = staffIdx * VOICES;
+        const track_idx_t strack = staffIdx * kVoices;
         for (Measure* m = fm; m; m = m == lm ? nullptr : m->nextMeasure()) {
             for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-                for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+                for (track_idx_t t = strack; t < strack + kVoices; ++t) {
                     EngravingItem* e = s->element(t);
                     if (!e) {
                         continue;
@@ -324,7 +324,7 @@ bool Score::rewriteMeasures(Measure* fm, const Fraction& ns, staff_idx_t staffId
             if (staffIdx != orva::nidx && i != staffIdx) {
                 continue;
             }
-            const track_idx_t track = i * VOICES;
+            const track_idx_t track = i * kVoices;
             if (s->element(track)) {
                 continue;
             }
@@ -364,7 +364,7 @@ bool Score::rewriteMeasures(Measure* fm, const Fraction& ns, staff_idx_t staffId
                 }
             }
             if (s && mm != fm) {
-                if (staffIdx == orva::nidx || s->element(staffIdx * VOICES)) {
+                if (staffIdx == orva::nidx || s->element(staffIdx * kVoices)) {
                     break;
                 }
             }
@@ -387,7 +387,7 @@ bool Score::rewriteMeasures(Measure* fm, const Fraction& ns, staff_idx_t staffId
                 const TimeSig* ots = staff(staffIdx)->timeSig(fm->tick());
                 const Fraction fr = ots ? ots->sig() : fm->timesig();
                 for (Measure* rm = fm1; rm; rm = rm->nextMeasure()) {
-                    ChordRest* cr = rm->findChordRest(rm->tick(), staffIdx * VOICES);
+                    ChordRest* cr = rm->findChordRest(rm->tick(), staffIdx * kVoices);
                     if (!tsIsMeasureRest(cr)) {
                         break;
                     }
@@ -479,7 +479,7 @@ void Score::cmdAddTimeSig(Measure* fm, staff_idx_t staffIdx, TimeSig* ts, bool l
     }
 
     // The signature now in force on the staff.
-    const track_idx_t strack = staffIdx * VOICES;
+    const track_idx_t strack = staffIdx * kVoices;
     TimeSig* ots = nullptr;
     if (Segment* s = fm->findSegment(SegmentType::TimeSig, tick)) {
         EngravingItem* e = s->element(strack);
@@ -518,7 +518,7 @@ void Score::cmdAddTimeSig(Measure* fm, staff_idx_t staffIdx, TimeSig* ts, bool l
             Measure* nfm = sc->tick2measure(tick);
             Segment* s = nfm ? nfm->undoGetSegment(SegmentType::TimeSig, tick) : nullptr;
             for (staff_idx_t i : tsStaffRange(ms, sc, staffIdx, local)) {
-                EngravingItem* el = s ? s->element(i * VOICES) : nullptr;
+                EngravingItem* el = s ? s->element(i * kVoices) : nullptr;
                 if (el && el->isTimeSig()) {
                     tsUpdateFrom(static_cast<TimeSig*>(el), ts, false);
                 }
@@ -591,7 +591,7 @@ void Score::cmdAddTimeSig(Measure* fm, staff_idx_t staffIdx, TimeSig* ts, bool l
                     sc->deleteItem(mr);
                 }
             }
-            const track_idx_t track = i * VOICES;
+            const track_idx_t track = i * kVoices;
             TimeSig* placed = nullptr;
             EngravingItem* el = s->element(track);
             if (el && el->isTimeSig()) {
@@ -631,7 +631,7 @@ void Score::cmdRemoveTimeSig(TimeSig* ts)
     EngravingItem* pe = ts ? ts->parentItem() : nullptr;
     Segment* s = pe && pe->isSegment() ? static_cast<Segment*>(pe) : nullptr;
     Measure* m = s ? s->measure() : nullptr;
-    if (!m || hasAny(s->segmentType(), TS_COURTESY_SEGMENTS)) {
+    if (!m || hasAny(s->segmentType(), kTsCourtesySegments)) {
         return;   // courtesy signatures only announce
     }
     MasterScore* ms = masterScore();
@@ -671,7 +671,7 @@ void Score::cmdRemoveTimeSig(TimeSig* ts)
             continue;
         }
         for (Measure* wm = m1; wm && st->timeSig(wm->tick()) == local; wm = wm->nextMeasure()) {
-            ChordRest* cr = wm->findChordRest(wm->tick(), i * VOICES);
+            ChordRest* cr = wm->findChordRest(wm->tick(), i * kVoices);
             if (tsIsMeasureRest(cr)) {
                 cr->undoChangeProperty(Pid::DURATION, PropertyValue::fromValue(wm->stretchedLen(st)));
             }

@@ -34,7 +34,7 @@ using namespace tes::engraving;
 namespace {
 Fraction etStretch(const Score* score, track_idx_t track, const Fraction& tick)
 {
-    const Staff* st = score->staff(track / VOICES);
+    const Staff* st = score->staff(track / kVoices);
     return st ? st->timeStretch(tick) : Fraction(1, 1);
 }
 
@@ -65,7 +65,7 @@ Tie* etTie(Note* from, Note* to, track_idx_t track)
     return tie;
 }
 
-const ChordRestNavigateOptions NEXT_WITH_GRACE { false, true, false };
+const ChordRestNavigateOptions kNextWithGrace { false, true, false };
 }
 
 //---------------------------------------------------------------------------------------------
@@ -298,7 +298,7 @@ Segment* Score::regroupTieChain(Chord* cr, Segment* seg, const Fraction& maxTick
     Chord* prev = nullptr;
     std::vector<Tie*> ties;
     for (int guard = 0; guard < 100000; ++guard) {
-        if (track % VOICES) {
+        if (track % kVoices) {
             expandVoice(seg, track);
         }
         const Fraction dd = makeGap(seg, track, sd, curCR ? curCR->tuplet() : nullptr, false);
@@ -343,7 +343,7 @@ Segment* Score::regroupTieChain(Chord* cr, Segment* seg, const Fraction& maxTick
         }
         curCR = etChordRestAt(nseg, track);
         if (!curCR) {
-            if (track % VOICES == 0) {
+            if (track % kVoices == 0) {
                 break;
             }
             curCR = addRest(nseg, track, TDuration(DurationType::V_MEASURE), nullptr);
@@ -401,8 +401,8 @@ void Score::cmdResetNoteAndRestGroupings()
     const staff_idx_t staffStart = selection().staffStart();
     const staff_idx_t staffEnd = selection().staffEnd();
     for (staff_idx_t staffIdx = staffStart; staffIdx < staffEnd; ++staffIdx) {
-        for (voice_idx_t voice = 0; voice < VOICES; ++voice) {
-            const track_idx_t track = staffIdx * VOICES + voice;
+        for (voice_idx_t voice = 0; voice < kVoices; ++voice) {
+            const track_idx_t track = staffIdx * kVoices + voice;
             if (!selectionFilter().canSelectVoice(track)) {
                 continue;
             }
@@ -502,7 +502,7 @@ void Score::cmdIncDecDuration(int nSteps, bool stepDotted)
     const staff_idx_t staffStart = selection().staffStart();
     const staff_idx_t staffEnd = selection().staffEnd();
     const orva::ByteArray data = selection().mimeData();
-    deleteRange(startSeg, endSeg, staffStart * VOICES, staffEnd * VOICES, selectionFilter(),
+    deleteRange(startSeg, endSeg, staffStart * kVoices, staffEnd * kVoices, selectionFilter(),
                 selection().rangeContainsMultiNoteChords());
     XmlReader reader(data);
     pasteStaff(reader, startSeg, staffStart, scale);
@@ -534,7 +534,7 @@ void Score::cmdExtendToNextNote()
         if (cr->isRest() || (cr->isChord() && static_cast<Chord*>(cr)->isGrace())) {
             continue;
         }
-        ChordRest* next = nextChordRest(cr, NEXT_WITH_GRACE);
+        ChordRest* next = nextChordRest(cr, kNextWithGrace);
         if (cr->endTick() == scoreEnd || (next && next->isChord() && next->tick() == cr->endTick())) {
             continue;
         }
@@ -563,14 +563,14 @@ void Score::cmdExtendToNextNote()
                     changeCRlen(cr, cr->ticks() + next->ticks(), true);
                     while (cr->isChord() && !static_cast<Chord*>(cr)->notes().empty()
                            && static_cast<Chord*>(cr)->notes().front()->tieFor()) {
-                        ChordRest* n2 = nextChordRest(cr, NEXT_WITH_GRACE);
+                        ChordRest* n2 = nextChordRest(cr, kNextWithGrace);
                         if (!n2) {
                             break;
                         }
                         cr = n2;
                         toSelect.push_back(cr);
                     }
-                    next = nextChordRest(cr, NEXT_WITH_GRACE);
+                    next = nextChordRest(cr, kNextWithGrace);
                     continue;
                 }
             }
@@ -611,7 +611,7 @@ void Score::cmdExtendToNextNote()
             cr = lastNew->chord();
             notesVec = newNotes;
             toSelect.push_back(cr);
-            next = nextChordRest(cr, NEXT_WITH_GRACE);
+            next = nextChordRest(cr, kNextWithGrace);
             if (cr->endTick() >= endTick) {
                 endTick = cr->endTick();
             }

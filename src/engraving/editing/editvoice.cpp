@@ -69,7 +69,7 @@ void InsertTime::undo(EditData*)
 namespace {
 bool cvIsFirstVoice(track_idx_t track)
 {
-    return track % VOICES == 0;
+    return track % kVoices == 0;
 }
 
 bool cvIsSlurLike(const Spanner* sp)
@@ -321,7 +321,7 @@ void cvCloneChordNotes(Score* score, Chord* oc, Chord* nc, track_idx_t dtrack, c
 {
     const std::vector<Note*>& on = oc->notes();
     const std::vector<Note*>& nn = nc->notes();
-    const Staff* dstaff = score->staff(dtrack / VOICES);
+    const Staff* dstaff = score->staff(dtrack / kVoices);
     Interval interval = dstaff ? dstaff->transpose(tick) : Interval();
     for (size_t i = 0; i < on.size() && i < nn.size(); ++i) {
         Note* o = on[i];
@@ -458,11 +458,11 @@ void Score::cloneVoice(track_idx_t strack, track_idx_t dtrack, Segment* sf, cons
         if (oe && oe->isChordRest() && !oe->generated()) {
             ChordRest* ocr = static_cast<ChordRest*>(oe);
             const bool measureRest = oe->isRest() && ocr->durationType().type() == DurationType::V_MEASURE;
-            if (!(measureRest && dtrack % VOICES != 0)) {
+            if (!(measureRest && dtrack % kVoices != 0)) {
                 ChordRest* ne = static_cast<ChordRest*>(link ? oe->linkedClone() : oe->clone());
                 ne->setTrack(dtrack);
                 ne->setScore(this);
-                if (ne->isRest() && dtrack % VOICES == 0) {
+                if (ne->isRest() && dtrack % kVoices == 0) {
                     static_cast<Rest*>(ne)->setGap(false);
                 }
                 // The copy of a beam that the clone starts: the other members join it by layout.
@@ -488,7 +488,7 @@ void Score::cloneVoice(track_idx_t strack, track_idx_t dtrack, Segment* sf, cons
             }
         }
         // A first voice must not be left without its measure rest.
-        if (strack % VOICES != 0 && dtrack % VOICES == 0) {
+        if (strack % kVoices != 0 && dtrack % kVoices == 0) {
             Segment* first = m->first(SegmentType::ChordRest);
             if (first && !first->element(dtrack)) {
                 Rest* r = Factory::createRest(first);
@@ -625,13 +625,13 @@ void Score::undoExchangeVoice(Measure* measure, voice_idx_t srcVoice, voice_idx_
         });
         linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
 
-        const track_idx_t srcTrack = s * VOICES + srcVoice;
-        const track_idx_t dstTrack = s * VOICES + dstVoice;
+        const track_idx_t srcTrack = s * kVoices + srcVoice;
+        const track_idx_t dstTrack = s * kVoices + dstVoice;
         undo(new ExchangeVoice(measure, srcTrack, dstTrack, s));
 
         for (Staff* st : linked) {
             Score* sc = st->score();
-            const track_idx_t staffTrack = st->idx() * VOICES;
+            const track_idx_t staffTrack = st->idx() * kVoices;
             Measure* lm = sc->tick2measure(tick);
             if (!lm) {
                 continue;
@@ -648,7 +648,7 @@ void Score::undoExchangeVoice(Measure* measure, voice_idx_t srcVoice, voice_idx_
                     }
                     return out;
                 };
-                auto inStaff = [staffTrack](track_idx_t t) { return t >= staffTrack && t < staffTrack + VOICES; };
+                auto inStaff = [staffTrack](track_idx_t t) { return t >= staffTrack && t < staffTrack + kVoices; };
                 std::vector<track_idx_t> srcList = mapped(srcTrack);
                 std::vector<track_idx_t> dstList = mapped(dstTrack);
                 const std::vector<track_idx_t> srcCollected = srcList;
@@ -684,7 +684,7 @@ void Score::undoExchangeVoice(Measure* measure, voice_idx_t srcVoice, voice_idx_
                         std::erase(dstList, t);
                     }
                 }
-            } else if (staffTrack != s * VOICES) {
+            } else if (staffTrack != s * kVoices) {
                 undo(new ExchangeVoice(lm, staffTrack + srcVoice, staffTrack + dstVoice, st->idx()));
             }
         }
@@ -694,7 +694,7 @@ void Score::undoExchangeVoice(Measure* measure, voice_idx_t srcVoice, voice_idx_
     }
     // Voice 1 is made complete again: gaps become rests, gap rests become plain ones.
     for (staff_idx_t s = staffStart; s < staffEnd; ++s) {
-        const track_idx_t track = s * VOICES;
+        const track_idx_t track = s * kVoices;
         Fraction ctick = measure->tick();
         for (Segment* seg = measure->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
             EngravingItem* e = seg->element(track);

@@ -30,7 +30,7 @@ using namespace tes::engraving;
 
 namespace {
 // The pitches of the seven letters of C major, from C.
-constexpr int STEP_TO_PITCH[7] = { 0, 2, 4, 5, 7, 9, 11 };
+constexpr int kStepToPitch[7] = { 0, 2, 4, 5, 7, 9, 11 };
 
 ChordRest* niChordRestOf(EngravingItem* e)
 {
@@ -59,7 +59,7 @@ int niReferencePitch(const Score* score, const InputState& is)
     const SegmentType types = SegmentType::ChordRest | SegmentType::Clef | SegmentType::HeaderClef;
     for (Segment* s = seg ? seg->prev1(types) : nullptr; s; s = s->prev1MM(types)) {
         if (s->isType(SegmentType::Clef | SegmentType::HeaderClef)) {
-            EngravingItem* e = s->element(staffIdx * VOICES);
+            EngravingItem* e = s->element(staffIdx * kVoices);
             if (!e || !e->isClef() || !staff) {
                 continue;
             }
@@ -98,7 +98,7 @@ bool Score::resolveNoteInputParams(int note, bool addFlag, NoteInputParams& out)
     } else {
         const int curPitch = is.segment() ? niReferencePitch(this, is) : 60;
         octave = curPitch / 12;
-        const int delta = octave * 12 + STEP_TO_PITCH[note] - curPitch;
+        const int delta = octave * 12 + kStepToPitch[note] - curPitch;
         if (delta > 6) {
             --octave;
         } else if (delta < -6) {
@@ -156,7 +156,7 @@ void Score::cmdAddPitch(int step, bool addFlag, bool insert)
         }
     } else {
         Segment* s = is.segment();
-        const staff_idx_t staffIdx = is.track() / VOICES;
+        const staff_idx_t staffIdx = is.track() / kVoices;
         const Staff* st = staff(staffIdx);
         if (!s || !st) {
             return;
@@ -184,7 +184,7 @@ void Score::cmdAddFret(int fret)
         return;
     }
     is.setRest(false);
-    const staff_idx_t staffIdx = is.track() / VOICES;
+    const staff_idx_t staffIdx = is.track() / kVoices;
     const Staff* st = staff(staffIdx);
     const StaffType* stt = st ? st->staffType(is.tick()) : nullptr;
     if (!stt) {
@@ -404,8 +404,8 @@ void Score::cmdFullMeasureRest()
         if (s2 && !s2->isType(SegmentType::EndBarLine | SegmentType::KeySigCourtesy | SegmentType::TimeSigCourtesy)) {
             return;
         }
-        startTrack = selection().staffStart() * VOICES;
-        endTrack = selection().staffEnd() * VOICES;
+        startTrack = selection().staffStart() * kVoices;
+        endTrack = selection().staffEnd() * kVoices;
     } else {
         ChordRest* cr = selection().cr();
         if (!cr || cr->rtick() != Fraction(0, 1)) {

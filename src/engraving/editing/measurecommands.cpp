@@ -112,7 +112,7 @@ StaffTypeChange* mcStaffTypeChangeOn(Measure* m, staff_idx_t staffIdx)
         return nullptr;
     }
     for (EngravingItem* e : m->el()) {
-        if (e && e->type() == ElementType::STAFFTYPE_CHANGE && e->track() == staffIdx * VOICES) {
+        if (e && e->type() == ElementType::STAFFTYPE_CHANGE && e->track() == staffIdx * kVoices) {
             return static_cast<StaffTypeChange*>(e);
         }
     }
@@ -156,7 +156,7 @@ std::vector<Clef*> InsertRemoveMeasures::getCourtesyClefs(Measure* m)
         return clefs;
     }
     for (staff_idx_t st = 0; st < m->score()->nstaves(); ++st) {
-        EngravingItem* e = s->element(st * VOICES);
+        EngravingItem* e = s->element(st * kVoices);
         if (e && e->isClef()) {
             clefs.push_back(static_cast<Clef*>(e));
         }
@@ -228,7 +228,7 @@ void InsertRemoveMeasures::insertMeasures()
                 continue;
             }
             for (staff_idx_t st = 0; st < score->nstaves(); ++st) {
-                EngravingItem* e = s->element(st * VOICES);
+                EngravingItem* e = s->element(st * kVoices);
                 if (!e || e->generated()) {
                     continue;
                 }
@@ -563,7 +563,7 @@ EngravingItem* initialSignatureOfLinkedStaff(const Staff* staff, SegmentType typ
             continue;
         }
         const Segment* seg = sc->firstMeasure()->findSegment(type, Fraction(0, 1));
-        if (EngravingItem* e = seg ? seg->element(linked->idx() * VOICES) : nullptr) {
+        if (EngravingItem* e = seg ? seg->element(linked->idx() * kVoices) : nullptr) {
             return e;
         }
     }
@@ -680,7 +680,7 @@ void Score::restoreInitialKeySigAndTimeSig()
         if (instrument && instrument->useDrumset()) {
             // Key changes pass drum staves over: their mode-less signature is put in directly.
             Segment* ks = m->undoGetSegment(SegmentType::KeySig, Fraction(0, 1));
-            const track_idx_t track = staff->idx() * VOICES;
+            const track_idx_t track = staff->idx() * kVoices;
             if (!ks->element(track)) {
                 KeySig* k = Factory::createKeySig(ks);
                 k->setParent(ks);
@@ -696,12 +696,12 @@ void Score::restoreInitialKeySigAndTimeSig()
     }
     Segment* seg = m->undoGetSegment(SegmentType::TimeSig, Fraction(0, 1));
     for (staff_idx_t si = 0; si < nstaves(); ++si) {
-        if (seg->element(si * VOICES)) {
+        if (seg->element(si * kVoices)) {
             continue;
         }
         TimeSig* ts = Factory::createTimeSig(seg);
         ts->setParent(seg);
-        ts->setTrack(si * VOICES);
+        ts->setTrack(si * kVoices);
         ts->setSig(Fraction(4, 4));
         undo(new AddElement(ts));
         linkInitialSignature(this, ts, staff(si), SegmentType::TimeSig);

@@ -78,8 +78,8 @@ class Score;
 class InsertRemoveMeasures : public UndoCommand
 {
 public:
-    static constexpr int INSERT_TYPE = 23;
-    static constexpr int REMOVE_TYPE = 22;
+    static constexpr int kInsertType = 23;
+    static constexpr int kRemoveType = 22;
 
     InsertRemoveMeasures(MeasureBase* fm, MeasureBase* lm, bool moveStaffTypeChanges)
         : m_fm(fm), m_lm(lm), m_moveStaffTypeChanges(moveStaffTypeChanges) {}

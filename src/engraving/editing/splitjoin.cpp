@@ -82,7 +82,7 @@ void sjRestoreStaffTypeChanges(MasterScore* score, Measure* into, const Fraction
         }
         StaffTypeChange* stc = Factory::createStaffTypeChange(into);
         stc->setParent(into);
-        stc->setTrack(si * VOICES);
+        stc->setTrack(si * kVoices);
         stc->setStaffType(staff->staffType(at), StaffTypeChange::Ownership::Borrowed);
         score->addElement(stc);
     }
@@ -102,7 +102,7 @@ Fraction sjKeepDenominator(Fraction len, const Fraction& whole, const Fraction& 
     return len;
 }
 
-constexpr int SJ_MAX_DENOMINATOR = 128;
+constexpr int kSjMaxDenominator = 128;
 }
 
 void SplitJoinMeasure::splitMeasure(MasterScore* score, const Fraction& tick)
@@ -139,7 +139,7 @@ void SplitJoinMeasure::splitMeasure(MasterScore* score, const Fraction& tick)
     // is refused before anything changed, like the other refusals.
     Fraction len1 = sjKeepDenominator((tick - start).reduced(), whole, nominal);
     Fraction len2 = sjKeepDenominator((whole - (tick - start)).reduced(), whole, nominal);
-    if (len1.denominator() > SJ_MAX_DENOMINATOR || len2.denominator() > SJ_MAX_DENOMINATOR) {
+    if (len1.denominator() > kSjMaxDenominator || len2.denominator() > kSjMaxDenominator) {
         sjRefuse(TsError::CANNOT_SPLIT_MEASURE_TOO_SHORT);
         return;
     }
@@ -345,7 +345,7 @@ void SplitJoinMeasure::joinMeasures(MasterScore* score, const Fraction& tick1, c
          ts && ts->rtick() != Fraction(0, 1);) {
         Segment* prevTs = ts->prev(SegmentType::TimeSig);
         for (staff_idx_t si = 0; si < score->nstaves(); ++si) {
-            EngravingItem* e = ts->element(si * VOICES);
+            EngravingItem* e = ts->element(si * kVoices);
             if (!e || !e->isTimeSig()) {
                 continue;
             }

@@ -49,25 +49,25 @@ using namespace orva;
 using namespace tes::engraving;
 
 namespace {
-constexpr int TE_KEY_ESCAPE = 0x01000000;
-constexpr int TE_KEY_TAB = 0x01000001;
-constexpr int TE_KEY_BACKTAB = 0x01000002;
-constexpr int TE_KEY_ENTER = 0x01000005;
-constexpr int TE_KEY_HOME = 0x01000010;
-constexpr int TE_KEY_END = 0x01000011;
-constexpr int TE_KEY_SHIFT = 0x01000020;
-constexpr int TE_KEY_SPACE = 0x20;
-constexpr int TE_ALT = 0x08000000;
-constexpr int TE_KEYPAD = 0x20000000;
-constexpr int TE_KEY_DELETE = 0x01000007;
-constexpr int TE_KEY_BACKSPACE = 0x01000003;
-constexpr int TE_KEY_LEFT = 0x01000012;
-constexpr int TE_KEY_UP = 0x01000013;
-constexpr int TE_KEY_RIGHT = 0x01000014;
-constexpr int TE_KEY_DOWN = 0x01000015;
-constexpr int TE_KEY_RETURN = 0x01000004;
-constexpr int TE_SHIFT = 0x02000000;
-constexpr int TE_CONTROL = 0x04000000;
+constexpr int kTeKeyEscape = 0x01000000;
+constexpr int kTeKeyTab = 0x01000001;
+constexpr int kTeKeyBacktab = 0x01000002;
+constexpr int kTeKeyEnter = 0x01000005;
+constexpr int kTeKeyHome = 0x01000010;
+constexpr int kTeKeyEnd = 0x01000011;
+constexpr int kTeKeyShift = 0x01000020;
+constexpr int kTeKeySpace = 0x20;
+constexpr int kTeAlt = 0x08000000;
+constexpr int kTeKeypad = 0x20000000;
+constexpr int kTeKeyDelete = 0x01000007;
+constexpr int kTeKeyBackspace = 0x01000003;
+constexpr int kTeKeyLeft = 0x01000012;
+constexpr int kTeKeyUp = 0x01000013;
+constexpr int kTeKeyRight = 0x01000014;
+constexpr int kTeKeyDown = 0x01000015;
+constexpr int kTeKeyReturn = 0x01000004;
+constexpr int kTeShift = 0x02000000;
+constexpr int kTeControl = 0x04000000;
 
 double teFinite(double v)
 {
@@ -511,7 +511,7 @@ bool TextBase::mousePress(EditData& ed)
     if (!c) {
         c = m_cursor;
     }
-    const bool shift = ed.modifiers & TE_SHIFT;
+    const bool shift = ed.modifiers & kTeShift;
     const bool ok = c->set(ed.pos, shift ? TextCursor::MoveMode::AnchorStays : TextCursor::MoveMode::AnchorFollows);
     if (ok && score()) {
         score()->setUpdateAll();
@@ -551,7 +551,7 @@ EngravingItem* TextBase::drop(EditData& ed)
         const String s = static_cast<FSymbol*>(e)->toString();
         delete e;
         ed.dropElement = nullptr;
-        if (c->format()->fontFamily() == SCORE_TEXT_FAMILY) {
+        if (c->format()->fontFamily() == kScoreTextFamily) {
             c->format()->setFontFamily(propertyDefault(Pid::FAMILY).value<String>());
         }
         deleteSelectedText(ed);
@@ -587,7 +587,7 @@ void TextBase::insertSym(EditData& ed, SymId id)
         s = probe->plainText();
         delete probe;
     }
-    c->format()->setFontFamily(SCORE_TEXT_FAMILY);
+    c->format()->setFontFamily(kScoreTextFamily);
     if (!s.empty()) {
         teUndo(this, new InsertText(c, s), &ed);
     }
@@ -751,13 +751,13 @@ bool TextBase::isEditAllowed(EditData& ed) const
 {
     const int k = ed.key;
     const int m = ed.modifiers;
-    if (k == TE_KEY_ESCAPE || k == TE_KEY_TAB || k == TE_KEY_SHIFT) {
+    if (k == kTeKeyEscape || k == kTeKeyTab || k == kTeKeyShift) {
         return false;
     }
-    const bool ctrl = m & TE_CONTROL;
-    const bool shift = m & TE_SHIFT;
-    if ((m == (TE_CONTROL | TE_SHIFT) && k >= 'A' && k <= 'F')
-        || (m == (TE_CONTROL | TE_SHIFT | TE_KEYPAD) && k >= '0' && k <= '9')) {
+    const bool ctrl = m & kTeControl;
+    const bool shift = m & kTeShift;
+    if ((m == (kTeControl | kTeShift) && k >= 'A' && k <= 'F')
+        || (m == (kTeControl | kTeShift | kTeKeypad) && k >= '0' && k <= '9')) {
         return true;
     }
     bool toSymbols = false;
@@ -768,7 +768,7 @@ bool TextBase::isEditAllowed(EditData& ed) const
         toSymbols = true;
     }
     if (!toSymbols) {
-        if (k == TE_KEY_SPACE || k == '-' || k == '_') {
+        if (k == kTeKeySpace || k == '-' || k == '_') {
             return true;
         }
         if (k == 'A') {
@@ -777,16 +777,16 @@ bool TextBase::isEditAllowed(EditData& ed) const
             }
         } else {
             switch (k) {
-            case TE_KEY_BACKSPACE:
-            case TE_KEY_RETURN:
-            case TE_KEY_ENTER:
-            case TE_KEY_DELETE:
-            case TE_KEY_HOME:
-            case TE_KEY_END:
-            case TE_KEY_LEFT:
-            case TE_KEY_UP:
-            case TE_KEY_RIGHT:
-            case TE_KEY_DOWN:
+            case kTeKeyBackspace:
+            case kTeKeyReturn:
+            case kTeKeyEnter:
+            case kTeKeyDelete:
+            case kTeKeyHome:
+            case kTeKeyEnd:
+            case kTeKeyLeft:
+            case kTeKeyUp:
+            case kTeKeyRight:
+            case kTeKeyDown:
                 return true;
             default:
                 break;
@@ -795,14 +795,14 @@ bool TextBase::isEditAllowed(EditData& ed) const
     }
     if (ctrl && shift) {
         switch (k) {
-        case TE_KEY_SPACE: case '#': case '\'': case '3': case 'B': case 'F': case 'H': case 'M': case 'N':
+        case kTeKeySpace: case '#': case '\'': case '3': case 'B': case 'F': case 'H': case 'M': case 'N':
         case 'P': case 'R': case 'S': case 'U': case 'Z': case '~': case 0xb7:
             return true;
         default:
             break;
         }
     }
-    if (ctrl && (m & TE_ALT) && k == '-') {
+    if (ctrl && (m & kTeAlt) && k == '-') {
         return true;
     }
     if (ctrl) {
@@ -824,23 +824,23 @@ bool TextBase::edit(EditData& ed)
     String s = ed.keyText;
     const int k = ed.key;
     const int m = ed.modifiers;
-    const bool ctrl = m & TE_CONTROL;
-    const bool shift = m & TE_SHIFT;
+    const bool ctrl = m & kTeControl;
+    const bool shift = m & kTeShift;
     const TextCursor::MoveMode mm = shift ? TextCursor::MoveMode::AnchorStays : TextCursor::MoveMode::AnchorFollows;
     using Op = TextCursor::MoveOperation;
 
-    const bool hexDigit = (m == (TE_CONTROL | TE_SHIFT) && k >= 'A' && k <= 'F')
-                          || (m == (TE_CONTROL | TE_SHIFT | TE_KEYPAD) && k >= '0' && k <= '9');
+    const bool hexDigit = (m == (kTeControl | kTeShift) && k >= 'A' && k <= 'F')
+                          || (m == (kTeControl | kTeShift | kTeKeypad) && k >= '0' && k <= '9');
     bool insertNow = false;
     if (m_hexState >= 0 && hexDigit) {
         s = String(Char(static_cast<char16_t>(k)));
         ++m_hexState;
         insertNow = true;
     }
-    if (!insertNow && k > TE_KEY_BACKTAB) {
+    if (!insertNow && k > kTeKeyBacktab) {
         bool handledKey = true;
         switch (k) {
-        case TE_KEY_BACKSPACE: {
+        case kTeKeyBackspace: {
             // With Control the word move comes first, also from a selection: it keeps the anchor.
             if (ctrl) {
                 const int before = c->currentPosition();
@@ -863,7 +863,7 @@ bool TextBase::edit(EditData& ed)
             s.clear();
             break;
         }
-        case TE_KEY_DELETE: {
+        case kTeKeyDelete: {
             if (ctrl) {
                 const int before = c->currentPosition();
                 c->movePosition(Op::WordForward, TextCursor::MoveMode::AnchorStays);
@@ -888,26 +888,26 @@ bool TextBase::edit(EditData& ed)
             s.clear();
             break;
         }
-        case TE_KEY_RETURN:
-        case TE_KEY_ENTER:
+        case kTeKeyReturn:
+        case kTeKeyEnter:
             deleteSelectedText(ed);
             teUndo(this, new SplitText(c), &ed);
             notifyAboutTextCursorChanged();
             s.clear();
             break;
-        case TE_KEY_HOME:
+        case kTeKeyHome:
             c->movePosition(ctrl ? Op::ToStart : Op::ToLineStart, mm);
             s.clear();
             notifyAboutTextCursorChanged();
             break;
-        case TE_KEY_END:
+        case kTeKeyEnd:
             c->movePosition(ctrl ? Op::ToEnd : Op::ToLineEnd, mm);
             s.clear();
             notifyAboutTextCursorChanged();
             break;
-        case TE_KEY_LEFT:
-        case TE_KEY_RIGHT: {
-            const bool left = k == TE_KEY_LEFT;
+        case kTeKeyLeft:
+        case kTeKeyRight: {
+            const bool left = k == kTeKeyLeft;
             const Op op = left ? (ctrl ? Op::WordBack : Op::CharLeft) : (ctrl ? Op::WordForward : Op::CharRight);
             if (!c->movePosition(op, mm) && type() == ElementType::LYRICS) {
                 return false;
@@ -916,14 +916,14 @@ bool TextBase::edit(EditData& ed)
             notifyAboutTextCursorChanged();
             break;
         }
-        case TE_KEY_UP:
+        case kTeKeyUp:
             if (!c->movePosition(Op::LineUp, mm)) {
                 c->movePosition(Op::ToLineStart, mm);
             }
             s.clear();
             notifyAboutTextCursorChanged();
             break;
-        case TE_KEY_DOWN:
+        case kTeKeyDown:
             if (!c->movePosition(Op::LineDown, mm)) {
                 c->movePosition(Op::ToLineEnd, mm);
             }
@@ -951,8 +951,8 @@ bool TextBase::edit(EditData& ed)
             skipSymbols = true;
         } else if ((k == '_' || k == '-') && m == 0) {
             s = k == '_' ? String(u"_") : String(u"-");
-        } else if (k == TE_KEY_SPACE) {
-            if ((m & TE_ALT) || c->format()->fontFamily() == SCORE_TEXT_FAMILY) {
+        } else if (k == kTeKeySpace) {
+            if ((m & kTeAlt) || c->format()->fontFamily() == kScoreTextFamily) {
                 s = String(u"\u00a0");
                 ed.modifiers = 0;
             } else if (type() == ElementType::FINGERING && ed.view) {
@@ -977,7 +977,7 @@ bool TextBase::edit(EditData& ed)
             case 'H':
                 s = String(u"\u266e");
                 break;
-            case TE_KEY_SPACE:
+            case kTeKeySpace:
                 insertSym(ed, SymId::space);
                 return true;
             case 'F':
@@ -1013,14 +1013,14 @@ bool TextBase::edit(EditData& ed)
                 break;
             }
         }
-        if (!skipSymbols && ctrl && (m & TE_ALT) && (k == '-' || k == '_')) {
+        if (!skipSymbols && ctrl && (m & kTeAlt) && (k == '-' || k == '_')) {
             insertSym(ed, SymId::lyricsElision);
             return true;
         }
     }
     if (!s.empty()) {
         deleteSelectedText(ed);
-        if (c->format()->fontFamily() == SCORE_TEXT_FAMILY) {
+        if (c->format()->fontFamily() == kScoreTextFamily) {
             c->format()->setFontFamily(propertyDefault(Pid::FAMILY).value<String>());
         }
         teUndo(this, new InsertText(c, s), &ed);
@@ -1149,7 +1149,7 @@ void TextBase::editCut(EditData& ed)
     }
     ted->selectedText = s;
     ed.curGrip = Grip::START;
-    ed.key = TE_KEY_DELETE;
+    ed.key = kTeKeyDelete;
     ed.keyText = String();
     edit(ed);
 }
@@ -1172,17 +1172,17 @@ void TextBase::endDrag(EditData& ed)
 
 bool TextBase::nudge(const EditData& ed)
 {
-    const double factor = (ed.modifiers & TE_CONTROL) ? Quenor::nudgeStep10 : Quenor::nudgeStep;
+    const double factor = (ed.modifiers & kTeControl) ? Quenor::nudgeStep10 : Quenor::nudgeStep;
     const double step = teFinite(textSpatium(this) * factor);
     PointF d;
     switch (ed.key) {
-    case TE_KEY_LEFT: d = PointF(-step, 0.0);
+    case kTeKeyLeft: d = PointF(-step, 0.0);
         break;
-    case TE_KEY_UP: d = PointF(0.0, -step);
+    case kTeKeyUp: d = PointF(0.0, -step);
         break;
-    case TE_KEY_RIGHT: d = PointF(step, 0.0);
+    case kTeKeyRight: d = PointF(step, 0.0);
         break;
-    case TE_KEY_DOWN: d = PointF(0.0, step);
+    case kTeKeyDown: d = PointF(0.0, step);
         break;
     default:
         return false;
@@ -1249,7 +1249,7 @@ namespace {
 String newTempoMark(const Fraction& sig)
 {
     // Note symbols by denominator exponent: whole, half, quarter, 8th ... 128th.
-    static constexpr const char16_t* NOTES[] = {
+    static constexpr const char16_t* kNotes[] = {
         u"metNoteWhole", u"metNoteHalfUp", u"metNoteQuarterUp", u"metNote8thUp",
         u"metNote16thUp", u"metNote32ndUp", u"metNote64thUp", u"metNote128thUp",
     };
@@ -1264,9 +1264,9 @@ String newTempoMark(const Fraction& sig)
     }
     // From eighths down, compound time beats in dotted notes of twice the value.
     if (exponent >= 3 && sig.numerator() % 3 == 0) {
-        return String(u"<sym>") + NOTES[exponent - 1] + u"</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80";
+        return String(u"<sym>") + kNotes[exponent - 1] + u"</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80";
     }
-    return String(u"<sym>") + NOTES[exponent] + u"</sym> = 80";
+    return String(u"<sym>") + kNotes[exponent] + u"</sym> = 80";
 }
 
 HarmonyType harmonyTypeOf(TextStyleType type)

@@ -705,7 +705,7 @@ std::unordered_set<Sid> ChangeStyle::changedIds() const
         return ids;
     }
     const MStyle& current = m_score->style();
-    for (size_t i = 0; i < STYLE_COUNT; ++i) {
+    for (size_t i = 0; i < kStyleCount; ++i) {
         const Sid sid = static_cast<Sid>(i);
         if (current.value(sid) != m_style->value(sid)) {
             ids.insert(sid);

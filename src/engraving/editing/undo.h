@@ -335,7 +335,7 @@ class ChangeTieJumpPointActive : public UndoCommand
     OBJECT_ALLOCATOR(engraving, ChangeTieJumpPointActive)
 
 public:
-    static constexpr int COMMAND_TYPE = 57;
+    static constexpr int kCommandType = 57;
 
     ChangeTieJumpPointActive(TieJumpPointList* jumpPointList, const orva::String& id, bool active)
         : m_jumpPointList(jumpPointList), m_id(id), m_active(active) {}

@@ -8,17 +8,17 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr char BASE64_ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 char* toBase64Chars(uint64_t value, char* first, char* last)
 {
-    ON_ASSERT_FAILED(static_cast<size_t>(last - first) >= EID::MAX_UINT64_BASE64_SIZE) {
+    ON_ASSERT_FAILED(static_cast<size_t>(last - first) >= EID::kMaxUint64Base64Size) {
         return first;
     }
     char* p = first;
     uint64_t v = value;
     do {
-        *p++ = BASE64_ALPHABET[v & 63];
+        *p++ = kBase64Alphabet[v & 63];
         const bool more = v > 63;
         v >>= 6;
         if (!more) {

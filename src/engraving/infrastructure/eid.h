@@ -12,8 +12,8 @@ namespace tes::engraving {
 class EID
 {
 public:
-    static constexpr size_t MAX_UINT64_BASE64_SIZE = 11;
-    static constexpr size_t MAX_STR_SIZE = 2 * MAX_UINT64_BASE64_SIZE + 1;
+    static constexpr size_t kMaxUint64Base64Size = 11;
+    static constexpr size_t MAX_STR_SIZE = 2 * kMaxUint64Base64Size + 1;
 
     constexpr EID() = default;
     constexpr EID(uint64_t first, uint64_t second)
@@ -21,7 +21,7 @@ public:
 
     static constexpr EID invalid() { return EID(); }
 
-    bool isValid() const { return !(m_first == INVALID_HALF && m_second == INVALID_HALF); }
+    bool isValid() const { return !(m_first == kInvalidHalf && m_second == kInvalidHalf); }
 
     uint64_t first() const { return m_first; }
     uint64_t second() const { return m_second; }
@@ -43,10 +43,10 @@ public:
     static void updateMaxValTestMode(const EID& id, uint64_t& maxVal);
 
 private:
-    static constexpr uint64_t INVALID_HALF = ~uint64_t(0);
+    static constexpr uint64_t kInvalidHalf = ~uint64_t(0);
 
-    uint64_t m_first = INVALID_HALF;
-    uint64_t m_second = INVALID_HALF;
+    uint64_t m_first = kInvalidHalf;
+    uint64_t m_second = kInvalidHalf;
 };
 }
 

@@ -14,7 +14,7 @@ using orva::RectF;
 using orva::SizeF;
 
 namespace {
-constexpr double DBL_LARGEST = std::numeric_limits<double>::max();
+constexpr double kDblLargest = std::numeric_limits<double>::max();
 
 // Numbers within a relative billionth count as equal; only an exact match equals 0.
 bool numbersEqual(double a, double b)
@@ -224,9 +224,9 @@ Shape Shape::adjusted(double dx1, double dy1, double dx2, double dy2) const
 
 const RectF& Shape::bbox() const
 {
-    static const RectF EMPTY;
+    static const RectF kEmpty;
     if (m_elements.empty()) {
-        return EMPTY;
+        return kEmpty;
     }
     if (m_elements.size() == 1) {
         return m_elements.front();
@@ -274,7 +274,7 @@ std::optional<ShapeElement> Shape::get_first() const
 
 double Shape::left() const
 {
-    double dist = DBL_LARGEST;
+    double dist = kDblLargest;
     for (const ShapeElement& e : m_elements) {
         if (numberNull(e.height()) || (e.item() && e.item()->type() == ElementType::FINGERING)) {
             continue;
@@ -286,7 +286,7 @@ double Shape::left() const
 
 double Shape::right() const
 {
-    double dist = -DBL_LARGEST;
+    double dist = -kDblLargest;
     for (const ShapeElement& e : m_elements) {
         dist = std::max(dist, e.right());
     }
@@ -295,7 +295,7 @@ double Shape::right() const
 
 double Shape::top() const
 {
-    double dist = DBL_LARGEST;
+    double dist = kDblLargest;
     for (const ShapeElement& e : m_elements) {
         dist = std::min(dist, e.top());
     }
@@ -304,7 +304,7 @@ double Shape::top() const
 
 double Shape::bottom() const
 {
-    double dist = -DBL_LARGEST;
+    double dist = -kDblLargest;
     for (const ShapeElement& e : m_elements) {
         dist = std::max(dist, e.bottom());
     }
@@ -313,7 +313,7 @@ double Shape::bottom() const
 
 double Shape::topAtX(double x) const
 {
-    double y = DBL_LARGEST;
+    double y = kDblLargest;
     bool found = false;
     for (const ShapeElement& e : m_elements) {
         if (e.left() < x && x < e.right()) {
@@ -326,7 +326,7 @@ double Shape::topAtX(double x) const
 
 double Shape::bottomAtX(double x) const
 {
-    double y = -DBL_LARGEST;
+    double y = -kDblLargest;
     bool found = false;
     for (const ShapeElement& e : m_elements) {
         if (e.left() < x && x < e.right()) {
@@ -339,7 +339,7 @@ double Shape::bottomAtX(double x) const
 
 double Shape::rightMostEdgeAtHeight(double yAbove, double yBelow) const
 {
-    double edge = -DBL_LARGEST;
+    double edge = -kDblLargest;
     for (const ShapeElement& e : m_elements) {
         if (e.top() < yBelow && e.bottom() > yAbove) {
             edge = std::max(edge, e.right());
@@ -350,7 +350,7 @@ double Shape::rightMostEdgeAtHeight(double yAbove, double yBelow) const
 
 double Shape::leftMostEdgeAtHeight(double yAbove, double yBelow) const
 {
-    double edge = DBL_LARGEST;
+    double edge = kDblLargest;
     for (const ShapeElement& e : m_elements) {
         if (e.top() < yBelow && e.bottom() > yAbove) {
             edge = std::min(edge, e.left());
@@ -362,7 +362,7 @@ double Shape::leftMostEdgeAtHeight(double yAbove, double yBelow) const
 double Shape::leftMostEdgeAtTop() const
 {
     const double t = top();
-    double edge = DBL_LARGEST;
+    double edge = kDblLargest;
     for (const ShapeElement& e : m_elements) {
         if (numbersEqual(e.top(), t)) {
             edge = std::min(edge, e.left());
@@ -373,7 +373,7 @@ double Shape::leftMostEdgeAtTop() const
 
 double Shape::topDistance(const PointF& p) const
 {
-    double dist = DBL_LARGEST;
+    double dist = kDblLargest;
     for (const ShapeElement& e : m_elements) {
         if (e.left() <= p.x() && p.x() < e.right()) {
             dist = std::min(dist, e.top() - p.y());
@@ -384,7 +384,7 @@ double Shape::topDistance(const PointF& p) const
 
 double Shape::bottomDistance(const PointF& p) const
 {
-    double dist = DBL_LARGEST;
+    double dist = kDblLargest;
     for (const ShapeElement& e : m_elements) {
         if (e.left() <= p.x() && p.x() < e.right()) {
             dist = std::min(dist, p.y() - e.bottom());
@@ -420,7 +420,7 @@ double Shape::minVerticalDistance(const Shape& lower, double c) const
     if (empty() || lower.empty()) {
         return 0.0;
     }
-    double dist = -DBL_LARGEST;
+    double dist = -kDblLargest;
     forOverlappingPairs(m_elements, lower.m_elements, c, [&dist](const ShapeElement& u, const ShapeElement& l) {
         dist = std::max(dist, u.bottom() - l.top());
     });
@@ -432,7 +432,7 @@ double Shape::verticalClearance(const Shape& lower, double c) const
     if (empty() || lower.empty()) {
         return 0.0;
     }
-    double dist = DBL_LARGEST;
+    double dist = kDblLargest;
     forOverlappingPairs(m_elements, lower.m_elements, c, [&dist](const ShapeElement& u, const ShapeElement& l) {
         dist = std::min(dist, l.top() - u.bottom());
     });

@@ -11,13 +11,13 @@
 using namespace orva;
 
 namespace tes::engraving {
-std::array<Smufl::Code, SYMID_COUNT> Smufl::s_symIdCodes {};
+std::array<Smufl::Code, kSymidCount> Smufl::s_symIdCodes {};
 
 namespace {
 bool isValidId(SymId id)
 {
     const int32_t i = static_cast<int32_t>(id);
-    return i >= 0 && i < SYMID_COUNT;
+    return i >= 0 && i < kSymidCount;
 }
 
 bool readJsonObject(const io::path_t& path, JsonObject& root, std::string& err, bool& opened)
@@ -63,7 +63,7 @@ char32_t Smufl::readCodepoint(const String& text, bool* ok)
 
 bool Smufl::loadGlyphNamesJson()
 {
-    return loadGlyphNamesJson(io::path_t(GLYPH_NAMES_PATH));
+    return loadGlyphNamesJson(io::path_t(kGlyphNamesPath));
 }
 
 bool Smufl::loadGlyphNamesJson(const io::path_t& path)
@@ -86,7 +86,7 @@ bool Smufl::loadGlyphNamesJson(const io::path_t& path)
     }
 
     // noSym and symEnd have no glyph; they always stay zero.
-    for (int32_t i = 1; i < SYMID_COUNT - 1; ++i) {
+    for (int32_t i = 1; i < kSymidCount - 1; ++i) {
         const AsciiStringView name = SymNames::nameForSymId(static_cast<SymId>(i));
         const JsonValue value = glyphNamesJson.value(std::string(name.ascii(), name.size()));
         if (!value.isObject()) {
@@ -128,7 +128,7 @@ const Smufl::RangeMap& Smufl::smuflRanges()
 
 Smufl::RangeMap Smufl::readSmuflRangesJson()
 {
-    return readSmuflRangesJson(io::path_t(RANGES_PATH));
+    return readSmuflRangesJson(io::path_t(kRangesPath));
 }
 
 Smufl::RangeMap Smufl::readSmuflRangesJson(const io::path_t& path)

@@ -23,8 +23,8 @@ public:
 
     using RangeMap = std::map<orva::String, SymIdList>;
 
-    static constexpr const char* GLYPH_NAMES_PATH = ":/fonts/smufl/glyphnames.json";
-    static constexpr const char* RANGES_PATH = ":/fonts/smufl/ranges.json";
+    static constexpr const char* kGlyphNamesPath = ":/fonts/smufl/glyphnames.json";
+    static constexpr const char* kRangesPath = ":/fonts/smufl/ranges.json";
 
     // An id outside the table is a programming error: a failed assertion is logged and
     // the zero code returned.
@@ -50,6 +50,6 @@ public:
     static char32_t readCodepoint(const orva::String& text, bool* ok = nullptr);
 
 private:
-    static std::array<Code, SYMID_COUNT> s_symIdCodes;
+    static std::array<Code, kSymidCount> s_symIdCodes;
 };
 }

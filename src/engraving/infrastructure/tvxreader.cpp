@@ -203,7 +203,7 @@ public:
             LOGE() << "not a score folder nor a file in one: " << filePath;
             return make_ret(Err::ErrOpenFailed, filePath);
         }
-        m_rootPath = io::suffix(filePath) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(filePath) : filePath;
+        m_rootPath = io::suffix(filePath) == kTessivaDirSuffix ? io::absoluteDirpath(filePath) : filePath;
         m_rootFd = ::open(m_rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_rootFd < 0) {
             LOGE() << "failed open folder: " << m_rootPath << ": " << std::strerror(errno);

@@ -17,19 +17,19 @@ io::path_t tvxtypesWithoutTrailingSlash(const io::path_t& path)
 
 bool isTessivaFile(const std::string& suffix)
 {
-    return suffix == TESSIVA_FILE_SUFFIX || suffix == TESSIVA_BACKUP_FILE_SUFFIX || suffix == TESSIVA_DIR_SUFFIX
-           || suffix == TESSIVA_XML_FILE_SUFFIX;
+    return suffix == kTessivaFileSuffix || suffix == kTessivaBackupFileSuffix || suffix == kTessivaDirSuffix
+           || suffix == kTessivaXmlFileSuffix;
 }
 
 TvxIoMode tvxIoModeBySuffix(const std::string& suffix)
 {
-    if (suffix == TESSIVA_FILE_SUFFIX || suffix == TESSIVA_BACKUP_FILE_SUFFIX) {
+    if (suffix == kTessivaFileSuffix || suffix == kTessivaBackupFileSuffix) {
         return TvxIoMode::Zip;
     }
-    if (suffix == TESSIVA_DIR_SUFFIX) {
+    if (suffix == kTessivaDirSuffix) {
         return TvxIoMode::Dir;
     }
-    if (suffix == TESSIVA_XML_FILE_SUFFIX) {
+    if (suffix == kTessivaXmlFileSuffix) {
         return TvxIoMode::XmlFile;
     }
     return TvxIoMode::Unknown;
@@ -41,13 +41,13 @@ io::path_t mainFilePath(const io::path_t& path)
         return path;
     }
     return path.appendingComponent(io::filename(tvxtypesWithoutTrailingSlash(path), true))
-           .appendingSuffix(TESSIVA_DIR_SUFFIX);
+           .appendingSuffix(kTessivaDirSuffix);
 }
 
 String mainFileName(const io::path_t& path)
 {
     const io::path_t name = isTessivaFile(io::suffix(path)) ? io::filename(path, false)
                             : io::filename(tvxtypesWithoutTrailingSlash(path), true);
-    return name.appendingSuffix(TESSIVA_DIR_SUFFIX).toString();
+    return name.appendingSuffix(kTessivaDirSuffix).toString();
 }
 }

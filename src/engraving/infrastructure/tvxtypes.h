@@ -7,15 +7,15 @@
 
 namespace tes::engraving {
 //! The native score suffixes.
-inline constexpr const char* TESSIVA_FILE_SUFFIX = "tvxz";
-inline constexpr const char* TESSIVA_BACKUP_FILE_SUFFIX = "tvxz~";
-inline constexpr const char* TESSIVA_DIR_SUFFIX = "tvxx";
-inline constexpr const char* TESSIVA_XML_FILE_SUFFIX = "tvxs";
+inline constexpr const char* kTessivaFileSuffix = "tvxz";
+inline constexpr const char* kTessivaBackupFileSuffix = "tvxz~";
+inline constexpr const char* kTessivaDirSuffix = "tvxx";
+inline constexpr const char* kTessivaXmlFileSuffix = "tvxs";
 
 //! The file that marks a folder a folder-score save made beside the score (its temporary, or the
 //! old score folder set aside). Only a folder holding it is removed by a later save; it never
 //! stays in a saved score folder.
-inline constexpr const char* TESSIVA_DIR_SAVE_MARK = ".tessiva-save";
+inline constexpr const char* kTessivaDirSaveMark = ".tessiva-save";
 
 //! The form of a score container.
 enum class TvxIoMode {

@@ -93,7 +93,7 @@ public:
             m_hasError = true;
             return Ret(false);
         }
-        m_rootPath = io::suffix(filePath) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(filePath) : filePath;
+        m_rootPath = io::suffix(filePath) == kTessivaDirSuffix ? io::absoluteDirpath(filePath) : filePath;
 
         Ret ret = clearRoot();
         if (!ret.success()) {
@@ -168,7 +168,7 @@ private:
         // Empty, or holding only the mark of a folder save that is written into it.
         bool empty = true;
         for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-            if (it->path().filename() != TESSIVA_DIR_SAVE_MARK
+            if (it->path().filename() != kTessivaDirSaveMark
                 || fs::symlink_status(it->path(), ec).type() != fs::file_type::regular) {
                 empty = false;
                 break;

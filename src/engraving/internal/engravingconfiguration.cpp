@@ -17,34 +17,34 @@ using namespace orva;
 
 namespace tes::engraving {
 namespace {
-const std::string ENGRAVING_MODULE_NAME("engraving");
+const std::string kEngravingModuleName("engraving");
 
-const Settings::Key ENGRAVING_DEFAULT_STYLE_FILE_KEY(ENGRAVING_MODULE_NAME, "engraving/style/defaultStyleFile");
-const Settings::Key ENGRAVING_PART_STYLE_FILE_KEY(ENGRAVING_MODULE_NAME, "engraving/style/partStyleFile");
-const Settings::Key ENGRAVING_ALL_VOICES_COLOR_KEY(ENGRAVING_MODULE_NAME, "engraving/colors/allVoicesColor");
-const Settings::Key ENGRAVING_DYNAMICS_APPLY_TO_ALL_VOICES_KEY(ENGRAVING_MODULE_NAME, "score/dynamicsApplyToAllVoices");
-const Settings::Key ENGRAVING_FRETBOARD_AUTO_UPDATE_KEY(ENGRAVING_MODULE_NAME, "score/fretboardDiagramsAutoUpdate");
-const Settings::Key ENGRAVING_FRAME_COLOR_KEY(ENGRAVING_MODULE_NAME, "engraving/colors/frameColor");
+const Settings::Key kEngravingDefaultStyleFileKey(kEngravingModuleName, "engraving/style/defaultStyleFile");
+const Settings::Key kEngravingPartStyleFileKey(kEngravingModuleName, "engraving/style/partStyleFile");
+const Settings::Key kEngravingAllVoicesColorKey(kEngravingModuleName, "engraving/colors/allVoicesColor");
+const Settings::Key kEngravingDynamicsApplyToAllVoicesKey(kEngravingModuleName, "score/dynamicsApplyToAllVoices");
+const Settings::Key kEngravingFretboardAutoUpdateKey(kEngravingModuleName, "score/fretboardDiagramsAutoUpdate");
+const Settings::Key kEngravingFrameColorKey(kEngravingModuleName, "engraving/colors/frameColor");
 // "color", not "colors": stored settings use this spelling
-const Settings::Key ENGRAVING_SCORE_GREY_COLOR_KEY(ENGRAVING_MODULE_NAME, "engraving/color/scoreGreyColor");
-const Settings::Key ENGRAVING_FORMATTING_COLOR_KEY(ENGRAVING_MODULE_NAME, "engraving/colors/formattingColor");
-const Settings::Key ENGRAVING_INVISIBLE_COLOR_KEY(ENGRAVING_MODULE_NAME, "engraving/colors/invisibleColor");
-const Settings::Key ENGRAVING_UNLINKED_COLOR_KEY(ENGRAVING_MODULE_NAME, "engraving/colors/unlinkedColor");
-const Settings::Key ENGRAVING_DO_NOT_SAVE_EIDS_KEY(ENGRAVING_MODULE_NAME, "engraving/compat/doNotSaveEIDsForBackCompat");
+const Settings::Key kEngravingScoreGreyColorKey(kEngravingModuleName, "engraving/color/scoreGreyColor");
+const Settings::Key kEngravingFormattingColorKey(kEngravingModuleName, "engraving/colors/formattingColor");
+const Settings::Key kEngravingInvisibleColorKey(kEngravingModuleName, "engraving/colors/invisibleColor");
+const Settings::Key kEngravingUnlinkedColorKey(kEngravingModuleName, "engraving/colors/unlinkedColor");
+const Settings::Key kEngravingDoNotSaveEidsKey(kEngravingModuleName, "engraving/compat/doNotSaveEIDsForBackCompat");
 
-constexpr const char* ENGRAVING_DEFAULT_UNLINKED_COLOR = "#FF9300";
+constexpr const char* kEngravingDefaultUnlinkedColor = "#FF9300";
 
 // Voices 1 to 4, then all voices
 Settings::Key engravingVoiceColorKey(size_t idx)
 {
-    return idx == EngravingConfiguration::ALL_VOICES_IDX
-           ? ENGRAVING_ALL_VOICES_COLOR_KEY
-           : Settings::Key(ENGRAVING_MODULE_NAME, "engraving/colors/voice" + std::to_string(idx + 1));
+    return idx == EngravingConfiguration::kAllVoicesIdx
+           ? kEngravingAllVoicesColorKey
+           : Settings::Key(kEngravingModuleName, "engraving/colors/voice" + std::to_string(idx + 1));
 }
 
 const Color* engravingDefaultVoiceColors()
 {
-    static const Color colors[EngravingConfiguration::VOICE_COLORS_COUNT] = {
+    static const Color colors[EngravingConfiguration::kVoiceColorsCount] = {
         Color("#0065BF"), Color("#007F00"), Color("#C53F00"), Color("#C31989"), Color("#6038FC")
     };
     return colors;
@@ -54,13 +54,13 @@ const Color* engravingDefaultVoiceColors()
 // reads it while the main thread's settings subscriptions write it: each entry is one atomic
 // 8-byte value, so a reader sees either the old or the new colour, never a torn one.
 static_assert(std::atomic<Color>::is_always_lock_free, "a voice colour is read without a lock");
-std::atomic<Color> s_engravingVoiceColors[EngravingConfiguration::VOICE_COLORS_COUNT];
+std::atomic<Color> s_engravingVoiceColors[EngravingConfiguration::kVoiceColorsCount];
 
 // A voice index outside 0 to 4 is the caller's fault: it gets the all-voices entry.
 size_t engravingVoiceIdx(long long voice)
 {
-    ON_ASSERT_FAILED(voice >= 0 && voice < static_cast<long long>(EngravingConfiguration::VOICE_COLORS_COUNT)) {
-        return EngravingConfiguration::ALL_VOICES_IDX;
+    ON_ASSERT_FAILED(voice >= 0 && voice < static_cast<long long>(EngravingConfiguration::kVoiceColorsCount)) {
+        return EngravingConfiguration::kAllVoicesIdx;
     }
     return static_cast<size_t>(voice);
 }
@@ -81,7 +81,7 @@ Color engravingStoredColor(const Settings::Key& key)
 }
 
 // Territories whose paper is Letter
-constexpr int ENGRAVING_LETTER_TERRITORIES[] = {
+constexpr int kEngravingLetterTerritories[] = {
     QLocale::Canada, QLocale::Chile, QLocale::Colombia, QLocale::CostaRica, QLocale::DominicanRepublic,
     QLocale::Guatemala, QLocale::Mexico, QLocale::Panama, QLocale::Philippines, QLocale::UnitedStates,
 };
@@ -102,21 +102,21 @@ void EngravingConfiguration::init()
 {
     Settings* settings = engravingSettings();
 
-    settings->setDefaultValue(ENGRAVING_DEFAULT_STYLE_FILE_KEY, Val(io::path_t()));
-    settings->valueChanged(ENGRAVING_DEFAULT_STYLE_FILE_KEY).onReceive(this, [this](const Val& val) {
+    settings->setDefaultValue(kEngravingDefaultStyleFileKey, Val(io::path_t()));
+    settings->valueChanged(kEngravingDefaultStyleFileKey).onReceive(this, [this](const Val& val) {
         m_defaultStyleFilePathChanged.send(val.toPath());
     });
 
-    settings->setDefaultValue(ENGRAVING_PART_STYLE_FILE_KEY, Val(io::path_t()));
-    settings->valueChanged(ENGRAVING_PART_STYLE_FILE_KEY).onReceive(this, [this](const Val& val) {
+    settings->setDefaultValue(kEngravingPartStyleFileKey, Val(io::path_t()));
+    settings->valueChanged(kEngravingPartStyleFileKey).onReceive(this, [this](const Val& val) {
         m_partStyleFilePathChanged.send(val.toPath());
     });
 
     const Color* defaults = engravingDefaultVoiceColors();
-    for (size_t i = 0; i < VOICE_COLORS_COUNT; ++i) {
+    for (size_t i = 0; i < kVoiceColorsCount; ++i) {
         const Settings::Key key = engravingVoiceColorKey(i);
         settings->setDefaultValue(key, Val(defaults[i].toQColor()));
-        const std::string description = i == ALL_VOICES_IDX
+        const std::string description = i == kAllVoicesIdx
                                         ? mtrc("engraving", "All voices color").toStdString()
                                         : mtrc("engraving", "Voice %1 color").arg(int(i + 1)).toStdString();
         settings->setDescription(key, description);
@@ -129,13 +129,13 @@ void EngravingConfiguration::init()
         s_engravingVoiceColors[i].store(engravingStoredColor(key));
     }
 
-    settings->setDefaultValue(ENGRAVING_DYNAMICS_APPLY_TO_ALL_VOICES_KEY, Val(true));
-    settings->valueChanged(ENGRAVING_DYNAMICS_APPLY_TO_ALL_VOICES_KEY).onReceive(this, [this](const Val& val) {
+    settings->setDefaultValue(kEngravingDynamicsApplyToAllVoicesKey, Val(true));
+    settings->valueChanged(kEngravingDynamicsApplyToAllVoicesKey).onReceive(this, [this](const Val& val) {
         m_dynamicsApplyToAllVoicesChanged.send(val.toBool());
     });
 
-    settings->setDefaultValue(ENGRAVING_FRETBOARD_AUTO_UPDATE_KEY, Val(true));
-    settings->valueChanged(ENGRAVING_FRETBOARD_AUTO_UPDATE_KEY).onReceive(this, [this](const Val& val) {
+    settings->setDefaultValue(kEngravingFretboardAutoUpdateKey, Val(true));
+    settings->valueChanged(kEngravingFretboardAutoUpdateKey).onReceive(this, [this](const Val& val) {
         m_autoUpdateFretboardDiagramsChanged.send(val.toBool());
     });
 
@@ -148,11 +148,11 @@ void EngravingConfiguration::init()
         ivra::async::Channel<Color>* changed;
     };
     const ColorSetting colorSettings[] = {
-        { ENGRAVING_FRAME_COLOR_KEY, "#A0A0A4", "Frame color", true, &m_frameColorChanged },
-        { ENGRAVING_SCORE_GREY_COLOR_KEY, "#A0A0A4", "Score grey color", false, nullptr },
-        { ENGRAVING_FORMATTING_COLOR_KEY, "#C31989", "Formatting color", true, &m_formattingColorChanged },
-        { ENGRAVING_INVISIBLE_COLOR_KEY, "#808080", "Invisible color", true, &m_invisibleColorChanged },
-        { ENGRAVING_UNLINKED_COLOR_KEY, ENGRAVING_DEFAULT_UNLINKED_COLOR, "Desynchronized color", true, &m_unlinkedColorChanged },
+        { kEngravingFrameColorKey, "#A0A0A4", "Frame color", true, &m_frameColorChanged },
+        { kEngravingScoreGreyColorKey, "#A0A0A4", "Score grey color", false, nullptr },
+        { kEngravingFormattingColorKey, "#C31989", "Formatting color", true, &m_formattingColorChanged },
+        { kEngravingInvisibleColorKey, "#808080", "Invisible color", true, &m_invisibleColorChanged },
+        { kEngravingUnlinkedColorKey, kEngravingDefaultUnlinkedColor, "Desynchronized color", true, &m_unlinkedColorChanged },
     };
     for (const ColorSetting& cs : colorSettings) {
         settings->setDefaultValue(cs.key, Val(QColor::fromString(QLatin1String(cs.defaultColor))));
@@ -166,9 +166,9 @@ void EngravingConfiguration::init()
         }
     }
 
-    settings->setDefaultValue(ENGRAVING_DO_NOT_SAVE_EIDS_KEY, Val(false));
-    settings->setDescription(ENGRAVING_DO_NOT_SAVE_EIDS_KEY, mtrc("engraving", "Do not save EIDs").toStdString());
-    settings->setCanBeManuallyEdited(ENGRAVING_DO_NOT_SAVE_EIDS_KEY, false);
+    settings->setDefaultValue(kEngravingDoNotSaveEidsKey, Val(false));
+    settings->setDescription(kEngravingDoNotSaveEidsKey, mtrc("engraving", "Do not save EIDs").toStdString());
+    settings->setCanBeManuallyEdited(kEngravingDoNotSaveEidsKey, false);
 }
 
 io::path_t EngravingConfiguration::appDataPath() const
@@ -182,12 +182,12 @@ io::path_t EngravingConfiguration::appDataPath() const
 
 io::path_t EngravingConfiguration::defaultStyleFilePath() const
 {
-    return engravingSettings()->value(ENGRAVING_DEFAULT_STYLE_FILE_KEY).toPath();
+    return engravingSettings()->value(kEngravingDefaultStyleFileKey).toPath();
 }
 
 void EngravingConfiguration::setDefaultStyleFilePath(const io::path_t& path)
 {
-    engravingSettings()->setSharedValue(ENGRAVING_DEFAULT_STYLE_FILE_KEY, Val(path));
+    engravingSettings()->setSharedValue(kEngravingDefaultStyleFileKey, Val(path));
 }
 
 ivra::async::Channel<io::path_t> EngravingConfiguration::defaultStyleFilePathChanged() const
@@ -197,12 +197,12 @@ ivra::async::Channel<io::path_t> EngravingConfiguration::defaultStyleFilePathCha
 
 io::path_t EngravingConfiguration::partStyleFilePath() const
 {
-    return engravingSettings()->value(ENGRAVING_PART_STYLE_FILE_KEY).toPath();
+    return engravingSettings()->value(kEngravingPartStyleFileKey).toPath();
 }
 
 void EngravingConfiguration::setPartStyleFilePath(const io::path_t& path)
 {
-    engravingSettings()->setSharedValue(ENGRAVING_PART_STYLE_FILE_KEY, Val(path));
+    engravingSettings()->setSharedValue(kEngravingPartStyleFileKey, Val(path));
 }
 
 ivra::async::Channel<io::path_t> EngravingConfiguration::partStyleFilePathChanged() const
@@ -216,7 +216,7 @@ SizeF EngravingConfiguration::pageSizeFor(const char* paperSizeEnv, int territor
     if (paperSizeEnv) {
         letter = std::strcmp(paperSizeEnv, "letter") == 0;
     } else {
-        for (int t : ENGRAVING_LETTER_TERRITORIES) {
+        for (int t : kEngravingLetterTerritories) {
             letter = letter || t == territory;
         }
     }
@@ -246,7 +246,7 @@ String EngravingConfiguration::iconsFontFamily() const
 
 Color EngravingConfiguration::defaultColor() const
 {
-    return Color::BLACK;
+    return Color::kBlack;
 }
 
 Color EngravingConfiguration::scoreInversionColor() const
@@ -272,12 +272,12 @@ Color EngravingConfiguration::warningSelectedColor() const
 
 Color EngravingConfiguration::criticalColor() const
 {
-    return Color::RED;
+    return Color::kRed;
 }
 
 Color EngravingConfiguration::criticalBackgroundColor() const
 {
-    return Color::RED;
+    return Color::kRed;
 }
 
 Color EngravingConfiguration::criticalSelectedColor() const
@@ -287,19 +287,19 @@ Color EngravingConfiguration::criticalSelectedColor() const
 
 Color EngravingConfiguration::thumbnailBackgroundColor() const
 {
-    return Color::WHITE;
+    return Color::kWhite;
 }
 
 Color EngravingConfiguration::noteBackgroundColor() const
 {
-    return Color::WHITE;
+    return Color::kWhite;
 }
 
 Color EngravingConfiguration::fontPrimaryColor() const
 {
     const std::shared_ptr<ui::IUiConfiguration>& ui = uiConfiguration.get();
     if (!ui) {
-        return Color::BLACK;
+        return Color::kBlack;
     }
     const std::map<int, QVariant>& values = ui->currentTheme().values;
     const auto it = values.find(ui::FONT_PRIMARY_COLOR);
@@ -309,7 +309,7 @@ Color EngravingConfiguration::fontPrimaryColor() const
 
 Color EngravingConfiguration::voiceColor(size_t voice) const
 {
-    return s_engravingVoiceColors[engravingVoiceIdx(voice < VOICE_COLORS_COUNT ? static_cast<long long>(voice) : -1)].load();
+    return s_engravingVoiceColors[engravingVoiceIdx(voice < kVoiceColorsCount ? static_cast<long long>(voice) : -1)].load();
 }
 
 double EngravingConfiguration::guiScaling() const
@@ -330,7 +330,7 @@ Color EngravingConfiguration::selectionColor(int voiceIndex, bool itemVisible, b
 
 void EngravingConfiguration::setSelectionColor(size_t voiceIndex, Color color)
 {
-    const size_t idx = engravingVoiceIdx(voiceIndex < VOICE_COLORS_COUNT ? static_cast<long long>(voiceIndex) : -1);
+    const size_t idx = engravingVoiceIdx(voiceIndex < kVoiceColorsCount ? static_cast<long long>(voiceIndex) : -1);
     // Colour settings are kept as "#RRGGBB": a colour is stored opaque
     QColor opaque = color.toQColor();
     opaque.setAlpha(255);
@@ -344,12 +344,12 @@ ivra::async::Channel<size_t, Color> EngravingConfiguration::selectionColorChange
 
 bool EngravingConfiguration::dynamicsApplyToAllVoices() const
 {
-    return engravingSettings()->value(ENGRAVING_DYNAMICS_APPLY_TO_ALL_VOICES_KEY).toBool();
+    return engravingSettings()->value(kEngravingDynamicsApplyToAllVoicesKey).toBool();
 }
 
 void EngravingConfiguration::setDynamicsApplyToAllVoices(bool v)
 {
-    engravingSettings()->setSharedValue(ENGRAVING_DYNAMICS_APPLY_TO_ALL_VOICES_KEY, Val(v));
+    engravingSettings()->setSharedValue(kEngravingDynamicsApplyToAllVoicesKey, Val(v));
 }
 
 ivra::async::Channel<bool> EngravingConfiguration::dynamicsApplyToAllVoicesChanged() const
@@ -359,12 +359,12 @@ ivra::async::Channel<bool> EngravingConfiguration::dynamicsApplyToAllVoicesChang
 
 bool EngravingConfiguration::autoUpdateFretboardDiagrams() const
 {
-    return engravingSettings()->value(ENGRAVING_FRETBOARD_AUTO_UPDATE_KEY).toBool();
+    return engravingSettings()->value(kEngravingFretboardAutoUpdateKey).toBool();
 }
 
 void EngravingConfiguration::setAutoUpdateFretboardDiagrams(bool v)
 {
-    engravingSettings()->setSharedValue(ENGRAVING_FRETBOARD_AUTO_UPDATE_KEY, Val(v));
+    engravingSettings()->setSharedValue(kEngravingFretboardAutoUpdateKey, Val(v));
 }
 
 ivra::async::Channel<bool> EngravingConfiguration::autoUpdateFretboardDiagramsChanged() const
@@ -374,7 +374,7 @@ ivra::async::Channel<bool> EngravingConfiguration::autoUpdateFretboardDiagramsCh
 
 Color EngravingConfiguration::formattingColor() const
 {
-    return engravingStoredColor(ENGRAVING_FORMATTING_COLOR_KEY);
+    return engravingStoredColor(kEngravingFormattingColorKey);
 }
 
 ivra::async::Channel<Color> EngravingConfiguration::formattingColorChanged() const
@@ -384,7 +384,7 @@ ivra::async::Channel<Color> EngravingConfiguration::formattingColorChanged() con
 
 Color EngravingConfiguration::invisibleColor() const
 {
-    return engravingStoredColor(ENGRAVING_INVISIBLE_COLOR_KEY);
+    return engravingStoredColor(kEngravingInvisibleColorKey);
 }
 
 ivra::async::Channel<Color> EngravingConfiguration::invisibleColorChanged() const
@@ -394,7 +394,7 @@ ivra::async::Channel<Color> EngravingConfiguration::invisibleColorChanged() cons
 
 Color EngravingConfiguration::unlinkedColor() const
 {
-    return engravingStoredColor(ENGRAVING_UNLINKED_COLOR_KEY);
+    return engravingStoredColor(kEngravingUnlinkedColorKey);
 }
 
 ivra::async::Channel<Color> EngravingConfiguration::unlinkedColorChanged() const
@@ -404,7 +404,7 @@ ivra::async::Channel<Color> EngravingConfiguration::unlinkedColorChanged() const
 
 Color EngravingConfiguration::frameColor() const
 {
-    return engravingStoredColor(ENGRAVING_FRAME_COLOR_KEY);
+    return engravingStoredColor(kEngravingFrameColorKey);
 }
 
 ivra::async::Channel<Color> EngravingConfiguration::frameColorChanged() const
@@ -414,7 +414,7 @@ ivra::async::Channel<Color> EngravingConfiguration::frameColorChanged() const
 
 Color EngravingConfiguration::scoreGreyColor() const
 {
-    return engravingStoredColor(ENGRAVING_SCORE_GREY_COLOR_KEY);
+    return engravingStoredColor(kEngravingScoreGreyColorKey);
 }
 
 Color EngravingConfiguration::highlightSelectionColor(int voice) const
@@ -446,12 +446,12 @@ bool EngravingConfiguration::isAccessibleEnabled() const
 
 bool EngravingConfiguration::doNotSaveEIDsForBackCompat() const
 {
-    return engravingSettings()->value(ENGRAVING_DO_NOT_SAVE_EIDS_KEY).toBool();
+    return engravingSettings()->value(kEngravingDoNotSaveEidsKey).toBool();
 }
 
 void EngravingConfiguration::setDoNotSaveEIDsForBackCompat(bool doNotSave)
 {
-    engravingSettings()->setSharedValue(ENGRAVING_DO_NOT_SAVE_EIDS_KEY, Val(doNotSave));
+    engravingSettings()->setSharedValue(kEngravingDoNotSaveEidsKey, Val(doNotSave));
 }
 
 bool EngravingConfiguration::allowReadingImagesFromOutsideTvxz() const

@@ -124,9 +124,9 @@ public:
     static orva::SizeF pageSizeFor(const char* paperSizeEnv, int territory);
 
     //! The number of entries of the voice colour table: voices 1 to 4 and all voices.
-    static constexpr size_t VOICE_COLORS_COUNT = 5;
+    static constexpr size_t kVoiceColorsCount = 5;
     //! The entry every out-of-range voice index falls back to.
-    static constexpr size_t ALL_VOICES_IDX = 4;
+    static constexpr size_t kAllVoicesIdx = 4;
 
 private:
     int m_maxScaledImageDim = 4096;

@@ -17,13 +17,13 @@ namespace tes::engraving {
 namespace {
 // The journal is folded when it is longer than this and than the live list: each entry is
 // then sorted once and merged a bounded number of times.
-constexpr size_t ELEMENTS_PROVIDER_MIN_FOLD = 1 << 16;
-constexpr uintptr_t ELEMENTS_PROVIDER_UNREG_BIT = 1;
-constexpr size_t ELEMENTS_PROVIDER_CELL_WIDTH = 20;
+constexpr size_t kElementsProviderMinFold = 1 << 16;
+constexpr uintptr_t kElementsProviderUnregBit = 1;
+constexpr size_t kElementsProviderCellWidth = 20;
 
 void elementsProviderCell(std::stringstream& ss, const std::string& text)
 {
-    ss << orva::strings::leftJustified(text, ELEMENTS_PROVIDER_CELL_WIDTH);
+    ss << orva::strings::leftJustified(text, kElementsProviderCellWidth);
 }
 
 // The type's name in the score file format; empty for a type without one
@@ -45,7 +45,7 @@ size_t elementsProviderTypeIdx(const EngravingObject* e)
 
 EngravingElementsProvider::EngravingElementsProvider()
 {
-    m_journal.reserve(ELEMENTS_PROVIDER_MIN_FOLD);
+    m_journal.reserve(kElementsProviderMinFold);
 }
 
 void EngravingElementsProvider::clearStatistic()
@@ -57,7 +57,7 @@ void EngravingElementsProvider::clearStatistic()
 void EngravingElementsProvider::reg(const EngravingObject* e)
 {
     std::lock_guard lock(m_mutex);
-    if (m_journal.size() >= std::max(ELEMENTS_PROVIDER_MIN_FOLD, m_live.size())) {
+    if (m_journal.size() >= std::max(kElementsProviderMinFold, m_live.size())) {
         foldJournal();
     }
     m_journal.push_back(reinterpret_cast<uintptr_t>(e));
@@ -67,10 +67,10 @@ void EngravingElementsProvider::reg(const EngravingObject* e)
 void EngravingElementsProvider::unreg(const EngravingObject* e)
 {
     std::lock_guard lock(m_mutex);
-    if (m_journal.size() >= std::max(ELEMENTS_PROVIDER_MIN_FOLD, m_live.size())) {
+    if (m_journal.size() >= std::max(kElementsProviderMinFold, m_live.size())) {
         foldJournal();
     }
-    m_journal.push_back(reinterpret_cast<uintptr_t>(e) | ELEMENTS_PROVIDER_UNREG_BIT);
+    m_journal.push_back(reinterpret_cast<uintptr_t>(e) | kElementsProviderUnregBit);
     ++m_statistics[elementsProviderTypeIdx(e)].unregCount;
 }
 
@@ -83,14 +83,14 @@ void EngravingElementsProvider::foldJournal() const
     // both whatever came before): sort by address keeping call order, keep each address's
     // last entry.
     std::stable_sort(m_journal.begin(), m_journal.end(), [](uintptr_t a, uintptr_t b) {
-        return (a & ~ELEMENTS_PROVIDER_UNREG_BIT) < (b & ~ELEMENTS_PROVIDER_UNREG_BIT);
+        return (a & ~kElementsProviderUnregBit) < (b & ~kElementsProviderUnregBit);
     });
     std::vector<uintptr_t> live;
     live.reserve(m_live.size() + m_journal.size());
     auto kept = m_live.begin();
     for (size_t i = 0; i < m_journal.size(); ++i) {
-        const uintptr_t address = m_journal[i] & ~ELEMENTS_PROVIDER_UNREG_BIT;
-        if (i + 1 < m_journal.size() && (m_journal[i + 1] & ~ELEMENTS_PROVIDER_UNREG_BIT) == address) {
+        const uintptr_t address = m_journal[i] & ~kElementsProviderUnregBit;
+        if (i + 1 < m_journal.size() && (m_journal[i + 1] & ~kElementsProviderUnregBit) == address) {
             continue;
         }
         for (; kept != m_live.end() && *kept < address; ++kept) {
@@ -99,7 +99,7 @@ void EngravingElementsProvider::foldJournal() const
         if (kept != m_live.end() && *kept == address) {
             ++kept;
         }
-        if (!(m_journal[i] & ELEMENTS_PROVIDER_UNREG_BIT)) {
+        if (!(m_journal[i] & kElementsProviderUnregBit)) {
             live.push_back(address);
         }
     }

@@ -18,7 +18,7 @@ namespace {
 bool inRange(SymId id)
 {
     const int32_t i = static_cast<int32_t>(id);
-    return i >= 0 && i < SYMID_COUNT;
+    return i >= 0 && i < kSymidCount;
 }
 
 // A symbol id outside the table is a caller's error: reported, then answered as a

@@ -54,7 +54,7 @@ public:
     private:
         static uint16_t bit(SmuflAnchorId id) { return static_cast<uint16_t>(1u << static_cast<unsigned>(id)); }
 
-        std::array<orva::PointF, SMUFL_ANCHOR_COUNT> m_points {};
+        std::array<orva::PointF, kSmuflAnchorCount> m_points {};
         uint16_t m_present = 0;
     };
 
@@ -187,7 +187,7 @@ private:
     std::vector<Sym>& table() const
     {
         if (m_symbols.empty()) {
-            m_symbols.resize(static_cast<size_t>(SYMID_COUNT));
+            m_symbols.resize(static_cast<size_t>(kSymidCount));
         }
         return m_symbols;
     }

@@ -175,15 +175,15 @@ const std::vector<ComposedGlyph>& composedGlyphs()
 }
 
 // The metadata's anchor keys, by anchor id.
-constexpr const char* ANCHOR_NAMES[SMUFL_ANCHOR_COUNT] = {
+constexpr const char* kAnchorNames[kSmuflAnchorCount] = {
     "stemDownNW", "stemUpSE", "stemDownSW", "stemUpNW", "cutOutNE", "cutOutNW", "cutOutSE", "cutOutSW",
     "opticalCenter",
 };
 
 bool anchorIdByName(const std::string& name, SmuflAnchorId& id)
 {
-    for (size_t i = 0; i < SMUFL_ANCHOR_COUNT; ++i) {
-        if (name == ANCHOR_NAMES[i]) {
+    for (size_t i = 0; i < kSmuflAnchorCount; ++i) {
+        if (name == kAnchorNames[i]) {
             id = static_cast<SmuflAnchorId>(i);
             return true;
         }

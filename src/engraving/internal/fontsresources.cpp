@@ -12,12 +12,12 @@ using namespace orva;
 
 namespace tes::engraving {
 namespace {
-constexpr std::string_view RESOURCE_PREFIX = ":/fonts/";
+constexpr std::string_view kResourcePrefix = ":/fonts/";
 
 #ifdef TESSIVA_FONTS_DIR
-constexpr const char* BUILD_FONTS_DIR = TESSIVA_FONTS_DIR;
+constexpr const char* kBuildFontsDir = TESSIVA_FONTS_DIR;
 #else
-constexpr const char* BUILD_FONTS_DIR = "";
+constexpr const char* kBuildFontsDir = "";
 #endif
 }
 
@@ -27,20 +27,20 @@ io::path_t FontsResources::dataDir()
     if (env && *env) {
         return io::path_t(env);
     }
-    return io::path_t(BUILD_FONTS_DIR);
+    return io::path_t(kBuildFontsDir);
 }
 
 io::path_t FontsResources::resolve(const io::path_t& path)
 {
     const std::string& p = path.toStdString();
-    if (p.compare(0, RESOURCE_PREFIX.size(), RESOURCE_PREFIX) != 0) {
+    if (p.compare(0, kResourcePrefix.size(), kResourcePrefix) != 0) {
         return path;
     }
     const io::path_t dir = dataDir();
     if (dir.empty()) {
         return path;
     }
-    return dir.appendingComponent(io::path_t(p.substr(RESOURCE_PREFIX.size())));
+    return dir.appendingComponent(io::path_t(p.substr(kResourcePrefix.size())));
 }
 
 int FontsResources::addTablatureFont(draw::IFontsDatabase& db)
@@ -50,6 +50,6 @@ int FontsResources::addTablatureFont(draw::IFontsDatabase& db)
         LOGE() << "tablature font not found: " << path;
         return -1;
     }
-    return db.addFont(draw::FontDataKey(String(TABLATURE_FAMILY)), path);
+    return db.addFont(draw::FontDataKey(String(kTablatureFamily)), path);
 }
 }

@@ -21,7 +21,7 @@ public:
     static orva::io::path_t resolve(const orva::io::path_t& path);
 
     //! The family of the tablature fret and duration marks.
-    static constexpr const char16_t* TABLATURE_FAMILY = u"QuenorTabulature";
+    static constexpr const char16_t* kTablatureFamily = u"QuenorTabulature";
     //! Registers the tablature font file with the fonts database; the new font id, or -1
     //! when the file is missing.
     static int addTablatureFont(orva::draw::IFontsDatabase& db);

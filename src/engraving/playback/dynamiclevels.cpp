@@ -55,7 +55,7 @@ dynamic_level_t tes::engraving::ordinaryDynamicLevel(DynamicType type)
 {
     const DynamicLevelTable& table = ordinaryDynamicLevels();
     const auto it = table.find(type);
-    return it != table.end() ? it->second : NATURAL_DYNAMIC_LEVEL;
+    return it != table.end() ? it->second : kNaturalDynamicLevel;
 }
 
 namespace {
@@ -73,7 +73,7 @@ dynamic_level_t dlHairpinLevel(DynamicType type, bool start)
     if (const auto it = compound.find(type); it != compound.end()) {
         return ordinaryDynamicLevel(start ? it->second.secondType : it->second.firstType);
     }
-    return NATURAL_DYNAMIC_LEVEL;
+    return kNaturalDynamicLevel;
 }
 }
 

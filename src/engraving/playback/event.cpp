@@ -14,13 +14,13 @@ void Event::dump() const
 {
     std::printf("event ");
     switch (type) {
-    case ME_NOTEON:
+    case kMeNoteon:
         std::printf("noteon    ");
         break;
-    case ME_CONTROLLER:
+    case kMeController:
         std::printf("controller");
         break;
-    case ME_PROGRAM:
+    case kMeProgram:
         std::printf("program   ");
         break;
     default:
@@ -57,11 +57,11 @@ void EventList::insert(const Event& e)
 }
 
 NPlayEvent::NPlayEvent(BeatType beatType)
-    : type(ME_TICK2), velocity(127)
+    : type(kMeTick2), velocity(127)
 {
     switch (static_cast<int>(beatType)) {
     case 0:
-        type = ME_TICK1;
+        type = kMeTick1;
         break;
     case 3:
     case 4:
@@ -88,8 +88,8 @@ EventMap& EventsHolder::operator[](size_t channel)
 
 const EventMap& EventsHolder::operator[](size_t channel) const
 {
-    static const EventMap EMPTY_EVENT_MAP;
-    return channel < m_channels.size() ? m_channels[channel] : EMPTY_EVENT_MAP;
+    static const EventMap kEmptyEventMap;
+    return channel < m_channels.size() ? m_channels[channel] : kEmptyEventMap;
 }
 
 void EventsHolder::mergePitchWheelEvents(EventsHolder& pitchWheelEvents)
@@ -99,7 +99,7 @@ void EventsHolder::mergePitchWheelEvents(EventsHolder& pitchWheelEvents)
         EventMap& bends = pitchWheelEvents[channel];
         for (auto it = events.begin(); it != events.end(); ++it) {
             const NPlayEvent& e = it->second;
-            if (e.type != ME_NOTEON || e.velocity == 0) {
+            if (e.type != kMeNoteon || e.velocity == 0) {
                 continue;
             }
             const int noteTick = it->first;
@@ -108,7 +108,7 @@ void EventsHolder::mergePitchWheelEvents(EventsHolder& pitchWheelEvents)
                 continue;
             }
             --previous;
-            if (previous->second.type != ME_PITCHBEND) {
+            if (previous->second.type != kMePitchbend) {
                 continue;
             }
             // The centring goes before the note, after the bend: ten ticks early, or halfway
@@ -116,7 +116,7 @@ void EventsHolder::mergePitchWheelEvents(EventsHolder& pitchWheelEvents)
             // walk never meets it.
             const int bendTick = previous->first;
             const int resetTick = noteTick - 10 > bendTick ? noteTick - 10 : (bendTick + noteTick) / 2;
-            NPlayEvent reset(ME_PITCHBEND, uint8_t(channel), 0x00, 0x40);
+            NPlayEvent reset(kMePitchbend, uint8_t(channel), 0x00, 0x40);
             reset.originatingStaff = previous->second.originatingStaff;
             events.insert({ resetTick, reset });
         }
@@ -139,7 +139,7 @@ void EventsHolder::fixupMIDI()
 
     for (EventMap& events : m_channels) {
         for (auto& [tick, e] : events) {
-            if (e.type != ME_NOTEON) {
+            if (e.type != kMeNoteon) {
                 continue;
             }
             // Stored MIDI actions can carry any bytes: such an event has no slot.

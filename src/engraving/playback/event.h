@@ -32,24 +32,24 @@ struct MidiCoreEvent {
 static_assert(sizeof(MidiCoreEvent) == 4, "a MIDI core event is four bytes");
 
 // Event types.
-inline constexpr uint8_t ME_NOTEON = 0x90;
-inline constexpr uint8_t ME_CONTROLLER = 0xB0;
-inline constexpr uint8_t ME_PROGRAM = 0xC0;
-inline constexpr uint8_t ME_PITCHBEND = 0xE0;
-inline constexpr uint8_t ME_TICK1 = 0x03;  // metronome click on a downbeat
-inline constexpr uint8_t ME_TICK2 = 0x04;  // metronome click on any other beat
+inline constexpr uint8_t kMeNoteon = 0x90;
+inline constexpr uint8_t kMeController = 0xB0;
+inline constexpr uint8_t kMeProgram = 0xC0;
+inline constexpr uint8_t kMePitchbend = 0xE0;
+inline constexpr uint8_t kMeTick1 = 0x03;  // metronome click on a downbeat
+inline constexpr uint8_t kMeTick2 = 0x04;  // metronome click on any other beat
 
 // Controller numbers.
-inline constexpr uint8_t CTRL_HBANK = 0x00;
-inline constexpr uint8_t CTRL_LBANK = 0x20;
-inline constexpr uint8_t CTRL_PROGRAM = 0x81;
-inline constexpr uint8_t CTRL_VOLUME = 0x07;
-inline constexpr uint8_t CTRL_PANPOT = 0x0A;
-inline constexpr uint8_t CTRL_SUSTAIN = 0x40;
-inline constexpr uint8_t CTRL_CHORUS_SEND = 0x5D;
-inline constexpr uint8_t CTRL_REVERB_SEND = 0x5B;
-inline constexpr uint8_t CTRL_NRPN_LSB = 0x62;
-inline constexpr uint8_t CTRL_ALL_NOTES_OFF = 0x7B;
+inline constexpr uint8_t kCtrlHbank = 0x00;
+inline constexpr uint8_t kCtrlLbank = 0x20;
+inline constexpr uint8_t kCtrlProgram = 0x81;
+inline constexpr uint8_t kCtrlVolume = 0x07;
+inline constexpr uint8_t kCtrlPanpot = 0x0A;
+inline constexpr uint8_t kCtrlSustain = 0x40;
+inline constexpr uint8_t kCtrlChorusSend = 0x5D;
+inline constexpr uint8_t kCtrlReverbSend = 0x5B;
+inline constexpr uint8_t kCtrlNrpnLsb = 0x62;
+inline constexpr uint8_t kCtrlAllNotesOff = 0x7B;
 
 //! A general MIDI event as instrument readers store controller settings; the score model keeps
 //! only the four-byte core part of it. Copies are deep.

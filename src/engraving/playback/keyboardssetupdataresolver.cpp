@@ -7,7 +7,7 @@ using namespace orva::mpe;
 namespace tes::engraving {
 namespace {
 // Instrument id, sound, subcategories; the rows are data generated from the sound list.
-const SetupDataRow KEYBOARDS_SETUP_DATA_ROWS[] = {
+const SetupDataRow kKeyboardsSetupDataRows[] = {
     { "celesta", SoundId::Celesta, 0, {} },
     { "clavichord", SoundId::Clavichord, 1, { SoundSubCategory::Baroque } },
     { "clavinet", SoundId::Clavichord, 1, { SoundSubCategory::Electric } },
@@ -58,7 +58,7 @@ const SetupDataRow KEYBOARDS_SETUP_DATA_ROWS[] = {
 const SetupDataTable& KeyboardsSetupDataResolver::table()
 {
     static const SetupDataTable rows
-        = makeSetupDataTable(KEYBOARDS_SETUP_DATA_ROWS, std::size(KEYBOARDS_SETUP_DATA_ROWS), SoundCategory::Keyboards);
+        = makeSetupDataTable(kKeyboardsSetupDataRows, std::size(kKeyboardsSetupDataRows), SoundCategory::Keyboards);
     return rows;
 }
 

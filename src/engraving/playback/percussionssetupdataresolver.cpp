@@ -11,7 +11,7 @@ using namespace orva::mpe;
 namespace tes::engraving {
 namespace {
 // Instrument id, sound, subcategories; the rows are data generated from the sound list.
-const SetupDataRow PERCUSSIONS_SETUP_DATA_ROWS[] = {
+const SetupDataRow kPercussionsSetupDataRows[] = {
     { "timpani", SoundId::Timpani, 0, {} },
     { "roto-toms", SoundId::RotoToms, 0, {} },
     { "tubaphone", SoundId::Tubaphone, 1, { SoundSubCategory::Metal } },
@@ -182,7 +182,7 @@ const SetupDataRow PERCUSSIONS_SETUP_DATA_ROWS[] = {
 const SetupDataTable& PercussionsSetupDataResolver::table()
 {
     static const SetupDataTable rows
-        = makeSetupDataTable(PERCUSSIONS_SETUP_DATA_ROWS, std::size(PERCUSSIONS_SETUP_DATA_ROWS), SoundCategory::Percussions);
+        = makeSetupDataTable(kPercussionsSetupDataRows, std::size(kPercussionsSetupDataRows), SoundCategory::Percussions);
     return rows;
 }
 
@@ -190,10 +190,10 @@ PlaybackSetupData PercussionsSetupDataResolver::doResolve(const Instrument* inst
 {
     const SetupDataEntry* entry = findSetupDataEntry(table(), instrument);
     if (!entry && instrument->useDrumset()) {
-        static const PlaybackSetupData DRUMSET_SETUP_DATA(SoundId::Drumset, SoundCategory::Percussions, {}, false);
+        static const PlaybackSetupData kDrumsetSetupData(SoundId::Drumset, SoundCategory::Percussions, {}, false);
         LOGW() << "Unable to resolve setup data for instrument, id: " << setupDataLogText(instrument->id())
                << ", family: " << setupDataLogText(instrument->family()) << "; fallback to drumset";
-        return DRUMSET_SETUP_DATA;
+        return kDrumsetSetupData;
     }
     return setupDataFromEntry(entry, instrument);
 }

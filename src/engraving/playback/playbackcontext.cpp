@@ -35,7 +35,7 @@ using namespace orva::mpe;
 using namespace tes::engraving;
 
 namespace {
-const orva::String PC_ORDINARY_TECHNIQUE_CODE(u"ordinary_technique");
+const orva::String kPcOrdinaryTechniqueCode(u"ordinary_technique");
 
 template<typename Map>
 typename Map::const_iterator pcLastAtOrBefore(const Map& map, int tick)
@@ -68,20 +68,20 @@ dynamic_level_t PlaybackContext::appliableDynamicLevel(track_t track, int tick) 
 {
     const auto trackIt = m_dynamicsByTrack.find(track);
     if (trackIt == m_dynamicsByTrack.end()) {
-        return NATURAL_DYNAMIC_LEVEL;
+        return kNaturalDynamicLevel;
     }
     const auto it = pcLastAtOrBefore(trackIt->second, tick);
-    return it != trackIt->second.end() ? it->second.level : NATURAL_DYNAMIC_LEVEL;
+    return it != trackIt->second.end() ? it->second.level : kNaturalDynamicLevel;
 }
 
 dynamic_level_t PlaybackContext::nominalDynamicLevel(track_t track, int tick) const
 {
     const auto trackIt = m_dynamicsByTrack.find(track);
     if (trackIt == m_dynamicsByTrack.end()) {
-        return NATURAL_DYNAMIC_LEVEL;
+        return kNaturalDynamicLevel;
     }
     const auto it = trackIt->second.find(tick);
-    return it != trackIt->second.end() ? it->second.level : NATURAL_DYNAMIC_LEVEL;
+    return it != trackIt->second.end() ? it->second.level : kNaturalDynamicLevel;
 }
 
 DynamicLevelLayers PlaybackContext::dynamicLevelLayers(const Score* score) const
@@ -112,7 +112,7 @@ void PlaybackContext::applyDynamic(const EngravingItem* item, dynamic_level_t le
             applies = true;
             break;
         case VoiceAssignment::ALL_VOICE_IN_STAFF:
-            applies = track / VOICES == itemStaff;
+            applies = track / kVoices == itemStaff;
             break;
         case VoiceAssignment::CURRENT_VOICE_ONLY:
             applies = track == itemTrack;
@@ -188,7 +188,7 @@ void PlaybackContext::handleHairpin(const Hairpin* hairpin, int tickOffset)
     }
 
     dynamic_level_t from = hairpinStartLevel(hairpin->dynamicTypeFrom());
-    if (from == NATURAL_DYNAMIC_LEVEL) {
+    if (from == kNaturalDynamicLevel) {
         from = appliableDynamicLevel(track, rampStart + tickOffset);
     }
 
@@ -228,7 +228,7 @@ void PlaybackContext::handleHairpin(const Hairpin* hairpin, int tickOffset)
     const dynamic_level_t endLevel = hairpinEndLevel(endType);
     dynamic_level_t target = static_cast<dynamic_level_t>(from + step);
     bool hasContraryEnd = false;
-    if (endLevel != NATURAL_DYNAMIC_LEVEL) {
+    if (endLevel != kNaturalDynamicLevel) {
         if ((crescendo && endLevel > from) || (!crescendo && endLevel < from)) {
             target = endLevel;
         } else {
@@ -240,7 +240,7 @@ void PlaybackContext::handleHairpin(const Hairpin* hairpin, int tickOffset)
     bool endOccupied = false;
     if (const auto trackIt = m_dynamicsByTrack.find(track); trackIt != m_dynamicsByTrack.end()) {
         const auto it = trackIt->second.find(end + tickOffset);
-        if (it != trackIt->second.end() && it->second.level != NATURAL_DYNAMIC_LEVEL) {
+        if (it != trackIt->second.end() && it->second.level != kNaturalDynamicLevel) {
             endOccupied = true;
             if (it->second.level != target) {
                 rampEnd = end - 1;
@@ -280,7 +280,7 @@ void PlaybackContext::updatePlayTechMap(const PlayTechAnnotation* annotation, in
     if ((type == PlayingTechniqueType::Natural || type == PlayingTechniqueType::Open)
         && !m_textArticulationsByTrack.empty()) {
         for (track_t track = m_partStartTrack; track < m_partEndTrack; ++track) {
-            m_textArticulationsByTrack[track][tick] = TextArticulationEvent { PC_ORDINARY_TECHNIQUE_CODE, track, 0 };
+            m_textArticulationsByTrack[track][tick] = TextArticulationEvent { kPcOrdinaryTechniqueCode, track, 0 };
         }
     }
 }
@@ -291,7 +291,7 @@ void PlaybackContext::updateSoundPresetAndTextArticulationMap(
     for (const auto& [staff, flag] : flagsByStaff) {
         const staff_idx_t flagStaff = flag->staffIdx();
         for (track_t track = m_partStartTrack; track < m_partEndTrack; ++track) {
-            const size_t trackStaff = track / VOICES;
+            const size_t trackStaff = track / kVoices;
             if (trackStaff != flagStaff) {
                 // A staff with its own flag in this segment keeps it.
                 if (!flag->applyToAllStaves() || flagsByStaff.count(trackStaff) > 0) {
@@ -308,7 +308,7 @@ void PlaybackContext::updateSoundPresetAndTextArticulationMap(
                 m_textArticulationsByTrack[track][tick] = TextArticulationEvent { flag->playingTechnique(), track, 0 };
             }
         }
-        if (flag->playingTechnique() == PC_ORDINARY_TECHNIQUE_CODE) {
+        if (flag->playingTechnique() == kPcOrdinaryTechniqueCode) {
             m_playTechniquesByTick[tick] = PlayingTechniqueType::Natural;
         }
     }
@@ -332,8 +332,8 @@ void PlaybackContext::updateSyllableMap(const TextBase* text, int tick)
         }
     }
 
-    const track_idx_t firstTrack = text->staffIdx() * VOICES;
-    for (track_idx_t voice = 0; voice < VOICES; ++voice) {
+    const track_idx_t firstTrack = text->staffIdx() * kVoices;
+    for (track_idx_t voice = 0; voice < kVoices; ++voice) {
         event.layerIndex = firstTrack + voice;
         m_syllablesByTrack[firstTrack + voice][tick] = event;
     }
@@ -365,7 +365,7 @@ PlaybackContext::SoundPresetsByTimestamp PlaybackContext::soundPresets(const Sco
         return result;
     }
     for (const auto& [track, byTick] : m_soundPresetsByTrack) {
-        if (m_voicesInUse.count(track % VOICES) == 0) {
+        if (m_voicesInUse.count(track % kVoices) == 0) {
             continue;
         }
         for (const auto& [tick, events] : byTick) {
@@ -383,7 +383,7 @@ PlaybackContext::TextArticulationsByTimestamp PlaybackContext::textArticulations
         return result;
     }
     for (const auto& [track, byTick] : m_textArticulationsByTrack) {
-        if (m_voicesInUse.count(track % VOICES) == 0) {
+        if (m_voicesInUse.count(track % kVoices) == 0) {
             continue;
         }
         for (const auto& [tick, event] : byTick) {
@@ -400,7 +400,7 @@ PlaybackContext::SyllablesByTimestamp PlaybackContext::syllables(const Score* sc
         return result;
     }
     for (const auto& [track, byTick] : m_syllablesByTrack) {
-        if (m_voicesInUse.count(track % VOICES) == 0) {
+        if (m_voicesInUse.count(track % kVoices) == 0) {
             continue;
         }
         for (const auto& [tick, event] : byTick) {
@@ -461,7 +461,7 @@ bool PlaybackContext::shouldSkipTrack(track_t track) const
     if (track == orva::nidx) {
         return true;
     }
-    return m_voicesInUse.count(track % VOICES) == 0;
+    return m_voicesInUse.count(track % kVoices) == 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -519,7 +519,7 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
             handleSpanners(items, repeatSegment->tick, repeatSegment->endTick(), tickOffset);
             handleMeasureRepeats(measureRepeats, tickOffset);
         }
-        for (size_t voice = 0; voice < VOICES; ++voice) {
+        for (size_t voice = 0; voice < kVoices; ++voice) {
             if (voicesInUse & (1u << voice)) {
                 m_voicesInUse.insert(voice);
             }
@@ -529,7 +529,7 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
     for (track_t track = m_partStartTrack; track < m_partEndTrack; ++track) {
         DynamicMap& map = m_dynamicsByTrack[track];
         if (map.find(0) == map.end()) {
-            map.emplace(0, DynamicLevelInfo { NATURAL_DYNAMIC_LEVEL, 0 });
+            map.emplace(0, DynamicLevelInfo { kNaturalDynamicLevel, 0 });
         }
     }
 }

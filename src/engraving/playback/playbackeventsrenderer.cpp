@@ -30,11 +30,11 @@ using namespace tes::engraving;
 
 namespace {
 // 5250 is "mf"; 3200 and 3250 are MIDI keys 76 and 77.
-constexpr dynamic_level_t PER_METRONOME_LEVEL = 5250;
-constexpr pitch_level_t PER_DOWNBEAT_PITCH = 3200;
-constexpr pitch_level_t PER_BEAT_PITCH = 3250;
+constexpr dynamic_level_t kPerMetronomeLevel = 5250;
+constexpr pitch_level_t kPerDownbeatPitch = 3200;
+constexpr pitch_level_t kPerBeatPitch = 3250;
 // Items without a tempo of their own sound at 120 quarter notes per minute.
-constexpr double PER_DEFAULT_BPS = 2.0;
+constexpr double kPerDefaultBps = 2.0;
 
 ArticulationMap makeStandardArticulationMap(const ArticulationsProfilePtr& profile, timestamp_t timestamp,
                                             duration_t duration)
@@ -79,8 +79,8 @@ orva::mpe::NoteEvent buildMetronomeEvent(const TimeSigFrac& timeSig, double bps,
     const int numerator = timeSig.num();
     const int unitTicks = (numerator != 0 && timeSig.den() != 0) ? (numerator * 1920 / timeSig.den()) / numerator : 0;
     const duration_t duration = perTicksToDuration(unitTicks, bps);
-    const pitch_level_t pitch = beatType == BeatType::Downbeat ? PER_DOWNBEAT_PITCH : PER_BEAT_PITCH;
-    return orva::mpe::NoteEvent(timestamp, duration, 0, 0, pitch, PER_METRONOME_LEVEL,
+    const pitch_level_t pitch = beatType == BeatType::Downbeat ? kPerDownbeatPitch : kPerBeatPitch;
+    return orva::mpe::NoteEvent(timestamp, duration, 0, 0, pitch, kPerMetronomeLevel,
                      makeStandardArticulationMap(profile, timestamp, duration), bps, 0.f, ValuesCurve<short>());
 }
 
@@ -193,11 +193,11 @@ void PlaybackEventsRenderer::renderFixedNoteEvent(const Note* note, timestamp_t 
     ctx.nominalDynamicLevel = actualDynamicLevel;
     ctx.positionTick = tick;
     // The length measured at 120 quarter notes per minute.
-    ctx.durationTicks = static_cast<int>(truncToInt64(static_cast<double>(actualDuration) * PER_DEFAULT_BPS * 480.0
+    ctx.durationTicks = static_cast<int>(truncToInt64(static_cast<double>(actualDuration) * kPerDefaultBps * 480.0
                                                       / 1000000.0));
     ctx.endTick = tick + ctx.durationTicks;
     ctx.positionTickOffset = utick - tick;
-    ctx.beatsPerSecond = PER_DEFAULT_BPS;
+    ctx.beatsPerSecond = kPerDefaultBps;
     ctx.timeSignatureFraction = TimeSigFrac(TimeSigMap::DEFAULT_TIME_SIGNATURE.numerator(),
                                             TimeSigMap::DEFAULT_TIME_SIGNATURE.denominator());
     ctx.score = score;
@@ -242,7 +242,7 @@ void PlaybackEventsRenderer::renderChordSymbol(const Harmony* chordSymbol, int t
     const duration_t duration = timestampFromUTick(score, utick + length) - timestamp;
     const double bps = score->tempomap()->multipliedTempo(tick).val();
     const dynamic_level_t level = playbackCtx ? playbackCtx->appliableDynamicLevel(chordSymbol->track(), utick)
-                                  : NATURAL_DYNAMIC_LEVEL;
+                                  : kNaturalDynamicLevel;
     const Key key = staff->keySigEvent(chordSymbol->tick()).key();
     const ArticulationMap articulations = makeStandardArticulationMap(profile, timestamp, duration);
 
@@ -283,7 +283,7 @@ void PlaybackEventsRenderer::renderChordSymbol(const Harmony* chordSymbol, times
         list.emplace_back(orva::mpe::NoteEvent(actualTimestamp, actualDuration, static_cast<voice_layer_idx_t>(chordSymbol->voice()),
                                     static_cast<staff_layer_idx_t>(chordSymbol->staffIdx()),
                                     notePitchLevel(tpc, octave, 0.0), actualDynamicLevel, articulations,
-                                    PER_DEFAULT_BPS, 0.f, ValuesCurve<short>()));
+                                    kPerDefaultBps, 0.f, ValuesCurve<short>()));
     }
 }
 

@@ -41,7 +41,7 @@ const String& pmChordSymbolsInstrumentId()
 
 // Score ticks of a measure-repeat chain are followed at most this many links: a chain
 // that loops back stops there.
-constexpr int PM_MAX_MEASURE_REPEAT_LINKS = 10000;
+constexpr int kPmMaxMeasureRepeatLinks = 10000;
 
 bool pmHasToReloadScoreType(ElementType type)
 {
@@ -231,7 +231,7 @@ void PlaybackModel::load(Score* score)
         }
 
         const int endTick = pmScoreEndTick(m_score);
-        const track_idx_t trackCount = m_score->nstaves() * VOICES;
+        const track_idx_t trackCount = m_score->nstaves() * kVoices;
         updateSetupData();
         updateContext(0, trackCount);
         updateEvents(0, endTick, 0, trackCount);
@@ -260,7 +260,7 @@ void PlaybackModel::reload()
     {
         PmBuildGuard guard(m_buildDepth);
         const int endTick = pmScoreEndTick(m_score);
-        const track_idx_t trackCount = m_score->nstaves() * VOICES;
+        const track_idx_t trackCount = m_score->nstaves() * kVoices;
 
         clearExpiredTracks();
         clearExpiredContexts(0, trackCount);
@@ -454,7 +454,7 @@ void PlaybackModel::processSegment(int tickPositionOffset, const Segment* segmen
         return;
     }
 
-    const track_idx_t trackCount = m_score->nstaves() * VOICES;
+    const track_idx_t trackCount = m_score->nstaves() * kVoices;
     for (track_idx_t track = 0; track < trackCount; ++track) {
         const EngravingItem* item = segment->element(track);
         if (!item) {
@@ -525,7 +525,7 @@ void PlaybackModel::processMeasureRepeat(int tickPositionOffset, const MeasureRe
         return;
     }
     std::unordered_set<const Measure*> visited { currentMeasure };
-    for (int link = 0; link < PM_MAX_MEASURE_REPEAT_LINKS && source->measureRepeatCount(staffIdx) > 0; ++link) {
+    for (int link = 0; link < kPmMaxMeasureRepeatLinks && source->measureRepeatCount(staffIdx) > 0; ++link) {
         if (!visited.insert(source).second) {
             return;
         }
@@ -1034,9 +1034,9 @@ void PlaybackModel::applyTiedNotesTickBoundaries(const Note* note, TickBoundarie
 std::pair<track_idx_t, track_idx_t> PlaybackModel::trackBoundaries(const ScoreChanges& changes) const
 {
     if (hasToReloadScore(changes) || pmRangeIsUnset(changes)) {
-        return { 0, m_score->nstaves() * VOICES };
+        return { 0, m_score->nstaves() * kVoices };
     }
-    return { changes.firstStaff * VOICES, changes.lastStaff * VOICES + VOICES };
+    return { changes.firstStaff * kVoices, changes.lastStaff * kVoices + kVoices };
 }
 
 void PlaybackModel::notifyAboutChanges(const InstrumentTrackIdSet& oldTracks, const ChangedTrackIdSet& changedTracks)
@@ -1154,7 +1154,7 @@ void PlaybackModel::triggerEventsForItems(const std::vector<const EngravingItem*
         atZero.emplace_back(syllable);
     }
 
-    dynamic_level_t level = NATURAL_DYNAMIC_LEVEL;
+    dynamic_level_t level = kNaturalDynamicLevel;
     for (const EngravingItem* item : items) {
         if (m_scoreDynamicsOffstream) {
             const bool ownVelocity = item->type() == ElementType::NOTE

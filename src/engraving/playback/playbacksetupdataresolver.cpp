@@ -16,7 +16,7 @@ using namespace orva::mpe;
 namespace tes::engraving {
 namespace {
 // Built while the program starts: the fallback of every load that meets an unknown instrument.
-const PlaybackSetupData PIANO_SETUP_DATA(SoundId::Piano, SoundCategory::Keyboards, {}, false);
+const PlaybackSetupData kPianoSetupData(SoundId::Piano, SoundCategory::Keyboards, {}, false);
 }
 
 void PlaybackSetupDataResolver::resolveSetupData(const Instrument* instrument, PlaybackSetupData& result) const
@@ -37,25 +37,25 @@ void PlaybackSetupDataResolver::resolveSetupData(const Instrument* instrument, P
 
     LOGW() << "Unable to resolve setup data for instrument, id: " << setupDataLogText(instrument->id())
            << ", family: " << setupDataLogText(instrument->family()) << "; fallback to piano";
-    result = PIANO_SETUP_DATA;
+    result = kPianoSetupData;
 }
 
 void PlaybackSetupDataResolver::resolveChordSymbolsSetupData(const Instrument* instrument, PlaybackSetupData& result) const
 {
     if (instrument->stringData()->strings() == 0) {
-        result = PIANO_SETUP_DATA;
+        result = kPianoSetupData;
         return;
     }
-    static const PlaybackSetupData CHORD_SYMBOLS_SETUP_DATA(SoundId::Guitar, SoundCategory::Strings,
+    static const PlaybackSetupData kChordSymbolsSetupData(SoundId::Guitar, SoundCategory::Strings,
                                                              { SoundSubCategory::Plucked, SoundSubCategory::Acoustic,
                                                                SoundSubCategory::Nylon }, false);
-    result = CHORD_SYMBOLS_SETUP_DATA;
+    result = kChordSymbolsSetupData;
 }
 
 void PlaybackSetupDataResolver::resolveMetronomeSetupData(PlaybackSetupData& result) const
 {
-    static const PlaybackSetupData METRONOME_SETUP_DATA(SoundId::Block, SoundCategory::Percussions,
+    static const PlaybackSetupData kMetronomeSetupData(SoundId::Block, SoundCategory::Percussions,
                                                          { SoundSubCategory::Wooden }, false);
-    result = METRONOME_SETUP_DATA;
+    result = kMetronomeSetupData;
 }
 }

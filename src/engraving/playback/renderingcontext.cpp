@@ -128,7 +128,7 @@ RenderingContext tes::engraving::buildRenderingCtx(const Chord* chord, int tickP
     ctx.beatsPerSecond = score->tempomap()->multipliedTempo(tick).val();
     ctx.timeSignatureFraction = score->sigmap()->timesig(tick).timesig();
     ctx.nominalDynamicLevel = playbackCtx ? playbackCtx->appliableDynamicLevel(chord->track(), tick + tickPositionOffset)
-                              : NATURAL_DYNAMIC_LEVEL;
+                              : kNaturalDynamicLevel;
     ctx.positionTick = tick;
     ctx.endTick = tick + ticks;
     ctx.durationTicks = ticks;
@@ -176,6 +176,6 @@ pitch_level_t tes::engraving::notePitchLevel(int playingTpc, int playingOctave, 
     } else if (natural > 11) {
         correction = -1;
     }
-    const int16_t level = static_cast<int16_t>(pitchClass * PITCH_LEVEL_STEP + (playingOctave + correction) * 600);
-    return truncToInt16(static_cast<double>(level) + playingTuning / 100.0 * PITCH_LEVEL_STEP);
+    const int16_t level = static_cast<int16_t>(pitchClass * kPitchLevelStep + (playingOctave + correction) * 600);
+    return truncToInt16(static_cast<double>(level) + playingTuning / 100.0 * kPitchLevelStep);
 }

@@ -23,7 +23,7 @@ class Score;
 struct RenderingContext {
     orva::mpe::timestamp_t nominalTimestamp = 0;
     orva::mpe::duration_t nominalDuration = 0;
-    orva::mpe::dynamic_level_t nominalDynamicLevel = orva::mpe::NATURAL_DYNAMIC_LEVEL;
+    orva::mpe::dynamic_level_t nominalDynamicLevel = orva::mpe::kNaturalDynamicLevel;
     int positionTick = 0;
     int endTick = 0;
     int durationTicks = 0;
@@ -50,7 +50,7 @@ struct NominalNoteCtx {
     orva::mpe::timestamp_t timestamp = 0;
     orva::mpe::duration_t duration = 0;
     double beatsPerSecond = 0.0;
-    orva::mpe::dynamic_level_t dynamicLevel = orva::mpe::NATURAL_DYNAMIC_LEVEL;
+    orva::mpe::dynamic_level_t dynamicLevel = orva::mpe::kNaturalDynamicLevel;
     float userVelocityFraction = 0.f;
     orva::mpe::pitch_level_t pitchLevel = 0;
     RenderingContext chordCtx;

@@ -32,8 +32,8 @@ const SetupDataEntry* findSetupDataEntry(const SetupDataTable& table, const Inst
 PlaybackSetupData setupDataFromEntry(const SetupDataEntry* entry, const Instrument* instrument)
 {
     if (!entry) {
-        static const PlaybackSetupData DEFAULT_SETUP_DATA;
-        return DEFAULT_SETUP_DATA;
+        static const PlaybackSetupData kDefaultSetupData;
+        return kDefaultSetupData;
     }
     if (!entry->addsPrimarySubCategory) {
         return entry->setupData;

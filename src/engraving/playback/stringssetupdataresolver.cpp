@@ -7,7 +7,7 @@ using namespace orva::mpe;
 namespace tes::engraving {
 namespace {
 // Instrument id, sound, subcategories; the rows are data generated from the sound list.
-const SetupDataRow STRINGS_SETUP_DATA_ROWS[] = {
+const SetupDataRow kStringsSetupDataRows[] = {
     { "harp", SoundId::Harp, 1, { SoundSubCategory::Plucked } },
     { "cavaquinho", SoundId::Cavaquinho, 3,
       { SoundSubCategory::Plucked, SoundSubCategory::Acoustic, SoundSubCategory::Steel } },
@@ -164,7 +164,7 @@ const SetupDataRow STRINGS_SETUP_DATA_ROWS[] = {
 const SetupDataTable& StringsSetupDataResolver::table()
 {
     static const SetupDataTable rows
-        = makeSetupDataTable(STRINGS_SETUP_DATA_ROWS, std::size(STRINGS_SETUP_DATA_ROWS), SoundCategory::Strings, SoundId::Violin);
+        = makeSetupDataTable(kStringsSetupDataRows, std::size(kStringsSetupDataRows), SoundCategory::Strings, SoundId::Violin);
     return rows;
 }
 

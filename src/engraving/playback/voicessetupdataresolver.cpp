@@ -7,7 +7,7 @@ using namespace orva::mpe;
 namespace tes::engraving {
 namespace {
 // Instrument id, sound, subcategories; the rows are data generated from the sound list.
-const SetupDataRow VOICES_SETUP_DATA_ROWS[] = {
+const SetupDataRow kVoicesSetupDataRows[] = {
     { "boy-soprano", SoundId::Choir, 2, { SoundSubCategory::Boy, SoundSubCategory::Soprano } },
     { "soprano", SoundId::Choir, 1, { SoundSubCategory::Soprano } },
     { "soprano-c-clef", SoundId::Choir, 1, { SoundSubCategory::Soprano } },
@@ -31,7 +31,7 @@ const SetupDataRow VOICES_SETUP_DATA_ROWS[] = {
 const SetupDataTable& VoicesSetupDataResolver::table()
 {
     static const SetupDataTable rows
-        = makeSetupDataTable(VOICES_SETUP_DATA_ROWS, std::size(VOICES_SETUP_DATA_ROWS), SoundCategory::Voices);
+        = makeSetupDataTable(kVoicesSetupDataRows, std::size(kVoicesSetupDataRows), SoundCategory::Voices);
     return rows;
 }
 

@@ -7,7 +7,7 @@ using namespace orva::mpe;
 namespace tes::engraving {
 namespace {
 // Instrument id, sound, subcategories; the rows are data generated from the sound list.
-const SetupDataRow WINDS_SETUP_DATA_ROWS[] = {
+const SetupDataRow kWindsSetupDataRows[] = {
     { "winds", SoundId::WindsGroup, 0, {} },
     { "eb-piccolo", SoundId::Piccolo, 0, {} },
     { "db-piccolo", SoundId::Piccolo, 0, {} },
@@ -328,7 +328,7 @@ const SetupDataRow WINDS_SETUP_DATA_ROWS[] = {
 const SetupDataTable& WindsSetupDataResolver::table()
 {
     static const SetupDataTable rows
-        = makeSetupDataTable(WINDS_SETUP_DATA_ROWS, std::size(WINDS_SETUP_DATA_ROWS), SoundCategory::Winds, SoundId::Flute);
+        = makeSetupDataTable(kWindsSetupDataRows, std::size(kWindsSetupDataRows), SoundCategory::Winds, SoundId::Flute);
     return rows;
 }
 

@@ -25,7 +25,7 @@ struct ItemTypeRendering {
     uint8_t rendering;
 };
 
-inline constexpr ItemTypeRendering ITEM_TYPE_RENDERING[] = {
+inline constexpr ItemTypeRendering kItemTypeRendering[] = {
     { ElementType::INVALID, NOT_RENDERED },
     { ElementType::BRACKET_ITEM, NOT_RENDERED },
     { ElementType::PART, NOT_RENDERED },
@@ -181,18 +181,18 @@ inline constexpr ItemTypeRendering ITEM_TYPE_RENDERING[] = {
 
 constexpr bool itemTypeRenderingInOrder()
 {
-    for (size_t i = 0; i < std::size(ITEM_TYPE_RENDERING); ++i) {
-        if (static_cast<size_t>(ITEM_TYPE_RENDERING[i].type) != i) {
+    for (size_t i = 0; i < std::size(kItemTypeRendering); ++i) {
+        if (static_cast<size_t>(kItemTypeRendering[i].type) != i) {
             return false;
         }
     }
-    return std::size(ITEM_TYPE_RENDERING) == static_cast<size_t>(ElementType::MAXTYPE);
+    return std::size(kItemTypeRendering) == static_cast<size_t>(ElementType::MAXTYPE);
 }
 static_assert(itemTypeRenderingInOrder(), "every element type needs its row, in enumeration order");
 
 constexpr bool isRendered(ElementType type, ItemRendering how)
 {
     const auto i = static_cast<size_t>(type);
-    return i < std::size(ITEM_TYPE_RENDERING) && (ITEM_TYPE_RENDERING[i].rendering & how) != 0;
+    return i < std::size(kItemTypeRendering) && (kItemTypeRendering[i].rendering & how) != 0;
 }
 }

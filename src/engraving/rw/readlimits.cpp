@@ -24,8 +24,8 @@ using namespace orva;
 
 namespace tes::engraving::rw {
 // Playback unrolls repeats within the same limits.
-static_assert(RepeatList::DEFAULT_MAX_UNROLLED_TICKS == MAX_TICKS);
-static_assert(RepeatList::MAX_UNROLLED_MEASURES == size_t(MAX_MEASURES));
+static_assert(RepeatList::kDefaultMaxUnrolledTicks == kMaxTicks);
+static_assert(RepeatList::kMaxUnrolledMeasures == size_t(kMaxMeasures));
 
 namespace {
 String rlOffset(const XmlReader& e)
@@ -39,8 +39,8 @@ bool isMeasureLengthInRange(const Fraction& len)
     const int64_t n = len.numerator();
     const int64_t d = len.denominator();
     // Both bounded before anything is multiplied: no product overflows.
-    return n > 0 && n <= INT32_MAX && d > 0 && d <= MAX_MEASURE_DENOMINATOR && d <= int64_t(128) * n
-           && n <= MAX_MEASURE_WHOLES * d;
+    return n > 0 && n <= INT32_MAX && d > 0 && d <= kMaxMeasureDenominator && d <= int64_t(128) * n
+           && n <= kMaxMeasureWholes * d;
 }
 
 namespace {
@@ -80,16 +80,16 @@ void raiseInvalidMeasureLength(XmlReader& e, const String& text)
 
 bool isTupletNotesInRange(int64_t notes)
 {
-    if (notes >= -MAX_TUPLET_NOTES && notes <= MAX_TUPLET_NOTES) {
+    if (notes >= -kMaxTupletNotes && notes <= kMaxTupletNotes) {
         return true;
     }
-    LOGW() << "tuplet of " << notes << " notes, more than " << MAX_TUPLET_NOTES << ": not kept";
+    LOGW() << "tuplet of " << notes << " notes, more than " << kMaxTupletNotes << ": not kept";
     return false;
 }
 
 double tempoFromFile(double bps)
 {
-    const double used = std::isfinite(bps) ? std::clamp(bps, TempoText::MIN_TEMPO, TempoText::MAX_TEMPO) : 2.0;
+    const double used = std::isfinite(bps) ? std::clamp(bps, TempoText::kMinTempo, TempoText::kMaxTempo) : 2.0;
     if (used != bps) {
         LOGW() << "tempo " << bps << " out of range: " << used << " used";
     }
@@ -102,7 +102,7 @@ double playbackFactorFromFile(double v, const char* what, bool keepNonPositive)
     if (!std::isfinite(v)) {
         used = 1.0;
     } else if (v > 0.0 || !keepNonPositive) {
-        used = std::clamp(v, MIN_PLAYBACK_FACTOR, MAX_PLAYBACK_FACTOR);
+        used = std::clamp(v, kMinPlaybackFactor, kMaxPlaybackFactor);
     }
     if (used != v) {
         LOGW() << what << " " << v << " out of range: " << used << " used";
@@ -119,10 +119,10 @@ bool isNestedTupletRatioInRange(const Tuplet* outer, const Fraction& ratio)
         return true;
     }
     // Tuplet chains come from files: a cycle must not hang the walk.
-    constexpr int MAX_DEPTH = 64;
+    constexpr int kMaxDepth = 64;
     int depth = 0;
     for (const Tuplet* t = outer; t; t = t->tuplet()) {
-        if (++depth > MAX_DEPTH) {
+        if (++depth > kMaxDepth) {
             break;
         }
         const int64_t n = std::abs(int64_t(t->ratio().numerator()));
@@ -141,14 +141,14 @@ bool isNestedTupletRatioInRange(const Tuplet* outer, const Fraction& ratio)
             num /= g;
             den /= g;
         }
-        if (num > MAX_TUPLET_NOTES || den > MAX_TUPLET_NOTES) {
-            LOGW() << "tuplets nested to a ratio of " << num << ":" << den << ", more than " << MAX_TUPLET_NOTES
+        if (num > kMaxTupletNotes || den > kMaxTupletNotes) {
+            LOGW() << "tuplets nested to a ratio of " << num << ":" << den << ", more than " << kMaxTupletNotes
                    << " notes: the inner one is not kept";
             return false;
         }
     }
-    if (depth > MAX_DEPTH) {
-        LOGW() << "tuplets nested more than " << MAX_DEPTH << " deep: the inner one is not kept";
+    if (depth > kMaxDepth) {
+        LOGW() << "tuplets nested more than " << kMaxDepth << " deep: the inner one is not kept";
         return false;
     }
     return true;
@@ -163,12 +163,12 @@ bool isDurationInRange(const Fraction& d)
 {
     // Both fields bounded before the product: none overflows.
     return d.numerator() > 0 && d.denominator() > 0 && d.numerator() <= INT32_MAX && d.denominator() <= INT32_MAX
-           && d.numerator() <= MAX_MEASURE_WHOLES * d.denominator();
+           && d.numerator() <= kMaxMeasureWholes * d.denominator();
 }
 
 std::optional<Fraction> tickFromFile(int64_t ticks)
 {
-    if (ticks < 0 || ticks > MAX_TICKS) {
+    if (ticks < 0 || ticks > kMaxTicks) {
         return std::nullopt;
     }
     return Fraction::fromTicks(int(ticks));
@@ -185,19 +185,19 @@ bool isPositionInRange(const Fraction& tick)
     const int64_t n = tick.numerator();
     const int64_t d = tick.denominator();
     // In 128 bits: the fields of a fraction a file moved to may use all of their 64.
-    return d > 0 && n >= 0 && __int128(n) * Fraction::TICKS_PER_WHOLE <= __int128(MAX_TICKS) * d;
+    return d > 0 && n >= 0 && __int128(n) * Fraction::kTicksPerWhole <= __int128(kMaxTicks) * d;
 }
 
 bool checkReadVoicePosition(XmlReader& e, const Measure* m, const Fraction& tick)
 {
     if (isPositionInRange(tick)) {
         const Fraction start = m->tick();
-        const Fraction reach = std::max(Fraction(int(MAX_MEASURE_WHOLES), 1), m->ticks());
+        const Fraction reach = std::max(Fraction(int(kMaxMeasureWholes), 1), m->ticks());
         if (tick >= start && tick <= start + reach) {
             return true;
         }
     }
-    const __int128 ticks = tick.denominator() > 0 ? __int128(tick.numerator()) * Fraction::TICKS_PER_WHOLE / tick.denominator()
+    const __int128 ticks = tick.denominator() > 0 ? __int128(tick.numerator()) * Fraction::kTicksPerWhole / tick.denominator()
                            : __int128(0);
     raiseInvalidTick(e, int64_t(std::clamp<__int128>(ticks, INT64_MIN, INT64_MAX)));
     return false;
@@ -242,22 +242,22 @@ int readPitchText(XmlReader& e)
 
 bool acceptMeasure(XmlReader& e, const Score* score, const Fraction& tick, const Fraction& len)
 {
-    if (score->measures()->size() >= MAX_MEASURES) {
+    if (score->measures()->size() >= kMaxMeasures) {
         e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: the score has more than %2 measures and frames")
-                     .arg(rlOffset(e), String::number(MAX_MEASURES)));
+                     .arg(rlOffset(e), String::number(kMaxMeasures)));
         return false;
     }
     const int64_t staves = std::max<int64_t>(1, int64_t(score->nstaves()));
-    if ((int64_t(score->measures()->size()) + 1) * staves > MAX_STAFF_MEASURES) {
+    if ((int64_t(score->measures()->size()) + 1) * staves > kMaxStaffMeasures) {
         e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: the score has more than %2 measures on its %3 staves")
-                     .arg(rlOffset(e), String::number(static_cast<long long>(MAX_STAFF_MEASURES / staves)),
+                     .arg(rlOffset(e), String::number(static_cast<long long>(kMaxStaffMeasures / staves)),
                           String::number(static_cast<long long>(staves))));
         return false;
     }
     const Fraction end = tick + len;
-    if (tick < Fraction(0, 1) || end > Fraction::fromTicks(MAX_TICKS)) {
+    if (tick < Fraction(0, 1) || end > Fraction::fromTicks(kMaxTicks)) {
         e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: the score is longer than %2 whole notes")
-                     .arg(rlOffset(e), String::number(static_cast<long long>(MAX_TICKS / Fraction::TICKS_PER_WHOLE))));
+                     .arg(rlOffset(e), String::number(static_cast<long long>(kMaxTicks / Fraction::kTicksPerWhole))));
         return false;
     }
     return true;

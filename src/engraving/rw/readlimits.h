@@ -28,26 +28,26 @@ namespace tes::engraving::rw {
 
 //! Measures and frames of one score: layout and painting of a file beyond this would take
 //! minutes and gigabytes.
-constexpr int MAX_MEASURES = 20000;
+constexpr int kMaxMeasures = 20000;
 
 //! Measures times staves: what layout and painting cost grows with. At the measure limit a score
 //! may have 40 staves; the largest file this admits is laid out and drawn in about a minute.
-constexpr int64_t MAX_STAFF_MEASURES = 800000;
+constexpr int64_t kMaxStaffMeasures = 800000;
 
 //! Positions are counted in ints of 1920 per whole note; every position and length of a
 //! score stays below this, so that a position plus a length never overflows.
-constexpr int MAX_TICKS = 1 << 30;
+constexpr int kMaxTicks = 1 << 30;
 
 //! A measure (or a time signature) lasts from 1/128 of a whole note up to this many whole
 //! notes...
-constexpr int64_t MAX_MEASURE_WHOLES = 256;
+constexpr int64_t kMaxMeasureWholes = 256;
 //! ...and is written with no larger denominator than the ticks of a whole note: the
 //! time-signature map counts a measure's ticks as numerator × 1920 / denominator in an int.
-constexpr int64_t MAX_MEASURE_DENOMINATOR = Fraction::TICKS_PER_WHOLE;
+constexpr int64_t kMaxMeasureDenominator = Fraction::kTicksPerWhole;
 
 //! True for a measure length or time signature a score can hold, as it is written: a
-//! denominator from 1 to MAX_MEASURE_DENOMINATOR, at least 1/128 and at most
-//! MAX_MEASURE_WHOLES whole notes.
+//! denominator from 1 to kMaxMeasureDenominator, at least 1/128 and at most
+//! kMaxMeasureWholes whole notes.
 bool isMeasureLengthInRange(const Fraction& len);
 
 //! The measure length "n/d" read from a file, reduced, the sign of a negative denominator
@@ -66,19 +66,19 @@ void raiseInvalidMeasureLength(XmlReader& e, const orva::String& text);
 //! The distance between two staff lines, in spaces, that a file may give: from a tenth of a
 //! space to ten (a staff of the most lines then stays a few pages high, and every product of a
 //! line position with the distance stays an int).
-constexpr double MIN_LINE_DISTANCE = 0.1;
-constexpr double MAX_LINE_DISTANCE = 10.0;
+constexpr double kMinLineDistance = 0.1;
+constexpr double kMaxLineDistance = 10.0;
 
 //! The largest shift of a staff's notes a staff type may give, in spaces ("yoffset") or steps
 //! ("stepOffset"): note lines are counted from it in ints.
-constexpr int MAX_STAFF_TYPE_OFFSET = 1000;
+constexpr int kMaxStaffTypeOffset = 1000;
 
 //! The most notes either side of a tuplet's ratio may count: a ratio beyond it gives lengths
 //! that no measure holds (and products of ticks that no int holds).
-constexpr int64_t MAX_TUPLET_NOTES = 1000;
+constexpr int64_t kMaxTupletNotes = 1000;
 
 //! Whether a tuplet's "actualNotes" or "normalNotes" read from a file (sign as written) is a
-//! count a tuplet can keep: within MAX_TUPLET_NOTES either way. Logs a warning when not; the
+//! count a tuplet can keep: within kMaxTupletNotes either way. Logs a warning when not; the
 //! reader then keeps the tuplet's members without it.
 bool isTupletNotesInRange(int64_t notes);
 
@@ -89,8 +89,8 @@ double tempoFromFile(double bps);
 
 //! The least and largest factor by which a file may stretch time or tempo: a fermata's time
 //! stretch, a gradual tempo change's factor. Tempi divided or multiplied by them stay positive.
-constexpr double MIN_PLAYBACK_FACTOR = 0.01;
-constexpr double MAX_PLAYBACK_FACTOR = 100.0;
+constexpr double kMinPlaybackFactor = 0.01;
+constexpr double kMaxPlaybackFactor = 100.0;
 
 //! Such a factor read from a file: brought within the range, a number that is not finite made 1,
 //! each with a warning. With keepNonPositive, zero and negative ones (a fermata's stretch that
@@ -113,7 +113,7 @@ E enumFromFile(int64_t value, E first, E last, E fallback, const char* what)
 }
 
 //! Whether a tuplet of the ratio may stand inside `outer` (null: inside none): the product of
-//! its ratio with those of the tuplets around it, reduced, counts no more than MAX_TUPLET_NOTES
+//! its ratio with those of the tuplets around it, reduced, counts no more than kMaxTupletNotes
 //! notes either side, as a single ratio does (deep nests of triplets made positions and lengths
 //! whose products no 64-bit number holds). Logs a warning when not; the reader then keeps the
 //! tuplet's members without it.
@@ -124,13 +124,13 @@ bool isNestedTupletRatioInRange(const Tuplet* outer, const Fraction& ratio);
 bool isDurationInRange(const Fraction& d);
 
 //! A position read from a file (already in ticks of 1920 per whole note): nothing when it lies
-//! before the start or beyond MAX_TICKS.
+//! before the start or beyond kMaxTicks.
 std::optional<Fraction> tickFromFile(int64_t ticks);
 
 //! Raises the reader's error for a position out of range.
 void raiseInvalidTick(XmlReader& e, int64_t ticks);
 
-//! True for a position (in whole notes) from the start up to MAX_TICKS: where a voice's chords,
+//! True for a position (in whole notes) from the start up to kMaxTicks: where a voice's chords,
 //! rests and location moves may take the reader. False for a zero denominator.
 bool isPositionInRange(const Fraction& tick);
 
@@ -153,7 +153,7 @@ int pitchFromFile(int pitch);
 int readPitchText(XmlReader& e);
 
 //! Whether the score can take one more measure or frame that starts at `tick` and lasts `len`
-//! (0 for a frame): within MAX_MEASURES, MAX_STAFF_MEASURES and MAX_TICKS. Raises the reader's error when not.
+//! (0 for a frame): within kMaxMeasures, kMaxStaffMeasures and kMaxTicks. Raises the reader's error when not.
 bool acceptMeasure(XmlReader& e, const Score* score, const Fraction& tick, const Fraction& len);
 
 //! After a staff's "Measure" element was read into `m`: whether the read can go on. False,

@@ -20,7 +20,7 @@ struct NamedMetaTag {
 };
 
 // Older files name these tags by element; the current form is "metaTag" with a name.
-constexpr NamedMetaTag NAMED_META_TAGS[] = {
+constexpr NamedMetaTag kNamedMetaTags[] = {
     { "movement-number", u"movementNumber" },
     { "movement-title", u"movementTitle" },
     { "work-number", u"workNumber" },
@@ -107,7 +107,7 @@ bool readScoreMetaTag(Score* score, const AsciiStringView& tag, XmlReader& e)
         score->setMetaTag(name, e.readText());
         return true;
     }
-    for (const NamedMetaTag& named : NAMED_META_TAGS) {
+    for (const NamedMetaTag& named : kNamedMetaTags) {
         if (tag == named.element) {
             score->setMetaTag(String(named.tag), e.readText());
             return true;

@@ -34,19 +34,19 @@ using namespace orva;
 namespace tes::engraving {
 namespace {
 //! Far above any real version, far below where the arithmetic could overflow.
-constexpr long long TVXLOADER_MAX_VERSION_PART = 100000;
+constexpr long long kTvxloaderMaxVersionPart = 100000;
 
 long long tvxloaderVersionPart(std::string_view s)
 {
     long long v = 0;
     const auto res = std::from_chars(s.data(), s.data() + s.size(), v, 10);
     if (res.ec == std::errc::result_out_of_range) {
-        return TVXLOADER_MAX_VERSION_PART;
+        return kTvxloaderMaxVersionPart;
     }
     if (res.ec != std::errc() || v < 0) {
         return 0;
     }
-    return std::min(v, TVXLOADER_MAX_VERSION_PART);
+    return std::min(v, kTvxloaderMaxVersionPart);
 }
 
 //! Reads a style entry into a style; an empty entry leaves the style as it is.

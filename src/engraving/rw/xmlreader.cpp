@@ -161,8 +161,8 @@ String XmlReader::readXml()
 
 void XmlReader::htmlToString(int level, String& s)
 {
-    if (level > MAX_HTML_DEPTH) {
-        LOGD() << "markup nested deeper than " << MAX_HTML_DEPTH << " levels is left out: " << name();
+    if (level > kMaxHtmlDepth) {
+        LOGD() << "markup nested deeper than " << kMaxHtmlDepth << " levels is left out: " << name();
         skipCurrentElement();
         return;
     }

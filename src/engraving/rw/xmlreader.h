@@ -21,7 +21,7 @@ class XmlReader : public orva::XmlStreamReader
 {
 public:
     //! Nesting deeper than this is not copied out by readXml(): the rest is skipped.
-    static constexpr int MAX_HTML_DEPTH = 256;
+    static constexpr int kMaxHtmlDepth = 256;
 
     XmlReader() = default;
     explicit XmlReader(orva::io::IODevice* device)

@@ -23,7 +23,7 @@ constexpr size_t idx(ElementType t)
 class Builder
 {
 public:
-    using Cells = std::array<std::array<double, TOT_ELEMENT_TYPES>, TOT_ELEMENT_TYPES>;
+    using Cells = std::array<std::array<double, kTotElementTypes>, kTotElementTypes>;
 
     explicit Builder(Cells& cells)
         : m_cells(cells) {}
@@ -255,7 +255,7 @@ void PaddingTable::createTable(const MStyle& style)
 
 double PaddingTable::padding(ElementType left, ElementType right) const
 {
-    ON_ASSERT_FAILED(idx(left) < TOT_ELEMENT_TYPES && idx(right) < TOT_ELEMENT_TYPES) {
+    ON_ASSERT_FAILED(idx(left) < kTotElementTypes && idx(right) < kTotElementTypes) {
         return m_minPadding;
     }
     return m_cells[idx(left)][idx(right)];

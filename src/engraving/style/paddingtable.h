@@ -8,7 +8,7 @@
 namespace tes::engraving {
 class MStyle;
 
-inline constexpr size_t TOT_ELEMENT_TYPES = static_cast<size_t>(ElementType::MAXTYPE);
+inline constexpr size_t kTotElementTypes = static_cast<size_t>(ElementType::MAXTYPE);
 
 //! The minimum horizontal gap between two neighbouring items by their types, in
 //! layout units: one cell for every ordered pair (left type, right type). A score
@@ -33,9 +33,9 @@ public:
     double minPadding() const { return m_minPadding; }
 
 private:
-    using Row = std::array<double, TOT_ELEMENT_TYPES>;
+    using Row = std::array<double, kTotElementTypes>;
 
-    std::array<Row, TOT_ELEMENT_TYPES> m_cells {};
+    std::array<Row, kTotElementTypes> m_cells {};
     double m_minPadding = 0.0;
 };
 }

@@ -53,8 +53,8 @@ void PageSizeSetAccessor::setSpatium(double v) { m_style.set(Sid::spatium, v); }
 bool isPageFormatInRange(const MStyle& style)
 {
     const PageSizeGetAccessor page(style);
-    const auto side = [](double v) { return std::isfinite(v) && v >= MIN_PAGE_INCHES && v <= MAX_PAGE_INCHES; };
-    const auto margin = [](double v) { return std::isfinite(v) && v >= 0.0 && v <= MAX_PAGE_INCHES; };
+    const auto side = [](double v) { return std::isfinite(v) && v >= kMinPageInches && v <= kMaxPageInches; };
+    const auto margin = [](double v) { return std::isfinite(v) && v >= 0.0 && v <= kMaxPageInches; };
     const double w = page.width();
     const double h = page.height();
     const double pw = page.printableWidth();

@@ -5,11 +5,11 @@ class MStyle;
 
 //! Page sides a score may ask for, in inches: smaller than any sheet a printer takes, or
 //! larger than the 200 inches (14400 points) a PDF page may measure, is no page to lay out.
-constexpr double MIN_PAGE_INCHES = 1.0;
-constexpr double MAX_PAGE_INCHES = 200.0;
+constexpr double kMinPageInches = 1.0;
+constexpr double kMaxPageInches = 200.0;
 
-//! Whether the style's page can be laid out: width and height within MIN_PAGE_INCHES and
-//! MAX_PAGE_INCHES, a printable width above 0 and no wider than the page, margins not negative
+//! Whether the style's page can be laid out: width and height within kMinPageInches and
+//! kMaxPageInches, a printable width above 0 and no wider than the page, margins not negative
 //! and the top and bottom ones leaving some height. False for a value that is not finite.
 bool isPageFormatInRange(const MStyle& style);
 

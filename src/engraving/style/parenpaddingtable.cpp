@@ -66,12 +66,12 @@ void ParenPaddingTable::initPaddingTable(double padding)
 double ParenPaddingTable::padding(ElementType left, ElementType right) const
 {
     if (left == T::PARENTHESIS) {
-        ON_ASSERT_FAILED(parenIdx(right) < TOT_ELEMENT_TYPES) {
+        ON_ASSERT_FAILED(parenIdx(right) < kTotElementTypes) {
             return m_minPadding;
         }
         return m_paddingAfterParen[parenIdx(right)];
     }
-    ON_ASSERT_FAILED(parenIdx(left) < TOT_ELEMENT_TYPES) {
+    ON_ASSERT_FAILED(parenIdx(left) < kTotElementTypes) {
         return m_minPadding;
     }
     return m_paddingBeforeParen[parenIdx(left)];

@@ -53,7 +53,7 @@ protected:
 
     void fillSignatureTable(const MStyle& style, const SignatureAfter& after);
 
-    using Side = std::array<double, TOT_ELEMENT_TYPES>;
+    using Side = std::array<double, kTotElementTypes>;
 
     void setBefore(ElementType t, double v) { m_paddingBeforeParen[static_cast<size_t>(t)] = v; }
     void setAfter(ElementType t, double v) { m_paddingAfterParen[static_cast<size_t>(t)] = v; }

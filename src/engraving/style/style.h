@@ -26,7 +26,7 @@ class MStyle
 {
 public:
     //! Length units per millimetre (1200 per inch): the unit of the spatium value.
-    static constexpr double DPMM = 1200.0 / 25.4;
+    static constexpr double kDpmm = 1200.0 / 25.4;
 
     MStyle() = default;
 
@@ -86,7 +86,7 @@ private:
     void applyReadAdjustments(int tvxVersion);
     double absoluteLength(Sid idx, double sp) const;
 
-    std::array<PropertyValue, STYLE_COUNT> m_values;
-    std::array<double, STYLE_COUNT> m_precomputedValues {};
+    std::array<PropertyValue, kStyleCount> m_values;
+    std::array<double, kStyleCount> m_precomputedValues {};
 };
 }

@@ -2002,7 +2002,7 @@ Q_ENUM_NS(Sid)
 
 using Sid = _Sid::Sid;
 
-inline constexpr size_t STYLE_COUNT = static_cast<size_t>(Sid::STYLES);
+inline constexpr size_t kStyleCount = static_cast<size_t>(Sid::STYLES);
 
 //! The built-in definition of every style setting: its key and its default, whose
 //! type is the setting's value type. Built once when the library is loaded and
@@ -2031,7 +2031,7 @@ public:
 
     //! Row N is the row of id N. Nothing checks the range: pass an id from 0 to
     //! STYLES - 1.
-    static const std::array<StyleValue, STYLE_COUNT> styleValues;
+    static const std::array<StyleValue, kStyleCount> styleValues;
 };
 }
 }

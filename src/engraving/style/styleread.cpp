@@ -114,13 +114,13 @@ bool enumFromNumber(int n, E last, E& out)
 //! The largest magnitude a number setting may have: every table default is within a few
 //! hundred (counts, distances in spaces, sizes in points, inches), and layout multiplies these
 //! settings with positions and with each other, which a number beyond this would overflow.
-constexpr double STYLE_MAX_NUMBER = 10000.0;
+constexpr double kStyleMaxNumber = 10000.0;
 
-//! A number setting, kept only within STYLE_MAX_NUMBER: otherwise the setting keeps its value.
+//! A number setting, kept only within kStyleMaxNumber: otherwise the setting keeps its value.
 template<typename T>
 void setBoundedNumber(MStyle& style, Sid idx, T n)
 {
-    if (!(double(n) >= -STYLE_MAX_NUMBER && double(n) <= STYLE_MAX_NUMBER)) {
+    if (!(double(n) >= -kStyleMaxNumber && double(n) <= kStyleMaxNumber)) {
         LOGW() << "value out of range for style setting " << MStyle::valueName(idx) << ": " << n;
         return;
     }
@@ -151,13 +151,13 @@ AlignH hPlacementFromNumber(int n)
 //! of these parts; the current setting has "Text" after the prefix.
 bool readOldTextSetting(MStyle& style, XmlReader& e, std::string_view prefix, std::string_view part)
 {
-    static constexpr std::string_view PARTS[] = {
+    static constexpr std::string_view kParts[] = {
         "FontFace", "FontSize", "FontSpatiumDependent", "FontStyle", "Align", "OffsetType", "Placement",
         "PosAbove", "PosBelow", "MinDistance", "FrameType", "FramePadding", "FrameWidth", "FrameRound",
         "FrameFgColor", "FrameBgColor",
     };
     bool known = false;
-    for (std::string_view p : PARTS) {
+    for (std::string_view p : kParts) {
         known = known || p == part;
     }
     if (!known) {
@@ -202,7 +202,7 @@ bool readFixedRule(MStyle& style, XmlReader& e, std::string_view tag, ReadChordL
     if (tag == "Spatium" || tag == "spatium") {
         const double mm = readNumber(e);
         if (mm > 0.0) {
-            style.set(Sid::spatium, mm * MStyle::DPMM);
+            style.set(Sid::spatium, mm * MStyle::kDpmm);
         } else {
             LOGW() << "spatium that is not a positive length ignored: " << mm;
         }
@@ -535,7 +535,7 @@ void MStyle::readSetting(XmlReader& e, Sid idx)
         return;
     case P_TYPE::SPATIUM: {
         const double n = readNumber(e);
-        if (n >= -STYLE_MAX_NUMBER && n <= STYLE_MAX_NUMBER) {
+        if (n >= -kStyleMaxNumber && n <= kStyleMaxNumber) {
             set(idx, Spatium(n));
         } else {
             LOGW() << "value out of range for style setting " << MStyle::valueName(idx) << ": " << n;

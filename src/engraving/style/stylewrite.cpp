@@ -162,7 +162,7 @@ void MStyle::save(XmlWriter& xml, bool onlyChanged) const
         }
         writeSetting(xml, row, v);
     }
-    xml.tag("spatium", spatium() / DPMM);
+    xml.tag("spatium", spatium() / kDpmm);
     xml.endElement();
 }
 }

@@ -14,11 +14,11 @@ namespace {
 using K = TextStylePropertyType;
 
 // An empty entry carries no style id and no property, so no search matches it.
-constexpr TextStyleProperty EMPTY { K::Undefined, Sid::NOSTYLE, Pid::END };
+constexpr TextStyleProperty kEmpty { K::Undefined, Sid::NOSTYLE, Pid::END };
 
-constexpr size_t DEFINED_TEXT_STYLES = static_cast<size_t>(TextStyleType::TEXT_TYPES);
+constexpr size_t kDefinedTextStyles = static_cast<size_t>(TextStyleType::TEXT_TYPES);
 
-constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
+constexpr std::array<TextStyle, kDefinedTextStyles> kTextStyles = { {
     // 0 default
     TextStyle { {
         { K::FontFace, Sid::defaultFontFace, Pid::FAMILY },
@@ -377,7 +377,7 @@ constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
         { K::MusicalSymbolsScale, Sid::dummyMusicalSymbolsScale, Pid::MUSICAL_SYMBOLS_SCALE },
         { K::MusicalSymbolSize, Sid::mmRestRangeMusicalSymbolSize, Pid::MUSIC_SYMBOL_SIZE },
         { K::Position, Sid::mmRestRangePosition, Pid::POSITION },
-        EMPTY,
+        kEmpty,
     } },
     // 18 tempo
     TextStyle { {
@@ -437,7 +437,7 @@ constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
         { K::FrameBgColor, Sid::metronomeFrameBgColor, Pid::FRAME_BG_COLOR },
         { K::MusicalSymbolsScale, Sid::dummyMusicalSymbolsScale, Pid::MUSICAL_SYMBOLS_SCALE },
         { K::MusicalSymbolSize, Sid::metronomeMusicalSymbolSize, Pid::MUSIC_SYMBOL_SIZE },
-        EMPTY,
+        kEmpty,
     } },
     // 21 repeat_play_count
     TextStyle { {
@@ -777,7 +777,7 @@ constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
         { K::FrameBgColor, Sid::articulationFrameBgColor, Pid::FRAME_BG_COLOR },
         { K::MusicalSymbolsScale, Sid::dummyMusicalSymbolsScale, Pid::MUSICAL_SYMBOLS_SCALE },
         { K::MusicalSymbolSize, Sid::articulationMusicalSymbolSize, Pid::MUSIC_SYMBOL_SIZE },
-        EMPTY,
+        kEmpty,
     } },
     // 38 sticking
     TextStyle { {
@@ -837,7 +837,7 @@ constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
         { K::FrameBgColor, Sid::tabFretNumberFrameBgColor, Pid::FRAME_BG_COLOR },
         { K::MusicalSymbolSize, Sid::tabFretNumberMusicalSymbolSize, Pid::MUSIC_SYMBOL_SIZE },
         { K::MusicalSymbolsScale, Sid::dummyMusicalSymbolsScale, Pid::MUSICAL_SYMBOLS_SCALE },
-        EMPTY,
+        kEmpty,
     } },
     // 41 guitar_fingering_lh
     TextStyle { {
@@ -897,7 +897,7 @@ constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
         { K::FrameBgColor, Sid::hammerOnPullOffTappingFrameBgColor, Pid::FRAME_BG_COLOR },
         { K::MusicalSymbolSize, Sid::hammerOnPullOffTappingMusicalSymbolSize, Pid::MUSIC_SYMBOL_SIZE },
         { K::MusicalSymbolsScale, Sid::dummyMusicalSymbolsScale, Pid::MUSICAL_SYMBOLS_SCALE },
-        EMPTY,
+        kEmpty,
     } },
     // 44 string_number
     TextStyle { {
@@ -937,7 +937,7 @@ constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
         { K::FrameBgColor, Sid::staffTextFrameBgColor, Pid::FRAME_BG_COLOR },
         { K::MusicalSymbolsScale, Sid::dummyMusicalSymbolsScale, Pid::MUSICAL_SYMBOLS_SCALE },
         { K::MusicalSymbolSize, Sid::stringTuningsMusicalSymbolSize, Pid::MUSIC_SYMBOL_SIZE },
-        EMPTY,
+        kEmpty,
     } },
     // 46 fret_diagram_fingering
     TextStyle { {
@@ -977,7 +977,7 @@ constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
         { K::FrameBgColor, Sid::fretDiagramFretNumberFrameBgColor, Pid::FRAME_BG_COLOR },
         { K::MusicalSymbolsScale, Sid::dummyMusicalSymbolsScale, Pid::MUSICAL_SYMBOLS_SCALE },
         { K::MusicalSymbolSize, Sid::fretDiagramFretNumberMusicalSymbolSize, Pid::MUSIC_SYMBOL_SIZE },
-        EMPTY,
+        kEmpty,
     } },
     // 48 harp_pedal_diagram
     TextStyle { {
@@ -1485,8 +1485,8 @@ constexpr std::array<TextStyle, DEFINED_TEXT_STYLES> TEXT_STYLES = { {
 const TextStyle* textStyle(TextStyleType type)
 {
     const size_t idx = static_cast<size_t>(type);
-    if (idx < DEFINED_TEXT_STYLES) {
-        return &TEXT_STYLES[idx];
+    if (idx < kDefinedTextStyles) {
+        return &kTextStyles[idx];
     }
     if (type == TextStyleType::TEXT_TYPES || type == TextStyleType::IGNORED_TYPES) {
         return nullptr;
@@ -1501,8 +1501,8 @@ const std::vector<TextStyleType>& allTextStyles()
 {
     static const std::vector<TextStyleType> styles = [] {
         std::vector<TextStyleType> v;
-        v.reserve(DEFINED_TEXT_STYLES - 1);
-        for (size_t t = 1; t < DEFINED_TEXT_STYLES; ++t) {
+        v.reserve(kDefinedTextStyles - 1);
+        for (size_t t = 1; t < kDefinedTextStyles; ++t) {
             v.push_back(static_cast<TextStyleType>(t));
         }
         return v;

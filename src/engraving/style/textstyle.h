@@ -42,10 +42,10 @@ struct TextStyleProperty {
     constexpr bool isEmpty() const { return type == TextStylePropertyType::Undefined; }
 };
 
-inline constexpr size_t TEXT_STYLE_SIZE = 17;
+inline constexpr size_t kTextStyleSize = 17;
 
 //! The definition of one text style. Short definitions end with empty entries.
-using TextStyle = std::array<TextStyleProperty, TEXT_STYLE_SIZE>;
+using TextStyle = std::array<TextStyleProperty, kTextStyleSize>;
 
 //! The constant definition of a text style type; null for TEXT_TYPES and
 //! IGNORED_TYPES, and null with an unreachable report for anything beyond.

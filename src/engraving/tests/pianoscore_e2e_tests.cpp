@@ -75,15 +75,15 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int MEASURES = 4;
-constexpr int BEATS = 4;
+constexpr int kMeasures = 4;
+constexpr int kBeats = 4;
 
 //! A title frame and four 4/4 measures for a piano (two staves), a rest on
 //! every beat of both staves.
 class PianoScoreTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     void SetUp() override
     {
@@ -109,12 +109,12 @@ protected:
         title = Factory::createTitleVBox(dummySystem);
         score->measures()->append(title);
 
-        for (int m = 0; m < MEASURES; ++m) {
+        for (int m = 0; m < kMeasures; ++m) {
             Measure* measure = Factory::createMeasure(dummySystem);
             measure->setTick(Fraction(m, 1));
             measure->setTicks(Fraction(4, 4));
             measure->setTimesig(Fraction(4, 4));
-            for (int beat = 0; beat < BEATS; ++beat) {
+            for (int beat = 0; beat < kBeats; ++beat) {
                 Segment* s = measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
                 for (track_idx_t track : { track_idx_t(0), track_idx_t(4) }) {
                     Rest* rest = Factory::createRest(s);
@@ -187,8 +187,8 @@ TEST_F(PianoScoreTests, title_frame_and_first_measure_are_found_at_tick_zero_in_
 
 TEST_F(PianoScoreTests, every_tick_finds_its_measure_and_segment)
 {
-    for (int m = 0; m < MEASURES; ++m) {
-        for (int beat = 0; beat < BEATS; ++beat) {
+    for (int m = 0; m < kMeasures; ++m) {
+        for (int beat = 0; beat < kBeats; ++beat) {
             const Fraction tick = Fraction(m, 1) + Fraction(beat, 4);
             SCOPED_TRACE(tick.ticks());
             EXPECT_EQ(score->tick2measure(tick), measures[m]);
@@ -201,11 +201,11 @@ TEST_F(PianoScoreTests, every_tick_finds_its_measure_and_segment)
         }
     }
     // The end of the score still finds the last measure and its end bar line.
-    EXPECT_EQ(score->tick2measure(Fraction(MEASURES, 1)), measures.back());
-    Segment* end = score->tick2segment(Fraction(MEASURES, 1));
+    EXPECT_EQ(score->tick2measure(Fraction(kMeasures, 1)), measures.back());
+    Segment* end = score->tick2segment(Fraction(kMeasures, 1));
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(end->segmentType(), SegmentType::EndBarLine);
-    EXPECT_EQ(score->tick2measure(Fraction(MEASURES, 1) + Fraction(1, 1920)), nullptr);
+    EXPECT_EQ(score->tick2measure(Fraction(kMeasures, 1) + Fraction(1, 1920)), nullptr);
 }
 
 TEST_F(PianoScoreTests, segment_walk_crosses_measures_in_tick_order)
@@ -218,7 +218,7 @@ TEST_F(PianoScoreTests, segment_walk_crosses_measures_in_tick_order)
         last = s->tick();
         ++count;
     }
-    EXPECT_EQ(count, MEASURES * BEATS);
+    EXPECT_EQ(count, kMeasures * kBeats);
     EXPECT_EQ(score->tick2rightSegment(Fraction(3, 8))->tick(), Fraction(2, 4));
     EXPECT_EQ(score->tick2leftSegment(Fraction(3, 8))->tick(), Fraction(1, 4));
 }
@@ -300,7 +300,7 @@ TEST_F(PianoScoreTests, tick_index_is_rebuilt_after_inserting_a_measure)
         tick += mb->ticks();
     }
     score->measures()->updateTickIndex();
-    EXPECT_EQ(score->measures()->size(), MEASURES + 2);
+    EXPECT_EQ(score->measures()->size(), kMeasures + 2);
     EXPECT_EQ(score->tick2measure(Fraction(1, 1)), added);
     EXPECT_EQ(score->tick2measure(Fraction(2, 1)), measures[1]);
     EXPECT_EQ(added->index(), 2);
@@ -309,7 +309,7 @@ TEST_F(PianoScoreTests, tick_index_is_rebuilt_after_inserting_a_measure)
 
 TEST_F(PianoScoreTests, repeat_on_the_second_measure_unrolls_playback_and_converts_ticks_both_ways)
 {
-    constexpr int BAR = 1920;
+    constexpr int kBar = 1920;
     measures[1]->setRepeatEnd(true);
     measures[1]->setRepeatCount(2);
     score->tempomap()->setTempo(0, 2.0);
@@ -318,22 +318,22 @@ TEST_F(PianoScoreTests, repeat_on_the_second_measure_unrolls_playback_and_conver
     RepeatList* rl = score->repeatList();
     ASSERT_EQ(rl->size(), 2u);
     // Measures 1-2, then 1-4: six bars played.
-    EXPECT_EQ(rl->ticks(), 6 * BAR);
-    for (int utick = 0; utick < rl->ticks(); utick += BAR / 4) {
+    EXPECT_EQ(rl->ticks(), 6 * kBar);
+    for (int utick = 0; utick < rl->ticks(); utick += kBar / 4) {
         SCOPED_TRACE(utick);
         const int tick = rl->utick2tick(utick);
-        const int expected = utick < 2 * BAR ? utick : utick - 2 * BAR;
+        const int expected = utick < 2 * kBar ? utick : utick - 2 * kBar;
         EXPECT_EQ(tick, expected);
         // The first occurrence of a tick is the one tick2utick answers: measures 1-2
         // on the first pass, 3-4 only on the second.
-        EXPECT_EQ(rl->tick2utick(tick), tick < 2 * BAR ? tick : tick + 2 * BAR);
+        EXPECT_EQ(rl->tick2utick(tick), tick < 2 * kBar ? tick : tick + 2 * kBar);
         EXPECT_DOUBLE_EQ(score->utick2utime(utick), utick / 960.0);
         EXPECT_EQ(score->utime2utick(utick / 960.0), utick);
     }
 
     // Without expansion the written order plays once.
     score->setExpandRepeats(false);
-    EXPECT_EQ(score->repeatList()->ticks(), MEASURES * BAR);
+    EXPECT_EQ(score->repeatList()->ticks(), kMeasures * kBar);
     EXPECT_EQ(score->repeatList()->size(), 1u);
 }
 
@@ -367,7 +367,7 @@ TEST_F(PianoScoreTests, beat_types_follow_the_time_signature_map)
     EXPECT_EQ(score->tick2beatType(Fraction(1, 1) + Fraction(1, 4)), BeatType::SimpleUnstressed);
     EXPECT_EQ(score->tick2beatType(Fraction(1, 1) + Fraction(1, 8)), BeatType::Subbeat);
     // Past the end of the score there is no beat.
-    EXPECT_EQ(score->tick2beatType(Fraction(MEASURES + 1, 1)), BeatType::Subbeat);
+    EXPECT_EQ(score->tick2beatType(Fraction(kMeasures + 1, 1)), BeatType::Subbeat);
 }
 
 TEST_F(PianoScoreTests, chords_read_in_any_order_keep_their_notes_sorted_and_tied_through_the_measure)
@@ -377,7 +377,7 @@ TEST_F(PianoScoreTests, chords_read_in_any_order_keep_their_notes_sorted_and_tie
     for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
         chords.push_back(replaceRestByChord(s, 0, { 67, 60, 64 }));
     }
-    ASSERT_EQ(chords.size(), size_t(BEATS));
+    ASSERT_EQ(chords.size(), size_t(kBeats));
     for (Chord* c : chords) {
         ASSERT_EQ(c->notes().size(), 3u);
         EXPECT_EQ(c->downNote()->pitch(), 60);
@@ -412,8 +412,8 @@ TEST_F(PianoScoreTests, chords_read_in_any_order_keep_their_notes_sorted_and_tie
         notes += e->isNote();
         rests += e->isRest();
     }
-    EXPECT_EQ(notes, size_t(3 * BEATS));
-    EXPECT_EQ(rests, size_t(BEATS));
+    EXPECT_EQ(notes, size_t(3 * kBeats));
+    EXPECT_EQ(rests, size_t(kBeats));
 }
 
 TEST_F(PianoScoreTests, grace_notes_come_before_their_chord_and_rests_pick_symbols_by_value)
@@ -453,7 +453,7 @@ TEST_F(PianoScoreTests, the_segment_after_a_chord_rest_is_found_across_measures_
     EXPECT_EQ(last->nextSegmentAfterCR(SegmentType::ChordRest), nullptr);
     Segment* bar = last->nextSegmentAfterCR(SegmentType::EndBarLine);
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->tick(), Fraction(MEASURES, 1));
+    EXPECT_EQ(bar->tick(), Fraction(kMeasures, 1));
 }
 
 TEST_F(PianoScoreTests, staves_answer_clef_key_and_time_signature_at_ticks)
@@ -479,7 +479,7 @@ TEST_F(PianoScoreTests, staves_answer_clef_key_and_time_signature_at_ticks)
     tsSeg->add(ts);
     upper->addTimeSig(ts);
 
-    for (int m = 0; m < MEASURES; ++m) {
+    for (int m = 0; m < kMeasures; ++m) {
         SCOPED_TRACE(m);
         const Fraction tick(m, 1);
         EXPECT_EQ(upper->clef(tick), ClefType::G);
@@ -494,7 +494,7 @@ TEST_F(PianoScoreTests, staves_answer_clef_key_and_time_signature_at_ticks)
     // Two measures more in front: the key and clef changes follow.
     for (int i = 0; i < 2; ++i) {
         Measure* more = Factory::createMeasure(score->rootItem()->dummy()->system());
-        more->setTick(Fraction(MEASURES + i, 1));
+        more->setTick(Fraction(kMeasures + i, 1));
         more->setTicks(Fraction(4, 4));
         score->measures()->append(more);
     }
@@ -597,7 +597,7 @@ TEST_F(PianoScoreTests, tempo_map_build_ticks_the_measures_and_fills_both_maps)
 
 TEST_F(PianoScoreTests, hairpin_and_volta_answer_their_ticks_ends_and_map_queries)
 {
-    constexpr int BAR = 1920;
+    constexpr int kBar = 1920;
     Segment* dummySeg = score->rootItem()->dummy()->segment();
 
     // A crescendo over the second half of measure 1 into measure 2, in the bass staff.
@@ -634,7 +634,7 @@ TEST_F(PianoScoreTests, hairpin_and_volta_answer_their_ticks_ends_and_map_querie
     std::vector<Spanner*> found;
     auto query = [&](int bar) {
         found.clear();
-        for (const auto& iv : score->spannerMap().findOverlapping(bar * BAR, bar * BAR + BAR - 1)) {
+        for (const auto& iv : score->spannerMap().findOverlapping(bar * kBar, bar * kBar + kBar - 1)) {
             found.push_back(iv.value);
         }
         return found;
@@ -646,7 +646,7 @@ TEST_F(PianoScoreTests, hairpin_and_volta_answer_their_ticks_ends_and_map_querie
 
     // The volta's measures play only on the second pass.
     RepeatList* rl = score->repeatList();
-    EXPECT_EQ(rl->ticks(), 7 * BAR);
+    EXPECT_EQ(rl->ticks(), 7 * kBar);
 
     score->removeElement(volta);
     score->removeElement(hairpin);
@@ -762,41 +762,41 @@ TEST_F(PianoScoreTests, first_measure_carries_signatures_that_agree_with_the_sta
     for (staff_idx_t i = 0; i < 2; ++i) {
         Staff* staff = score->staff(i);
         Clef* clef = Factory::createClef(clefSeg);
-        clef->setTrack(i * VOICES);
+        clef->setTrack(i * kVoices);
         clef->setClefType(i == 0 ? ClefType::G : ClefType::F);
         clefSeg->add(clef);
         staff->setClef(clef);
 
         KeySig* ks = Factory::createKeySig(keySeg);
-        ks->setTrack(i * VOICES);
+        ks->setTrack(i * kVoices);
         ks->setKey(Key::C);
         keySeg->add(ks);
         staff->setKey(Fraction(0, 1), ks->keySigEvent());
 
         TimeSig* ts = Factory::createTimeSig(tsSeg);
-        ts->setTrack(i * VOICES);
+        ts->setTrack(i * kVoices);
         ts->setSig(Fraction(4, 4), TimeSigType::FOUR_FOUR);
         tsSeg->add(ts);
         staff->addTimeSig(ts);
     }
     measures.back()->setEndBarLineType(BarLineType::END, 0);
-    measures.back()->setEndBarLineType(BarLineType::END, VOICES);
+    measures.back()->setEndBarLineType(BarLineType::END, kVoices);
 
     for (staff_idx_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const Staff* staff = score->staff(i);
-        const auto* clef = static_cast<const Clef*>(clefSeg->element(i * VOICES));
+        const auto* clef = static_cast<const Clef*>(clefSeg->element(i * kVoices));
         ASSERT_NE(clef, nullptr);
         EXPECT_TRUE(clef->isHeader());
         EXPECT_EQ(clef->clefType(), staff->clef(Fraction(0, 1)));
         EXPECT_EQ(ClefInfo::symId(clef->clefType()), i == 0 ? SymId::gClef : SymId::fClef);
 
-        const auto* ks = static_cast<const KeySig*>(keySeg->element(i * VOICES));
+        const auto* ks = static_cast<const KeySig*>(keySeg->element(i * kVoices));
         ASSERT_NE(ks, nullptr);
         EXPECT_EQ(ks->key(), staff->key(Fraction(0, 1)));
         EXPECT_TRUE(ks->isChange());
 
-        const auto* ts = static_cast<const TimeSig*>(tsSeg->element(i * VOICES));
+        const auto* ts = static_cast<const TimeSig*>(tsSeg->element(i * kVoices));
         ASSERT_NE(ts, nullptr);
         EXPECT_EQ(staff->timeSig(Fraction(0, 1)), ts);
         EXPECT_EQ(ts->sig(), first->timesig());
@@ -853,7 +853,7 @@ TEST_F(PianoScoreTests, a_tempo_text_a_rehearsal_mark_and_a_verse_of_lyrics_shap
     const LyricsSyllabic syllabic[] = { LyricsSyllabic::BEGIN, LyricsSyllabic::END, LyricsSyllabic::BEGIN,
                                         LyricsSyllabic::END };
     std::vector<Lyrics*> verse;
-    for (int beat = 0; beat < BEATS; ++beat) {
+    for (int beat = 0; beat < kBeats; ++beat) {
         Segment* s = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
         Chord* chord = replaceRestByChord(s, 0, { 72 });
         Lyrics* l = Factory::createLyrics(chord);
@@ -914,7 +914,7 @@ namespace {
 class PianoScoreLayoutTests : public layouttests::LayoutTestScore
 {
 protected:
-    static constexpr double EPS = 1e-6;
+    static constexpr double kEps = 1e-6;
 
     //! Every system lies inside its page's margins, every measure inside its system.
     static void expectInsideMargins(const Score* score)
@@ -927,10 +927,10 @@ protected:
             for (const System* system : page->systems()) {
                 const orva::PointF p = system->ldata()->pos();
                 const orva::RectF& bb = system->ldata()->bbox();
-                EXPECT_GE(p.x() + bb.left(), page->lm() - EPS);
-                EXPECT_LE(p.x() + bb.right(), pageWidth - page->rm() + EPS);
-                EXPECT_GE(p.y(), page->tm() - EPS);
-                EXPECT_LE(p.y() + bb.height(), pageHeight - page->bm() + EPS);
+                EXPECT_GE(p.x() + bb.left(), page->lm() - kEps);
+                EXPECT_LE(p.x() + bb.right(), pageWidth - page->rm() + kEps);
+                EXPECT_GE(p.y(), page->tm() - kEps);
+                EXPECT_LE(p.y() + bb.height(), pageHeight - page->bm() + kEps);
             }
         }
     }
@@ -1074,8 +1074,8 @@ TEST_F(PianoScoreLayoutTests, staff_skylines_hold_every_beam_where_it_is_finally
                                 continue;
                             }
                             found = true;
-                            EXPECT_GE(el.left(), drawn.left() - EPS);
-                            EXPECT_LE(el.right(), drawn.right() + EPS);
+                            EXPECT_GE(el.left(), drawn.left() - kEps);
+                            EXPECT_LE(el.right(), drawn.right() + kEps);
                         }
                     }
                     beamsInSkylines += found ? 1 : 0;
@@ -1234,7 +1234,7 @@ TEST_F(PianoScoreLayoutTests, a_hairpin_and_a_pedal_over_a_system_break_are_draw
             EXPECT_GT(box.width(), 0.0);
             EXPECT_GT(seg->pos2().x(), 0.0);
             // Below its staff: the hairpin under the treble staff, the pedal under the bass.
-            EXPECT_GT(seg->ldata()->pos().y(), score->staff(l.track / 4)->staffHeight() - EPS);
+            EXPECT_GT(seg->ldata()->pos().y(), score->staff(l.track / 4)->staffHeight() - kEps);
         }
     }
 
@@ -1468,9 +1468,9 @@ TEST_F(PianoScoreLayoutTests, the_hand_written_piano_file_reads_and_lays_out_int
 
     ASSERT_EQ(score->parts().size(), 1u);
     ASSERT_EQ(score->nstaves(), 2u);
-    EXPECT_EQ(score->nmeasures(), MEASURES);
+    EXPECT_EQ(score->nmeasures(), kMeasures);
     EXPECT_EQ(score->metaTag(u"workTitle"), u"Small Piano Piece");
-    EXPECT_EQ(score->lastMeasure()->endTick(), Fraction(MEASURES, 1));
+    EXPECT_EQ(score->lastMeasure()->endTick(), Fraction(kMeasures, 1));
 
     layoutScore(score.get());
     ASSERT_FALSE(score->pages().empty());
@@ -1481,7 +1481,7 @@ TEST_F(PianoScoreLayoutTests, the_hand_written_piano_file_reads_and_lays_out_int
             measuresInSystems += mb->isMeasure() ? 1 : 0;
         }
     }
-    EXPECT_EQ(measuresInSystems, size_t(MEASURES));
+    EXPECT_EQ(measuresInSystems, size_t(kMeasures));
 }
 }
 
@@ -1490,7 +1490,7 @@ TEST_F(PianoScoreLayoutTests, the_hand_written_piano_file_reads_and_lays_out_int
 namespace {
 // Two measures on two staves: G major, a slur over the first measure into the second, a tie
 // across the bar line and a dynamic; the lower staff rests.
-const char PIANO_SCORE_470[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char kPianoScore470[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <tessiva version="4.70">
 <Score><Division>480</Division>
 <Part id="1"><Staff id="1"/><Staff id="2"><defaultClef>F</defaultClef></Staff><trackName>Piano</trackName>
@@ -1526,7 +1526,7 @@ const char PIANO_SCORE_470[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 TEST_F(PianoScoreLayoutTests, a_hand_written_piano_score_reads_its_items_pairs_tie_and_slur_and_lays_out)
 {
     auto score = std::make_unique<MasterScore>();
-    XmlReader e(orva::ByteArray(PIANO_SCORE_470, sizeof(PIANO_SCORE_470) - 1));
+    XmlReader e(orva::ByteArray(kPianoScore470, sizeof(kPianoScore470) - 1));
     read460::Read460 reader;
     ASSERT_TRUE(reader.readScoreFile(score.get(), e, nullptr).success());
     ASSERT_EQ(score->nstaves(), 2u);
@@ -1715,7 +1715,7 @@ TEST_F(PianoScoreLayoutTests, the_piano_file_in_a_zip_container_loads_through_th
     ASSERT_TRUE(ret.success()) << ret.text();
     EXPECT_EQ(score->mscVersion(), 470);
     ASSERT_EQ(score->nstaves(), 2u);
-    EXPECT_EQ(score->nmeasures(), MEASURES);
+    EXPECT_EQ(score->nmeasures(), kMeasures);
 
     layoutScore(score.get());
     EXPECT_FALSE(score->pages().empty());
@@ -1881,7 +1881,7 @@ TEST(PianoScoreProjectTests, the_piano_file_loads_into_an_engraving_project_of_a
         EXPECT_FALSE(project->isCorruptedUponLoading());
 
         MasterScore* score = project->masterScore();
-        EXPECT_EQ(score->nmeasures(), MEASURES);
+        EXPECT_EQ(score->nmeasures(), kMeasures);
         EXPECT_FALSE(score->pages().empty());
         EXPECT_EQ(score->configuration(), static_cast<const IEngravingConfiguration*>(module.configuration().get()));
         // Every item of the score went through the live-object register
@@ -1981,7 +1981,7 @@ TEST_F(PianoScoreLayoutTests, lyrics_get_rows_under_the_staff_dashes_and_an_exte
     const double staffBottom = score->staff(0)->staffHeight();
     for (const Lyrics* l : { hap, py, ah }) {
         EXPECT_GT(l->yRelativeToStaff(), staffBottom);
-        EXPECT_NEAR(l->pagePos().y(), hap->pagePos().y(), EPS);
+        EXPECT_NEAR(l->pagePos().y(), hap->pagePos().y(), kEps);
     }
     ASSERT_TRUE(hap->separator());
     ASSERT_TRUE(ah->separator());
@@ -1996,7 +1996,7 @@ TEST_F(PianoScoreLayoutTests, lyrics_get_rows_under_the_staff_dashes_and_an_exte
     // A second layout gives the same rows.
     const double y = hap->pagePos().y();
     layoutScore(score.get());
-    EXPECT_NEAR(hap->pagePos().y(), y, EPS);
+    EXPECT_NEAR(hap->pagePos().y(), y, kEps);
 
     const System* system = score->firstMeasure()->system();
     ASSERT_FALSE(system->brackets().empty());
@@ -2006,7 +2006,7 @@ TEST_F(PianoScoreLayoutTests, lyrics_get_rows_under_the_staff_dashes_and_an_exte
     const std::vector<drawtests::DrawRecord> recs = rec.records();
     ASSERT_EQ(recs.size(), 1u);
     const SymId sym = brace->ldata()->braceSymbol;
-    EXPECT_NEAR(recs.front().transform.m11() * brace->symWidth(sym), brace->ldata()->bbox().width(), EPS);
+    EXPECT_NEAR(recs.front().transform.m11() * brace->symWidth(sym), brace->ldata()->bbox().width(), kEps);
 }
 
 // ---- Measure insertion: a new measure in the piano score, laid out ----
@@ -2106,7 +2106,7 @@ TEST_F(PianoScoreLayoutTests, a_volta_closing_a_system_ends_at_its_staffs_items_
         }
     }
     const double halfLine = 0.5 * volta->lineWidth().val() * volta->spatium();
-    EXPECT_NEAR(end.x(), seg->x() + seg->measure()->x() + seg->staffShape(staffIdx).right() - halfLine, EPS);
+    EXPECT_NEAR(end.x(), seg->x() + seg->measure()->x() + seg->staffShape(staffIdx).right() - halfLine, kEps);
 
     for (SpannerSegment* s : std::vector<SpannerSegment*>(volta->spannerSegments())) {
         s->setSystem(nullptr);

@@ -10,8 +10,8 @@
 
 namespace tes::engraving {
 //! The articulation code of ordinary playing, the technique a "natural" or "open" mark returns to.
-inline const orva::String ORDINARY_PLAYING_TECHNIQUE_CODE(u"ordinary_technique");
+inline const orva::String kOrdinaryPlayingTechniqueCode(u"ordinary_technique");
 
 //! A note or a rest: what note input starts from.
-inline const std::unordered_set<ElementType> NOTE_OR_REST_TYPES { ElementType::NOTE, ElementType::REST };
+inline const std::unordered_set<ElementType> kNoteOrRestTypes { ElementType::NOTE, ElementType::REST };
 }

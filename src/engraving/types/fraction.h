@@ -86,7 +86,7 @@ class Fraction
 {
 public:
     //! Integer ticks per whole note (480 per quarter note).
-    static constexpr int TICKS_PER_WHOLE = 1920;
+    static constexpr int kTicksPerWhole = 1920;
 
     constexpr Fraction() = default;
 
@@ -200,8 +200,8 @@ constexpr Fraction Fraction::fromTicks(int ticks)
     if (ticks == -1) {
         return Fraction(-1, 1);
     }
-    const int64_t g = fraction_detail::gcd(ticks, TICKS_PER_WHOLE);
-    return raw(ticks / g, TICKS_PER_WHOLE / g);
+    const int64_t g = fraction_detail::gcd(ticks, kTicksPerWhole);
+    return raw(ticks / g, kTicksPerWhole / g);
 }
 
 constexpr int Fraction::ticks() const
@@ -214,7 +214,7 @@ constexpr int Fraction::ticks() const
     }
     using namespace fraction_detail;
     const int64_t absNumerator = m_numerator < 0 ? neg(m_numerator) : m_numerator;
-    const int64_t rounded = add(mul(absNumerator, TICKS_PER_WHOLE), m_denominator / 2) / m_denominator;
+    const int64_t rounded = add(mul(absNumerator, kTicksPerWhole), m_denominator / 2) / m_denominator;
     return static_cast<int>(m_numerator < 0 ? neg(rounded) : rounded);
 }
 

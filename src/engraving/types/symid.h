@@ -3072,7 +3072,7 @@ enum class SymId : int32_t {
 };
 
 // The number of ids, symEnd included.
-inline constexpr int32_t SYMID_COUNT = static_cast<int32_t>(SymId::symEnd) + 1;
+inline constexpr int32_t kSymidCount = static_cast<int32_t>(SymId::symEnd) + 1;
 
 // Headers that see only the declaration in idsfwd.h write noSym as SymId {}.
 static_assert(SymId {} == SymId::noSym);

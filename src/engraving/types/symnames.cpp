@@ -12,7 +12,7 @@ namespace {
 bool isValid(SymId id)
 {
     const int32_t i = static_cast<int32_t>(id);
-    return i >= 0 && i < SYMID_COUNT;
+    return i >= 0 && i < kSymidCount;
 }
 }
 
@@ -53,7 +53,7 @@ SymId SymNames::symIdByName(const String& name, SymId def)
 
 SymId SymNames::symIdByUserName(const String& userName)
 {
-    for (int32_t i = 0; i < SYMID_COUNT; ++i) {
+    for (int32_t i = 0; i < kSymidCount; ++i) {
         if (s_symUserNames[i].translated() == userName) {
             return static_cast<SymId>(i);
         }
@@ -77,7 +77,7 @@ void SymNames::loadNameToSymIdHash()
         if (!s_nameToSymIdHash.empty()) {
             return;
         }
-        for (int32_t i = 0; i < SYMID_COUNT; ++i) {
+        for (int32_t i = 0; i < kSymidCount; ++i) {
             // emplace keeps the first id of a repeated name.
             s_nameToSymIdHash.emplace(s_symNames[i], static_cast<SymId>(i));
         }
@@ -86,7 +86,7 @@ void SymNames::loadNameToSymIdHash()
 
 SymNameMap SymNames::s_nameToSymIdHash;
 
-const AsciiStringView SymNames::s_symNames[SYMID_COUNT] = {
+const AsciiStringView SymNames::s_symNames[kSymidCount] = {
     "noSym",
     "4stringTabClef",
     "6stringTabClef",
@@ -3161,7 +3161,7 @@ TranslatableString plain(const char* text)
 }
 
 // "engraving/sym" names are translated; the others are shown as they are.
-const TranslatableString SymNames::s_symUserNames[SYMID_COUNT] = {
+const TranslatableString SymNames::s_symUserNames[kSymidCount] = {
     sym("No symbol"),
     plain("4-string tab clef"),
     plain("6-string tab clef"),

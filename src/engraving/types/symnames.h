@@ -45,8 +45,8 @@ public:
     // Fills s_nameToSymIdHash from s_symNames, once.
     static void loadNameToSymIdHash();
 
-    static const orva::AsciiStringView s_symNames[SYMID_COUNT];
-    static const orva::TranslatableString s_symUserNames[SYMID_COUNT];
+    static const orva::AsciiStringView s_symNames[kSymidCount];
+    static const orva::TranslatableString s_symUserNames[kSymidCount];
     // Empty until the first name lookup, then every name with its id.
     static SymNameMap s_nameToSymIdHash;
     static const SymNameMap s_oldNameToSymIdHash;

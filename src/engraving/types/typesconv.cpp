@@ -195,24 +195,24 @@ String TConv::translatedUserName(ElementType v)
 
 String TConv::toXml(AlignH v)
 {
-    const AsciiStringView xml = findItemByType(ALIGN_H_TYPES, v).xml;
+    const AsciiStringView xml = findItemByType(kAlignHTypes, v).xml;
     return String::fromAscii(xml.ascii(), xml.size());
 }
 
 AlignH TConv::fromXml(const AsciiStringView& tag, AlignH def)
 {
-    return findTypeByXmlTag(ALIGN_H_TYPES, tag, def);
+    return findTypeByXmlTag(kAlignHTypes, tag, def);
 }
 
 String TConv::toXml(AlignV v)
 {
-    const AsciiStringView xml = findItemByType(ALIGN_V_TYPES, v).xml;
+    const AsciiStringView xml = findItemByType(kAlignVTypes, v).xml;
     return String::fromAscii(xml.ascii(), xml.size());
 }
 
 AlignV TConv::fromXml(const AsciiStringView& tag, AlignV def)
 {
-    return findTypeByXmlTag(ALIGN_V_TYPES, tag, def);
+    return findTypeByXmlTag(kAlignVTypes, tag, def);
 }
 
 String TConv::toXml(const Align& v)
@@ -228,25 +228,25 @@ Align TConv::fromXml(const String& str, const Align& def)
         return def;
     }
     Align align;
-    align.horizontal = findTypeByPart(ALIGN_H_TYPES, parts.at(0), def.horizontal);
-    align.vertical = findTypeByPart(ALIGN_V_TYPES, parts.at(1), def.vertical);
+    align.horizontal = findTypeByPart(kAlignHTypes, parts.at(0), def.horizontal);
+    align.vertical = findTypeByPart(kAlignVTypes, parts.at(1), def.vertical);
     return align;
 }
 
 IntervalStep TConv::fromXml(const AsciiStringView& tag, IntervalStep def)
 {
-    return findTypeByXmlTag(INTERVAL_STEPS, tag, def);
+    return findTypeByXmlTag(kIntervalSteps, tag, def);
 }
 
 IntervalType TConv::fromXml(const AsciiStringView& tag, IntervalType def)
 {
-    return findTypeByXmlTag(INTERVAL_TYPES, tag, def);
+    return findTypeByXmlTag(kIntervalTypes, tag, def);
 }
 
 String TConv::toXml(const OrnamentInterval& v)
 {
-    const AsciiStringView step = findItemByType(INTERVAL_STEPS, v.step).xml;
-    const AsciiStringView type = findItemByType(INTERVAL_TYPES, v.type).xml;
+    const AsciiStringView step = findItemByType(kIntervalSteps, v.step).xml;
+    const AsciiStringView type = findItemByType(kIntervalTypes, v.type).xml;
     return String::fromAscii(step.ascii(), step.size()) + String(u",") + String::fromAscii(type.ascii(), type.size());
 }
 
@@ -258,42 +258,42 @@ OrnamentInterval TConv::fromXml(const String& str, const OrnamentInterval& def)
         return def;
     }
     OrnamentInterval interval;
-    interval.step = findTypeByPart(INTERVAL_STEPS, parts.at(0), def.step);
-    interval.type = findTypeByPart(INTERVAL_TYPES, parts.at(1), def.type);
+    interval.step = findTypeByPart(kIntervalSteps, parts.at(0), def.step);
+    interval.type = findTypeByPart(kIntervalTypes, parts.at(1), def.type);
     return interval;
 }
 
 // --- token tables
 
-TCONV_TOKENS(TiePlacement, TIE_PLACEMENT_TYPES)
-TCONV_TOKENS(TieDotsPlacement, TIE_DOTS_PLACEMENT_TYPES)
-TCONV_TOKENS(TimeSigPlacement, TIMESIG_PLACEMENTS)
-TCONV_TOKENS(TimeSigStyle, TIMESIG_STYLES)
-TCONV_TOKENS(TimeSigVSMargin, TIMESIG_VS_MARGINS)
-TCONV_TOKENS(NoteSpellingType, NOTE_SPELLING_TYPES)
-TCONV_TOKENS(ChordStylePreset, CHORD_STYLE_PRESETS)
+TCONV_TOKENS(TiePlacement, kTiePlacementTypes)
+TCONV_TOKENS(TieDotsPlacement, kTieDotsPlacementTypes)
+TCONV_TOKENS(TimeSigPlacement, kTimesigPlacements)
+TCONV_TOKENS(TimeSigStyle, kTimesigStyles)
+TCONV_TOKENS(TimeSigVSMargin, kTimesigVsMargins)
+TCONV_TOKENS(NoteSpellingType, kNoteSpellingTypes)
+TCONV_TOKENS(ChordStylePreset, kChordStylePresets)
 TCONV_TOKENS(TappingHand, TAPPING_HAND)
 TCONV_TOKENS(LHTappingSymbol, LH_TAPPING_SYMBOL)
 TCONV_TOKENS(RHTappingSymbol, RH_TAPPING_SYMBOL)
 TCONV_TOKENS(ParenthesesMode, PARENTHESES_MODE)
-TCONV_TOKENS(AutoCustomHide, AUTO_CUSTOM_HIDE_TYPES)
-TCONV_TOKENS(VoiceAssignment, VOICE_ASSIGNMENT_TYPES)
-TCONV_TOKENS(AutoOnOff, AUTO_ON_OFF_TYPES)
-TCONV_TOKENS(CapoParams::TransposeMode, CAPO_TRANSPOSE_MODES)
-TCONV_TOKENS(PartialSpannerDirection, PARTIAL_SPANNER_DIRECTION_TYPES)
-TCONV_TOKENS(OrnamentStyle, ORNAMENT_STYLES)
-TCONV_TOKENS(PlacementV, PLACEMENT_V_TYPES)
-TCONV_TOKENS(PlacementH, PLACEMENT_H_TYPES)
-TCONV_TOKENS(VeloType, VELO_TYPES)
-TCONV_TOKENS(TremoloBarType, TREMOLOBAR_TYPES)
-TCONV_TOKENS(LyricsSyllabic, LYRICS_SYLLABIC_TYPES)
-TCONV_TOKENS(LyricsDashSystemStart, LYRICS_DASH_SYSTEM_START_TYPES)
-TCONV_TOKENS(MeasureNumberPlacement, MEASURE_NUMBER_PLACEMENTS)
-TCONV_TOKENS(ChangeMethod, CHANGE_METHODS)
-TCONV_TOKENS(DynamicSpeed, DYNAMIC_SPEEDS)
-TCONV_TOKENS(KeyMode, KEY_MODES)
+TCONV_TOKENS(AutoCustomHide, kAutoCustomHideTypes)
+TCONV_TOKENS(VoiceAssignment, kVoiceAssignmentTypes)
+TCONV_TOKENS(AutoOnOff, kAutoOnOffTypes)
+TCONV_TOKENS(CapoParams::TransposeMode, kCapoTransposeModes)
+TCONV_TOKENS(PartialSpannerDirection, kPartialSpannerDirectionTypes)
+TCONV_TOKENS(OrnamentStyle, kOrnamentStyles)
+TCONV_TOKENS(PlacementV, kPlacementVTypes)
+TCONV_TOKENS(PlacementH, kPlacementHTypes)
+TCONV_TOKENS(VeloType, kVeloTypes)
+TCONV_TOKENS(TremoloBarType, kTremolobarTypes)
+TCONV_TOKENS(LyricsSyllabic, kLyricsSyllabicTypes)
+TCONV_TOKENS(LyricsDashSystemStart, kLyricsDashSystemStartTypes)
+TCONV_TOKENS(MeasureNumberPlacement, kMeasureNumberPlacements)
+TCONV_TOKENS(ChangeMethod, kChangeMethods)
+TCONV_TOKENS(DynamicSpeed, kDynamicSpeeds)
+TCONV_TOKENS(KeyMode, kKeyModes)
 
-TCONV_TO_XML(LineType, LINE_TYPES)
+TCONV_TO_XML(LineType, kLineTypes)
 
 LineType TConv::fromXml(const AsciiStringView& tag, LineType def)
 {
@@ -312,14 +312,14 @@ LineType TConv::fromXml(const AsciiStringView& tag, LineType def)
         default: break;
         }
     }
-    return findTypeByXmlTag(LINE_TYPES, tag, def);
+    return findTypeByXmlTag(kLineTypes, tag, def);
 }
 
-TCONV_TO_XML(TextPlace, TEXTPLACE_TYPES)
+TCONV_TO_XML(TextPlace, kTextplaceTypes)
 
 TextPlace TConv::fromXml(const AsciiStringView& tag, TextPlace def)
 {
-    if (const auto* item = findItemByXml(TEXTPLACE_TYPES, tag)) {
+    if (const auto* item = findItemByXml(kTextplaceTypes, tag)) {
         return item->type;
     }
 
@@ -339,32 +339,32 @@ TextPlace TConv::fromXml(const AsciiStringView& tag, TextPlace def)
     return oldit->type;
 }
 
-TCONV_TO_XML(BeamMode, BEAMMODE_TYPES)
+TCONV_TO_XML(BeamMode, kBeammodeTypes)
 
 BeamMode TConv::fromXml(const AsciiStringView& tag, BeamMode def)
 {
-    if (const auto* item = findItemByXml(BEAMMODE_TYPES, tag)) {
+    if (const auto* item = findItemByXml(kBeammodeTypes, tag)) {
         return item->type;
     }
-    return fromNumber(tag, def, [](int n) { return hasRowWithValue(BEAMMODE_TYPES, n); });
+    return fromNumber(tag, def, [](int n) { return hasRowWithValue(kBeammodeTypes, n); });
 }
 
-TCONV_TO_XML(BarLineType, BARLINE_TYPES)
+TCONV_TO_XML(BarLineType, kBarlineTypes)
 
 BarLineType TConv::fromXml(const AsciiStringView& tag, BarLineType def)
 {
-    if (const auto* item = findItemByXml(BARLINE_TYPES, tag)) {
+    if (const auto* item = findItemByXml(kBarlineTypes, tag)) {
         return item->type;
     }
     // A bar-line type is a set of the eleven single-bit types.
     return fromNumber(tag, def, [](int n) { return n > 0 && n <= 2047; });
 }
 
-TCONV_TO_XML(GlissandoStyle, GLISSANDO_STYLES)
+TCONV_TO_XML(GlissandoStyle, kGlissandoStyles)
 
 GlissandoStyle TConv::fromXml(const AsciiStringView& tag, GlissandoStyle def)
 {
-    if (const auto* item = findItemByXml(GLISSANDO_STYLES, tag)) {
+    if (const auto* item = findItemByXml(kGlissandoStyles, tag)) {
         return item->type;
     }
     if (sameToken(tag, "Chromatic")) {
@@ -375,57 +375,57 @@ GlissandoStyle TConv::fromXml(const AsciiStringView& tag, GlissandoStyle def)
 
 // --- named value tables
 
-TCONV_TOKENS(RepeatPlayCountPreset, REPEAT_PLAY_COUNT_PRESETS)
-TCONV_USER_NAME(RepeatPlayCountPreset, REPEAT_PLAY_COUNT_PRESETS)
-TCONV_TOKENS(Orientation, ORIENTATION_TYPES)
-TCONV_TOKENS(NoteHeadType, NOTEHEAD_TYPES)
-TCONV_TOKENS(NoteHeadScheme, NOTEHEAD_SCHEMES)
-TCONV_TOKENS(DurationType, DURATION_TYPES)
-TCONV_TOKENS(StaffGroup, STAFFGROUP_TYPES)
-TCONV_TOKENS(VibratoType, VIBRATO_TYPES)
-TCONV_USER_NAME(VibratoType, VIBRATO_TYPES)
-TCONV_TOKENS(PlayingTechniqueType, PLAY_TECH_TYPES)
-TCONV_USER_NAME(PlayingTechniqueType, PLAY_TECH_TYPES)
-TCONV_TOKENS(GradualTempoChangeType, TEMPO_CHANGE_TYPES)
-TCONV_USER_NAME(GradualTempoChangeType, TEMPO_CHANGE_TYPES)
-TCONV_TOKENS(LayoutBreakType, LAYOUTBREAK_TYPES)
-TCONV_USER_NAME(LayoutBreakType, LAYOUTBREAK_TYPES)
-TCONV_TOKENS(TremoloType, TREMOLO_TYPES)
-TCONV_USER_NAME(TremoloType, TREMOLO_TYPES)
-TCONV_TOKENS(ArpeggioType, ARPEGGIO_TYPES)
-TCONV_USER_NAME(ArpeggioType, ARPEGGIO_TYPES)
-TCONV_TOKENS(GlissandoType, GLISSANDO_TYPES)
-TCONV_USER_NAME(GlissandoType, GLISSANDO_TYPES)
-TCONV_USER_NAME(BracketType, BRACKET_TYPES)
-TCONV_USER_NAME(MarkerType, MARKER_TYPES)
-TCONV_USER_NAME(TrillType, TRILL_TYPES)
-TCONV_USER_NAME(JumpType, JUMP_TYPES)
+TCONV_TOKENS(RepeatPlayCountPreset, kRepeatPlayCountPresets)
+TCONV_USER_NAME(RepeatPlayCountPreset, kRepeatPlayCountPresets)
+TCONV_TOKENS(Orientation, kOrientationTypes)
+TCONV_TOKENS(NoteHeadType, kNoteheadTypes)
+TCONV_TOKENS(NoteHeadScheme, kNoteheadSchemes)
+TCONV_TOKENS(DurationType, kDurationTypes)
+TCONV_TOKENS(StaffGroup, kStaffgroupTypes)
+TCONV_TOKENS(VibratoType, kVibratoTypes)
+TCONV_USER_NAME(VibratoType, kVibratoTypes)
+TCONV_TOKENS(PlayingTechniqueType, kPlayTechTypes)
+TCONV_USER_NAME(PlayingTechniqueType, kPlayTechTypes)
+TCONV_TOKENS(GradualTempoChangeType, kTempoChangeTypes)
+TCONV_USER_NAME(GradualTempoChangeType, kTempoChangeTypes)
+TCONV_TOKENS(LayoutBreakType, kLayoutbreakTypes)
+TCONV_USER_NAME(LayoutBreakType, kLayoutbreakTypes)
+TCONV_TOKENS(TremoloType, kTremoloTypes)
+TCONV_USER_NAME(TremoloType, kTremoloTypes)
+TCONV_TOKENS(ArpeggioType, kArpeggioTypes)
+TCONV_USER_NAME(ArpeggioType, kArpeggioTypes)
+TCONV_TOKENS(GlissandoType, kGlissandoTypes)
+TCONV_USER_NAME(GlissandoType, kGlissandoTypes)
+TCONV_USER_NAME(BracketType, kBracketTypes)
+TCONV_USER_NAME(MarkerType, kMarkerTypes)
+TCONV_USER_NAME(TrillType, kTrillTypes)
+TCONV_USER_NAME(JumpType, kJumpTypes)
 TCONV_USER_NAME(NoteHeadGroup, NOTEHEAD_GROUPS)
 TCONV_USER_NAME(ClefType, CLEF_TYPES)
 TCONV_USER_NAME(TextStyleType, TEXTSTYLE_TYPES)
 
-TCONV_TO_XML(DirectionV, DIRECTIONV_TYPES)
+TCONV_TO_XML(DirectionV, kDirectionvTypes)
 
 DirectionV TConv::fromXml(const AsciiStringView& tag, DirectionV def)
 {
-    return findTypeByXmlTagSilent(DIRECTIONV_TYPES, tag, def);
+    return findTypeByXmlTagSilent(kDirectionvTypes, tag, def);
 }
 
-TCONV_TO_XML(DirectionH, DIRECTIONH_TYPES)
+TCONV_TO_XML(DirectionH, kDirectionhTypes)
 
 DirectionH TConv::fromXml(const AsciiStringView& tag, DirectionH def)
 {
-    if (const auto* item = findItemByXml(DIRECTIONH_TYPES, tag)) {
+    if (const auto* item = findItemByXml(kDirectionhTypes, tag)) {
         return item->type;
     }
-    return fromNumber(tag, def, [](int n) { return hasRowWithValue(DIRECTIONH_TYPES, n); });
+    return fromNumber(tag, def, [](int n) { return hasRowWithValue(kDirectionhTypes, n); });
 }
 
-TCONV_TO_XML(BracketType, BRACKET_TYPES)
+TCONV_TO_XML(BracketType, kBracketTypes)
 
 BracketType TConv::fromXml(const AsciiStringView& tag, BracketType def)
 {
-    if (const auto* item = findItemByXml(BRACKET_TYPES, tag)) {
+    if (const auto* item = findItemByXml(kBracketTypes, tag)) {
         return item->type;
     }
     if (sameToken(tag, "Akkolade")) {
@@ -434,11 +434,11 @@ BracketType TConv::fromXml(const AsciiStringView& tag, BracketType def)
     return def;
 }
 
-TCONV_TO_XML(MarkerType, MARKER_TYPES)
+TCONV_TO_XML(MarkerType, kMarkerTypes)
 
 MarkerType TConv::fromXml(const AsciiStringView& tag, MarkerType def)
 {
-    if (const auto* item = findItemByXml(MARKER_TYPES, tag)) {
+    if (const auto* item = findItemByXml(kMarkerTypes, tag)) {
         return item->type;
     }
     if (sameToken(tag, "Repeat")) {
@@ -447,11 +447,11 @@ MarkerType TConv::fromXml(const AsciiStringView& tag, MarkerType def)
     return def;
 }
 
-TCONV_TO_XML(TrillType, TRILL_TYPES)
+TCONV_TO_XML(TrillType, kTrillTypes)
 
 TrillType TConv::fromXml(const AsciiStringView& tag, TrillType def)
 {
-    if (const auto* item = findItemByXml(TRILL_TYPES, tag)) {
+    if (const auto* item = findItemByXml(kTrillTypes, tag)) {
         return item->type;
     }
     if (sameToken(tag, "pure")) {
@@ -492,7 +492,7 @@ TextStyleType TConv::fromXml(const AsciiStringView& tag, TextStyleType def)
     }
 
     // The display names that older files wrote in place of the token.
-    static const std::map<AsciiStringView, TextStyleType, AsciiStringViewLess> OLD_TEXTSTYLE_NAMES = {
+    static const std::map<AsciiStringView, TextStyleType, AsciiStringViewLess> kOldTextstyleNames = {
         { "Default", TextStyleType::DEFAULT },
         { "Title", TextStyleType::TITLE },
         { "Subtitle", TextStyleType::SUBTITLE },
@@ -558,8 +558,8 @@ TextStyleType TConv::fromXml(const AsciiStringView& tag, TextStyleType def)
         { "26", TextStyleType::STAFF },
     };
 
-    auto it = OLD_TEXTSTYLE_NAMES.find(tag);
-    if (it != OLD_TEXTSTYLE_NAMES.end()) {
+    auto it = kOldTextstyleNames.find(tag);
+    if (it != kOldTextstyleNames.end()) {
         return it->second;
     }
 
@@ -594,65 +594,65 @@ AccidentalRole TConv::fromXml(const AsciiStringView& tag, AccidentalRole def)
 
 // --- translated names
 
-TCONV_TRANSLATED(AlignH, ALIGN_H_TYPES)
-TCONV_TRANSLATED(AlignV, ALIGN_V_TYPES)
-TCONV_TRANSLATED(IntervalStep, INTERVAL_STEPS)
-TCONV_TRANSLATED(IntervalType, INTERVAL_TYPES)
-TCONV_TRANSLATED(TiePlacement, TIE_PLACEMENT_TYPES)
-TCONV_TRANSLATED(TieDotsPlacement, TIE_DOTS_PLACEMENT_TYPES)
-TCONV_TRANSLATED(TimeSigPlacement, TIMESIG_PLACEMENTS)
-TCONV_TRANSLATED(TimeSigStyle, TIMESIG_STYLES)
-TCONV_TRANSLATED(TimeSigVSMargin, TIMESIG_VS_MARGINS)
-TCONV_TRANSLATED(NoteSpellingType, NOTE_SPELLING_TYPES)
-TCONV_TRANSLATED(ChordStylePreset, CHORD_STYLE_PRESETS)
+TCONV_TRANSLATED(AlignH, kAlignHTypes)
+TCONV_TRANSLATED(AlignV, kAlignVTypes)
+TCONV_TRANSLATED(IntervalStep, kIntervalSteps)
+TCONV_TRANSLATED(IntervalType, kIntervalTypes)
+TCONV_TRANSLATED(TiePlacement, kTiePlacementTypes)
+TCONV_TRANSLATED(TieDotsPlacement, kTieDotsPlacementTypes)
+TCONV_TRANSLATED(TimeSigPlacement, kTimesigPlacements)
+TCONV_TRANSLATED(TimeSigStyle, kTimesigStyles)
+TCONV_TRANSLATED(TimeSigVSMargin, kTimesigVsMargins)
+TCONV_TRANSLATED(NoteSpellingType, kNoteSpellingTypes)
+TCONV_TRANSLATED(ChordStylePreset, kChordStylePresets)
 TCONV_TRANSLATED(TappingHand, TAPPING_HAND)
 TCONV_TRANSLATED(LHTappingSymbol, LH_TAPPING_SYMBOL)
 TCONV_TRANSLATED(RHTappingSymbol, RH_TAPPING_SYMBOL)
 TCONV_TRANSLATED(ParenthesesMode, PARENTHESES_MODE)
-TCONV_TRANSLATED(AutoCustomHide, AUTO_CUSTOM_HIDE_TYPES)
-TCONV_TRANSLATED(VoiceAssignment, VOICE_ASSIGNMENT_TYPES)
-TCONV_TRANSLATED(AutoOnOff, AUTO_ON_OFF_TYPES)
-TCONV_TRANSLATED(CapoParams::TransposeMode, CAPO_TRANSPOSE_MODES)
-TCONV_TRANSLATED(PartialSpannerDirection, PARTIAL_SPANNER_DIRECTION_TYPES)
-TCONV_TRANSLATED(OrnamentStyle, ORNAMENT_STYLES)
-TCONV_TRANSLATED(PlacementV, PLACEMENT_V_TYPES)
-TCONV_TRANSLATED(PlacementH, PLACEMENT_H_TYPES)
-TCONV_TRANSLATED(VeloType, VELO_TYPES)
-TCONV_TRANSLATED(TremoloBarType, TREMOLOBAR_TYPES)
-TCONV_TRANSLATED(LyricsSyllabic, LYRICS_SYLLABIC_TYPES)
-TCONV_TRANSLATED(LyricsDashSystemStart, LYRICS_DASH_SYSTEM_START_TYPES)
-TCONV_TRANSLATED(MeasureNumberPlacement, MEASURE_NUMBER_PLACEMENTS)
-TCONV_TRANSLATED(ChangeMethod, CHANGE_METHODS)
-TCONV_TRANSLATED(DynamicSpeed, DYNAMIC_SPEEDS)
-TCONV_TRANSLATED(KeyMode, KEY_MODES)
-TCONV_TRANSLATED(LineType, LINE_TYPES)
-TCONV_TRANSLATED(TextPlace, TEXTPLACE_TYPES)
-TCONV_TRANSLATED(BeamMode, BEAMMODE_TYPES)
-TCONV_TRANSLATED(BarLineType, BARLINE_TYPES)
-TCONV_TRANSLATED(GlissandoStyle, GLISSANDO_STYLES)
-TCONV_TRANSLATED(RepeatPlayCountPreset, REPEAT_PLAY_COUNT_PRESETS)
-TCONV_TRANSLATED(Orientation, ORIENTATION_TYPES)
-TCONV_TRANSLATED(NoteHeadType, NOTEHEAD_TYPES)
-TCONV_TRANSLATED(NoteHeadScheme, NOTEHEAD_SCHEMES)
-TCONV_TRANSLATED(DurationType, DURATION_TYPES)
-TCONV_TRANSLATED(StaffGroup, STAFFGROUP_TYPES)
-TCONV_TRANSLATED(VibratoType, VIBRATO_TYPES)
-TCONV_TRANSLATED(PlayingTechniqueType, PLAY_TECH_TYPES)
-TCONV_TRANSLATED(GradualTempoChangeType, TEMPO_CHANGE_TYPES)
-TCONV_TRANSLATED(LayoutBreakType, LAYOUTBREAK_TYPES)
-TCONV_TRANSLATED(TremoloType, TREMOLO_TYPES)
-TCONV_TRANSLATED(ArpeggioType, ARPEGGIO_TYPES)
-TCONV_TRANSLATED(GlissandoType, GLISSANDO_TYPES)
-TCONV_TRANSLATED(DirectionV, DIRECTIONV_TYPES)
-TCONV_TRANSLATED(DirectionH, DIRECTIONH_TYPES)
-TCONV_TRANSLATED(BracketType, BRACKET_TYPES)
-TCONV_TRANSLATED(MarkerType, MARKER_TYPES)
-TCONV_TRANSLATED(TrillType, TRILL_TYPES)
-TCONV_TRANSLATED(JumpType, JUMP_TYPES)
+TCONV_TRANSLATED(AutoCustomHide, kAutoCustomHideTypes)
+TCONV_TRANSLATED(VoiceAssignment, kVoiceAssignmentTypes)
+TCONV_TRANSLATED(AutoOnOff, kAutoOnOffTypes)
+TCONV_TRANSLATED(CapoParams::TransposeMode, kCapoTransposeModes)
+TCONV_TRANSLATED(PartialSpannerDirection, kPartialSpannerDirectionTypes)
+TCONV_TRANSLATED(OrnamentStyle, kOrnamentStyles)
+TCONV_TRANSLATED(PlacementV, kPlacementVTypes)
+TCONV_TRANSLATED(PlacementH, kPlacementHTypes)
+TCONV_TRANSLATED(VeloType, kVeloTypes)
+TCONV_TRANSLATED(TremoloBarType, kTremolobarTypes)
+TCONV_TRANSLATED(LyricsSyllabic, kLyricsSyllabicTypes)
+TCONV_TRANSLATED(LyricsDashSystemStart, kLyricsDashSystemStartTypes)
+TCONV_TRANSLATED(MeasureNumberPlacement, kMeasureNumberPlacements)
+TCONV_TRANSLATED(ChangeMethod, kChangeMethods)
+TCONV_TRANSLATED(DynamicSpeed, kDynamicSpeeds)
+TCONV_TRANSLATED(KeyMode, kKeyModes)
+TCONV_TRANSLATED(LineType, kLineTypes)
+TCONV_TRANSLATED(TextPlace, kTextplaceTypes)
+TCONV_TRANSLATED(BeamMode, kBeammodeTypes)
+TCONV_TRANSLATED(BarLineType, kBarlineTypes)
+TCONV_TRANSLATED(GlissandoStyle, kGlissandoStyles)
+TCONV_TRANSLATED(RepeatPlayCountPreset, kRepeatPlayCountPresets)
+TCONV_TRANSLATED(Orientation, kOrientationTypes)
+TCONV_TRANSLATED(NoteHeadType, kNoteheadTypes)
+TCONV_TRANSLATED(NoteHeadScheme, kNoteheadSchemes)
+TCONV_TRANSLATED(DurationType, kDurationTypes)
+TCONV_TRANSLATED(StaffGroup, kStaffgroupTypes)
+TCONV_TRANSLATED(VibratoType, kVibratoTypes)
+TCONV_TRANSLATED(PlayingTechniqueType, kPlayTechTypes)
+TCONV_TRANSLATED(GradualTempoChangeType, kTempoChangeTypes)
+TCONV_TRANSLATED(LayoutBreakType, kLayoutbreakTypes)
+TCONV_TRANSLATED(TremoloType, kTremoloTypes)
+TCONV_TRANSLATED(ArpeggioType, kArpeggioTypes)
+TCONV_TRANSLATED(GlissandoType, kGlissandoTypes)
+TCONV_TRANSLATED(DirectionV, kDirectionvTypes)
+TCONV_TRANSLATED(DirectionH, kDirectionhTypes)
+TCONV_TRANSLATED(BracketType, kBracketTypes)
+TCONV_TRANSLATED(MarkerType, kMarkerTypes)
+TCONV_TRANSLATED(TrillType, kTrillTypes)
+TCONV_TRANSLATED(JumpType, kJumpTypes)
 TCONV_TRANSLATED(NoteHeadGroup, NOTEHEAD_GROUPS)
 TCONV_TRANSLATED(ClefType, CLEF_TYPES)
 TCONV_TRANSLATED(TextStyleType, TEXTSTYLE_TYPES)
-TCONV_TRANSLATED(HookType, HOOK_TYPES)
+TCONV_TRANSLATED(HookType, kHookTypes)
 
 // --- dynamics
 
@@ -747,7 +747,7 @@ DynamicType TConv::dynamicType(SymId v)
 
 DynamicType TConv::dynamicType(const AsciiStringView& xmlText)
 {
-    static const std::map<std::string, DynamicType, LengthFirstLess> DYNAMIC_TEXTS = {
+    static const std::map<std::string, DynamicType, LengthFirstLess> kDynamicTexts = {
         { repeatedSymTag("dynamicPiano", 6), DynamicType::PPPPPP },
         { repeatedSymTag("dynamicPiano", 5), DynamicType::PPPPP },
         { repeatedSymTag("dynamicPiano", 4), DynamicType::PPPP },
@@ -780,8 +780,8 @@ DynamicType TConv::dynamicType(const AsciiStringView& xmlText)
         { symTags({ "dynamicNiente" }), DynamicType::N },
     };
 
-    auto it = DYNAMIC_TEXTS.find(std::string_view(xmlText.ascii(), xmlText.size()));
-    return it != DYNAMIC_TEXTS.end() ? it->second : DynamicType::OTHER;
+    auto it = kDynamicTexts.find(std::string_view(xmlText.ascii(), xmlText.size()));
+    return it != kDynamicTexts.end() ? it->second : DynamicType::OTHER;
 }
 
 bool TConv::dynamicValid(const AsciiStringView& tag)

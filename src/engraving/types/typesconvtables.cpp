@@ -13,81 +13,81 @@ TranslatableString tr(const char* context, const char* text, int n = -1)
 }
 }
 
-const std::vector<Item<AlignH> > ALIGN_H_TYPES = {
+const std::vector<Item<AlignH> > kAlignHTypes = {
     { AlignH::LEFT, "left" },
     { AlignH::RIGHT, "right" },
     { AlignH::HCENTER, "center" },
     { AlignH::JUSTIFY, "justify" },
 };
 
-const std::vector<Item<AlignV> > ALIGN_V_TYPES = {
+const std::vector<Item<AlignV> > kAlignVTypes = {
     { AlignV::TOP, "top" },
     { AlignV::VCENTER, "center" },
     { AlignV::BOTTOM, "bottom" },
     { AlignV::BASELINE, "baseline" },
 };
 
-const std::vector<Item<PlacementV> > PLACEMENT_V_TYPES = {
+const std::vector<Item<PlacementV> > kPlacementVTypes = {
     { PlacementV::ABOVE, "above" },
     { PlacementV::BELOW, "below" },
 };
 
-const std::vector<Item<PlacementH> > PLACEMENT_H_TYPES = {
+const std::vector<Item<PlacementH> > kPlacementHTypes = {
     { PlacementH::LEFT, "left" },
     { PlacementH::CENTER, "center" },
     { PlacementH::RIGHT, "right" },
 };
 
-const std::vector<Item<TextPlace> > TEXTPLACE_TYPES = {
+const std::vector<Item<TextPlace> > kTextplaceTypes = {
     { TextPlace::AUTO, "auto" },
     { TextPlace::ABOVE, "above" },
     { TextPlace::BELOW, "below" },
     { TextPlace::LEFT, "left" },
 };
 
-const std::vector<Item<DirectionV> > DIRECTIONV_TYPES = {
+const std::vector<Item<DirectionV> > kDirectionvTypes = {
     { DirectionV::AUTO, "auto", tr("engraving", "Auto") },
     { DirectionV::UP, "up", tr("engraving", "Up") },
     { DirectionV::DOWN, "down", tr("engraving", "Down") },
 };
 
-const std::vector<Item<DirectionH> > DIRECTIONH_TYPES = {
+const std::vector<Item<DirectionH> > kDirectionhTypes = {
     { DirectionH::AUTO, "auto", tr("engraving", "Auto") },
     { DirectionH::RIGHT, "right", tr("engraving", "Right") },
     { DirectionH::LEFT, "left", tr("engraving", "Left") },
 };
 
-const std::vector<Item<Orientation> > ORIENTATION_TYPES = {
+const std::vector<Item<Orientation> > kOrientationTypes = {
     { Orientation::VERTICAL, "vertical", tr("engraving", "Vertical") },
     { Orientation::HORIZONTAL, "horizontal", tr("engraving", "Horizontal") },
 };
 
-const std::vector<Item<PartialSpannerDirection> > PARTIAL_SPANNER_DIRECTION_TYPES = {
+const std::vector<Item<PartialSpannerDirection> > kPartialSpannerDirectionTypes = {
     { PartialSpannerDirection::NONE, "none" },
     { PartialSpannerDirection::OUTGOING, "outgoing" },
     { PartialSpannerDirection::INCOMING, "incoming" },
     { PartialSpannerDirection::BOTH, "both" },
 };
 
-const std::vector<Item<VoiceAssignment> > VOICE_ASSIGNMENT_TYPES = {
+const std::vector<Item<VoiceAssignment> > kVoiceAssignmentTypes = {
     { VoiceAssignment::ALL_VOICE_IN_INSTRUMENT, "allInInstrument" },
     { VoiceAssignment::ALL_VOICE_IN_STAFF, "allInStaff" },
     { VoiceAssignment::CURRENT_VOICE_ONLY, "currentVoiceOnly" },
 };
 
-const std::vector<Item<AutoOnOff> > AUTO_ON_OFF_TYPES = {
+const std::vector<Item<AutoOnOff> > kAutoOnOffTypes = {
     { AutoOnOff::AUTO, "auto" },
     { AutoOnOff::ON, "on" },
     { AutoOnOff::OFF, "off" },
 };
 
-const std::vector<Item<AutoCustomHide> > AUTO_CUSTOM_HIDE_TYPES = {
+const std::vector<Item<AutoCustomHide> > kAutoCustomHideTypes = {
     { AutoCustomHide::AUTO, "auto" },
     { AutoCustomHide::CUSTOM, "custom" },
     { AutoCustomHide::HIDE, "hide" },
 };
 
-const std::vector<Item<NoteHeadType> > NOTEHEAD_TYPES = {
+const std::vector<Item<NoteHeadType> > kNoteheadTypes = {
     { NoteHeadType::HEAD_AUTO, "auto", tr("engraving", "Auto") },
     { NoteHeadType::HEAD_WHOLE, "whole", tr("engraving/noteheadtype", "Whole") },
     { NoteHeadType::HEAD_HALF, "half", tr("engraving/noteheadtype", "Half") },
@@ -95,7 +95,7 @@ const std::vector<Item<NoteHeadType> > NOTEHEAD_TYPES = {
     { NoteHeadType::HEAD_BREVIS, "breve", tr("engraving/noteheadtype", "Breve") },
 };
 
-const std::vector<Item<NoteHeadScheme> > NOTEHEAD_SCHEMES = {
+const std::vector<Item<NoteHeadScheme> > kNoteheadSchemes = {
     { NoteHeadScheme::HEAD_AUTO, "auto", tr("engraving", "Auto") },
     { NoteHeadScheme::HEAD_NORMAL, "normal", tr("engraving/noteheadscheme", "Normal") },
     { NoteHeadScheme::HEAD_PITCHNAME, "name-pitch", tr("engraving/noteheadscheme", "Pitch names") },
@@ -110,7 +110,7 @@ const std::vector<Item<NoteHeadScheme> > NOTEHEAD_SCHEMES = {
     { NoteHeadScheme::HEAD_SHAPE_NOTE_7_WALKER, "shape-7-walker", tr("engraving/noteheadscheme", "7-shape (Walker)") },
 };
 
-const std::vector<Item<DurationType> > DURATION_TYPES = {
+const std::vector<Item<DurationType> > kDurationTypes = {
     { DurationType::V_QUARTER, "quarter", tr("engraving", "Quarter") },
     { DurationType::V_EIGHTH, "eighth", tr("engraving", "Eighth") },
     { DurationType::V_1024TH, "1024th", tr("engraving", "1024th") },
@@ -129,7 +129,7 @@ const std::vector<Item<DurationType> > DURATION_TYPES = {
     { DurationType::V_INVALID, "", tr("engraving", "Invalid") },
 };
 
-const std::vector<Item<BeamMode> > BEAMMODE_TYPES = {
+const std::vector<Item<BeamMode> > kBeammodeTypes = {
     { BeamMode::AUTO, "auto" },
     { BeamMode::BEGIN, "begin" },
     { BeamMode::MID, "mid" },
@@ -140,7 +140,7 @@ const std::vector<Item<BeamMode> > BEAMMODE_TYPES = {
     { BeamMode::INVALID, "invalid" },
 };
 
-const std::vector<Item<NoteSpellingType> > NOTE_SPELLING_TYPES = {
+const std::vector<Item<NoteSpellingType> > kNoteSpellingTypes = {
     { NoteSpellingType::STANDARD, "standard" },
     { NoteSpellingType::GERMAN, "german" },
     { NoteSpellingType::GERMAN_PURE, "germanPure" },
@@ -148,13 +148,13 @@ const std::vector<Item<NoteSpellingType> > NOTE_SPELLING_TYPES = {
     { NoteSpellingType::FRENCH, "french" },
 };
 
-const std::vector<Item<TiePlacement> > TIE_PLACEMENT_TYPES = {
+const std::vector<Item<TiePlacement> > kTiePlacementTypes = {
     { TiePlacement::AUTO, "auto" },
     { TiePlacement::INSIDE, "inside" },
     { TiePlacement::OUTSIDE, "outside" },
 };
 
-const std::vector<Item<TieDotsPlacement> > TIE_DOTS_PLACEMENT_TYPES = {
+const std::vector<Item<TieDotsPlacement> > kTieDotsPlacementTypes = {
     { TieDotsPlacement::AUTO, "auto" },
     { TieDotsPlacement::BEFORE_DOTS, "before" },
     { TieDotsPlacement::AFTER_DOTS, "after" },
@@ -167,7 +167,7 @@ const std::vector<Item<ParenthesesMode> > PARENTHESES_MODE = {
     { ParenthesesMode::RIGHT, "right" },
 };
 
-const std::vector<Item<PlayingTechniqueType> > PLAY_TECH_TYPES = {
+const std::vector<Item<PlayingTechniqueType> > kPlayTechTypes = {
     { PlayingTechniqueType::Undefined, "undefined", tr(nullptr, "Undefined") },
     { PlayingTechniqueType::Natural, "natural", tr("engraving/playtechtype", "Normal") },
     { PlayingTechniqueType::Pizzicato, "pizzicato", tr("engraving/playtechtype", "Pizzicato") },
@@ -195,7 +195,7 @@ const std::vector<Item<PlayingTechniqueType> > PLAY_TECH_TYPES = {
     { PlayingTechniqueType::HandbellsR, "handbells_r", tr("engraving/playtechtype", "Ring") },
 };
 
-const std::vector<Item<GradualTempoChangeType> > TEMPO_CHANGE_TYPES = {
+const std::vector<Item<GradualTempoChangeType> > kTempoChangeTypes = {
     { GradualTempoChangeType::Undefined, "undefined" },
     { GradualTempoChangeType::Accelerando, "accelerando", tr("engraving/gradualtempochangetype", "accel.") },
     { GradualTempoChangeType::Allargando, "allargando", tr("engraving/gradualtempochangetype", "allarg.") },
@@ -210,7 +210,7 @@ const std::vector<Item<GradualTempoChangeType> > TEMPO_CHANGE_TYPES = {
     { GradualTempoChangeType::Stringendo, "stringendo", tr("engraving/gradualtempochangetype", "string.") },
 };
 
-const std::vector<Item<ChangeMethod> > CHANGE_METHODS = {
+const std::vector<Item<ChangeMethod> > kChangeMethods = {
     { ChangeMethod::NORMAL, "normal" },
     { ChangeMethod::EASE_IN, "ease-in" },
     { ChangeMethod::EASE_OUT, "ease-out" },
@@ -218,18 +218,18 @@ const std::vector<Item<ChangeMethod> > CHANGE_METHODS = {
     { ChangeMethod::EXPONENTIAL, "exponential" },
 };
 
-const std::vector<Item<DynamicSpeed> > DYNAMIC_SPEEDS = {
+const std::vector<Item<DynamicSpeed> > kDynamicSpeeds = {
     { DynamicSpeed::NORMAL, "normal" },
     { DynamicSpeed::SLOW, "slow" },
     { DynamicSpeed::FAST, "fast" },
 };
 
-const std::vector<Item<VeloType> > VELO_TYPES = {
+const std::vector<Item<VeloType> > kVeloTypes = {
     { VeloType::OFFSET_VAL, "offset" },
     { VeloType::USER_VAL, "user" },
 };
 
-const std::vector<Item<IntervalStep> > INTERVAL_STEPS = {
+const std::vector<Item<IntervalStep> > kIntervalSteps = {
     { IntervalStep::UNISON, "unison" },
     { IntervalStep::SECOND, "second" },
     { IntervalStep::THIRD, "third" },
@@ -240,7 +240,7 @@ const std::vector<Item<IntervalStep> > INTERVAL_STEPS = {
     { IntervalStep::OCTAVE, "octave" },
 };
 
-const std::vector<Item<IntervalType> > INTERVAL_TYPES = {
+const std::vector<Item<IntervalType> > kIntervalTypes = {
     { IntervalType::AUTO, "auto" },
     { IntervalType::MINOR, "minor" },
     { IntervalType::MAJOR, "major" },
@@ -249,12 +249,12 @@ const std::vector<Item<IntervalType> > INTERVAL_TYPES = {
     { IntervalType::AUGMENTED, "augmented" },
 };
 
-const std::vector<Item<OrnamentStyle> > ORNAMENT_STYLES = {
+const std::vector<Item<OrnamentStyle> > kOrnamentStyles = {
     { OrnamentStyle::BAROQUE, "baroque" },
     { OrnamentStyle::DEFAULT, "default" },
 };
 
-const std::vector<Item<TremoloType> > TREMOLO_TYPES = {
+const std::vector<Item<TremoloType> > kTremoloTypes = {
     { TremoloType::INVALID_TREMOLO, "" },
     { TremoloType::R8, "r8", tr("engraving/tremolotype", "Eighth through stem") },
     { TremoloType::R16, "r16", tr("engraving/tremolotype", "16th through stem") },
@@ -267,7 +267,7 @@ const std::vector<Item<TremoloType> > TREMOLO_TYPES = {
     { TremoloType::C64, "c64", tr("engraving/tremolotype", "64th between notes") },
 };
 
-const std::vector<Item<TremoloBarType> > TREMOLOBAR_TYPES = {
+const std::vector<Item<TremoloBarType> > kTremolobarTypes = {
     { TremoloBarType::DIP, "dip" },
     { TremoloBarType::DIVE, "dive" },
     { TremoloBarType::RELEASE_UP, "release (up)" },
@@ -277,7 +277,7 @@ const std::vector<Item<TremoloBarType> > TREMOLOBAR_TYPES = {
     { TremoloBarType::CUSTOM, "custom" },
 };
 
-const std::vector<Item<VibratoType> > VIBRATO_TYPES = {
+const std::vector<Item<VibratoType> > kVibratoTypes = {
     { VibratoType::NONE, "none", tr("engraving/vibratotype", "None") },
     { VibratoType::GUITAR_VIBRATO, "guitarVibrato", tr("engraving/vibratotype", "Guitar vibrato") },
     { VibratoType::GUITAR_VIBRATO_WIDE, "guitarVibratoWide", tr("engraving/vibratotype", "Guitar vibrato wide") },
@@ -285,7 +285,7 @@ const std::vector<Item<VibratoType> > VIBRATO_TYPES = {
     { VibratoType::VIBRATO_SAWTOOTH_WIDE, "vibratoSawtoothWide", tr("engraving/vibratotype", "Tremolo sawtooth wide") },
 };
 
-const std::vector<Item<TrillType> > TRILL_TYPES = {
+const std::vector<Item<TrillType> > kTrillTypes = {
     { TrillType::TRILL_LINE, "trill", tr("engraving/trilltype", "Trill line") },
     { TrillType::UPPRALL_LINE, "upprall", tr("engraving/trilltype", "Upprall line") },
     { TrillType::DOWNPRALL_LINE, "downprall", tr("engraving/trilltype", "Downprall line") },
@@ -308,7 +308,7 @@ const std::vector<Item<RHTappingSymbol> > RH_TAPPING_SYMBOL = {
     { RHTappingSymbol::PLUS, "plus" },
 };
 
-const std::vector<Item<ArpeggioType> > ARPEGGIO_TYPES = {
+const std::vector<Item<ArpeggioType> > kArpeggioTypes = {
     { ArpeggioType::NORMAL, "0", tr("engraving", "Arpeggio") },
     { ArpeggioType::UP, "1", tr("engraving", "Up arpeggio") },
     { ArpeggioType::DOWN, "2", tr("engraving", "Down arpeggio") },
@@ -317,12 +317,12 @@ const std::vector<Item<ArpeggioType> > ARPEGGIO_TYPES = {
     { ArpeggioType::DOWN_STRAIGHT, "5", tr("engraving", "Down arpeggio straight") },
 };
 
-const std::vector<Item<GlissandoType> > GLISSANDO_TYPES = {
+const std::vector<Item<GlissandoType> > kGlissandoTypes = {
     { GlissandoType::STRAIGHT, "0", tr("engraving", "Straight glissando") },
     { GlissandoType::WAVY, "1", tr("engraving", "Wavy glissando") },
 };
 
-const std::vector<Item<GlissandoStyle> > GLISSANDO_STYLES = {
+const std::vector<Item<GlissandoStyle> > kGlissandoStyles = {
     { GlissandoStyle::BLACK_KEYS, "blackkeys" },
     { GlissandoStyle::WHITE_KEYS, "whitekeys" },
     { GlissandoStyle::DIATONIC, "diatonic" },
@@ -330,7 +330,7 @@ const std::vector<Item<GlissandoStyle> > GLISSANDO_STYLES = {
     { GlissandoStyle::CHROMATIC, "chromatic" },
 };
 
-const std::vector<Item<BarLineType> > BARLINE_TYPES = {
+const std::vector<Item<BarLineType> > kBarlineTypes = {
     { BarLineType::NORMAL, "normal" },
     { BarLineType::DOUBLE, "double" },
     { BarLineType::START_REPEAT, "start-repeat" },
@@ -344,7 +344,7 @@ const std::vector<Item<BarLineType> > BARLINE_TYPES = {
     { BarLineType::DOUBLE_HEAVY, "double-heavy" },
 };
 
-const std::vector<Item<JumpType> > JUMP_TYPES = {
+const std::vector<Item<JumpType> > kJumpTypes = {
     { JumpType::DC, "dc", tr("engraving", "Da Capo") },
     { JumpType::DC_AL_FINE, "dcalfine", tr("engraving", "Da Capo al Fine") },
     { JumpType::DC_AL_CODA, "dcalcoda", tr("engraving", "Da Capo al Coda") },
@@ -360,7 +360,7 @@ const std::vector<Item<JumpType> > JUMP_TYPES = {
     { JumpType::USER, "user", tr("engraving", "Custom") },
 };
 
-const std::vector<Item<MarkerType> > MARKER_TYPES = {
+const std::vector<Item<MarkerType> > kMarkerTypes = {
     { MarkerType::SEGNO, "segno", tr("engraving", "Segno") },
     { MarkerType::VARSEGNO, "varsegno", tr("engraving", "Segno variation") },
     { MarkerType::CODA, "codab", tr("engraving", "Coda") },
@@ -374,21 +374,21 @@ const std::vector<Item<MarkerType> > MARKER_TYPES = {
     { MarkerType::USER, "user", tr("engraving", "Custom") },
 };
 
-const std::vector<Item<RepeatPlayCountPreset> > REPEAT_PLAY_COUNT_PRESETS = {
+const std::vector<Item<RepeatPlayCountPreset> > kRepeatPlayCountPresets = {
     { RepeatPlayCountPreset::X_N, "xn", tr("engraving", "x%1") },
     { RepeatPlayCountPreset::N_X, "nx", tr("engraving", "%1x") },
     { RepeatPlayCountPreset::PLAY_N_TIMES, "playntimes", tr("engraving", "Play %1 times") },
     { RepeatPlayCountPreset::N_REPEATS, "nrepeats", tr("engraving", "%1 repeats") },
 };
 
-const std::vector<Item<LayoutBreakType> > LAYOUTBREAK_TYPES = {
+const std::vector<Item<LayoutBreakType> > kLayoutbreakTypes = {
     { LayoutBreakType::LINE, "line", tr("engraving/layoutbreaktype", "System break") },
     { LayoutBreakType::PAGE, "page", tr("engraving/layoutbreaktype", "Page break") },
     { LayoutBreakType::SECTION, "section", tr("engraving/layoutbreaktype", "Section break") },
     { LayoutBreakType::NOBREAK, "nobreak", tr("engraving/layoutbreaktype", "Keep measures on the same system") },
 };
 
-const std::vector<Item<BracketType> > BRACKET_TYPES = {
+const std::vector<Item<BracketType> > kBracketTypes = {
     { BracketType::NORMAL, "Normal", tr("engraving/brackettype", "Normal") },
     { BracketType::BRACE, "Brace", tr("engraving/brackettype", "Brace") },
     { BracketType::SQUARE, "Square", tr("engraving/brackettype", "Square") },
@@ -396,31 +396,31 @@ const std::vector<Item<BracketType> > BRACKET_TYPES = {
     { BracketType::NO_BRACKET, "NoBracket", tr("engraving/brackettype", "No bracket") },
 };
 
-const std::vector<Item<StaffGroup> > STAFFGROUP_TYPES = {
+const std::vector<Item<StaffGroup> > kStaffgroupTypes = {
     { StaffGroup::STANDARD, "pitched", tr("engraving/staffgroup", "Standard") },
     { StaffGroup::PERCUSSION, "percussion", tr("engraving/staffgroup", "Percussion") },
     { StaffGroup::TAB, "tablature", tr("engraving/staffgroup", "Tablature") },
 };
 
-const std::vector<Item<TimeSigPlacement> > TIMESIG_PLACEMENTS = {
+const std::vector<Item<TimeSigPlacement> > kTimesigPlacements = {
     { TimeSigPlacement::NORMAL, "normal" },
     { TimeSigPlacement::ABOVE_STAVES, "aboveStaves" },
     { TimeSigPlacement::ACROSS_STAVES, "acrossStaves" },
 };
 
-const std::vector<Item<TimeSigStyle> > TIMESIG_STYLES = {
+const std::vector<Item<TimeSigStyle> > kTimesigStyles = {
     { TimeSigStyle::NORMAL, "normal" },
     { TimeSigStyle::NARROW, "narrow" },
     { TimeSigStyle::LARGE, "large" },
 };
 
-const std::vector<Item<TimeSigVSMargin> > TIMESIG_VS_MARGINS = {
+const std::vector<Item<TimeSigVSMargin> > kTimesigVsMargins = {
     { TimeSigVSMargin::HANG_INTO_MARGIN, "hangIntoMargin" },
     { TimeSigVSMargin::RIGHT_ALIGN_TO_BARLINE, "rightAlignToBarline" },
     { TimeSigVSMargin::CREATE_SPACE, "createSpace" },
 };
 
-const std::vector<Item<KeyMode> > KEY_MODES = {
+const std::vector<Item<KeyMode> > kKeyModes = {
     { KeyMode::UNKNOWN, "unknown" },
     { KeyMode::NONE, "none" },
     { KeyMode::MAJOR, "major" },
@@ -434,46 +434,46 @@ const std::vector<Item<KeyMode> > KEY_MODES = {
     { KeyMode::LOCRIAN, "locrian" },
 };
 
-const std::vector<Item<CapoParams::TransposeMode> > CAPO_TRANSPOSE_MODES = {
+const std::vector<Item<CapoParams::TransposeMode> > kCapoTransposeModes = {
     { CapoParams::TransposeMode::PLAYBACK, "playback" },
     { CapoParams::TransposeMode::STANDARD, "standard" },
     { CapoParams::TransposeMode::TAB, "tab" },
 };
 
-const std::vector<Item<ChordStylePreset> > CHORD_STYLE_PRESETS = {
+const std::vector<Item<ChordStylePreset> > kChordStylePresets = {
     { ChordStylePreset::STANDARD, "std" },
     { ChordStylePreset::JAZZ, "jazz" },
     { ChordStylePreset::LEGACY, "legacy" },
     { ChordStylePreset::CUSTOM, "custom" },
 };
 
-const std::vector<Item<LineType> > LINE_TYPES = {
+const std::vector<Item<LineType> > kLineTypes = {
     { LineType::SOLID, "solid" },
     { LineType::DASHED, "dashed" },
     { LineType::DOTTED, "dotted" },
 };
 
-const std::vector<Item<HookType> > HOOK_TYPES = {
+const std::vector<Item<HookType> > kHookTypes = {
     { HookType::NONE, "hook_none" },
     { HookType::HOOK_90, "hook_90" },
     { HookType::HOOK_45, "hook_45" },
     { HookType::HOOK_90T, "hook_90t" },
 };
 
-const std::vector<Item<LyricsSyllabic> > LYRICS_SYLLABIC_TYPES = {
+const std::vector<Item<LyricsSyllabic> > kLyricsSyllabicTypes = {
     { LyricsSyllabic::SINGLE, "single" },
     { LyricsSyllabic::BEGIN, "begin" },
     { LyricsSyllabic::END, "end" },
     { LyricsSyllabic::MIDDLE, "middle" },
 };
 
-const std::vector<Item<LyricsDashSystemStart> > LYRICS_DASH_SYSTEM_START_TYPES = {
+const std::vector<Item<LyricsDashSystemStart> > kLyricsDashSystemStartTypes = {
     { LyricsDashSystemStart::STANDARD, "standard" },
     { LyricsDashSystemStart::UNDER_HEADER, "underHeader" },
     { LyricsDashSystemStart::UNDER_FIRST_NOTE, "underFirstNote" },
 };
 
-const std::vector<Item<MeasureNumberPlacement> > MEASURE_NUMBER_PLACEMENTS = {
+const std::vector<Item<MeasureNumberPlacement> > kMeasureNumberPlacements = {
     { MeasureNumberPlacement::ABOVE_SYSTEM, "above-system" },
     { MeasureNumberPlacement::BELOW_SYSTEM, "below-system" },
     { MeasureNumberPlacement::ON_SYSTEM_OBJECT_STAVES, "on-so-staves" },

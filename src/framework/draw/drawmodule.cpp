@@ -10,7 +10,7 @@
 using namespace orva;
 using namespace orva::draw;
 
-static const std::string MODULE_NAME = "draw";
+static const std::string kModuleName = "draw";
 
 DrawModule::~DrawModule()
 {
@@ -19,21 +19,21 @@ DrawModule::~DrawModule()
 
 std::string DrawModule::moduleName() const
 {
-    return MODULE_NAME;
+    return kModuleName;
 }
 
 void DrawModule::registerExports()
 {
     ivra::modularity::ModulesIoC* container = ioc();
 
-    container->registerExport<IImageProvider>(MODULE_NAME, new QImageProvider());
+    container->registerExport<IImageProvider>(kModuleName, new QImageProvider());
 
     auto fontProvider = std::make_shared<QFontProvider>();
     m_fontsEngine = std::make_shared<FontsEngine>(iocContext());
 
-    container->registerService(MODULE_NAME, IFontProvider::modularity_interfaceInfo(), fontProvider);
-    container->registerService(MODULE_NAME, IFontsEngine::modularity_interfaceInfo(), m_fontsEngine);
-    container->registerExport<IFontsDatabase>(MODULE_NAME, new FontsDatabase());
+    container->registerService(kModuleName, IFontProvider::modularity_interfaceInfo(), fontProvider);
+    container->registerService(kModuleName, IFontsEngine::modularity_interfaceInfo(), m_fontsEngine);
+    container->registerExport<IFontsDatabase>(kModuleName, new FontsDatabase());
 }
 
 void DrawModule::onInit(const IApplication::RunMode&)

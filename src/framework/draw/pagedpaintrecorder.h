@@ -23,12 +23,12 @@ public:
     using Paint = std::function<void(Painter& painter, const std::function<void()>& newPage)>;
 
     // Pages recorded ahead of the replay at most: bounds the memory the recordings take.
-    static constexpr size_t DEFAULT_PAGES_AHEAD = 2;
+    static constexpr size_t kDefaultPagesAhead = 2;
 
     // pageBreak is what the painting's newPage stands for on the target (for example starting
     // a new PDF page); it runs on the calling thread between the replays of two pages.
     static void paint(const IPaintProviderPtr& target, const Paint& paint, const std::function<void()>& pageBreak,
-                      size_t pagesAhead = DEFAULT_PAGES_AHEAD);
+                      size_t pagesAhead = kDefaultPagesAhead);
 
     // Painting that only Qt's own painter can do (an SVG image drawn by Qt's renderer): on a
     // recording it takes its place among the recorded calls and runs on the target's Qt

@@ -16,9 +16,9 @@ namespace {
 // A table cell: the text cut or padded with blanks to exactly 20 characters.
 std::string cell(const std::string& text)
 {
-    constexpr size_t WIDTH = 20;
-    std::string s = text.substr(0, WIDTH);
-    s.resize(WIDTH, ' ');
+    constexpr size_t kWidth = 20;
+    std::string s = text.substr(0, kWidth);
+    s.resize(kWidth, ' ');
     return s;
 }
 

@@ -50,8 +50,8 @@ Val toVal(const JsonValue& jv, size_t depth)
     if (jv.isString()) {
         return Val(jv.toStdString());
     }
-    if ((jv.isArray() || jv.isObject()) && depth >= JsonDocument::MAX_DEPTH) {
-        LOG_ERROR() << "configuration nested deeper than " << JsonDocument::MAX_DEPTH << " levels: left out";
+    if ((jv.isArray() || jv.isObject()) && depth >= JsonDocument::kMaxDepth) {
+        LOG_ERROR() << "configuration nested deeper than " << JsonDocument::kMaxDepth << " levels: left out";
         return Val();
     }
     if (jv.isArray()) {

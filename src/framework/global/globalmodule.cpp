@@ -44,15 +44,15 @@ namespace async = ivra::async;
 using ivra::modularity::ModulesIoC;
 
 namespace {
-const char* const MODULE_NAME = "global";
-const char* const CONSOLE_LAYOUT = "${time} | ${type|5} | ${thread|15} | ${tag|15} | ${message}";
-const char* const FILE_LAYOUT = "${datetime} | ${type|5} | ${thread|15} | ${tag|15} | ${message}";
+const char* const kModuleName = "global";
+const char* const kConsoleLayout = "${time} | ${type|5} | ${thread|15} | ${tag|15} | ${message}";
+const char* const kFileLayout = "${datetime} | ${type|5} | ${thread|15} | ${tag|15} | ${message}";
 
 template<class I>
 void registerIfSet(ModulesIoC* ioc, const std::shared_ptr<I>& instance)
 {
     if (instance) {
-        ioc->registerService(MODULE_NAME, I::modularity_interfaceInfo(), instance);
+        ioc->registerService(kModuleName, I::modularity_interfaceInfo(), instance);
     }
 }
 }
@@ -63,7 +63,7 @@ GlobalModule::~GlobalModule() = default;
 
 std::string GlobalModule::moduleName() const
 {
-    return MODULE_NAME;
+    return kModuleName;
 }
 
 void GlobalModule::setLoggerLevel(const logger::Level& level)
@@ -96,9 +96,9 @@ io::path_t GlobalModule::makeLogFile(const io::path_t& logsDir, const IApplicati
     }
     // Made exclusively: two runs started in the same second each get a file of their own, so
     // that each file keeps to its bound.
-    constexpr int MAX_RUNS_IN_A_SECOND = 1000;
+    constexpr int kMaxRunsInASecond = 1000;
     const std::string stem = name.substr(0, name.size() - 4);   // without ".log"
-    for (int n = 1; n <= MAX_RUNS_IN_A_SECOND; ++n) {
+    for (int n = 1; n <= kMaxRunsInASecond; ++n) {
         const io::path_t path = logsDir + "/" + (n == 1 ? name : stem + "-" + std::to_string(n) + ".log");
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -127,29 +127,29 @@ void GlobalModule::registerExports()
     registerIfSet<IApplication>(container, m_application);
     registerIfSet<IGlobalConfiguration>(container, m_configuration);
     registerIfSet<ISystemInfo>(container, m_systemInfo);
-    container->registerExport<ICryptographicHash>(MODULE_NAME, new CryptographicHash());
-    container->registerExport<IProcess>(MODULE_NAME, new Process());
+    container->registerExport<ICryptographicHash>(kModuleName, new CryptographicHash());
+    container->registerExport<IProcess>(kModuleName, new Process());
     registerIfSet<ITickerProvider>(container, m_tickerProvider);
-    container->registerExport<api::IApiRegister>(MODULE_NAME, new api::ApiRegister());
-    container->registerExport<io::IFileSystem>(MODULE_NAME, new io::FileSystem());
-    container->registerExport<IInteractive>(MODULE_NAME, new Interactive(iocContext()));
+    container->registerExport<api::IApiRegister>(kModuleName, new api::ApiRegister());
+    container->registerExport<io::IFileSystem>(kModuleName, new io::FileSystem());
+    container->registerExport<IInteractive>(kModuleName, new Interactive(iocContext()));
 }
 
 void GlobalModule::registerApi()
 {
     auto reg = std::static_pointer_cast<api::IApiRegister>(
-        ioc()->doResolvePtrByInfo(MODULE_NAME, api::IApiRegister::modularity_interfaceInfo(), std::string_view()));
+        ioc()->doResolvePtrByInfo(kModuleName, api::IApiRegister::modularity_interfaceInfo(), std::string_view()));
     if (!reg) {
         return;
     }
 
-    reg->regApiCreator(MODULE_NAME, "OrvaApi.Log", new api::ApiCreator<api::LogApi>());
-    reg->regApiCreator(MODULE_NAME, "OrvaApi.Interactive", new api::ApiCreator<api::InteractiveApi>());
-    reg->regApiCreator(MODULE_NAME, "api.process", new api::ApiCreator<api::ProcessApi>());
-    reg->regApiCreator(MODULE_NAME, "api.filesystem", new api::ApiCreator<api::FileSystemApi>());
+    reg->regApiCreator(kModuleName, "OrvaApi.Log", new api::ApiCreator<api::LogApi>());
+    reg->regApiCreator(kModuleName, "OrvaApi.Interactive", new api::ApiCreator<api::InteractiveApi>());
+    reg->regApiCreator(kModuleName, "api.process", new api::ApiCreator<api::ProcessApi>());
+    reg->regApiCreator(kModuleName, "api.filesystem", new api::ApiCreator<api::FileSystemApi>());
 
     const QMetaObject& meta = api::InteractiveApi::staticMetaObject;
-    reg->regGlobalEnum(MODULE_NAME, meta.enumerator(meta.indexOfEnumerator("ButtonCode")), api::EnumType::String);
+    reg->regGlobalEnum(kModuleName, meta.enumerator(meta.indexOfEnumerator("ButtonCode")), api::EnumType::String);
 }
 
 void GlobalModule::onPreInit(const IApplication::RunMode& mode)
@@ -160,12 +160,12 @@ void GlobalModule::onPreInit(const IApplication::RunMode& mode)
     public:
         void printDebug(const std::string& str) override
         {
-            LOG_STREAM(logger::Logger::DEBG, "Profiler", logger::Color::Magenta) << str;
+            LOG_STREAM(logger::Logger::kDebg, "Profiler", logger::Color::Magenta) << str;
         }
 
         void printInfo(const std::string& str) override
         {
-            LOG_STREAM(logger::Logger::INFO, "Profiler", logger::Color::Magenta) << str;
+            LOG_STREAM(logger::Logger::kInfo, "Profiler", logger::Color::Magenta) << str;
         }
     };
 
@@ -179,7 +179,7 @@ void GlobalModule::onPreInit(const IApplication::RunMode& mode)
     logger::Logger* logger = logger::Logger::instance();
     logger->clearDests();
     if (mode == IApplication::RunMode::Gui) {
-        logger->addDest(new logger::ConsoleLogDest(logger::LogLayout(CONSOLE_LAYOUT)));
+        logger->addDest(new logger::ConsoleLogDest(logger::LogLayout(kConsoleLayout)));
     }
 
     io::path_t logPath;
@@ -192,10 +192,10 @@ void GlobalModule::onPreInit(const IApplication::RunMode& mode)
         const QDateTime now = QDateTime::currentDateTime();
 
         // Old files go before the new one is made.
-        LogRemover::removeLogs(logsDir, LOG_KEEP_DAYS, String::fromStdString(logFilePattern(mode)));
+        LogRemover::removeLogs(logsDir, kLogKeepDays, String::fromStdString(logFilePattern(mode)));
         logPath = makeLogFile(logsDir, mode, now);
 
-        logger->addDest(new logger::FileLogDest(logPath.toStdString(), logger::LogLayout(FILE_LAYOUT)));
+        logger->addDest(new logger::FileLogDest(logPath.toStdString(), logger::LogLayout(kFileLayout)));
         if (logger->level() > logger::Level::Off) {
             LOGI() << "log path: " << logPath;
         }
@@ -230,7 +230,7 @@ void GlobalModule::onPreInit(const IApplication::RunMode& mode)
     }, Ticker::Mode::Repeat);
 
     auto paths = std::static_pointer_cast<diagnostics::IDiagnosticsPathsRegister>(
-        ioc()->doResolvePtrByInfo(MODULE_NAME, diagnostics::IDiagnosticsPathsRegister::modularity_interfaceInfo(),
+        ioc()->doResolvePtrByInfo(kModuleName, diagnostics::IDiagnosticsPathsRegister::modularity_interfaceInfo(),
                                   std::string_view()));
     if (paths && m_configuration) {
         paths->reg("appBinPath", m_configuration->appBinPath());

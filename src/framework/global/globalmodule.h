@@ -51,7 +51,7 @@ public:
                                   const QDateTime& dateTime);
 
     // Log files dated this many days back or more are removed at start-up.
-    static constexpr int LOG_KEEP_DAYS = 7;
+    static constexpr int kLogKeepDays = 7;
 
 private:
     ivra::modularity::GlobalInject<io::IFileSystem> fileSystem;

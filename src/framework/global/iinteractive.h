@@ -60,18 +60,18 @@ public:
     };
 
     // The role every standard button gets.
-    static constexpr int CUSTOM_ROLE = 9;
+    static constexpr int kCustomRole = 9;
 
     struct ButtonData {
         int button = NoButton;
         std::string text;
         bool accent = false;
         bool leftSide = false;
-        int role = CUSTOM_ROLE;
+        int role = kCustomRole;
 
         ButtonData() = default;
         ButtonData(int button, const std::string& text, bool accent = false, bool leftSide = false,
-                   int role = CUSTOM_ROLE)
+                   int role = kCustomRole)
             : button(button), text(text), accent(accent), leftSide(leftSide), role(role) {}
     };
     using ButtonDatas = std::vector<ButtonData>;

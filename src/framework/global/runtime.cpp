@@ -10,7 +10,7 @@ using namespace orva;
 static thread_local std::string s_threadName;
 
 // Linux thread names hold 15 bytes and the terminating zero.
-static constexpr size_t PLATFORM_THREAD_NAME_MAX = 15;
+static constexpr size_t kPlatformThreadNameMax = 15;
 
 void runtime::setThreadName(const std::string& name)
 {
@@ -18,7 +18,7 @@ void runtime::setThreadName(const std::string& name)
 
     // A longer name is refused outright by the platform, so hand it the first
     // 15 bytes, cut back to a whole UTF-8 character.
-    size_t len = std::min(name.size(), PLATFORM_THREAD_NAME_MAX);
+    size_t len = std::min(name.size(), kPlatformThreadNameMax);
     if (len < name.size()) {
         while (len > 0 && (static_cast<unsigned char>(name[len]) & 0xC0) == 0x80) {
             --len;

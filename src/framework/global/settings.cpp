@@ -12,7 +12,7 @@
 using namespace orva;
 
 namespace {
-const std::string SETTINGS_RESOURCE_NAME("SETTINGS");
+const std::string kSettingsResourceName("SETTINGS");
 
 Settings::Item& nullItem()
 {
@@ -114,7 +114,7 @@ void Settings::reload()
 
 Settings::Items Settings::readItems() const
 {
-    mi::ReadResourceLockGuard guard(multiwindowsProvider.get(), SETTINGS_RESOURCE_NAME);
+    mi::ReadResourceLockGuard guard(multiwindowsProvider.get(), kSettingsResourceName);
 
     Items result;
     const QStringList keys = m_settings->allKeys();
@@ -198,7 +198,7 @@ void Settings::setLocalValue(const Key& key, const Val& value)
 
 void Settings::writeValue(const Key& key, const Val& value)
 {
-    mi::WriteResourceLockGuard guard(multiwindowsProvider.get(), SETTINGS_RESOURCE_NAME);
+    mi::WriteResourceLockGuard guard(multiwindowsProvider.get(), kSettingsResourceName);
     m_settings->setValue(QString::fromStdString(key.key), value.toQVariant());
 }
 

@@ -13,7 +13,7 @@
 #include "global/logger/logger.h"
 
 namespace {
-const char* const WATCH_NAME = "BadCastWatch";
+const char* const kWatchName = "BadCastWatch";
 
 class BadCastWatch : public ivra::logger::LogDest
 {
@@ -21,7 +21,7 @@ public:
     BadCastWatch()
         : LogDest(ivra::logger::LogLayout("${message}")) {}
 
-    std::string name() const override { return WATCH_NAME; }
+    std::string name() const override { return kWatchName; }
 
     void write(const ivra::logger::LogMsg& msg) override
     {
@@ -38,7 +38,7 @@ void removeWatch()
     ivra::logger::Logger* logger = ivra::logger::Logger::instance();
     const std::vector<ivra::logger::LogDest*> dests = logger->dests();
     for (ivra::logger::LogDest* d : dests) {
-        if (d->name() == WATCH_NAME) {
+        if (d->name() == kWatchName) {
             logger->removeDest(d);
             delete d;
         }

@@ -13,7 +13,7 @@ using namespace tes::notation;
 namespace {
 // Text companions of a music font carry this in their names; they are registered with
 // their music font and never on their own.
-const QString EFC_TEXT_MARK = QStringLiteral("Text");
+const QString kEfcTextMark = QStringLiteral("Text");
 // The built-in music text font, which stands in for text glyphs a music font lacks.
 const String kEfcFallbackTextFont(u"Corvel Text");
 
@@ -85,7 +85,7 @@ void EngravingFontsController::scanDirectory(const io::path_t& path, bool isPriv
         }
 
         const QString fontName = QFileInfo(fontDir).fileName();
-        if (fontName.contains(EFC_TEXT_MARK)) {
+        if (fontName.contains(kEfcTextMark)) {
             LOGI() << "Skipping text music font: " << fontName.toStdString();
             continue;
         }
@@ -105,7 +105,7 @@ void EngravingFontsController::scanDirectory(const io::path_t& path, bool isPriv
 
         io::path_t textFontPath = findFont(fontName + QStringLiteral(" Text"));
         if (textFontPath.empty()) {
-            textFontPath = findFont(efcWithoutSpaces(fontName) + EFC_TEXT_MARK);
+            textFontPath = findFont(efcWithoutSpaces(fontName) + kEfcTextMark);
         }
         if (textFontPath.empty()) {
             textFontPath = symbolFontPath;

@@ -50,7 +50,7 @@ bool irIsKnownSound(const mpe::PlaybackSetupData& setupData)
     return true;
 }
 
-const char* IR_OTHER_GROUP_ID = "other_group";
+const char* kIrOtherGroupId = "other_group";
 }
 
 InstrumentsRepository::InstrumentsRepository(const ivra::modularity::ContextPtr& iocCtx)
@@ -182,7 +182,7 @@ void InstrumentsRepository::loadOrvaInstruments(const std::unordered_map<String,
     }
 
     InstrumentGroup* otherGroup = nullptr;
-    const String otherGroupId = String::fromAscii(IR_OTHER_GROUP_ID);
+    const String otherGroupId = String::fromAscii(kIrOtherGroupId);
 
     for (const orvasampler::InstrumentInfo& info : samplerInfo.get()->instrumentList()) {
         const mpe::PlaybackSetupData setupData = mpe::PlaybackSetupData::fromString(info.soundDescription);

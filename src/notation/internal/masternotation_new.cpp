@@ -190,7 +190,7 @@ void mnCreateTempo(MasterScore* score, const ScoreCreateOptions& options)
         }
         EngravingItem* copy = tt->linkedClone();
         copy->setScore(score);
-        copy->setTrack(staff->idx() * VOICES);
+        copy->setTrack(staff->idx() * kVoices);
         seg->add(copy);
     }
 }

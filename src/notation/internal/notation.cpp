@@ -24,7 +24,7 @@ using namespace tes::notation;
 using namespace tes::engraving;
 
 namespace {
-const orva::String NOTATION_WORK_TITLE_TAG = orva::String::fromAscii("workTitle");
+const orva::String kNotationWorkTitleTag = orva::String::fromAscii("workTitle");
 const orva::String kNotationNameSeparator = orva::String::fromAscii(" - ");
 }
 
@@ -155,7 +155,7 @@ orva::String Notation::workTitle() const
     if (!m_score) {
         return orva::String();
     }
-    const orva::String title = m_score->metaTag(NOTATION_WORK_TITLE_TAG);
+    const orva::String title = m_score->metaTag(kNotationWorkTitleTag);
     if (!title.empty()) {
         return title;
     }
@@ -169,7 +169,7 @@ orva::String Notation::projectWorkTitle() const
     if (!master) {
         return orva::String();
     }
-    const orva::String title = master->metaTag(NOTATION_WORK_TITLE_TAG);
+    const orva::String title = master->metaTag(kNotationWorkTitleTag);
     return title.empty() ? master->name() : title;
 }
 

@@ -30,9 +30,9 @@ const std::pair<NoteEntryMethod, const char*> kNcNoteInputMethods[] = {
     { NoteEntryMethod::TIMEWISE, "TIMEWISE" },
 };
 
-const char* NC_INSTRUMENTS_XML_PATH = ":/engraving/instruments/instruments.xml";
-const char* NC_SCORE_ORDERS_XML_PATH = ":/engraving/instruments/orders.xml";
-const char* NC_STRING_TUNINGS_PRESETS_PATH = ":/engraving/instruments/string_tunings_presets.json";
+const char* kNcInstrumentsXmlPath = ":/engraving/instruments/instruments.xml";
+const char* kNcScoreOrdersXmlPath = ":/engraving/instruments/orders.xml";
+const char* kNcStringTuningsPresetsPath = ":/engraving/instruments/string_tunings_presets.json";
 
 Settings* ncSettings()
 {
@@ -48,8 +48,8 @@ void NotationConfiguration::init()
     };
 
     // Canvas background: the per-theme colours, the wallpaper and the switch between them
-    s->setDefaultValue(BACKGROUND_USE_COLOR, Val(true));
-    notifyOn(BACKGROUND_USE_COLOR, m_backgroundChanged);
+    s->setDefaultValue(kBackgroundUseColor, Val(true));
+    notifyOn(kBackgroundUseColor, m_backgroundChanged);
 
     if (uiConfiguration.get()) {
         uiConfiguration.get()->currentThemeChanged().onNotify(this, [this]() {
@@ -58,61 +58,61 @@ void NotationConfiguration::init()
     }
 
     const std::pair<const Settings::Key*, const char*> themeBackgrounds[] = {
-        { &LIGHT_SCORE_BACKGROUND_COLOR, "#BCC1CC" },
-        { &DARK_SCORE_BACKGROUND_COLOR, "#27272B" },
-        { &HC_BLACK_SCORE_BACKGROUND_COLOR, "#000000" },
-        { &HC_WHITE_SCORE_BACKGROUND_COLOR, "#000000" },
+        { &kLightScoreBackgroundColor, "#BCC1CC" },
+        { &kDarkScoreBackgroundColor, "#27272B" },
+        { &kHcBlackScoreBackgroundColor, "#000000" },
+        { &kHcWhiteScoreBackgroundColor, "#000000" },
     };
     for (const auto& [key, color] : themeBackgrounds) {
         s->setDefaultValue(*key, Val(QColor::fromString(QString::fromLatin1(color))));
         notifyOn(*key, m_backgroundChanged);
     }
 
-    s->setDefaultValue(BACKGROUND_WALLPAPER_PATH, Val());
-    notifyOn(BACKGROUND_WALLPAPER_PATH, m_backgroundChanged);
+    s->setDefaultValue(kBackgroundWallpaperPath, Val());
+    notifyOn(kBackgroundWallpaperPath, m_backgroundChanged);
 
     // Canvas foreground and score inversion
-    s->setDefaultValue(FOREGROUND_USE_COLOR, Val(true));
-    notifyOn(FOREGROUND_USE_COLOR, m_foregroundChanged);
-    s->setDefaultValue(FOREGROUND_COLOR, Val(QColor::fromString(QStringLiteral("#f9f9f9"))));
-    notifyOn(FOREGROUND_COLOR, m_foregroundChanged);
+    s->setDefaultValue(kForegroundUseColor, Val(true));
+    notifyOn(kForegroundUseColor, m_foregroundChanged);
+    s->setDefaultValue(kForegroundColor, Val(QColor::fromString(QStringLiteral("#f9f9f9"))));
+    notifyOn(kForegroundColor, m_foregroundChanged);
 
-    s->setDefaultValue(INVERT_SCORE_COLOR, Val(false));
-    s->valueChanged(INVERT_SCORE_COLOR).onReceive(this, [this](const Val&) {
+    s->setDefaultValue(kInvertScoreColor, Val(false));
+    s->valueChanged(kInvertScoreColor).onReceive(this, [this](const Val&) {
         m_scoreInversionChanged.notify();
         m_foregroundChanged.notify();
     });
-    s->setDefaultValue(ONLY_INVERT_IN_DARK_THEME, Val(false));
-    s->valueChanged(ONLY_INVERT_IN_DARK_THEME).onReceive(this, [this](const Val&) {
+    s->setDefaultValue(kOnlyInvertInDarkTheme, Val(false));
+    s->valueChanged(kOnlyInvertInDarkTheme).onReceive(this, [this](const Val&) {
         m_isOnlyInvertInDarkThemeChanged.notify();
         m_foregroundChanged.notify();
     });
 
     // The preview colour follows voice 1's selection colour as it was at start-up.
-    s->setDefaultValue(NOTE_INPUT_PREVIEW_COLOR, Val(selectionColor(0)));
-    s->setCanBeManuallyEdited(NOTE_INPUT_PREVIEW_COLOR, true, Val(), Val());
-    s->setDescription(NOTE_INPUT_PREVIEW_COLOR, trc("notation", "Note input preview note color"));
+    s->setDefaultValue(kNoteInputPreviewColor, Val(selectionColor(0)));
+    s->setCanBeManuallyEdited(kNoteInputPreviewColor, true, Val(), Val());
+    s->setDescription(kNoteInputPreviewColor, trc("notation", "Note input preview note color"));
 
-    s->setDefaultValue(USE_NOTE_INPUT_CURSOR_IN_INPUT_BY_DURATION, Val(false));
-    notifyOn(USE_NOTE_INPUT_CURSOR_IN_INPUT_BY_DURATION, m_useNoteInputCursorInInputByDurationChanged);
-    s->setDefaultValue(THIN_NOTE_INPUT_CURSOR, Val(false));
-    s->setDefaultValue(FOREGROUND_WALLPAPER_PATH, Val());
-    notifyOn(FOREGROUND_WALLPAPER_PATH, m_foregroundChanged);
+    s->setDefaultValue(kUseNoteInputCursorInInputByDuration, Val(false));
+    notifyOn(kUseNoteInputCursorInInputByDuration, m_useNoteInputCursorInInputByDurationChanged);
+    s->setDefaultValue(kThinNoteInputCursor, Val(false));
+    s->setDefaultValue(kForegroundWallpaperPath, Val());
+    notifyOn(kForegroundWallpaperPath, m_foregroundChanged);
 
     // Zoom
-    s->setDefaultValue(DEFAULT_ZOOM_TYPE, Val(static_cast<int>(ZoomType::Percentage)));
-    notifyOn(DEFAULT_ZOOM_TYPE, m_defaultZoomChanged);
-    s->setDefaultValue(DEFAULT_ZOOM, Val(100));
-    notifyOn(DEFAULT_ZOOM, m_defaultZoomChanged);
-    s->setDefaultValue(KEYBOARD_ZOOM_PRECISION, Val(2));
-    s->setDefaultValue(MOUSE_ZOOM_PRECISION, Val(6));
-    notifyOn(MOUSE_ZOOM_PRECISION, m_mouseZoomPrecisionChanged);
+    s->setDefaultValue(kDefaultZoomType, Val(static_cast<int>(ZoomType::Percentage)));
+    notifyOn(kDefaultZoomType, m_defaultZoomChanged);
+    s->setDefaultValue(kDefaultZoom, Val(100));
+    notifyOn(kDefaultZoom, m_defaultZoomChanged);
+    s->setDefaultValue(kKeyboardZoomPrecision, Val(2));
+    s->setDefaultValue(kMouseZoomPrecision, Val(6));
+    notifyOn(kMouseZoomPrecision, m_mouseZoomPrecisionChanged);
 
     // User styles: the folder and a link to the shipped styles inside it. Both are
     // conveniences: a folder that cannot be made changes nothing else.
     io::path_t userDataPath = globalConfiguration.get() ? globalConfiguration.get()->userDataPath() : io::path_t();
-    s->setDefaultValue(USER_STYLES_PATH, Val(io::path_t(userDataPath.toStdString() + "/Styles")));
-    s->valueChanged(USER_STYLES_PATH).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kUserStylesPath, Val(io::path_t(userDataPath.toStdString() + "/Styles")));
+    s->valueChanged(kUserStylesPath).onReceive(this, [this](const Val& val) {
         m_userStylesPathChanged.send(val.toPath());
     });
     const io::path_t stylesPath = userStylesPath();
@@ -124,98 +124,98 @@ void NotationConfiguration::init()
     }
 
     // Fonts, note input and MIDI input
-    s->setDefaultValue(USER_MUSIC_FONTS_PATH, Val(io::path_t()));
-    s->valueChanged(USER_MUSIC_FONTS_PATH).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kUserMusicFontsPath, Val(io::path_t()));
+    s->valueChanged(kUserMusicFontsPath).onReceive(this, [this](const Val& val) {
         m_userMusicFontsPathChanged.send(io::path_t(val.toString()));
     });
-    s->setDefaultValue(DEFAULT_NOTE_INPUT_METHOD, Val("BY_NOTE_NAME"));
-    notifyOn(DEFAULT_NOTE_INPUT_METHOD, m_defaultNoteInputMethodChanged);
-    s->setDefaultValue(ADD_ACCIDENTAL_DOTS_ARTICULATIONS_TO_NEXT_NOTE_ENTERED, Val(true));
-    notifyOn(ADD_ACCIDENTAL_DOTS_ARTICULATIONS_TO_NEXT_NOTE_ENTERED, m_addAccidentalDotsArticulationsToNextNoteEnteredChanged);
-    s->setDefaultValue(SELECTION_PROXIMITY, Val(2));
-    s->valueChanged(SELECTION_PROXIMITY).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kDefaultNoteInputMethod, Val("BY_NOTE_NAME"));
+    notifyOn(kDefaultNoteInputMethod, m_defaultNoteInputMethodChanged);
+    s->setDefaultValue(kAddAccidentalDotsArticulationsToNextNoteEntered, Val(true));
+    notifyOn(kAddAccidentalDotsArticulationsToNextNoteEntered, m_addAccidentalDotsArticulationsToNextNoteEnteredChanged);
+    s->setDefaultValue(kSelectionProximity, Val(2));
+    s->valueChanged(kSelectionProximity).onReceive(this, [this](const Val& val) {
         m_selectionProximityChanged.send(val.toInt());
     });
-    s->setDefaultValue(IS_MIDI_INPUT_ENABLED, Val(true));
-    notifyOn(IS_MIDI_INPUT_ENABLED, m_isMidiInputEnabledChanged);
-    s->setDefaultValue(START_NOTE_INPUT_AT_SELECTION_WHEN_PRESSING_MIDI_KEY, Val(true));
-    notifyOn(START_NOTE_INPUT_AT_SELECTION_WHEN_PRESSING_MIDI_KEY, m_startNoteInputAtSelectedNoteRestWhenPressingMidiKeyChanged);
+    s->setDefaultValue(kIsMidiInputEnabled, Val(true));
+    notifyOn(kIsMidiInputEnabled, m_isMidiInputEnabledChanged);
+    s->setDefaultValue(kStartNoteInputAtSelectionWhenPressingMidiKey, Val(true));
+    notifyOn(kStartNoteInputAtSelectionWhenPressingMidiKey, m_startNoteInputAtSelectedNoteRestWhenPressingMidiKeyChanged);
 
     // Playback
-    s->setDefaultValue(IS_AUTOMATICALLY_PAN_ENABLED, Val(true));
-    notifyOn(IS_AUTOMATICALLY_PAN_ENABLED, m_isAutomaticallyPanEnabledChanged);
+    s->setDefaultValue(kIsAutomaticallyPanEnabled, Val(true));
+    notifyOn(kIsAutomaticallyPanEnabled, m_isAutomaticallyPanEnabledChanged);
     // The setter of play repeats notifies by itself, also without a change.
-    s->setDefaultValue(IS_PLAY_REPEATS_ENABLED, Val(true));
-    s->setDefaultValue(IS_METRONOME_ENABLED, Val(false));
-    notifyOn(IS_METRONOME_ENABLED, m_isMetronomeEnabledChanged);
-    s->setDefaultValue(IS_COUNT_IN_ENABLED, Val(false));
-    s->setDefaultValue(IS_PLAY_CHORD_SYMBOLS_ENABLED, Val(true));
-    notifyOn(IS_PLAY_CHORD_SYMBOLS_ENABLED, m_isPlayChordSymbolsChanged);
-    s->setDefaultValue(PLAY_PREVIEW_NOTES_IN_INPUT_BY_DURATION, Val(true));
-    notifyOn(PLAY_PREVIEW_NOTES_IN_INPUT_BY_DURATION, m_isPlayPreviewNotesInInputByDurationChanged);
-    s->setDefaultValue(PLAY_PREVIEW_NOTES_WITH_SCORE_DYNAMICS, Val(true));
-    notifyOn(PLAY_PREVIEW_NOTES_WITH_SCORE_DYNAMICS, m_playPreviewNotesWithScoreDynamicsChanged);
+    s->setDefaultValue(kIsPlayRepeatsEnabled, Val(true));
+    s->setDefaultValue(kIsMetronomeEnabled, Val(false));
+    notifyOn(kIsMetronomeEnabled, m_isMetronomeEnabledChanged);
+    s->setDefaultValue(kIsCountInEnabled, Val(false));
+    s->setDefaultValue(kIsPlayChordSymbolsEnabled, Val(true));
+    notifyOn(kIsPlayChordSymbolsEnabled, m_isPlayChordSymbolsChanged);
+    s->setDefaultValue(kPlayPreviewNotesInInputByDuration, Val(true));
+    notifyOn(kPlayPreviewNotesInInputByDuration, m_isPlayPreviewNotesInInputByDurationChanged);
+    s->setDefaultValue(kPlayPreviewNotesWithScoreDynamics, Val(true));
+    notifyOn(kPlayPreviewNotesWithScoreDynamics, m_playPreviewNotesWithScoreDynamicsChanged);
 
     // Canvas orientation, warnings, real-time input
-    s->setDefaultValue(IS_CANVAS_ORIENTATION_VERTICAL, Val(false));
-    s->valueChanged(IS_CANVAS_ORIENTATION_VERTICAL).onReceive(this, [this](const Val&) {
+    s->setDefaultValue(kIsCanvasOrientationVertical, Val(false));
+    s->valueChanged(kIsCanvasOrientationVertical).onReceive(this, [this](const Val&) {
         m_canvasOrientationChanged.send(canvasOrientation().val);
     });
-    s->setDefaultValue(COLOR_NOTES_OUTSIDE_OF_USABLE_PITCH_RANGE, Val(true));
-    s->valueChanged(COLOR_NOTES_OUTSIDE_OF_USABLE_PITCH_RANGE).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kColorNotesOutsideOfUsablePitchRange, Val(true));
+    s->valueChanged(kColorNotesOutsideOfUsablePitchRange).onReceive(this, [this](const Val& val) {
         m_colorNotesOutsideOfUsablePitchRangeChanged.send(val.toBool());
     });
-    s->setDefaultValue(WARN_GUITAR_BENDS, Val(true));
-    s->valueChanged(WARN_GUITAR_BENDS).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kWarnGuitarBends, Val(true));
+    s->valueChanged(kWarnGuitarBends).onReceive(this, [this](const Val& val) {
         m_warnGuitarBendsChanged.send(val.toBool());
     });
-    s->setDefaultValue(REALTIME_DELAY, Val(750));
-    s->valueChanged(REALTIME_DELAY).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kRealtimeDelay, Val(750));
+    s->valueChanged(kRealtimeDelay).onReceive(this, [this](const Val& val) {
         m_delayBetweenNotesInRealTimeModeMillisecondsChanged.send(val.toInt());
     });
-    s->setDefaultValue(USE_MIDI_VELOCITY_AND_DURATION_DURING_NOTE_INPUT, Val(true));
-    s->valueChanged(USE_MIDI_VELOCITY_AND_DURATION_DURING_NOTE_INPUT).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kUseMidiVelocityAndDurationDuringNoteInput, Val(true));
+    s->valueChanged(kUseMidiVelocityAndDurationDuringNoteInput).onReceive(this, [this](const Val& val) {
         m_useMidiVelocityAndDurationDuringNoteInputChanged.send(val.toBool());
     });
-    s->setDefaultValue(NOTE_DEFAULT_PLAY_DURATION, Val(500));
-    s->valueChanged(NOTE_DEFAULT_PLAY_DURATION).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kNoteDefaultPlayDuration, Val(500));
+    s->valueChanged(kNoteDefaultPlayDuration).onReceive(this, [this](const Val& val) {
         m_notePlayDurationMillisecondsChanged.send(val.toInt());
     });
-    s->setDefaultValue(STYLE_FILE_IMPORT_PATH, Val(std::string()));
-    s->valueChanged(STYLE_FILE_IMPORT_PATH).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kStyleFileImportPath, Val(std::string()));
+    s->valueChanged(kStyleFileImportPath).onReceive(this, [this](const Val& val) {
         m_styleFileImportPathChanged.send(val.toString());
     });
-    s->setDefaultValue(USER_INSTRUMENTS_FOLDER, Val(std::string()));
-    s->valueChanged(USER_INSTRUMENTS_FOLDER).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kUserInstrumentsFolder, Val(std::string()));
+    s->valueChanged(kUserInstrumentsFolder).onReceive(this, [this](const Val& val) {
         m_userInstrumentsFolderChanged.send(val.toPath());
     });
 
     // Grid and MIDI pitch
-    s->setDefaultValue(HORIZONTAL_GRID_SIZE, Val(2));
-    s->setDefaultValue(VERTICAL_GRID_SIZE, Val(2));
-    s->setDefaultValue(MIDI_USE_WRITTEN_PITCH, Val(true));
-    m_midiUseWrittenPitch.val = s->value(MIDI_USE_WRITTEN_PITCH).toBool();
-    s->valueChanged(MIDI_USE_WRITTEN_PITCH).onReceive(this, [this](const Val& val) {
+    s->setDefaultValue(kHorizontalGridSize, Val(2));
+    s->setDefaultValue(kVerticalGridSize, Val(2));
+    s->setDefaultValue(kMidiUseWrittenPitch, Val(true));
+    m_midiUseWrittenPitch.val = s->value(kMidiUseWrittenPitch).toBool();
+    s->valueChanged(kMidiUseWrittenPitch).onReceive(this, [this](const Val& val) {
         m_midiUseWrittenPitch.set(val.toBool());
     });
 
     // The engraving library reads these flags directly.
     Quenor::warnPitchRange = colorNotesOutsideOfUsablePitchRange();
     Quenor::warnGuitarBends = warnGuitarBends();
-    Quenor::_hRaster = s->value(HORIZONTAL_GRID_SIZE).toInt();
-    Quenor::_vRaster = s->value(VERTICAL_GRID_SIZE).toInt();
+    Quenor::_hRaster = s->value(kHorizontalGridSize).toInt();
+    Quenor::_vRaster = s->value(kVerticalGridSize).toInt();
 }
 
 // --- style files
 
 io::path_t NotationConfiguration::userStylesPath() const
 {
-    return ncSettings()->value(USER_STYLES_PATH).toPath();
+    return ncSettings()->value(kUserStylesPath).toPath();
 }
 
 void NotationConfiguration::setUserStylesPath(const io::path_t& path)
 {
-    ncSettings()->setSharedValue(USER_STYLES_PATH, Val(path));
+    ncSettings()->setSharedValue(kUserStylesPath, Val(path));
 }
 
 ivra::async::Channel<io::path_t> NotationConfiguration::userStylesPathChanged() const
@@ -263,7 +263,7 @@ ivra::async::Channel<io::path_t> NotationConfiguration::partStyleFilePathChanged
 
 NoteEntryMethod NotationConfiguration::defaultNoteInputMethod() const
 {
-    const std::string stored = ncSettings()->value(DEFAULT_NOTE_INPUT_METHOD).toString();
+    const std::string stored = ncSettings()->value(kDefaultNoteInputMethod).toString();
     for (const auto& [method, text] : kNcNoteInputMethods) {
         if (stored == text) {
             return method;
@@ -281,7 +281,7 @@ void NotationConfiguration::setDefaultNoteInputMethod(NoteEntryMethod method)
             break;
         }
     }
-    ncSettings()->setSharedValue(DEFAULT_NOTE_INPUT_METHOD, Val(text));
+    ncSettings()->setSharedValue(kDefaultNoteInputMethod, Val(text));
 }
 
 ivra::async::Notification NotationConfiguration::defaultNoteInputMethodChanged() const
@@ -291,12 +291,12 @@ ivra::async::Notification NotationConfiguration::defaultNoteInputMethodChanged()
 
 bool NotationConfiguration::addAccidentalDotsArticulationsToNextNoteEntered() const
 {
-    return ncSettings()->value(ADD_ACCIDENTAL_DOTS_ARTICULATIONS_TO_NEXT_NOTE_ENTERED).toBool();
+    return ncSettings()->value(kAddAccidentalDotsArticulationsToNextNoteEntered).toBool();
 }
 
 void NotationConfiguration::setAddAccidentalDotsArticulationsToNextNoteEntered(bool value)
 {
-    ncSettings()->setSharedValue(ADD_ACCIDENTAL_DOTS_ARTICULATIONS_TO_NEXT_NOTE_ENTERED, Val(value));
+    ncSettings()->setSharedValue(kAddAccidentalDotsArticulationsToNextNoteEntered, Val(value));
 }
 
 ivra::async::Notification NotationConfiguration::addAccidentalDotsArticulationsToNextNoteEnteredChanged() const
@@ -306,12 +306,12 @@ ivra::async::Notification NotationConfiguration::addAccidentalDotsArticulationsT
 
 io::path_t NotationConfiguration::userMusicFontsPath() const
 {
-    return ncSettings()->value(USER_MUSIC_FONTS_PATH).toPath();
+    return ncSettings()->value(kUserMusicFontsPath).toPath();
 }
 
 void NotationConfiguration::setUserMusicFontsPath(const io::path_t& path)
 {
-    ncSettings()->setSharedValue(USER_MUSIC_FONTS_PATH, Val(path));
+    ncSettings()->setSharedValue(kUserMusicFontsPath, Val(path));
 }
 
 ivra::async::Channel<io::path_t> NotationConfiguration::userMusicFontsPathChanged() const
@@ -323,12 +323,12 @@ ivra::async::Channel<io::path_t> NotationConfiguration::userMusicFontsPathChange
 
 bool NotationConfiguration::isMidiInputEnabled() const
 {
-    return ncSettings()->value(IS_MIDI_INPUT_ENABLED).toBool();
+    return ncSettings()->value(kIsMidiInputEnabled).toBool();
 }
 
 void NotationConfiguration::setIsMidiInputEnabled(bool enabled)
 {
-    ncSettings()->setSharedValue(IS_MIDI_INPUT_ENABLED, Val(enabled));
+    ncSettings()->setSharedValue(kIsMidiInputEnabled, Val(enabled));
 }
 
 ivra::async::Notification NotationConfiguration::isMidiInputEnabledChanged() const
@@ -338,12 +338,12 @@ ivra::async::Notification NotationConfiguration::isMidiInputEnabledChanged() con
 
 bool NotationConfiguration::startNoteInputAtSelectedNoteRestWhenPressingMidiKey() const
 {
-    return ncSettings()->value(START_NOTE_INPUT_AT_SELECTION_WHEN_PRESSING_MIDI_KEY).toBool();
+    return ncSettings()->value(kStartNoteInputAtSelectionWhenPressingMidiKey).toBool();
 }
 
 void NotationConfiguration::setStartNoteInputAtSelectedNoteRestWhenPressingMidiKey(bool value)
 {
-    ncSettings()->setSharedValue(START_NOTE_INPUT_AT_SELECTION_WHEN_PRESSING_MIDI_KEY, Val(value));
+    ncSettings()->setSharedValue(kStartNoteInputAtSelectionWhenPressingMidiKey, Val(value));
 }
 
 ivra::async::Notification NotationConfiguration::startNoteInputAtSelectedNoteRestWhenPressingMidiKeyChanged() const
@@ -355,12 +355,12 @@ ivra::async::Notification NotationConfiguration::startNoteInputAtSelectedNoteRes
 
 bool NotationConfiguration::isAutomaticallyPanEnabled() const
 {
-    return ncSettings()->value(IS_AUTOMATICALLY_PAN_ENABLED).toBool();
+    return ncSettings()->value(kIsAutomaticallyPanEnabled).toBool();
 }
 
 void NotationConfiguration::setIsAutomaticallyPanEnabled(bool enabled)
 {
-    ncSettings()->setSharedValue(IS_AUTOMATICALLY_PAN_ENABLED, Val(enabled));
+    ncSettings()->setSharedValue(kIsAutomaticallyPanEnabled, Val(enabled));
 }
 
 ivra::async::Notification NotationConfiguration::isAutomaticallyPanEnabledChanged() const
@@ -370,12 +370,12 @@ ivra::async::Notification NotationConfiguration::isAutomaticallyPanEnabledChange
 
 bool NotationConfiguration::isPlayRepeatsEnabled() const
 {
-    return ncSettings()->value(IS_PLAY_REPEATS_ENABLED).toBool();
+    return ncSettings()->value(kIsPlayRepeatsEnabled).toBool();
 }
 
 void NotationConfiguration::setIsPlayRepeatsEnabled(bool enabled)
 {
-    ncSettings()->setSharedValue(IS_PLAY_REPEATS_ENABLED, Val(enabled));
+    ncSettings()->setSharedValue(kIsPlayRepeatsEnabled, Val(enabled));
     m_isPlayRepeatsChanged.notify();
 }
 
@@ -386,12 +386,12 @@ ivra::async::Notification NotationConfiguration::isPlayRepeatsChanged() const
 
 bool NotationConfiguration::isPlayChordSymbolsEnabled() const
 {
-    return ncSettings()->value(IS_PLAY_CHORD_SYMBOLS_ENABLED).toBool();
+    return ncSettings()->value(kIsPlayChordSymbolsEnabled).toBool();
 }
 
 void NotationConfiguration::setIsPlayChordSymbolsEnabled(bool enabled)
 {
-    ncSettings()->setSharedValue(IS_PLAY_CHORD_SYMBOLS_ENABLED, Val(enabled));
+    ncSettings()->setSharedValue(kIsPlayChordSymbolsEnabled, Val(enabled));
 }
 
 ivra::async::Notification NotationConfiguration::isPlayChordSymbolsChanged() const
@@ -401,12 +401,12 @@ ivra::async::Notification NotationConfiguration::isPlayChordSymbolsChanged() con
 
 bool NotationConfiguration::isPlayPreviewNotesInInputByDuration() const
 {
-    return ncSettings()->value(PLAY_PREVIEW_NOTES_IN_INPUT_BY_DURATION).toBool();
+    return ncSettings()->value(kPlayPreviewNotesInInputByDuration).toBool();
 }
 
 void NotationConfiguration::setIsPlayPreviewNotesInInputByDuration(bool play)
 {
-    ncSettings()->setSharedValue(PLAY_PREVIEW_NOTES_IN_INPUT_BY_DURATION, Val(play));
+    ncSettings()->setSharedValue(kPlayPreviewNotesInInputByDuration, Val(play));
 }
 
 ivra::async::Notification NotationConfiguration::isPlayPreviewNotesInInputByDurationChanged() const
@@ -416,12 +416,12 @@ ivra::async::Notification NotationConfiguration::isPlayPreviewNotesInInputByDura
 
 bool NotationConfiguration::playPreviewNotesWithScoreDynamics() const
 {
-    return ncSettings()->value(PLAY_PREVIEW_NOTES_WITH_SCORE_DYNAMICS).toBool();
+    return ncSettings()->value(kPlayPreviewNotesWithScoreDynamics).toBool();
 }
 
 void NotationConfiguration::setPlayPreviewNotesWithScoreDynamics(bool play)
 {
-    ncSettings()->setSharedValue(PLAY_PREVIEW_NOTES_WITH_SCORE_DYNAMICS, Val(play));
+    ncSettings()->setSharedValue(kPlayPreviewNotesWithScoreDynamics, Val(play));
 }
 
 ivra::async::Notification NotationConfiguration::playPreviewNotesWithScoreDynamicsChanged() const
@@ -431,12 +431,12 @@ ivra::async::Notification NotationConfiguration::playPreviewNotesWithScoreDynami
 
 bool NotationConfiguration::isMetronomeEnabled() const
 {
-    return ncSettings()->value(IS_METRONOME_ENABLED).toBool();
+    return ncSettings()->value(kIsMetronomeEnabled).toBool();
 }
 
 void NotationConfiguration::setIsMetronomeEnabled(bool enabled)
 {
-    ncSettings()->setSharedValue(IS_METRONOME_ENABLED, Val(enabled));
+    ncSettings()->setSharedValue(kIsMetronomeEnabled, Val(enabled));
 }
 
 ivra::async::Notification NotationConfiguration::isMetronomeEnabledChanged() const
@@ -446,25 +446,25 @@ ivra::async::Notification NotationConfiguration::isMetronomeEnabledChanged() con
 
 bool NotationConfiguration::isCountInEnabled() const
 {
-    return ncSettings()->value(IS_COUNT_IN_ENABLED).toBool();
+    return ncSettings()->value(kIsCountInEnabled).toBool();
 }
 
 void NotationConfiguration::setIsCountInEnabled(bool enabled)
 {
-    ncSettings()->setSharedValue(IS_COUNT_IN_ENABLED, Val(enabled));
+    ncSettings()->setSharedValue(kIsCountInEnabled, Val(enabled));
 }
 
 // --- warnings
 
 bool NotationConfiguration::colorNotesOutsideOfUsablePitchRange() const
 {
-    return ncSettings()->value(COLOR_NOTES_OUTSIDE_OF_USABLE_PITCH_RANGE).toBool();
+    return ncSettings()->value(kColorNotesOutsideOfUsablePitchRange).toBool();
 }
 
 void NotationConfiguration::setColorNotesOutsideOfUsablePitchRange(bool value)
 {
     Quenor::warnPitchRange = value;
-    ncSettings()->setSharedValue(COLOR_NOTES_OUTSIDE_OF_USABLE_PITCH_RANGE, Val(value));
+    ncSettings()->setSharedValue(kColorNotesOutsideOfUsablePitchRange, Val(value));
 }
 
 ivra::async::Channel<bool> NotationConfiguration::colorNotesOutsideOfUsablePitchRangeChanged() const
@@ -474,13 +474,13 @@ ivra::async::Channel<bool> NotationConfiguration::colorNotesOutsideOfUsablePitch
 
 bool NotationConfiguration::warnGuitarBends() const
 {
-    return ncSettings()->value(WARN_GUITAR_BENDS).toBool();
+    return ncSettings()->value(kWarnGuitarBends).toBool();
 }
 
 void NotationConfiguration::setWarnGuitarBends(bool value)
 {
     Quenor::warnGuitarBends = value;
-    ncSettings()->setSharedValue(WARN_GUITAR_BENDS, Val(value));
+    ncSettings()->setSharedValue(kWarnGuitarBends, Val(value));
 }
 
 ivra::async::Channel<bool> NotationConfiguration::warnGuitarBendsChanged() const
@@ -492,12 +492,12 @@ ivra::async::Channel<bool> NotationConfiguration::warnGuitarBendsChanged() const
 
 int NotationConfiguration::delayBetweenNotesInRealTimeModeMilliseconds() const
 {
-    return ncSettings()->value(REALTIME_DELAY).toInt();
+    return ncSettings()->value(kRealtimeDelay).toInt();
 }
 
 void NotationConfiguration::setDelayBetweenNotesInRealTimeModeMilliseconds(int delayMs)
 {
-    ncSettings()->setSharedValue(REALTIME_DELAY, Val(delayMs));
+    ncSettings()->setSharedValue(kRealtimeDelay, Val(delayMs));
 }
 
 ivra::async::Channel<int> NotationConfiguration::delayBetweenNotesInRealTimeModeMillisecondsChanged() const
@@ -507,12 +507,12 @@ ivra::async::Channel<int> NotationConfiguration::delayBetweenNotesInRealTimeMode
 
 bool NotationConfiguration::useMidiVelocityAndDurationDuringNoteInput() const
 {
-    return ncSettings()->value(USE_MIDI_VELOCITY_AND_DURATION_DURING_NOTE_INPUT).toBool();
+    return ncSettings()->value(kUseMidiVelocityAndDurationDuringNoteInput).toBool();
 }
 
 void NotationConfiguration::setUseMidiVelocityAndDurationDuringNoteInput(bool use)
 {
-    ncSettings()->setSharedValue(USE_MIDI_VELOCITY_AND_DURATION_DURING_NOTE_INPUT, Val(use));
+    ncSettings()->setSharedValue(kUseMidiVelocityAndDurationDuringNoteInput, Val(use));
 }
 
 ivra::async::Channel<bool> NotationConfiguration::useMidiVelocityAndDurationDuringNoteInputChanged() const
@@ -522,12 +522,12 @@ ivra::async::Channel<bool> NotationConfiguration::useMidiVelocityAndDurationDuri
 
 int NotationConfiguration::notePlayDurationMilliseconds() const
 {
-    return ncSettings()->value(NOTE_DEFAULT_PLAY_DURATION).toInt();
+    return ncSettings()->value(kNoteDefaultPlayDuration).toInt();
 }
 
 void NotationConfiguration::setNotePlayDurationMilliseconds(int durationMs)
 {
-    ncSettings()->setSharedValue(NOTE_DEFAULT_PLAY_DURATION, Val(durationMs));
+    ncSettings()->setSharedValue(kNoteDefaultPlayDuration, Val(durationMs));
 }
 
 ivra::async::Channel<int> NotationConfiguration::notePlayDurationMillisecondsChanged() const
@@ -551,17 +551,17 @@ void NotationConfiguration::setTestModeEnabled(std::optional<bool> enabled)
 
 io::path_t NotationConfiguration::instrumentsXmlPath() const
 {
-    return io::path_t(NC_INSTRUMENTS_XML_PATH);
+    return io::path_t(kNcInstrumentsXmlPath);
 }
 
 io::path_t NotationConfiguration::scoreOrdersXmlPath() const
 {
-    return io::path_t(NC_SCORE_ORDERS_XML_PATH);
+    return io::path_t(kNcScoreOrdersXmlPath);
 }
 
 io::path_t NotationConfiguration::userInstrumentsFolder() const
 {
-    return ncSettings()->value(USER_INSTRUMENTS_FOLDER).toPath();
+    return ncSettings()->value(kUserInstrumentsFolder).toPath();
 }
 
 io::paths_t NotationConfiguration::userInstrumentsAndScoreOrdersPaths() const
@@ -580,7 +580,7 @@ io::paths_t NotationConfiguration::userInstrumentsAndScoreOrdersPaths() const
 
 void NotationConfiguration::setUserInstrumentsFolder(const io::path_t& path)
 {
-    ncSettings()->setSharedValue(USER_INSTRUMENTS_FOLDER, Val(path));
+    ncSettings()->setSharedValue(kUserInstrumentsFolder, Val(path));
 }
 
 ivra::async::Channel<io::path_t> NotationConfiguration::userInstrumentsFolderChanged() const
@@ -590,21 +590,21 @@ ivra::async::Channel<io::path_t> NotationConfiguration::userInstrumentsFolderCha
 
 io::path_t NotationConfiguration::stringTuningsPresetsPath() const
 {
-    return io::path_t(NC_STRING_TUNINGS_PRESETS_PATH);
+    return io::path_t(kNcStringTuningsPresetsPath);
 }
 
 // --- dialogs
 
 bool NotationConfiguration::needToShowQuenorError(const std::string& errorKey) const
 {
-    const Settings::Key key(MODULE_NAME, kNeedToShowQuenorErrorPrefix + errorKey);
+    const Settings::Key key(kModuleName, kNeedToShowQuenorErrorPrefix + errorKey);
     ncSettings()->setDefaultValue(key, Val(true));
     return ncSettings()->value(key).toBool();
 }
 
 void NotationConfiguration::setNeedToShowQuenorError(const std::string& errorKey, bool show)
 {
-    const Settings::Key key(MODULE_NAME, kNeedToShowQuenorErrorPrefix + errorKey);
+    const Settings::Key key(kModuleName, kNeedToShowQuenorErrorPrefix + errorKey);
     ncSettings()->setSharedValue(key, Val(show));
 }
 
@@ -617,17 +617,17 @@ ValCh<bool> NotationConfiguration::midiUseWrittenPitch() const
 
 void NotationConfiguration::setMidiUseWrittenPitch(bool useWrittenPitch)
 {
-    ncSettings()->setSharedValue(MIDI_USE_WRITTEN_PITCH, Val(useWrittenPitch));
+    ncSettings()->setSharedValue(kMidiUseWrittenPitch, Val(useWrittenPitch));
 }
 
 io::path_t NotationConfiguration::styleFileImportPath() const
 {
-    return io::path_t(ncSettings()->value(STYLE_FILE_IMPORT_PATH).toString());
+    return io::path_t(ncSettings()->value(kStyleFileImportPath).toString());
 }
 
 void NotationConfiguration::setStyleFileImportPath(const io::path_t& path)
 {
-    ncSettings()->setSharedValue(STYLE_FILE_IMPORT_PATH, Val(path.toStdString()));
+    ncSettings()->setSharedValue(kStyleFileImportPath, Val(path.toStdString()));
 }
 
 ivra::async::Channel<std::string> NotationConfiguration::styleFileImportPathChanged() const

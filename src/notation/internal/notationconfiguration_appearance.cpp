@@ -64,19 +64,19 @@ void ncaResetToDefault(const Settings::Key& key)
 static const Settings::Key& ncaBackgroundKey(const orva::ui::IUiConfiguration* ui)
 {
     if (!ui) {
-        return LIGHT_SCORE_BACKGROUND_COLOR;
+        return kLightScoreBackgroundColor;
     }
     const std::string& theme = ui->currentTheme().codeKey;
     if (theme == "light") {
-        return LIGHT_SCORE_BACKGROUND_COLOR;
+        return kLightScoreBackgroundColor;
     }
     if (theme == "dark") {
-        return DARK_SCORE_BACKGROUND_COLOR;
+        return kDarkScoreBackgroundColor;
     }
     if (theme == "high_contrast_black") {
-        return HC_BLACK_SCORE_BACKGROUND_COLOR;
+        return kHcBlackScoreBackgroundColor;
     }
-    return HC_WHITE_SCORE_BACKGROUND_COLOR;
+    return kHcWhiteScoreBackgroundColor;
 }
 
 QColor NotationConfiguration::notationColor() const
@@ -100,7 +100,7 @@ void NotationConfiguration::setBackgroundColor(const QColor& color)
 
 io::path_t NotationConfiguration::backgroundWallpaperPath() const
 {
-    return io::path_t(ncaSettings()->value(BACKGROUND_WALLPAPER_PATH).toString());
+    return io::path_t(ncaSettings()->value(kBackgroundWallpaperPath).toString());
 }
 
 const QPixmap& NotationConfiguration::backgroundWallpaper() const
@@ -110,27 +110,27 @@ const QPixmap& NotationConfiguration::backgroundWallpaper() const
 
 void NotationConfiguration::setBackgroundWallpaperPath(const io::path_t& path)
 {
-    ncaSettings()->setSharedValue(BACKGROUND_WALLPAPER_PATH, Val(path.toStdString()));
+    ncaSettings()->setSharedValue(kBackgroundWallpaperPath, Val(path.toStdString()));
 }
 
 bool NotationConfiguration::backgroundUseColor() const
 {
-    return ncaSettings()->value(BACKGROUND_USE_COLOR).toBool();
+    return ncaSettings()->value(kBackgroundUseColor).toBool();
 }
 
 void NotationConfiguration::setBackgroundUseColor(bool value)
 {
-    ncaSettings()->setSharedValue(BACKGROUND_USE_COLOR, Val(value));
+    ncaSettings()->setSharedValue(kBackgroundUseColor, Val(value));
 }
 
 void NotationConfiguration::resetBackground()
 {
-    ncaResetToDefault(LIGHT_SCORE_BACKGROUND_COLOR);
-    ncaResetToDefault(DARK_SCORE_BACKGROUND_COLOR);
-    ncaResetToDefault(HC_BLACK_SCORE_BACKGROUND_COLOR);
-    ncaResetToDefault(HC_WHITE_SCORE_BACKGROUND_COLOR);
-    ncaResetToDefault(BACKGROUND_USE_COLOR);
-    ncaResetToDefault(BACKGROUND_WALLPAPER_PATH);
+    ncaResetToDefault(kLightScoreBackgroundColor);
+    ncaResetToDefault(kDarkScoreBackgroundColor);
+    ncaResetToDefault(kHcBlackScoreBackgroundColor);
+    ncaResetToDefault(kHcWhiteScoreBackgroundColor);
+    ncaResetToDefault(kBackgroundUseColor);
+    ncaResetToDefault(kBackgroundWallpaperPath);
 }
 
 ivra::async::Notification NotationConfiguration::backgroundChanged() const
@@ -143,17 +143,17 @@ QColor NotationConfiguration::foregroundColor() const
     if (shouldInvertScore()) {
         return QColor(Qt::black);
     }
-    return ncaSettings()->value(FOREGROUND_COLOR).toQColor();
+    return ncaSettings()->value(kForegroundColor).toQColor();
 }
 
 void NotationConfiguration::setForegroundColor(const QColor& color)
 {
-    ncaSettings()->setSharedValue(FOREGROUND_COLOR, Val(color));
+    ncaSettings()->setSharedValue(kForegroundColor, Val(color));
 }
 
 io::path_t NotationConfiguration::foregroundWallpaperPath() const
 {
-    return io::path_t(ncaSettings()->value(FOREGROUND_WALLPAPER_PATH).toString());
+    return io::path_t(ncaSettings()->value(kForegroundWallpaperPath).toString());
 }
 
 const QPixmap& NotationConfiguration::foregroundWallpaper() const
@@ -163,26 +163,26 @@ const QPixmap& NotationConfiguration::foregroundWallpaper() const
 
 void NotationConfiguration::setForegroundWallpaperPath(const io::path_t& path)
 {
-    ncaSettings()->setSharedValue(FOREGROUND_WALLPAPER_PATH, Val(path.toStdString()));
+    ncaSettings()->setSharedValue(kForegroundWallpaperPath, Val(path.toStdString()));
 }
 
 bool NotationConfiguration::foregroundUseColor() const
 {
-    return ncaSettings()->value(FOREGROUND_USE_COLOR).toBool();
+    return ncaSettings()->value(kForegroundUseColor).toBool();
 }
 
 void NotationConfiguration::setForegroundUseColor(bool value)
 {
-    ncaSettings()->setSharedValue(FOREGROUND_USE_COLOR, Val(value));
+    ncaSettings()->setSharedValue(kForegroundUseColor, Val(value));
 }
 
 void NotationConfiguration::resetForeground()
 {
-    ncaResetToDefault(FOREGROUND_COLOR);
-    ncaResetToDefault(FOREGROUND_USE_COLOR);
-    ncaResetToDefault(FOREGROUND_WALLPAPER_PATH);
-    ncaResetToDefault(INVERT_SCORE_COLOR);
-    ncaResetToDefault(ONLY_INVERT_IN_DARK_THEME);
+    ncaResetToDefault(kForegroundColor);
+    ncaResetToDefault(kForegroundUseColor);
+    ncaResetToDefault(kForegroundWallpaperPath);
+    ncaResetToDefault(kInvertScoreColor);
+    ncaResetToDefault(kOnlyInvertInDarkTheme);
 }
 
 ivra::async::Notification NotationConfiguration::foregroundChanged() const
@@ -209,12 +209,12 @@ bool NotationConfiguration::shouldInvertScore() const
 
 bool NotationConfiguration::scoreInversionEnabled() const
 {
-    return ncaSettings()->value(INVERT_SCORE_COLOR).toBool();
+    return ncaSettings()->value(kInvertScoreColor).toBool();
 }
 
 void NotationConfiguration::setScoreInversionEnabled(bool value)
 {
-    ncaSettings()->setSharedValue(INVERT_SCORE_COLOR, Val(value));
+    ncaSettings()->setSharedValue(kInvertScoreColor, Val(value));
 }
 
 ivra::async::Notification NotationConfiguration::scoreInversionChanged() const
@@ -224,12 +224,12 @@ ivra::async::Notification NotationConfiguration::scoreInversionChanged() const
 
 bool NotationConfiguration::isOnlyInvertInDarkTheme() const
 {
-    return ncaSettings()->value(ONLY_INVERT_IN_DARK_THEME).toBool();
+    return ncaSettings()->value(kOnlyInvertInDarkTheme).toBool();
 }
 
 void NotationConfiguration::setOnlyInvertInDarkTheme(bool value)
 {
-    ncaSettings()->setSharedValue(ONLY_INVERT_IN_DARK_THEME, Val(value));
+    ncaSettings()->setSharedValue(kOnlyInvertInDarkTheme, Val(value));
 }
 
 ivra::async::Notification NotationConfiguration::isOnlyInvertInDarkThemeChanged() const
@@ -269,7 +269,7 @@ int NotationConfiguration::cursorOpacity() const
 
 bool NotationConfiguration::thinNoteInputCursor() const
 {
-    return ncaSettings()->value(THIN_NOTE_INPUT_CURSOR).toBool();
+    return ncaSettings()->value(kThinNoteInputCursor).toBool();
 }
 
 // Without an engraving configuration the voice colours of a configuration without user
@@ -299,17 +299,17 @@ QColor NotationConfiguration::dropRectColor() const
 
 Color NotationConfiguration::noteInputPreviewColor() const
 {
-    return Color::fromQColor(ncaSettings()->value(NOTE_INPUT_PREVIEW_COLOR).toQColor());
+    return Color::fromQColor(ncaSettings()->value(kNoteInputPreviewColor).toQColor());
 }
 
 bool NotationConfiguration::useNoteInputCursorInInputByDuration() const
 {
-    return ncaSettings()->value(USE_NOTE_INPUT_CURSOR_IN_INPUT_BY_DURATION).toBool();
+    return ncaSettings()->value(kUseNoteInputCursorInInputByDuration).toBool();
 }
 
 void NotationConfiguration::setUseNoteInputCursorInInputByDuration(bool use)
 {
-    ncaSettings()->setSharedValue(USE_NOTE_INPUT_CURSOR_IN_INPUT_BY_DURATION, Val(use));
+    ncaSettings()->setSharedValue(kUseNoteInputCursorInInputByDuration, Val(use));
 }
 
 ivra::async::Notification NotationConfiguration::useNoteInputCursorInInputByDurationChanged() const

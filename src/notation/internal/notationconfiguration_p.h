@@ -8,58 +8,58 @@
 #include "global/settings.h"
 
 namespace tes::notation::confkeys {
-inline const std::string MODULE_NAME("notation");
+inline const std::string kModuleName("notation");
 
-inline const orva::Settings::Key BACKGROUND_USE_COLOR(MODULE_NAME, "ui/canvas/background/useColor");
-inline const orva::Settings::Key LIGHT_SCORE_BACKGROUND_COLOR(MODULE_NAME, "ui/canvas/background/lightTheme_score_background_color");
-inline const orva::Settings::Key DARK_SCORE_BACKGROUND_COLOR(MODULE_NAME, "ui/canvas/background/darkTheme_score_background_color");
-inline const orva::Settings::Key HC_BLACK_SCORE_BACKGROUND_COLOR(MODULE_NAME, "ui/canvas/background/hc_black_score_background_color");
-inline const orva::Settings::Key HC_WHITE_SCORE_BACKGROUND_COLOR(MODULE_NAME, "ui/canvas/background/hc_white_score_background_color");
-inline const orva::Settings::Key BACKGROUND_WALLPAPER_PATH(MODULE_NAME, "ui/canvas/background/wallpaper");
-inline const orva::Settings::Key FOREGROUND_USE_COLOR(MODULE_NAME, "ui/canvas/foreground/useColor");
-inline const orva::Settings::Key FOREGROUND_COLOR(MODULE_NAME, "ui/canvas/foreground/color");
-inline const orva::Settings::Key INVERT_SCORE_COLOR("engraving", "engraving/scoreColorInversion");
-inline const orva::Settings::Key ONLY_INVERT_IN_DARK_THEME(MODULE_NAME, "ui/canvas/onlyInvertInDarkTheme");
-inline const orva::Settings::Key NOTE_INPUT_PREVIEW_COLOR(MODULE_NAME, "ui/canvas/noteInputPreviewColor");
-inline const orva::Settings::Key USE_NOTE_INPUT_CURSOR_IN_INPUT_BY_DURATION(MODULE_NAME, "ui/canvas/useNoteInputCursorInInputByDuration");
-inline const orva::Settings::Key THIN_NOTE_INPUT_CURSOR(MODULE_NAME, "ui/canvas/thinNoteInputCursor");
-inline const orva::Settings::Key FOREGROUND_WALLPAPER_PATH(MODULE_NAME, "ui/canvas/foreground/wallpaper");
-inline const orva::Settings::Key DEFAULT_ZOOM_TYPE(MODULE_NAME, "ui/canvas/zoomDefaultType");
-inline const orva::Settings::Key DEFAULT_ZOOM(MODULE_NAME, "ui/canvas/zoomDefaultLevel");
-inline const orva::Settings::Key KEYBOARD_ZOOM_PRECISION(MODULE_NAME, "ui/canvas/zoomPrecisionKeyboard");
-inline const orva::Settings::Key MOUSE_ZOOM_PRECISION(MODULE_NAME, "ui/canvas/zoomPrecisionMouse");
-inline const orva::Settings::Key USER_STYLES_PATH(MODULE_NAME, "application/paths/myStyles");
-inline const orva::Settings::Key USER_MUSIC_FONTS_PATH(MODULE_NAME, "application/paths/myMusicFonts");
-inline const orva::Settings::Key DEFAULT_NOTE_INPUT_METHOD(MODULE_NAME, "score/defaultInputMethod");
-inline const orva::Settings::Key ADD_ACCIDENTAL_DOTS_ARTICULATIONS_TO_NEXT_NOTE_ENTERED(MODULE_NAME,
+inline const orva::Settings::Key kBackgroundUseColor(kModuleName, "ui/canvas/background/useColor");
+inline const orva::Settings::Key kLightScoreBackgroundColor(kModuleName, "ui/canvas/background/lightTheme_score_background_color");
+inline const orva::Settings::Key kDarkScoreBackgroundColor(kModuleName, "ui/canvas/background/darkTheme_score_background_color");
+inline const orva::Settings::Key kHcBlackScoreBackgroundColor(kModuleName, "ui/canvas/background/hc_black_score_background_color");
+inline const orva::Settings::Key kHcWhiteScoreBackgroundColor(kModuleName, "ui/canvas/background/hc_white_score_background_color");
+inline const orva::Settings::Key kBackgroundWallpaperPath(kModuleName, "ui/canvas/background/wallpaper");
+inline const orva::Settings::Key kForegroundUseColor(kModuleName, "ui/canvas/foreground/useColor");
+inline const orva::Settings::Key kForegroundColor(kModuleName, "ui/canvas/foreground/color");
+inline const orva::Settings::Key kInvertScoreColor("engraving", "engraving/scoreColorInversion");
+inline const orva::Settings::Key kOnlyInvertInDarkTheme(kModuleName, "ui/canvas/onlyInvertInDarkTheme");
+inline const orva::Settings::Key kNoteInputPreviewColor(kModuleName, "ui/canvas/noteInputPreviewColor");
+inline const orva::Settings::Key kUseNoteInputCursorInInputByDuration(kModuleName, "ui/canvas/useNoteInputCursorInInputByDuration");
+inline const orva::Settings::Key kThinNoteInputCursor(kModuleName, "ui/canvas/thinNoteInputCursor");
+inline const orva::Settings::Key kForegroundWallpaperPath(kModuleName, "ui/canvas/foreground/wallpaper");
+inline const orva::Settings::Key kDefaultZoomType(kModuleName, "ui/canvas/zoomDefaultType");
+inline const orva::Settings::Key kDefaultZoom(kModuleName, "ui/canvas/zoomDefaultLevel");
+inline const orva::Settings::Key kKeyboardZoomPrecision(kModuleName, "ui/canvas/zoomPrecisionKeyboard");
+inline const orva::Settings::Key kMouseZoomPrecision(kModuleName, "ui/canvas/zoomPrecisionMouse");
+inline const orva::Settings::Key kUserStylesPath(kModuleName, "application/paths/myStyles");
+inline const orva::Settings::Key kUserMusicFontsPath(kModuleName, "application/paths/myMusicFonts");
+inline const orva::Settings::Key kDefaultNoteInputMethod(kModuleName, "score/defaultInputMethod");
+inline const orva::Settings::Key kAddAccidentalDotsArticulationsToNextNoteEntered(kModuleName,
                                                                                        "score/addAccidentalDotsArticulationsToNextNoteEntered");
-inline const orva::Settings::Key SELECTION_PROXIMITY(MODULE_NAME, "ui/canvas/misc/selectionProximity");
-inline const orva::Settings::Key IS_MIDI_INPUT_ENABLED(MODULE_NAME, "io/midi/enableInput");
-inline const orva::Settings::Key START_NOTE_INPUT_AT_SELECTION_WHEN_PRESSING_MIDI_KEY(MODULE_NAME,
+inline const orva::Settings::Key kSelectionProximity(kModuleName, "ui/canvas/misc/selectionProximity");
+inline const orva::Settings::Key kIsMidiInputEnabled(kModuleName, "io/midi/enableInput");
+inline const orva::Settings::Key kStartNoteInputAtSelectionWhenPressingMidiKey(kModuleName,
                                                                                     "score/startNoteInputAtSelectionWhenPressingMidiKey");
-inline const orva::Settings::Key IS_AUTOMATICALLY_PAN_ENABLED(MODULE_NAME, "application/playback/panPlayback");
-inline const orva::Settings::Key IS_PLAY_REPEATS_ENABLED(MODULE_NAME, "application/playback/playRepeats");
-inline const orva::Settings::Key IS_METRONOME_ENABLED(MODULE_NAME, "application/playback/metronomeEnabled");
-inline const orva::Settings::Key IS_COUNT_IN_ENABLED(MODULE_NAME, "application/playback/countInEnabled");
-inline const orva::Settings::Key IS_PLAY_CHORD_SYMBOLS_ENABLED(MODULE_NAME, "application/playback/playChordSymbols");
-inline const orva::Settings::Key PLAY_PREVIEW_NOTES_IN_INPUT_BY_DURATION(MODULE_NAME,
+inline const orva::Settings::Key kIsAutomaticallyPanEnabled(kModuleName, "application/playback/panPlayback");
+inline const orva::Settings::Key kIsPlayRepeatsEnabled(kModuleName, "application/playback/playRepeats");
+inline const orva::Settings::Key kIsMetronomeEnabled(kModuleName, "application/playback/metronomeEnabled");
+inline const orva::Settings::Key kIsCountInEnabled(kModuleName, "application/playback/countInEnabled");
+inline const orva::Settings::Key kIsPlayChordSymbolsEnabled(kModuleName, "application/playback/playChordSymbols");
+inline const orva::Settings::Key kPlayPreviewNotesInInputByDuration(kModuleName,
                                                                        "application/playback/playPreviewNotesInInputByDuration");
-inline const orva::Settings::Key PLAY_PREVIEW_NOTES_WITH_SCORE_DYNAMICS(MODULE_NAME,
+inline const orva::Settings::Key kPlayPreviewNotesWithScoreDynamics(kModuleName,
                                                                        "application/playback/playPreviewNotesWithScoreDynamics");
-inline const orva::Settings::Key IS_CANVAS_ORIENTATION_VERTICAL(MODULE_NAME, "ui/canvas/scroll/verticalOrientation");
-inline const orva::Settings::Key COLOR_NOTES_OUTSIDE_OF_USABLE_PITCH_RANGE(MODULE_NAME, "score/note/warnPitchRange");
-inline const orva::Settings::Key WARN_GUITAR_BENDS(MODULE_NAME, "score/note/warnGuitarBends");
-inline const orva::Settings::Key REALTIME_DELAY(MODULE_NAME, "io/midi/realtimeDelay");
-inline const orva::Settings::Key USE_MIDI_VELOCITY_AND_DURATION_DURING_NOTE_INPUT(MODULE_NAME,
+inline const orva::Settings::Key kIsCanvasOrientationVertical(kModuleName, "ui/canvas/scroll/verticalOrientation");
+inline const orva::Settings::Key kColorNotesOutsideOfUsablePitchRange(kModuleName, "score/note/warnPitchRange");
+inline const orva::Settings::Key kWarnGuitarBends(kModuleName, "score/note/warnGuitarBends");
+inline const orva::Settings::Key kRealtimeDelay(kModuleName, "io/midi/realtimeDelay");
+inline const orva::Settings::Key kUseMidiVelocityAndDurationDuringNoteInput(kModuleName,
                                                                                  "io/midi/useMidiVelocityAndDurationDuringNoteInput");
-inline const orva::Settings::Key NOTE_DEFAULT_PLAY_DURATION(MODULE_NAME, "score/note/defaultPlayDuration");
-inline const orva::Settings::Key STYLE_FILE_IMPORT_PATH(MODULE_NAME, "import/style/styleFile");
-inline const orva::Settings::Key USER_INSTRUMENTS_FOLDER(MODULE_NAME, "application/paths/userInstruments");
-inline const orva::Settings::Key HORIZONTAL_GRID_SIZE(MODULE_NAME, "ui/application/raster/horizontal");
-inline const orva::Settings::Key VERTICAL_GRID_SIZE(MODULE_NAME, "ui/application/raster/vertical");
-inline const orva::Settings::Key MIDI_USE_WRITTEN_PITCH(MODULE_NAME, "io/midi/useWrittenPitch");
-inline const orva::Settings::Key IS_SNAPPED_TO_VERTICAL_GRID(MODULE_NAME, "ui/application/raster/isSnappedToVerticalGrid");
-inline const orva::Settings::Key IS_SNAPPED_TO_HORIZONTAL_GRID(MODULE_NAME, "ui/application/raster/isSnappedToHorizontalGrid");
+inline const orva::Settings::Key kNoteDefaultPlayDuration(kModuleName, "score/note/defaultPlayDuration");
+inline const orva::Settings::Key kStyleFileImportPath(kModuleName, "import/style/styleFile");
+inline const orva::Settings::Key kUserInstrumentsFolder(kModuleName, "application/paths/userInstruments");
+inline const orva::Settings::Key kHorizontalGridSize(kModuleName, "ui/application/raster/horizontal");
+inline const orva::Settings::Key kVerticalGridSize(kModuleName, "ui/application/raster/vertical");
+inline const orva::Settings::Key kMidiUseWrittenPitch(kModuleName, "io/midi/useWrittenPitch");
+inline const orva::Settings::Key kIsSnappedToVerticalGrid(kModuleName, "ui/application/raster/isSnappedToVerticalGrid");
+inline const orva::Settings::Key kIsSnappedToHorizontalGrid(kModuleName, "ui/application/raster/isSnappedToHorizontalGrid");
 
 inline const std::string kNeedToShowQuenorErrorPrefix("ui/dialogs/needToShowQuenorError/");
 }

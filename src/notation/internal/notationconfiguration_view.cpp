@@ -28,12 +28,12 @@ Settings* ncvSettings()
 
 int NotationConfiguration::selectionProximity() const
 {
-    return ncvSettings()->value(SELECTION_PROXIMITY).toInt();
+    return ncvSettings()->value(kSelectionProximity).toInt();
 }
 
 void NotationConfiguration::setSelectionProximity(int proximity)
 {
-    ncvSettings()->setSharedValue(SELECTION_PROXIMITY, Val(proximity));
+    ncvSettings()->setSharedValue(kSelectionProximity, Val(proximity));
 }
 
 ivra::async::Channel<int> NotationConfiguration::selectionProximityChanged() const
@@ -43,22 +43,22 @@ ivra::async::Channel<int> NotationConfiguration::selectionProximityChanged() con
 
 ZoomType NotationConfiguration::defaultZoomType() const
 {
-    return static_cast<ZoomType>(static_cast<uint8_t>(ncvSettings()->value(DEFAULT_ZOOM_TYPE).toInt() & 0xFF));
+    return static_cast<ZoomType>(static_cast<uint8_t>(ncvSettings()->value(kDefaultZoomType).toInt() & 0xFF));
 }
 
 void NotationConfiguration::setDefaultZoomType(ZoomType zoomType)
 {
-    ncvSettings()->setSharedValue(DEFAULT_ZOOM_TYPE, Val(static_cast<int>(zoomType)));
+    ncvSettings()->setSharedValue(kDefaultZoomType, Val(static_cast<int>(zoomType)));
 }
 
 int NotationConfiguration::defaultZoom() const
 {
-    return ncvSettings()->value(DEFAULT_ZOOM).toInt();
+    return ncvSettings()->value(kDefaultZoom).toInt();
 }
 
 void NotationConfiguration::setDefaultZoom(int zoomPercentage)
 {
-    ncvSettings()->setSharedValue(DEFAULT_ZOOM, Val(zoomPercentage));
+    ncvSettings()->setSharedValue(kDefaultZoom, Val(zoomPercentage));
 }
 
 ivra::async::Notification NotationConfiguration::defaultZoomChanged() const
@@ -84,12 +84,12 @@ int NotationConfiguration::zoomPercentageFromScaling(double scaling) const
 
 int NotationConfiguration::mouseZoomPrecision() const
 {
-    return ncvSettings()->value(MOUSE_ZOOM_PRECISION).toInt();
+    return ncvSettings()->value(kMouseZoomPrecision).toInt();
 }
 
 void NotationConfiguration::setMouseZoomPrecision(int precision)
 {
-    ncvSettings()->setSharedValue(MOUSE_ZOOM_PRECISION, Val(precision));
+    ncvSettings()->setSharedValue(kMouseZoomPrecision, Val(precision));
 }
 
 ivra::async::Notification NotationConfiguration::mouseZoomPrecisionChanged() const
@@ -126,7 +126,7 @@ ValCh<tes::notation::Orientation> NotationConfiguration::canvasOrientation() con
 {
     ValCh<Orientation> orientation;
     orientation.ch = m_canvasOrientationChanged;
-    orientation.val = ncvSettings()->value(IS_CANVAS_ORIENTATION_VERTICAL).toBool() ? Orientation::Vertical
+    orientation.val = ncvSettings()->value(kIsCanvasOrientationVertical).toBool() ? Orientation::Vertical
                       : Orientation::Horizontal;
     return orientation;
 }
@@ -135,14 +135,14 @@ void NotationConfiguration::setCanvasOrientation(Orientation orientation)
 {
     const bool isVertical = orientation == Orientation::Vertical;
     Quenor::_verticalOrientation = isVertical;
-    ncvSettings()->setSharedValue(IS_CANVAS_ORIENTATION_VERTICAL, Val(isVertical));
+    ncvSettings()->setSharedValue(kIsCanvasOrientationVertical, Val(isVertical));
 }
 
 bool NotationConfiguration::isSnappedToGrid(Orientation gridOrientation) const
 {
     switch (gridOrientation) {
-    case Orientation::Horizontal: return ncvSettings()->value(IS_SNAPPED_TO_HORIZONTAL_GRID).toBool();
-    case Orientation::Vertical: return ncvSettings()->value(IS_SNAPPED_TO_VERTICAL_GRID).toBool();
+    case Orientation::Horizontal: return ncvSettings()->value(kIsSnappedToHorizontalGrid).toBool();
+    case Orientation::Vertical: return ncvSettings()->value(kIsSnappedToVerticalGrid).toBool();
     }
     return false;
 }
@@ -151,10 +151,10 @@ void NotationConfiguration::setIsSnappedToGrid(Orientation gridOrientation, bool
 {
     switch (gridOrientation) {
     case Orientation::Horizontal:
-        ncvSettings()->setSharedValue(IS_SNAPPED_TO_HORIZONTAL_GRID, Val(isSnapped));
+        ncvSettings()->setSharedValue(kIsSnappedToHorizontalGrid, Val(isSnapped));
         break;
     case Orientation::Vertical:
-        ncvSettings()->setSharedValue(IS_SNAPPED_TO_VERTICAL_GRID, Val(isSnapped));
+        ncvSettings()->setSharedValue(kIsSnappedToVerticalGrid, Val(isSnapped));
         break;
     }
 }
@@ -162,8 +162,8 @@ void NotationConfiguration::setIsSnappedToGrid(Orientation gridOrientation, bool
 int NotationConfiguration::gridSizeSpatium(Orientation gridOrientation) const
 {
     switch (gridOrientation) {
-    case Orientation::Horizontal: return ncvSettings()->value(HORIZONTAL_GRID_SIZE).toInt();
-    case Orientation::Vertical: return ncvSettings()->value(VERTICAL_GRID_SIZE).toInt();
+    case Orientation::Horizontal: return ncvSettings()->value(kHorizontalGridSize).toInt();
+    case Orientation::Vertical: return ncvSettings()->value(kVerticalGridSize).toInt();
     }
     return 2;
 }
@@ -173,11 +173,11 @@ void NotationConfiguration::setGridSize(Orientation gridOrientation, int sizeSpa
     switch (gridOrientation) {
     case Orientation::Horizontal:
         Quenor::_hRaster = sizeSpatium;
-        ncvSettings()->setSharedValue(HORIZONTAL_GRID_SIZE, Val(sizeSpatium));
+        ncvSettings()->setSharedValue(kHorizontalGridSize, Val(sizeSpatium));
         break;
     case Orientation::Vertical:
         Quenor::_vRaster = sizeSpatium;
-        ncvSettings()->setSharedValue(VERTICAL_GRID_SIZE, Val(sizeSpatium));
+        ncvSettings()->setSharedValue(kVerticalGridSize, Val(sizeSpatium));
         break;
     }
 }

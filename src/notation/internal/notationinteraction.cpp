@@ -755,7 +755,7 @@ void NotationInteraction::selectElementsWithSameTypeOnSegment(ElementType elemen
     }
     s->selection().deselectAll();
     std::vector<EngravingItem*> items;
-    for (size_t track = 0; track < s->nstaves() * VOICES; track += VOICES) {
+    for (size_t track = 0; track < s->nstaves() * kVoices; track += kVoices) {
         EngravingItem* e = segment->element(track);
         if (e && e->type() == elementType) {
             items.push_back(e);
@@ -860,16 +860,16 @@ void NotationInteraction::findAndSelectChordRest(const Fraction& tick)
     // A missing staff finds nothing rather than reading past the score's tracks.
     if (staff != orva::nidx && staff < s->nstaves()) {
         for (Segment* seg = startSeg; seg && !toSelect; seg = seg->prev(SegmentType::ChordRest)) {
-            EngravingItem* e = seg->element(staff * VOICES + voice);
+            EngravingItem* e = seg->element(staff * kVoices + voice);
             if (e && e->isChordRest()) {
                 toSelect = e;
                 break;
             }
-            for (voice_idx_t v = 0; v < VOICES; ++v) {
+            for (voice_idx_t v = 0; v < kVoices; ++v) {
                 if (v == voice) {
                     continue;
                 }
-                e = seg->element(staff * VOICES + v);
+                e = seg->element(staff * kVoices + v);
                 if (e && e->isChordRest()) {
                     toSelect = e;
                     break;
@@ -1145,7 +1145,7 @@ void NotationInteraction::moveStringSelection(MoveDirection d)
     if (is.track() == orva::nidx) {
         return;
     }
-    Staff* staff = s->staff(is.track() / VOICES);
+    Staff* staff = s->staff(is.track() / kVoices);
     if (!staff || !staff->part()) {
         return;
     }

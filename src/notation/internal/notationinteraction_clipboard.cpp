@@ -47,7 +47,7 @@ using tes::notation::interaction::setLastError;
 
 namespace {
 // The MIME type of text copied out of a text being edited: the selection with its markup.
-constexpr const char* RICH_TEXT_MIME_TYPE = "application/tessiva/richtext";
+constexpr const char* kRichTextMimeType = "application/tessiva/richtext";
 
 QClipboard* appClipboard()
 {
@@ -136,7 +136,7 @@ void NotationInteraction::copySelection()
             return;
         }
         mimeData = new QMimeData();
-        mimeData->setData(RICH_TEXT_MIME_TYPE, ted->selectedText.toQString().toUtf8());
+        mimeData->setData(kRichTextMimeType, ted->selectedText.toQString().toUtf8());
         mimeData->setText(ted->selectedPlainText.toQString());
     } else {
         mimeData = m_selection->qMimeData();
@@ -296,9 +296,9 @@ void NotationInteraction::repeatSelection()
         if (!endSegment) {
             return;
         }
-        const track_idx_t firstTrack = sel.staffStart() * VOICES;
+        const track_idx_t firstTrack = sel.staffStart() * kVoices;
         EngravingItem* target = nullptr;
-        for (track_idx_t track = firstTrack; track < firstTrack + VOICES; ++track) {
+        for (track_idx_t track = firstTrack; track < firstTrack + kVoices; ++track) {
             if ((target = endSegment->element(track))) {
                 break;
             }
@@ -366,8 +366,8 @@ void NotationInteraction::pasteIntoTextEdit()
     if (!text || !mimeData) {
         return;
     }
-    if (mimeData->hasFormat(RICH_TEXT_MIME_TYPE)) {
-        const QString rich = QString::fromUtf8(mimeData->data(RICH_TEXT_MIME_TYPE));
+    if (mimeData->hasFormat(kRichTextMimeType)) {
+        const QString rich = QString::fromUtf8(mimeData->data(kRichTextMimeType));
         text->paste(m_editData, orva::String::fromQString(rich));
         return;
     }

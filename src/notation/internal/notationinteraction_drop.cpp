@@ -477,7 +477,7 @@ bool NotationInteraction::prepareDropMeasureAnchorElement(const PointF& pos)
         return false;
     }
     setDropTarget(measure, true);
-    ed.track = staffIdx == orva::nidx ? orva::nidx : staffIdx * VOICES;
+    ed.track = staffIdx == orva::nidx ? orva::nidx : staffIdx * kVoices;
 
     const RectF rect = measure->staffPageBoundingRect(staffIdx).translated(pagePosition(page));
     ed.pos = rect.center();
@@ -499,7 +499,7 @@ bool NotationInteraction::prepareDropTimeAnchorElement(const PointF& pos)
     Segment* seg = nullptr;
     Measure* measure = s->pos2measure(pos, &staffIdx, nullptr, &seg, nullptr);
     EngravingItem* e = ed.dropElement;
-    const track_idx_t track = staffIdx == orva::nidx ? orva::nidx : staffIdx * VOICES;
+    const track_idx_t track = staffIdx == orva::nidx ? orva::nidx : staffIdx * kVoices;
 
     if (measure && measure->isMeasure() && seg && track != orva::nidx && seg->element(track)) {
         const System* system = measure->system();
@@ -568,7 +568,7 @@ bool NotationInteraction::prepareDropStandardElement(const PointF& pos, Qt::Keyb
             setDropTarget(measure, true);
             const RectF rect = measure->staffPageBoundingRect(nearest->staffIdx()).translated(pagePosition(page));
             ed.pos = rect.center();
-            ed.track = nearest->track() == orva::nidx ? orva::nidx : (nearest->track() / VOICES) * VOICES;
+            ed.track = nearest->track() == orva::nidx ? orva::nidx : (nearest->track() / kVoices) * kVoices;
             m_anchorLines = { LineF(pos, rect.topLeft()) };
             return measure->acceptDrop(ed);
         }
@@ -751,7 +751,7 @@ bool NotationInteraction::doDropTextBaseAndSymbols(const PointF& pos, bool apply
         PointF offset;
         Measure* measure = s->pos2measure(pos, &staffIdx, nullptr, &seg, &offset);
         if (measure && measure->isMeasure() && seg) {
-            element->setTrack(staffIdx == orva::nidx ? orva::nidx : staffIdx * VOICES);
+            element->setTrack(staffIdx == orva::nidx ? orva::nidx : staffIdx * kVoices);
             element->setParent(seg);
             if (applyUserOffset) {
                 element->setOffset(offset);
@@ -1238,7 +1238,7 @@ bool NotationInteraction::dropRange(const QByteArray& data, const PointF& pos, b
         }
         Segment* end = rangeEndSegment(s, source.sourceTick + source.tickLength);
         if (start && end) {
-            s->deleteRange(start, end, source.sourceStaffIdx * VOICES, (source.sourceStaffIdx + source.numStaves) * VOICES,
+            s->deleteRange(start, end, source.sourceStaffIdx * kVoices, (source.sourceStaffIdx + source.numStaves) * kVoices,
                            s->selectionFilter(), s->selection().rangeContainsMultiNoteChords());
         }
     }

@@ -201,7 +201,7 @@ void NotationInteraction::navigateToNextSyllable()
     const bool followingJump = cr->hasFollowingJumpItem();
     const LyricsLook look(l);
     const track_idx_t t = look.track;
-    const track_idx_t staffTrack = t - t % VOICES;
+    const track_idx_t staffTrack = t - t % kVoices;
     const int v = look.verse;
     const PlacementV p = look.placement;
 
@@ -216,7 +216,7 @@ void NotationInteraction::navigateToNextSyllable()
             break;
         }
         bool found = false;
-        for (track_idx_t tr = staffTrack; tr < staffTrack + VOICES; ++tr) {
+        for (track_idx_t tr = staffTrack; tr < staffTrack + kVoices; ++tr) {
             EngravingItem* ev = n->element(tr);
             if (ev && ev->isChord() && lyricsOf(ev, v, p)) {
                 u = tr;
@@ -227,7 +227,7 @@ void NotationInteraction::navigateToNextSyllable()
         if (found) {
             break;
         }
-        EngravingItem* last = n->element(staffTrack + VOICES - 1);
+        EngravingItem* last = n->element(staffTrack + kVoices - 1);
         if (last && last->isChord()) {
             u = t;
             break;
@@ -287,7 +287,7 @@ void NotationInteraction::navigateToNextSyllable()
     }
     Lyrics* to = lyricsOf(el, v, p);
     if (!to) {
-        for (track_idx_t tr = staffTrack; tr < staffTrack + VOICES && !to; ++tr) {
+        for (track_idx_t tr = staffTrack; tr < staffTrack + kVoices && !to; ++tr) {
             if (tr == t) {
                 continue;
             }

@@ -286,7 +286,7 @@ std::vector<NotationInteraction::ShadowNoteParams> NotationInteraction::previewN
         return {};
     }
     Segment* seg = is.segment();
-    const staff_idx_t staffIdx = is.track() / VOICES;
+    const staff_idx_t staffIdx = is.track() / kVoices;
     const Fraction tick = is.tick();
     const Staff* staff = s->staff(staffIdx);
     Measure* measure = seg->measure();

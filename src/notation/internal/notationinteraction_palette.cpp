@@ -210,7 +210,7 @@ void NotationInteraction::applyPaletteElementToList(EngravingItem* element, Scor
                                 && isType(sel.elements()[1], ElementType::NOTE)
                                 && sel.elements()[0]->tick() != sel.elements()[1]->tick();
 
-    const Staff* inputStaff = is.track() != orva::nidx ? score->staff(is.track() / VOICES) : nullptr;
+    const Staff* inputStaff = is.track() != orva::nidx ? score->staff(is.track() / kVoices) : nullptr;
     const StaffType* inputStaffType = inputStaff ? inputStaff->staffType(is.tick()) : nullptr;
     const bool drumInput = inputStaffType && inputStaffType->group() == StaffGroup::PERCUSSION
                            && isType(element, ElementType::CHORD);
@@ -388,7 +388,7 @@ void NotationInteraction::applyPaletteElementToRange(EngravingItem* element, Sco
             staves.push_back(sel.staffStart());
         }
         for (staff_idx_t st : staves) {
-            const track_idx_t track = st * VOICES;
+            const track_idx_t track = st * kVoices;
             EngravingItem* noteTarget = nullptr;
             EngravingItem* restoreNote = nullptr;
             if (isType(element, ElementType::CLEF)) {
@@ -457,7 +457,7 @@ void NotationInteraction::applyPaletteElementToRange(EngravingItem* element, Sco
             spanner->styleChanged();
             score->cmdAddSpanner(spanner, st, startSegment, endSegment, ctrl);
             if (spanner->hasVoiceAssignmentProperties()) {
-                spanner->setInitialTrackAndVoiceAssignment(st * VOICES, ctrl);
+                spanner->setInitialTrackAndVoiceAssignment(st * kVoices, ctrl);
             }
             selectAndStartEditIfNeeded(spanner);
         }
@@ -485,7 +485,7 @@ void NotationInteraction::applyPaletteElementToRange(EngravingItem* element, Sco
             }
         }
         for (Segment* seg : segments) {
-            for (track_idx_t track = sel.staffStart() * VOICES; track < sel.staffEnd() * VOICES; ++track) {
+            for (track_idx_t track = sel.staffStart() * kVoices; track < sel.staffEnd() * kVoices; ++track) {
                 EngravingItem* e = seg->element(track);
                 if (!isType(e, ElementType::CHORD)) {
                     continue;
@@ -510,8 +510,8 @@ void NotationInteraction::applyPaletteElementToRange(EngravingItem* element, Sco
         return;
     }
 
-    const track_idx_t track1 = sel.staffStart() * VOICES;
-    const track_idx_t track2 = sel.staffEnd() * VOICES;
+    const track_idx_t track1 = sel.staffStart() * kVoices;
+    const track_idx_t track2 = sel.staffEnd() * kVoices;
     const bool multi = sel.rangeContainsMultiNoteChords();
     const SelectionFilter& filter = score->selectionFilter();
     for (Segment* seg = startSegment; seg && seg != endSegment; seg = seg->next1()) {

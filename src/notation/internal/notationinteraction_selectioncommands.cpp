@@ -641,7 +641,7 @@ void NotationInteraction::doAddSlur(const Slur* slurTemplate)
             }
         }
     } else if (sel.isRange() && sel.staffStart() != orva::nidx) {
-        for (track_idx_t track = sel.staffStart() * VOICES; track < sel.staffEnd() * VOICES; ++track) {
+        for (track_idx_t track = sel.staffStart() * kVoices; track < sel.staffEnd() * kVoices; ++track) {
             Chord* first = nullptr;
             Chord* last = nullptr;
             for (EngravingItem* e : elements) {

@@ -16,7 +16,7 @@ inline orva::TranslatableString commandName(const char* text, int n = -1)
 //! The track of voice 1 of the staff that holds the track (no track stays no track).
 inline engraving::track_idx_t staffTrackOf(engraving::track_idx_t track)
 {
-    return track == orva::nidx ? orva::nidx : track - track % engraving::VOICES;
+    return track == orva::nidx ? orva::nidx : track - track % engraving::kVoices;
 }
 
 //! Reports an editing error to the user as the score's last error (not a warning).

@@ -476,7 +476,7 @@ void NotationInteraction::navigateToNearHarmony(MoveDirection direction, bool st
             result = seg;
             break;
         }
-        if (stopAtChordRest && seg->hasAnnotationOrElement(ElementType::HARMONY, staffTrack, staffTrack + VOICES - 1)) {
+        if (stopAtChordRest && seg->hasAnnotationOrElement(ElementType::HARMONY, staffTrack, staffTrack + kVoices - 1)) {
             result = seg;
             break;
         }
@@ -602,7 +602,7 @@ void NotationInteraction::navigateToNearFiguredBass(MoveDirection direction)
     const track_idx_t track = fb->track();
     const track_idx_t staffTrack = staffTrackOf(track);
     const track_idx_t minTrack = staffTrack == orva::nidx ? 0 : staffTrack;
-    const track_idx_t maxTrack = staffTrack == orva::nidx ? orva::nidx - 1 : staffTrack + VOICES - 1;
+    const track_idx_t maxTrack = staffTrack == orva::nidx ? orva::nidx - 1 : staffTrack + kVoices - 1;
     const bool left = direction == MoveDirection::Left;
     Segment* next = s;
     do {
@@ -792,7 +792,7 @@ void NotationInteraction::navigateToNearText(MoveDirection direction)
             if (!s) {
                 return;
             }
-            for (track_idx_t t = staffTrack; t < staffTrack + VOICES && !target; ++t) {
+            for (track_idx_t t = staffTrack; t < staffTrack + kVoices && !target; ++t) {
                 EngravingItem* e = s->element(t);
                 if (e && e->isChord()) {
                     target = e;
@@ -844,7 +844,7 @@ void NotationInteraction::navigateToNearText(MoveDirection direction)
                     }
                 }
             } else {
-                for (track_idx_t t = t0 + 1; t < staffTrack + VOICES && !target; ++t) {
+                for (track_idx_t t = t0 + 1; t < staffTrack + kVoices && !target; ++t) {
                     EngravingItem* e = seg->element(t);
                     if (e && e->isChord()) {
                         target = noteOfGraceList(static_cast<Chord*>(e), false);
@@ -856,8 +856,8 @@ void NotationInteraction::navigateToNearText(MoveDirection direction)
                 if (!s) {
                     return;
                 }
-                for (int v = 0; v < static_cast<int>(VOICES) && !target; ++v) {
-                    const track_idx_t t = back ? staffTrack + VOICES - 1 - v : staffTrack + v;
+                for (int v = 0; v < static_cast<int>(kVoices) && !target; ++v) {
+                    const track_idx_t t = back ? staffTrack + kVoices - 1 - v : staffTrack + v;
                     EngravingItem* e = s->element(t);
                     if (e && e->isChord()) {
                         target = noteOfGraceList(static_cast<Chord*>(e), back);

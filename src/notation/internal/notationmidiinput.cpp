@@ -25,9 +25,9 @@ using namespace tes::engraving;
 using MidiEvent = orva::midi::Event;
 
 namespace {
-constexpr int PROCESS_INTERVAL_MS = 20;
-constexpr int REALTIME_ADVANCE_DELAY_MS = 100;
-constexpr int METRONOME_OFF_DELAY_MS = 500;
+constexpr int kProcessIntervalMs = 20;
+constexpr int kRealtimeAdvanceDelayMs = 100;
+constexpr int kMetronomeOffDelayMs = 500;
 
 bool midiIsAcceptedOpcode(MidiEvent::Opcode op)
 {
@@ -132,7 +132,7 @@ void NotationMidiInput::onMidiEventReceived(const MidiEvent& event)
     }
     m_eventsQueue.push_back(event);
     if (!m_processTimer.isActive()) {
-        m_processTimer.start(PROCESS_INTERVAL_MS);
+        m_processTimer.start(kProcessIntervalMs);
     }
 }
 
@@ -306,9 +306,9 @@ Note* NotationMidiInput::makePreviewNote(const MidiEvent& e)
     Note* note = Factory::createNote(chord);
     chord->add(note);
     const ChordRest* cr = is.cr();
-    const staff_idx_t staffIdx = cr ? cr->track() / VOICES : 0;
-    chord->setTrack(staffIdx * VOICES);
-    note->setTrack(staffIdx * VOICES);
+    const staff_idx_t staffIdx = cr ? cr->track() / kVoices : 0;
+    chord->setTrack(staffIdx * kVoices);
+    note->setTrack(staffIdx * kVoices);
     note->setNval(s->noteVal(pitchNumber(e), staffIdx, useWrittenPitch()), Fraction(-1, 1));
     return note;
 }
@@ -455,7 +455,7 @@ void NotationMidiInput::doRealtimeAdvance()
     if (const std::shared_ptr<tes::playback::IPlaybackController> pc = playbackController.get()) {
         pc->playMetronome(inputTicks());
     }
-    QTimer::singleShot(REALTIME_ADVANCE_DELAY_MS, &m_timerContext, [this]() {
+    QTimer::singleShot(kRealtimeAdvanceDelayMs, &m_timerContext, [this]() {
         Score* score = this->score();
         if (!score) {
             return;
@@ -469,7 +469,7 @@ void NotationMidiInput::doRealtimeAdvance()
         }
     });
     if (isRealtimeManual()) {
-        QTimer::singleShot(METRONOME_OFF_DELAY_MS, &m_timerContext, [this]() { disableMetronome(); });
+        QTimer::singleShot(kMetronomeOffDelayMs, &m_timerContext, [this]() { disableMetronome(); });
     }
 }
 

@@ -34,7 +34,7 @@ using namespace tes::notation;
 using namespace tes::engraving;
 
 namespace {
-constexpr int NI_VOICE_BITS = 3; // track & ~VOICE_BITS is the staff's first-voice track
+constexpr int kNiVoiceBits = 3; // track & ~VOICE_BITS is the staff's first-voice track
 
 bool isDurationNoteInput(NoteInputMethod m)
 {
@@ -56,7 +56,7 @@ NoteVal unspelledNoteVal(int pitch, int fret, int string, NoteHeadGroup head)
 
 bool isDrumPitch(int pitch)
 {
-    return pitch >= 0 && pitch < Drumset::PITCHES;
+    return pitch >= 0 && pitch < Drumset::kPitches;
 }
 
 double cursorFiniteOrZero(double v)
@@ -109,7 +109,7 @@ void NotationNoteInput::onSelectionChanged()
     }
     if (shouldSetupInputNote()) {
         const InputState& is = s->inputState();
-        const staff_idx_t prevStaff = is.prevTrack() == orva::nidx ? orva::nidx : is.prevTrack() / VOICES;
+        const staff_idx_t prevStaff = is.prevTrack() == orva::nidx ? orva::nidx : is.prevTrack() / kVoices;
         if (prevStaff != is.staffIdx()) {
             setupInputNote();
         }
@@ -174,7 +174,7 @@ void NotationNoteInput::startNoteInput(NoteInputMethod method, bool focusNotatio
     is.setRest(false);
     is.setNoteEntryMode(true);
 
-    const Staff* staff = is.track() == orva::nidx ? nullptr : s->staff(is.track() / VOICES);
+    const Staff* staff = is.track() == orva::nidx ? nullptr : s->staff(is.track() / kVoices);
     const Fraction tick = is.tick();
     NoteInputMethod effective = method;
     if (method == NoteInputMethod::BY_DURATION && (!staff || staff->isTabStaff(tick))) {
@@ -220,7 +220,7 @@ EngravingItem* NotationNoteInput::resolveNoteInputStartPosition() const
             const orva::RectF visible = page->ldata()->bbox().translated(page->pos()).intersected(r).translated(-page->pos());
             ChordRest* anchor = sel.currentCR();
             if (anchor && anchor->voice() != 0 && anchor->segment()) {
-                const track_idx_t firstVoice = anchor->track() & ~track_idx_t(NI_VOICE_BITS);
+                const track_idx_t firstVoice = anchor->track() & ~track_idx_t(kNiVoiceBits);
                 if (ChordRest* cr = anchor->segment()->nextChordRest(firstVoice, true)) {
                     anchor = cr;
                 }
@@ -279,7 +279,7 @@ EngravingItem* NotationNoteInput::resolveNoteInputStartPosition() const
     }
     if (!(item && (item->isNote() || item->isRest() || item->isMMRest() || item->isMeasureRepeat() || item->isChord()))) {
         const Fraction tick = item ? item->tick() : Fraction(0, 1);
-        const track_idx_t track = is.track() == orva::nidx ? 0 : (is.track() & ~track_idx_t(NI_VOICE_BITS));
+        const track_idx_t track = is.track() == orva::nidx ? 0 : (is.track() & ~track_idx_t(kNiVoiceBits));
         item = s->searchNote(tick, track);
         if (!item) {
             item = s->searchNote(Fraction(0, 1), track);
@@ -781,7 +781,7 @@ void NotationNoteInput::setCurrentVoice(voice_idx_t voiceIndex)
         return;
     }
     InputState& is = s->inputState();
-    if (voiceIndex >= VOICES || voiceIndex == is.voice()) {
+    if (voiceIndex >= kVoices || voiceIndex == is.voice()) {
         return;
     }
     is.setVoice(voiceIndex);
@@ -844,7 +844,7 @@ orva::RectF NotationNoteInput::cursorRect() const
         return orva::RectF();
     }
     const track_idx_t track = is.track() == orva::nidx ? 0 : is.track();
-    const staff_idx_t staffIdx = track / VOICES;
+    const staff_idx_t staffIdx = track / kVoices;
     const Staff* staff = s->staff(staffIdx);
     if (!staff) {
         return orva::RectF();

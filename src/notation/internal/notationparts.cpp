@@ -485,7 +485,7 @@ void NotationParts::initStaff(Staff* staff, const InstrumentTemplate& templ, con
         preset = StaffType::getDefaultPreset(templ.staffGroup);
     }
     StaffType* stored = preset ? staff->setStaffType(Fraction(0, 1), *preset) : nullptr;
-    if (idx < InstrumentTemplate::MAX_STAVES) {
+    if (idx < InstrumentTemplate::kMaxStaves) {
         if (stored) {
             stored->setSmall(templ.smallStaff[idx]);
             stored->setLines(templ.staffLines[idx]);

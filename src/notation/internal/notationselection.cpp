@@ -23,8 +23,8 @@ namespace {
 
 const std::vector<EngravingItem*> s_noItems;
 
-constexpr int SELECTION_NOT_COPYABLE = 1050;
-constexpr int SELECTION_EMPTY = 1051;
+constexpr int kSelectionNotCopyable = 1050;
+constexpr int kSelectionEmpty = 1051;
 
 }
 
@@ -61,10 +61,10 @@ SelState NotationSelection::state() const
 orva::Ret NotationSelection::canCopy() const
 {
     if (isNone()) {
-        return orva::Ret(SELECTION_EMPTY, orva::trc("notation", "The selection is empty"));
+        return orva::Ret(kSelectionEmpty, orva::trc("notation", "The selection is empty"));
     }
     if (!score()->selection().canCopy()) {
-        return orva::Ret(SELECTION_NOT_COPYABLE, orva::trc("notation", "Please select the complete tuplet or tremolo and retry"));
+        return orva::Ret(kSelectionNotCopyable, orva::trc("notation", "Please select the complete tuplet or tremolo and retry"));
     }
     return orva::Ret(orva::Ret::Ok);
 }

@@ -18,7 +18,7 @@ using orva::cloud::ConvertType;
 namespace io = orva::io;
 
 namespace {
-const char* const CFTSC_SELECT_FILES_URI = "tessiva://project/convert/selectfiles";
+const char* const kCftscSelectFilesUri = "tessiva://project/convert/selectfiles";
 
 Val cftscMapValue(const orva::ValMap& map, const char* key)
 {
@@ -87,7 +87,7 @@ ivra::async::Promise<ConvertSelection> ConvertFileToScoreScenario::selectFilesTo
             return P::Result::unchecked();
         }
         const auto& inter = interactive.get();
-        inter->open(orva::UriQuery(std::string(CFTSC_SELECT_FILES_URI)))
+        inter->open(orva::UriQuery(std::string(kCftscSelectFilesUri)))
         .onResolve(this, [resolve](const Val& val) {
             const orva::ValMap map = val.toMap();
             ConvertSelection selection;
@@ -209,11 +209,11 @@ void ConvertFileToScoreScenario::showFileValidationError(const std::string& titl
         return;
     }
     inter->error(title, IInteractive::Text(message),
-                 { IInteractive::ButtonData(BUTTON_26, orva::trc("project/convert", "Uploading guidelines")),
+                 { IInteractive::ButtonData(kButton26, orva::trc("project/convert", "Uploading guidelines")),
                    inter->buttonData(IInteractive::Ok) },
                  IInteractive::Ok, IInteractive::Option::WithIcon)
     .onResolve(this, [this](const IInteractive::Result& result) {
-        if (result.button != BUTTON_26) {
+        if (result.button != kButton26) {
             return;
         }
         const auto& i = interactive.get();
@@ -251,21 +251,21 @@ void ConvertFileToScoreScenario::showFileProcessingDialog()
     inter->info(orva::trc("project/convert", "Your score is being processed"),
                 IInteractive::Text(orva::trc("project/convert", "We’ll notify you once the score is ready to open. "
                                                                 "You can check the status of the score in Home > Scores.")),
-                { IInteractive::ButtonData(BUTTON_27, orva::trc("project/convert", "Upload more")),
-                  IInteractive::ButtonData(BUTTON_28, orva::trc("project/convert", "Go to scores")),
+                { IInteractive::ButtonData(kButton27, orva::trc("project/convert", "Upload more")),
+                  IInteractive::ButtonData(kButton28, orva::trc("project/convert", "Go to scores")),
                   inter->buttonData(IInteractive::Ok) },
                 IInteractive::Ok, IInteractive::Option::WithDontShowAgainCheckBox)
     .onResolve(this, [this](const IInteractive::Result& result) {
         if (const auto& config = configuration.get()) {
             config->setShowConvertFileProcessingDialog(result.showAgain);
         }
-        if (result.button == BUTTON_28) {
+        if (result.button == kButton28) {
             const auto& i = interactive.get();
             const auto& partora = partoraService.get();
             if (i && partora) {
                 i->openUrl(partora->scoreManagerUrl());
             }
-        } else if (result.button == BUTTON_27) {
+        } else if (result.button == kButton27) {
             selectFilesToConvert().onResolve(this, [this](const ConvertSelection& selection) {
                 convert(selection.input, selection.convertedFileName);
             });
@@ -283,11 +283,11 @@ void ConvertFileToScoreScenario::showScoreReadyNotification(const io::path_t& pa
     inter->info(orva::trc("project/convert", "Your score is ready!"),
                 IInteractive::Text(orva::qtrc("project/convert", "‘%1’ has finished processing and is ready to open.")
                                    .arg(name).toStdString()),
-                { IInteractive::ButtonData(BUTTON_28, orva::trc("project/convert", "Dismiss")),
-                  IInteractive::ButtonData(BUTTON_27, orva::trc("project/convert", "Open score"), true) },
-                BUTTON_28, IInteractive::Option::WithIcon)
+                { IInteractive::ButtonData(kButton28, orva::trc("project/convert", "Dismiss")),
+                  IInteractive::ButtonData(kButton27, orva::trc("project/convert", "Open score"), true) },
+                kButton28, IInteractive::Option::WithIcon)
     .onResolve(this, [this, path](const IInteractive::Result& result) {
-        if (result.button != BUTTON_27) {
+        if (result.button != kButton27) {
             return;
         }
         if (const auto& d = dispatcher.get()) {
@@ -305,12 +305,12 @@ void ConvertFileToScoreScenario::askReviewRating(int id)
     inter->question(orva::trc("project/convert", "How does your score look?"),
                     IInteractive::Text(orva::trc("project/convert", "We’re always improving our score conversion accuracy. "
                                                                     "Let us know how we did with this one.")),
-                    { IInteractive::ButtonData(BUTTON_27, orva::trc("project/convert", "Good"), true),
-                      IInteractive::ButtonData(BUTTON_28, orva::trc("project/convert", "Bad")) },
-                    BUTTON_27)
+                    { IInteractive::ButtonData(kButton27, orva::trc("project/convert", "Good"), true),
+                      IInteractive::ButtonData(kButton28, orva::trc("project/convert", "Bad")) },
+                    kButton27)
     .onResolve(this, [this, id](const IInteractive::Result& result) {
         if (const auto& service = convertService.get()) {
-            service->submitReview(id, result.button == BUTTON_27 ? orva::cloud::ReviewRating::Good
+            service->submitReview(id, result.button == kButton27 ? orva::cloud::ReviewRating::Good
                                   : orva::cloud::ReviewRating::Bad);
         }
     });

@@ -25,9 +25,9 @@ public:
     ivra::modularity::ContextInject<IConvertFileToScoreService> convertService { this };
 
 public:
-    static constexpr int BUTTON_26 = 26;
-    static constexpr int BUTTON_27 = 27;
-    static constexpr int BUTTON_28 = 28;
+    static constexpr int kButton26 = 26;
+    static constexpr int kButton27 = 27;
+    static constexpr int kButton28 = 28;
 
     explicit ConvertFileToScoreScenario(const ivra::modularity::ContextPtr& iocCtx);
 

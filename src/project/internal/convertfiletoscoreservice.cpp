@@ -14,10 +14,10 @@ using orva::cloud::ConvertType;
 namespace io = orva::io;
 
 namespace {
-constexpr int64_t CFTS_MAX_FILE_SIZE = 31457280;
-constexpr int CFTS_FILE_NOT_FOUND = 401;
+constexpr int64_t kCftsMaxFileSize = 31457280;
+constexpr int kCftsFileNotFound = 401;
 
-const char* const CFTS_NAME_KEY = "convertedFileName";
+const char* const kCftsNameKey = "convertedFileName";
 
 std::string cftsQuoted(const QString& text)
 {
@@ -43,17 +43,17 @@ ConvertFileToScoreService::~ConvertFileToScoreService() = default;
 
 void ConvertFileToScoreService::init()
 {
-    m_pollTimer->setInterval(POLL_INTERVAL_MS);
+    m_pollTimer->setInterval(kPollIntervalMs);
     QObject::connect(m_pollTimer.get(), &QTimer::timeout, m_pollTimer.get(), [this]() { poll(); });
 
     if (m_config.suffixes.isEmpty()) {
-        m_config.maxFileSize = CFTS_MAX_FILE_SIZE;
+        m_config.maxFileSize = kCftsMaxFileSize;
         m_config.auxLimit = 50;
         m_config.maxImages = 15;
         m_config.suffixes = { "pdf", "png", "jpg", "tiff" };
     }
     if (m_config.audio2Score.suffixes.isEmpty()) {
-        m_config.audio2Score.maxFileSize = CFTS_MAX_FILE_SIZE;
+        m_config.audio2Score.maxFileSize = kCftsMaxFileSize;
         m_config.audio2Score.maxFiles = 1;
         m_config.audio2Score.suffixes = { "mp3" };
         m_config.audio2Score.auxValue = 2048;
@@ -102,7 +102,7 @@ Ret ConvertFileToScoreService::convert(const orva::cloud::ConvertInput& input, c
     const orva::cloud::IPartoraConvertServicePtr service = convertService();
     if (!service) {
         Ret ret = orva::cloud::make_ret(orva::cloud::Err::NetworkError);
-        ret.setData(CFTS_NAME_KEY, convertedFileName);
+        ret.setData(kCftsNameKey, convertedFileName);
         finishConvert(ret, io::path_t());
         return Ret(Ret::Ok);
     }
@@ -121,7 +121,7 @@ Ret ConvertFileToScoreService::convert(const orva::cloud::ConvertInput& input, c
         LOGE() << "Could not upload files for " << cftsQuoted(convertedFileName) << " (type: "
                << orva::cloud::convertTypeText(type) << "): " << result.ret.toString();
         Ret ret = result.ret;
-        ret.setData(CFTS_NAME_KEY, convertedFileName);
+        ret.setData(kCftsNameKey, convertedFileName);
         finishConvert(ret, io::path_t());
     });
     return Ret(Ret::Ok);
@@ -132,7 +132,7 @@ void ConvertFileToScoreService::watch(int id, ConvertType type, const QString& c
     m_watched[id] = WatchedItem { type, convertedFileName, false, ConvertStatus::None };
     saveWatchedItems();
     if (!m_pollTimer->isActive()) {
-        m_pollTimer->start(POLL_INTERVAL_MS);
+        m_pollTimer->start(kPollIntervalMs);
     }
     poll();
 }
@@ -141,7 +141,7 @@ void ConvertFileToScoreService::resumeConvert()
 {
     loadWatchedItems();
     if (!m_watched.empty()) {
-        m_pollTimer->start(POLL_INTERVAL_MS);
+        m_pollTimer->start(kPollIntervalMs);
         poll();
     }
 }
@@ -164,10 +164,10 @@ void ConvertFileToScoreService::poll()
     service->convertQueue().onResolve(this, [this](const RetVal<orva::cloud::ConvertQueueList>& queue) {
         m_polling = false;
         if (!queue.ret.success()) {
-            if (m_failedPolls++ < MAX_FAILED_POLLS - 1) {
+            if (m_failedPolls++ < kMaxFailedPolls - 1) {
                 return;
             }
-            LOGE() << "Could not check the conversion status after " << MAX_FAILED_POLLS << " attempts, giving up on "
+            LOGE() << "Could not check the conversion status after " << kMaxFailedPolls << " attempts, giving up on "
                    << m_watched.size() << " pending conversion(s): " << queue.ret.toString();
             m_pollTimer->stop();
             m_watched.clear();
@@ -364,7 +364,7 @@ void ConvertFileToScoreService::clearDownloading(int id)
 Ret ConvertFileToScoreService::withFileName(const Ret& ret, int id) const
 {
     Ret copy(ret.code(), ret.text());
-    copy.setData(CFTS_NAME_KEY, convertedFileNameFor(id));
+    copy.setData(kCftsNameKey, convertedFileNameFor(id));
     return copy;
 }
 
@@ -386,7 +386,7 @@ void ConvertFileToScoreService::loadWatchedItems()
 
     const RetVal<orva::ByteArray> data = fs->readFile(config->pendingConvertsJsonPath());
     if (!data.ret.success()) {
-        if (data.ret.code() != CFTS_FILE_NOT_FOUND) {
+        if (data.ret.code() != kCftsFileNotFound) {
             LOGE() << "Could not read the pending conversions file: " << data.ret.toString();
         }
         return;
@@ -408,7 +408,7 @@ void ConvertFileToScoreService::loadWatchedItems()
     const orva::JsonArray items = doc.rootArray();
     for (size_t i = 0; i < items.size(); ++i) {
         const orva::JsonObject obj = items.at(i).toObject();
-        QString name = QString::fromStdString(obj.value(CFTS_NAME_KEY).toStdString());
+        QString name = QString::fromStdString(obj.value(kCftsNameKey).toStdString());
         // The file may have been edited: a name that could not name a file is not used.
         if (!name.isEmpty() && !io::isAllowedFileName(io::path_t(name))) {
             LOGW() << "a pending conversion with a name that is not allowed is named \"Untitled\"";
@@ -433,7 +433,7 @@ void ConvertFileToScoreService::saveWatchedItems()
         obj.set("id", id);
         obj.set("type", int(item.type));
         if (!item.convertedFileName.isEmpty()) {
-            obj.set(CFTS_NAME_KEY, item.convertedFileName.toStdString());
+            obj.set(kCftsNameKey, item.convertedFileName.toStdString());
         }
         items.append(obj);
     }

@@ -30,9 +30,9 @@ public:
     ivra::modularity::GlobalInject<IProjectConfiguration> configuration;
 
 public:
-    static constexpr int POLL_INTERVAL_MS = 60000;
+    static constexpr int kPollIntervalMs = 60000;
     // Consecutive failed polls after which every watched conversion is given up.
-    static constexpr int MAX_FAILED_POLLS = 5;
+    static constexpr int kMaxFailedPolls = 5;
 
     explicit ConvertFileToScoreService(const ivra::modularity::ContextPtr& iocCtx);
     ~ConvertFileToScoreService() override;

@@ -22,8 +22,8 @@ using UnitType = INotationWriter::UnitType;
 
 namespace {
 // The tries at removing what a cancelled write left, 100 ms apart.
-constexpr int EPS_REMOVE_ATTEMPTS = 10;
-constexpr std::chrono::milliseconds EPS_REMOVE_PAUSE(100);
+constexpr int kEpsRemoveAttempts = 10;
+constexpr std::chrono::milliseconds kEpsRemovePause(100);
 
 bool epsContains(const tes::notation::INotationPtrList& notations, const tes::notation::INotationPtr& notation)
 {
@@ -58,8 +58,8 @@ bool ExportProjectScenario::isMainNotation(const notation::INotationPtr& notatio
 
 bool ExportProjectScenario::isAudioFileSuffix(const std::string& suffix)
 {
-    static const std::set<std::string> AUDIO_SUFFIXES { "mp3", "wav", "ogg", "flac", "aac" };
-    return AUDIO_SUFFIXES.count(suffix) > 0;
+    static const std::set<std::string> kAudioSuffixes { "mp3", "wav", "ogg", "flac", "aac" };
+    return kAudioSuffixes.count(suffix) > 0;
 }
 
 bool ExportProjectScenario::guessIsCreatingOnlyOneFile(const notation::INotationPtrList& notations, UnitType unitType) const
@@ -402,11 +402,11 @@ Ret ExportProjectScenario::doExportLoop(const io::path_t& path, const ExportFunc
 
         if (ret.code() == int(Ret::Cancel)) {
             // What the cancelled write left; a file still held open elsewhere needs a moment.
-            for (int attempt = 0; attempt < EPS_REMOVE_ATTEMPTS; ++attempt) {
+            for (int attempt = 0; attempt < kEpsRemoveAttempts; ++attempt) {
                 if (!fs || fs->remove(path, false).success()) {
                     break;
                 }
-                std::this_thread::sleep_for(EPS_REMOVE_PAUSE);
+                std::this_thread::sleep_for(kEpsRemovePause);
             }
             return ret;
         }

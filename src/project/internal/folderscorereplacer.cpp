@@ -109,7 +109,7 @@ Ret fsrFailed(orva::io::Err code, int error)
 // holding it is this program's to remove.
 std::string fsrMarkPath(const std::string& folder)
 {
-    return folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK;
+    return folder + "/" + tes::engraving::kTessivaDirSaveMark;
 }
 
 bool fsrIsMarked(const std::string& folder)
@@ -186,7 +186,7 @@ Ret fsrMoveError(const std::string& from, const std::string& to)
 //! is read only as a regular file of the folder itself, and only while it is of a sane size.
 std::set<std::string> fsrManifestNames(const std::string& folder)
 {
-    constexpr off_t FSR_MAX_MANIFEST_BYTES = off_t(16) << 20;
+    constexpr off_t kFsrMaxManifestBytes = off_t(16) << 20;
     std::set<std::string> names;
     const std::string meta = folder + "/META-INF";
     if (fsrTypeAt(meta) != S_IFDIR) {
@@ -195,7 +195,7 @@ std::set<std::string> fsrManifestNames(const std::string& folder)
     // Looked at where it lies, never followed: a link or a pipe there is no manifest.
     const std::string manifest = meta + "/container.xml";
     struct stat st {};
-    if (::lstat(manifest.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > FSR_MAX_MANIFEST_BYTES) {
+    if (::lstat(manifest.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kFsrMaxManifestBytes) {
         return names;
     }
     std::ifstream in(manifest, std::ios::binary);
@@ -289,7 +289,7 @@ int fsrCarry(const std::string& from, const std::string& to)
 bool fsrIsOwnedByContainer(const std::string& name, const std::string& mainName, const std::set<std::string>& manifest)
 {
     return FolderScoreReplacer::isContainerName(name, mainName) || manifest.count(name) > 0
-           || name == tes::engraving::TESSIVA_DIR_SAVE_MARK;
+           || name == tes::engraving::kTessivaDirSaveMark;
 }
 
 //! Whether the two paths are the same file: two links to one, or links that say the same.

@@ -26,7 +26,7 @@ namespace tes::project {
 //!
 //! A kill leaves at most the two temporaries beside the score: the next open puts back a
 //! score folder that went missing, and the next save does that and clears both. Each folder a
-//! save makes or sets aside holds a mark file (TESSIVA_DIR_SAVE_MARK) from the moment it is
+//! save makes or sets aside holds a mark file (kTessivaDirSaveMark) from the moment it is
 //! made or before it moves; a folder at either name without the mark is the user's, kept, and
 //! the save is refused. The mark never stays in the score folder after a save.
 class FolderScoreReplacer

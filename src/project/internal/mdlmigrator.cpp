@@ -25,30 +25,30 @@ namespace {
 using MdlPitchPair = std::pair<int, int>;
 
 // Sorted by source pitch: looked up by binary search.
-constexpr MdlPitchPair MDL_SNARES[] = {
+constexpr MdlPitchPair kMdlSnares[] = {
     { 23, 55 }, { 27, 25 }, { 29, 92 }, { 30, 91 }, { 31, 89 }, { 32, 58 }, { 33, 71 }, { 36, 76 },
     { 38, 40 }, { 39, 38 }, { 40, 36 }, { 60, 50 }, { 61, 51 }, { 62, 56 }, { 63, 53 }, { 64, 49 },
     { 65, 57 }, { 67, 60 }, { 68, 60 }, { 72, 65 }, { 73, 67 }, { 74, 59 }, { 76, 55 }, { 77, 24 },
 };
 
-constexpr MdlPitchPair MDL_TENORS[] = {
+constexpr MdlPitchPair kMdlTenors[] = {
     { 47, 40 }, { 60, 36 }, { 61, 48 }, { 62, 60 }, { 63, 72 }, { 64, 84 }, { 65, 96 }, { 72, 41 },
     { 73, 53 }, { 74, 65 }, { 75, 77 }, { 76, 89 }, { 77, 101 }, { 78, 37 }, { 79, 49 }, { 80, 61 },
     { 81, 73 }, { 82, 85 }, { 83, 97 }, { 96, 37 }, { 97, 49 }, { 98, 61 }, { 107, 36 },
 };
 
-constexpr MdlPitchPair MDL_BASSLINE_10[] = {
+constexpr MdlPitchPair kMdlBassline10[] = {
     { 60, 90 }, { 61, 37 }, { 62, 37 }, { 63, 49 }, { 64, 49 }, { 65, 61 }, { 66, 61 }, { 67, 73 },
     { 68, 73 }, { 69, 85 }, { 70, 85 }, { 72, 92 }, { 73, 39 }, { 74, 39 }, { 75, 51 }, { 76, 51 },
     { 77, 63 }, { 78, 63 }, { 79, 75 }, { 80, 75 }, { 81, 87 }, { 82, 87 },
 };
 
-constexpr MdlPitchPair MDL_BASSLINE_5[] = {
+constexpr MdlPitchPair kMdlBassline5[] = {
     { 60, 90 }, { 62, 37 }, { 64, 49 }, { 67, 61 }, { 68, 73 }, { 70, 85 }, { 72, 92 }, { 74, 39 },
     { 76, 51 }, { 79, 63 }, { 80, 75 }, { 82, 87 },
 };
 
-constexpr MdlPitchPair MDL_CYMBALLINE[] = {
+constexpr MdlPitchPair kMdlCymballine[] = {
     { 38, 72 }, { 43, 81 }, { 45, 76 }, { 47, 77 }, { 50, 84 }, { 51, 91 }, { 62, 72 }, { 67, 81 },
     { 69, 76 }, { 71, 77 }, { 74, 84 }, { 75, 91 }, { 86, 72 }, { 91, 81 }, { 93, 76 }, { 95, 77 },
     { 98, 84 }, { 99, 91 },
@@ -63,14 +63,14 @@ int mdlLookup(const MdlPitchPair (&table)[N], int pitch)
 }
 
 // Only the sampler these instruments were made for used the old layout.
-const orva::String MDL_SYNTHESIZER(u"Zerberus");
+const orva::String kMdlSynthesizer(u"Zerberus");
 
 // Instrument ranges are kept in ticks; 1920 ticks make a whole note.
-constexpr int MDL_TICKS_PER_WHOLE = 1920;
+constexpr int kMdlTicksPerWhole = 1920;
 
 Fraction mdlTickToFraction(int ticks)
 {
-    return Fraction(ticks, MDL_TICKS_PER_WHOLE).reduced();
+    return Fraction(ticks, kMdlTicksPerWhole).reduced();
 }
 
 bool mdlTickBefore(const Fraction& a, const Fraction& b)
@@ -81,7 +81,7 @@ bool mdlTickBefore(const Fraction& a, const Fraction& b)
 
 bool mdlHasDrums(const Drumset& drumset)
 {
-    for (int pitch = 0; pitch < Drumset::PITCHES; ++pitch) {
+    for (int pitch = 0; pitch < Drumset::kPitches; ++pitch) {
         if (drumset.isValid(pitch)) {
             return true;
         }
@@ -105,27 +105,27 @@ MdlMigrator::MdlMigrator(MasterScore* score)
 
 int MdlMigrator::repitchMdlSnares(int pitch)
 {
-    return mdlLookup(MDL_SNARES, pitch);
+    return mdlLookup(kMdlSnares, pitch);
 }
 
 int MdlMigrator::repitchMdlTenors(int pitch)
 {
-    return mdlLookup(MDL_TENORS, pitch);
+    return mdlLookup(kMdlTenors, pitch);
 }
 
 int MdlMigrator::repitchMdlBassline10(int pitch)
 {
-    return mdlLookup(MDL_BASSLINE_10, pitch);
+    return mdlLookup(kMdlBassline10, pitch);
 }
 
 int MdlMigrator::repitchMdlBassline5(int pitch)
 {
-    return mdlLookup(MDL_BASSLINE_5, pitch);
+    return mdlLookup(kMdlBassline5, pitch);
 }
 
 int MdlMigrator::repitchMdlCymballine(int pitch)
 {
-    return mdlLookup(MDL_CYMBALLINE, pitch);
+    return mdlLookup(kMdlCymballine, pitch);
 }
 
 void MdlMigrator::remapPercussion()
@@ -172,7 +172,7 @@ void MdlMigrator::remapPercussion()
             const Drumset* old = instrument->drumset();
             Drumset moved;
             moved.clear();
-            for (int pitch = 0; pitch < Drumset::PITCHES; ++pitch) {
+            for (int pitch = 0; pitch < Drumset::kPitches; ++pitch) {
                 if (!old->isValid(pitch)) {
                     continue;
                 }
@@ -191,7 +191,7 @@ bool MdlMigrator::needToRemap(const Instrument& instrument, PitchMap& pitchMap, 
         return false;
     }
     const InstrChannel* channel = instrument.channel(0);
-    if (!channel || channel->synti() != MDL_SYNTHESIZER) {
+    if (!channel || channel->synti() != kMdlSynthesizer) {
         return false;
     }
 

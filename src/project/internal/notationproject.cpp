@@ -38,7 +38,7 @@ using namespace tes::engraving;
 
 namespace {
 // The code of a load that left no master score behind (no text of its own).
-constexpr int NOTATIONPROJECT_NO_MASTER_SCORE = 2000;
+constexpr int kNotationprojectNoMasterScore = 2000;
 
 // The stored view settings and solo/mute states of a notation; their results are not used.
 void notationProjectReadNotationStates(const tes::notation::INotationPtr& notation, const TvxReader& reader,
@@ -127,7 +127,7 @@ Ret NotationProject::load(const io::path_t& path, const OpenParams& openParams, 
     // An old local score or a backup file opens as a new, unsaved copy.
     bool treatAsImported = m_masterNotation->tvxVersion() <= 399 && !isCloudProject();
     if (!treatAsImported) {
-        treatAsImported = format == TESSIVA_BACKUP_FILE_SUFFIX;
+        treatAsImported = format == kTessivaBackupFileSuffix;
     }
 
     listenIfNeedSaveChanges();
@@ -174,7 +174,7 @@ Ret NotationProject::doLoad(const io::path_t& path, const OpenParams& openParams
 
     // A folder score that a stopped save left aside is put back before it is read.
     if (params.mode == TvxIoMode::Dir) {
-        const io::path_t folder = io::suffix(path) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(path) : path;
+        const io::path_t folder = io::suffix(path) == kTessivaDirSuffix ? io::absoluteDirpath(path) : path;
         FolderScoreReplacer::recover(folder, mainFileName(path));
     }
 
@@ -196,7 +196,7 @@ Ret NotationProject::doLoad(const io::path_t& path, const OpenParams& openParams
 
     MasterScore* masterScore = m_engravingProject->masterScore();
     ON_ASSERT_FAILED(masterScore) {
-        return Ret(NOTATIONPROJECT_NO_MASTER_SCORE);
+        return Ret(kNotationprojectNoMasterScore);
     }
 
     masterScore->lockUpdates(true);
@@ -566,7 +566,7 @@ QString NotationProject::displayName() const
         return m_cloudInfo.name;
     }
 
-    const bool isTvxz = io::suffix(m_path) == TESSIVA_FILE_SUFFIX;
+    const bool isTvxz = io::suffix(m_path) == kTessivaFileSuffix;
     return io::filename(m_path, !isTvxz).toQString();
 }
 

@@ -56,15 +56,15 @@ using orva::Ret;
 namespace io = orva::io;
 
 namespace {
-constexpr int NPS_ERR_CORRUPTED_AFTER_SAVE = 3005;
-constexpr int NPS_ERR_EMPTY_SELECTION = 1051;
-constexpr int NPS_ERR_UNKNOWN = 1000;
+constexpr int kNpsErrCorruptedAfterSave = 3005;
+constexpr int kNpsErrEmptySelection = 1051;
+constexpr int kNpsErrUnknown = 1000;
 
-const char* NPS_ALL_ZEROS_MARK = " - ALL_ZEROS_CORRUPTED.tvxz";
+const char* kNpsAllZerosMark = " - ALL_ZEROS_CORRUPTED.tvxz";
 
 Ret npsUnknownError()
 {
-    return Ret(NPS_ERR_UNKNOWN, orva::qtrc("notation", "Unknown error").toStdString());
+    return Ret(kNpsErrUnknown, orva::qtrc("notation", "Unknown error").toStdString());
 }
 
 // Every path of the save road is handed to the system as its own bytes: a name that is no UTF-8
@@ -119,9 +119,9 @@ Ret npsRenameOver(const io::path_t& from, const io::path_t& to)
 // None when the chain goes round or is longer than the system would follow.
 std::optional<io::path_t> npsLinkTarget(const io::path_t& path)
 {
-    constexpr int NPS_MAX_LINKS = 40;
+    constexpr int kNpsMaxLinks = 40;
     std::filesystem::path p(path.toStdString());
-    for (int links = 0; links <= NPS_MAX_LINKS; ++links) {
+    for (int links = 0; links <= kNpsMaxLinks; ++links) {
         std::error_code ec;
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec)) || ec) {
             return io::path_t(p.string());
@@ -141,10 +141,10 @@ std::optional<io::path_t> npsLinkTarget(const io::path_t& path)
 // otherwise the first free "<target>_saving-<n>". The path made is left in `path`.
 Ret npsMakeTemporaryFile(const io::path_t& target, io::path_t& path)
 {
-    constexpr int NPS_MAX_TEMPORARY_NAMES = 100;
+    constexpr int kNpsMaxTemporaryNames = 100;
     const io::path_t first = target + "_saving";
     int error = 0;
-    for (int n = 0; n < NPS_MAX_TEMPORARY_NAMES; ++n) {
+    for (int n = 0; n < kNpsMaxTemporaryNames; ++n) {
         path = n == 0 ? first : first + "-" + std::to_string(n);
         int fd = -1;
         if (TvxSystem::run("make temporary file", [&] {
@@ -269,7 +269,7 @@ Ret NotationProject::save(const io::path_t& path, SaveMode saveMode, bool create
             suffix = io::suffix(io::completeBasename(path));
         }
         if (suffix.empty()) {
-            suffix = TESSIVA_DIR_SUFFIX;
+            suffix = kTessivaDirSuffix;
         }
         ret = isTessivaFile(suffix) ? doSave(path, tvxIoModeBySuffix(suffix), false, false, true, nullptr)
               : exportProject(path, suffix);
@@ -342,7 +342,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     // through a link is saved in place of the file it leads to, the link staying as it is.
     io::path_t targetContainerPath = path;
     if (ioMode == TvxIoMode::Dir) {
-        targetContainerPath = io::suffix(path) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(path) : path;
+        targetContainerPath = io::suffix(path) == kTessivaDirSuffix ? io::absoluteDirpath(path) : path;
         struct stat folderStat {};
         if (npsIsLink(targetContainerPath) && ::stat(targetContainerPath.c_str(), &folderStat) == 0
             && S_ISDIR(folderStat.st_mode)) {
@@ -446,7 +446,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     std::unique_ptr<io::IODevice> device;
     io::Buffer* buffer = nullptr;
     if (ioMode == TvxIoMode::Zip && !isAutosave && globalConfiguration.get() && globalConfiguration.get()->devModeEnabled()
-        && savingPath.toStdString().find(NPS_ALL_ZEROS_MARK) != std::string::npos) {
+        && savingPath.toStdString().find(kNpsAllZerosMark) != std::string::npos) {
         device = std::make_unique<io::AllZerosFileCorruptor>(savingPath);
     } else if (ioMode != TvxIoMode::Dir) {
         auto memory = std::make_unique<io::Buffer>();
@@ -540,7 +540,7 @@ Ret NotationProject::makeBackup(const io::path_t& filePath)
 {
     PROFILE_FUNCTION();
 
-    if (io::suffix(filePath) != TESSIVA_FILE_SUFFIX) {
+    if (io::suffix(filePath) != kTessivaFileSuffix) {
         LOGW() << "backup allowed only for TVXZ, currently: " << filePath;
         return Ret(Ret::Ok);
     }
@@ -604,14 +604,14 @@ Ret NotationProject::checkSavedFileForCorruption(TvxIoMode ioMode, const io::pat
     if (!ret.success()) {
         const QString text = orva::qtrc("project/save", "File “%1” could not be opened for validation. %2")
                              .arg(path.toQString(), QString::fromStdString(ret.toString()));
-        return Ret(NPS_ERR_CORRUPTED_AFTER_SAVE, text.toStdString());
+        return Ret(kNpsErrCorruptedAfterSave, text.toStdString());
     }
 
     const orva::ByteArray scoreData = reader.readScoreFile();
     reader.close();
     if (scoreData.empty()) {
         const QString text = orva::qtrc("project/save", "“%1” is corrupted or damaged.").arg(path.toQString());
-        return Ret(NPS_ERR_CORRUPTED_AFTER_SAVE, text.toStdString());
+        return Ret(kNpsErrCorruptedAfterSave, text.toStdString());
     }
     return Ret(Ret::Ok);
 }
@@ -747,7 +747,7 @@ Ret NotationProject::saveSelectionOnScore(const io::path_t& path)
     // to find the first measure from.
     if (selection.staffStart() == selection.staffEnd() || !selection.startSegment()) {
         LOGE() << "failed save, empty selection";
-        return Ret(NPS_ERR_EMPTY_SELECTION, orva::trc("notation", "The selection is empty"));
+        return Ret(kNpsErrEmptySelection, orva::trc("notation", "The selection is empty"));
     }
 
     write::WriteRange range;

@@ -51,7 +51,7 @@ RetVal<SaveLocation> OpenSaveProjectScenario::askSaveLocation(INotationProjectPt
             if (path.ret.success()) {
                 return RetVal<SaveLocation>::make_ok(SaveLocation(path.val));
             }
-            if (path.ret.code() != SAVE_LOCALLY_INSTEAD_CODE) {
+            if (path.ret.code() != kSaveLocallyInsteadCode) {
                 return path.ret;
             }
             type = SaveLocationType::Cloud;
@@ -60,7 +60,7 @@ RetVal<SaveLocation> OpenSaveProjectScenario::askSaveLocation(INotationProjectPt
             if (info.ret.success()) {
                 return RetVal<SaveLocation>::make_ok(SaveLocation(info.val));
             }
-            if (info.ret.code() != SAVE_LOCALLY_INSTEAD_CODE) {
+            if (info.ret.code() != kSaveLocallyInsteadCode) {
                 return info.ret;
             }
             type = SaveLocationType::Local;

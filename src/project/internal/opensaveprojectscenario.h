@@ -25,7 +25,7 @@ public:
 
 public:
     //! The answer of a cloud dialog: save on the computer instead.
-    static constexpr int SAVE_LOCALLY_INSTEAD_CODE = 1234;
+    static constexpr int kSaveLocallyInsteadCode = 1234;
 
     explicit OpenSaveProjectScenario(const ivra::modularity::ContextPtr& iocCtx);
 
@@ -47,11 +47,11 @@ public:
     orva::Ret showAudioCloudShareError(const orva::Ret& ret) const override;
 
     // The ids of this dialog's own buttons.
-    static constexpr int GET_HELP_BUTTON = 27;
-    static constexpr int SAVE_TO_COMPUTER_BUTTON = 28;
-    static constexpr int SAVE_AS_BUTTON = 29;
-    static constexpr int PUBLISH_AS_NEW_BUTTON = 30;
-    static constexpr int REPLACE_BUTTON = 31;
+    static constexpr int kGetHelpButton = 27;
+    static constexpr int kSaveToComputerButton = 28;
+    static constexpr int kSaveAsButton = 29;
+    static constexpr int kPublishAsNewButton = 30;
+    static constexpr int kReplaceButton = 31;
 
 private:
     orva::RetVal<CloudProjectInfo> doAskCloudLocation(INotationProjectPtr project, SaveMode mode, bool isPublish) const;

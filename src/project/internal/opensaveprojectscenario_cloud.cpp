@@ -17,21 +17,21 @@ namespace io = orva::io;
 
 namespace {
 // The answers of the cloud dialog.
-constexpr int CLOUD_RESPONSE_CANCEL = 0;
-constexpr int CLOUD_RESPONSE_SAVE_LOCALLY = 2;
+constexpr int kCloudResponseCancel = 0;
+constexpr int kCloudResponseSaveLocally = 2;
 // The value of a sign-in meaning "save on the computer instead".
-constexpr int SIGN_IN_SAVE_LOCALLY = 2;
+constexpr int kSignInSaveLocally = 2;
 
-constexpr int VISIBILITY_PUBLIC = 0;
-constexpr int VISIBILITY_PRIVATE = 2;
+constexpr int kVisibilityPublic = 0;
+constexpr int kVisibilityPrivate = 2;
 
 // The result codes of the save error dialog.
-constexpr int NEXT_STEP_SAVE_LOCALLY = 1234;
-constexpr int NEXT_STEP_SAVE_AS = 1235;
-constexpr int NEXT_STEP_PUBLISH_AS_NEW = 1236;
-constexpr int NEXT_STEP_REPLACE = 1237;
+constexpr int kNextStepSaveLocally = 1234;
+constexpr int kNextStepSaveAs = 1235;
+constexpr int kNextStepPublishAsNew = 1236;
+constexpr int kNextStepReplace = 1237;
 
-constexpr int PUBLISH_BUTTON = 1;
+constexpr int kPublishButton = 1;
 
 Val cloudMapValue(const orva::ValMap& map, const char* key)
 {
@@ -165,10 +165,10 @@ Ret OpenSaveProjectScenario::showCloudSaveError(const Ret& ret, const CloudProje
     }
 
     const IInteractive::ButtonData okButton = inter->buttonData(IInteractive::Ok);
-    const IInteractive::ButtonData helpButton(GET_HELP_BUTTON, orva::trc("project/save", "Get help"));
+    const IInteractive::ButtonData helpButton(kGetHelpButton, orva::trc("project/save", "Get help"));
     IInteractive::ButtonDatas buttons { helpButton };
     if (!isPublish && !alreadyAttempted) {
-        buttons.push_back(IInteractive::ButtonData(SAVE_TO_COMPUTER_BUTTON, orva::trc("project/save", "Save to computer")));
+        buttons.push_back(IInteractive::ButtonData(kSaveToComputerButton, orva::trc("project/save", "Save to computer")));
     }
     buttons.push_back(okButton);
     int defaultButton = okButton.button;
@@ -190,10 +190,10 @@ Ret OpenSaveProjectScenario::showCloudSaveError(const Ret& ret, const CloudProje
         // The address comes from the file or the service: escaped before it goes into rich text.
         text = argText(pattern, info.sourceUrl.toString().toHtmlEscaped());
         buttons = { inter->buttonData(IInteractive::Cancel),
-                    isPublish ? IInteractive::ButtonData(PUBLISH_AS_NEW_BUTTON, orva::trc("project/save", "Publish as new score"))
-                    : IInteractive::ButtonData(SAVE_AS_BUTTON, orva::trc("project/save", "Save as…")),
-                    IInteractive::ButtonData(REPLACE_BUTTON, orva::trc("project/save", "Replace")) };
-        defaultButton = REPLACE_BUTTON;
+                    isPublish ? IInteractive::ButtonData(kPublishAsNewButton, orva::trc("project/save", "Publish as new score"))
+                    : IInteractive::ButtonData(kSaveAsButton, orva::trc("project/save", "Save as…")),
+                    IInteractive::ButtonData(kReplaceButton, orva::trc("project/save", "Replace")) };
+        defaultButton = kReplaceButton;
     } else if (code == int(CloudErr::NetworkError)) {
         text = couldNotConnectText();
     } else {
@@ -203,15 +203,15 @@ Ret OpenSaveProjectScenario::showCloudSaveError(const Ret& ret, const CloudProje
     const IInteractive::Result result = inter->warningSync(title, IInteractive::Text(text), buttons, defaultButton,
                                                            IInteractive::Option::WithIcon);
     switch (result.button) {
-    case GET_HELP_BUTTON:
+    case kGetHelpButton:
         if (const auto& config = configuration.get()) {
             inter->openUrl(config->dotComBugReportUrl());
         }
         return Ret(Ret::Cancel);
-    case SAVE_TO_COMPUTER_BUTTON: return Ret(NEXT_STEP_SAVE_LOCALLY);
-    case SAVE_AS_BUTTON: return Ret(NEXT_STEP_SAVE_AS);
-    case PUBLISH_AS_NEW_BUTTON: return Ret(NEXT_STEP_PUBLISH_AS_NEW);
-    case REPLACE_BUTTON: return Ret(NEXT_STEP_REPLACE);
+    case kSaveToComputerButton: return Ret(kNextStepSaveLocally);
+    case kSaveAsButton: return Ret(kNextStepSaveAs);
+    case kPublishAsNewButton: return Ret(kNextStepPublishAsNew);
+    case kReplaceButton: return Ret(kNextStepReplace);
     default: break;
     }
     return Ret(Ret::Cancel);
@@ -277,7 +277,7 @@ RetVal<CloudProjectInfo> OpenSaveProjectScenario::doAskCloudLocation(INotationPr
     if (!signIn.ret.success()) {
         return signIn.ret;
     }
-    if (signIn.val.toInt() == SIGN_IN_SAVE_LOCALLY) {
+    if (signIn.val.toInt() == kSignInSaveLocally) {
         const RetVal<io::path_t> path = askLocalPath(project, mode);
         if (!path.ret.success()) {
             LOGE() << path.ret.toString();
@@ -293,7 +293,7 @@ RetVal<CloudProjectInfo> OpenSaveProjectScenario::doAskCloudLocation(INotationPr
     }
 
     QString name = project->displayName();
-    int visibility = isPublish ? VISIBILITY_PUBLIC : VISIBILITY_PRIVATE;
+    int visibility = isPublish ? kVisibilityPublic : kVisibilityPrivate;
     const CloudProjectInfo existing = project->cloudInfo();
     QUrl dialogUrl = existing.sourceUrl;
 
@@ -339,11 +339,11 @@ RetVal<CloudProjectInfo> OpenSaveProjectScenario::doAskCloudLocation(INotationPr
 
     const orva::ValMap map = answer.val.toMap();
     const int response = cloudMapValue(map, "response").toInt();
-    if (response == CLOUD_RESPONSE_CANCEL) {
+    if (response == kCloudResponseCancel) {
         return Ret(Ret::Cancel);
     }
-    if (response == CLOUD_RESPONSE_SAVE_LOCALLY) {
-        return Ret(NEXT_STEP_SAVE_LOCALLY);
+    if (response == kCloudResponseSaveLocally) {
+        return Ret(kNextStepSaveLocally);
     }
 
     CloudProjectInfo info;
@@ -380,7 +380,7 @@ RetVal<CloudAudioInfo> OpenSaveProjectScenario::askShareAudioLocation(INotationP
     orva::UriQuery query(orva::Uri("tessiva://project/savetocloud"));
     query.addParam("isPublishShare", Val(true));
     query.addParam("name", Val(project->displayName()));
-    query.addParam("visibility", Val(VISIBILITY_PUBLIC));
+    query.addParam("visibility", Val(kVisibilityPublic));
     query.addParam("cloudCode", Val("sonvara"));
     if (!existingUrl.isEmpty()) {
         query.addParam("existingScoreOrAudioUrl", Val(existingUrl.toString()));
@@ -392,7 +392,7 @@ RetVal<CloudAudioInfo> OpenSaveProjectScenario::askShareAudioLocation(INotationP
 
     const orva::ValMap map = answer.val.toMap();
     const int response = cloudMapValue(map, "response").toInt();
-    if (response == CLOUD_RESPONSE_CANCEL || response == CLOUD_RESPONSE_SAVE_LOCALLY) {
+    if (response == kCloudResponseCancel || response == kCloudResponseSaveLocally) {
         return Ret(Ret::Cancel);
     }
     CloudAudioInfo info;
@@ -419,13 +419,13 @@ Ret OpenSaveProjectScenario::warnCloudNotAvailableForUploading(bool isPublish) c
         return Ret(Ret::Cancel);
     }
 
-    constexpr int SAVE_TO_COMPUTER = 1;
+    constexpr int kSaveToComputer = 1;
     const IInteractive::Result result = inter->warningSync(
         orva::trc("project/save", "Unable to connect to the cloud"), IInteractive::Text(text),
         { inter->buttonData(IInteractive::Cancel),
-          IInteractive::ButtonData(SAVE_TO_COMPUTER, orva::trc("project/save", "Save to computer"), true) },
-        SAVE_TO_COMPUTER, withIcon);
-    return result.button == SAVE_TO_COMPUTER ? Ret(SAVE_LOCALLY_INSTEAD_CODE) : Ret(Ret::Cancel);
+          IInteractive::ButtonData(kSaveToComputer, orva::trc("project/save", "Save to computer"), true) },
+        kSaveToComputer, withIcon);
+    return result.button == kSaveToComputer ? Ret(kSaveLocallyInsteadCode) : Ret(Ret::Cancel);
 }
 
 Ret OpenSaveProjectScenario::warnCloudNotAvailableForSharingAudio() const
@@ -448,7 +448,7 @@ bool OpenSaveProjectScenario::warnBeforePublishing(bool isPublish, int visibilit
     if (isPublish ? !config->shouldWarnBeforePublish() : !config->shouldWarnBeforeSavingPubliclyToCloud()) {
         return true;
     }
-    if (!isPublish && visibility != VISIBILITY_PUBLIC) {
+    if (!isPublish && visibility != kVisibilityPublic) {
         return true;
     }
 
@@ -465,9 +465,9 @@ bool OpenSaveProjectScenario::warnBeforePublishing(bool isPublish, int visibilit
     }
     const IInteractive::Result result = inter->warningSync(
         title, IInteractive::Text(text),
-        { inter->buttonData(IInteractive::Cancel), IInteractive::ButtonData(PUBLISH_BUTTON, orva::trc("project/save", "Publish"), true) },
-        PUBLISH_BUTTON, IInteractive::Options(IInteractive::Option::WithIcon) | IInteractive::Option::WithDontShowAgainCheckBox);
-    if (result.button != PUBLISH_BUTTON) {
+        { inter->buttonData(IInteractive::Cancel), IInteractive::ButtonData(kPublishButton, orva::trc("project/save", "Publish"), true) },
+        kPublishButton, IInteractive::Options(IInteractive::Option::WithIcon) | IInteractive::Option::WithDontShowAgainCheckBox);
+    if (result.button != kPublishButton) {
         return false;
     }
     if (!result.showAgain) {
@@ -490,7 +490,7 @@ bool OpenSaveProjectScenario::warnBeforeSavingToExistingPubliclyVisibleCloudProj
         orva::trc("project/save", "Publish changes online?"),
         IInteractive::Text(orva::trc("project/save", "Your saved changes will be publicly visible. We will also need "
                                                      "to generate a new MP3 for public playback.")),
-        { inter->buttonData(IInteractive::Cancel), IInteractive::ButtonData(PUBLISH_BUTTON, orva::trc("project/save", "Publish"), true) },
-        PUBLISH_BUTTON, IInteractive::Option::WithIcon);
-    return result.button == PUBLISH_BUTTON;
+        { inter->buttonData(IInteractive::Cancel), IInteractive::ButtonData(kPublishButton, orva::trc("project/save", "Publish"), true) },
+        kPublishButton, IInteractive::Option::WithIcon);
+    return result.button == kPublishButton;
 }

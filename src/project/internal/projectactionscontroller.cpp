@@ -17,14 +17,14 @@ using orva::actions::ActionCode;
 using orva::actions::ActionData;
 
 namespace {
-const char* const PAC_EXPORT_URI = "tessiva://project/export";
-const char* const PAC_NEW_SCORE_URI = "tessiva://project/newscore";
-const char* const PAC_PROPERTIES_URI = "tessiva://project/properties";
+const char* const kPacExportUri = "tessiva://project/export";
+const char* const kPacNewScoreUri = "tessiva://project/newscore";
+const char* const kPacPropertiesUri = "tessiva://project/properties";
 
 // The pages of the score-sharing service (the project configuration's sharing site) that the
 // import actions open.
-const char* const PAC_PARTORA_IMPORT_URL = "https://tessiva.com/import";
-const char* const PAC_PARTORA_AUDIO_UPLOAD_URL = "https://tessiva.com/upload?format=audio2score";
+const char* const kPacPartoraImportUrl = "https://tessiva.com/import";
+const char* const kPacPartoraAudioUploadUrl = "https://tessiva.com/upload?format=audio2score";
 }
 
 ProjectActionsController::ProjectActionsController(const ivra::modularity::ContextPtr& iocCtx)
@@ -71,10 +71,10 @@ bool ProjectActionsController::canReceiveAction(const ActionCode& code) const
         return true;
     }
 
-    static const std::set<ActionCode> WITHOUT_PROJECT {
+    static const std::set<ActionCode> kWithoutProject {
         "file-new", "file-open", "file-import-pdf", "file-import-audio-to-score", "continue-last-session", "clear-recent",
     };
-    return WITHOUT_PROJECT.count(code) > 0;
+    return kWithoutProject.count(code) > 0;
 }
 
 const ProjectBeingDownloaded& ProjectActionsController::projectBeingDownloaded() const
@@ -149,7 +149,7 @@ void ProjectActionsController::newProject()
     if (!inter) {
         return;
     }
-    inter->open(orva::UriQuery(std::string(PAC_NEW_SCORE_URI))).onResolve(this, [this](const orva::Val&) {
+    inter->open(orva::UriQuery(std::string(kPacNewScoreUri))).onResolve(this, [this](const orva::Val&) {
         if (const auto& extensions = extensionsProvider.get()) {
             extensions->notifyExecPoint("onpost_project_created");
         }
@@ -192,29 +192,29 @@ void ProjectActionsController::continueLastSession()
 
 void ProjectActionsController::exportScore()
 {
-    static const orva::UriQuery EXPORT_URI(std::string { PAC_EXPORT_URI });
+    static const orva::UriQuery kExportUri(std::string { kPacExportUri });
 
     const auto& inter = interactive.get();
     if (!inter) {
         return;
     }
-    if (inter->isOpened(EXPORT_URI.uri()).val) {
+    if (inter->isOpened(kExportUri.uri()).val) {
         return;
     }
-    inter->open(EXPORT_URI);
+    inter->open(kExportUri);
 }
 
 void ProjectActionsController::importPdf()
 {
     if (const auto& inter = interactive.get()) {
-        inter->openUrl(QUrl(QString::fromLatin1(PAC_PARTORA_IMPORT_URL)));
+        inter->openUrl(QUrl(QString::fromLatin1(kPacPartoraImportUrl)));
     }
 }
 
 void ProjectActionsController::importAudioToScore()
 {
     if (const auto& inter = interactive.get()) {
-        inter->openUrl(QUrl(QString::fromLatin1(PAC_PARTORA_AUDIO_UPLOAD_URL)));
+        inter->openUrl(QUrl(QString::fromLatin1(kPacPartoraAudioUploadUrl)));
     }
 }
 
@@ -244,7 +244,7 @@ void ProjectActionsController::clearRecentScores()
 void ProjectActionsController::openProjectProperties()
 {
     if (const auto& inter = interactive.get()) {
-        inter->open(orva::UriQuery(std::string(PAC_PROPERTIES_URI)));
+        inter->open(orva::UriQuery(std::string(kPacPropertiesUri)));
     }
 }
 

@@ -84,8 +84,8 @@ public:
 
 public:
     // The button ids of this controller's own dialog buttons.
-    static constexpr int BUTTON_26 = 26;
-    static constexpr int BUTTON_27 = 27;
+    static constexpr int kButton26 = 26;
+    static constexpr int kButton27 = 27;
 
     explicit ProjectActionsController(const ivra::modularity::ContextPtr& iocCtx);
     ~ProjectActionsController() override;

@@ -25,20 +25,20 @@ using orva::Val;
 namespace io = orva::io;
 
 namespace {
-const char* const PACC_OPEN_SCORE_HOST = "open-score";
-const char* const PACC_UPLOAD_PROGRESS_URI = "tessiva://project/upload/progress";
-const char* const PACC_UPLOAD_SUCCESS_URI = "tessiva://project/upload/success";
-const char* const PACC_AUDIO_GENERATION_URI = "tessiva://project/audiogenerationsettings";
-const char* const PACC_ALSO_SHARE_URI = "tessiva://project/alsosharesonvara";
+const char* const kPaccOpenScoreHost = "open-score";
+const char* const kPaccUploadProgressUri = "tessiva://project/upload/progress";
+const char* const kPaccUploadSuccessUri = "tessiva://project/upload/success";
+const char* const kPaccAudioGenerationUri = "tessiva://project/audiogenerationsettings";
+const char* const kPaccAlsoShareUri = "tessiva://project/alsosharesonvara";
 
-constexpr int PACC_VIEW_ONLINE_BUTTON = 26;
-constexpr int PACC_SIGN_IN_SAVE_LOCALLY = 2;
-constexpr int PACC_VISIBILITY_PUBLIC = 0;
+constexpr int kPaccViewOnlineButton = 26;
+constexpr int kPaccSignInSaveLocally = 2;
+constexpr int kPaccVisibilityPublic = 0;
 
 // Codes of the cloud error dialog's next steps.
-constexpr int PACC_NEXT_SAVE_AS = 1235;
-constexpr int PACC_NEXT_PUBLISH_AS_NEW = 1236;
-constexpr int PACC_NEXT_REPLACE = 1237;
+constexpr int kPaccNextSaveAs = 1235;
+constexpr int kPaccNextPublishAsNew = 1236;
+constexpr int kPaccNextReplace = 1237;
 
 // A decimal number greater than 0 that fits an int, the whole text and nothing else; 0
 // otherwise.
@@ -80,7 +80,7 @@ std::string paccSignInPrompt()
 
 Ret ProjectActionsController::openTessivaUrl(const QUrl& url)
 {
-    if (url.host() == QLatin1String(PACC_OPEN_SCORE_HOST)) {
+    if (url.host() == QLatin1String(kPaccOpenScoreHost)) {
         return openScoreFromPartora(url);
     }
     return Ret(3009);
@@ -356,7 +356,7 @@ bool ProjectActionsController::saveProjectToCloud(const CloudProjectInfo& givenI
         if (!signIn.ret.success()) {
             return false;
         }
-        if (signIn.val.toInt() == PACC_SIGN_IN_SAVE_LOCALLY && project) {
+        if (signIn.val.toInt() == kPaccSignInSaveLocally && project) {
             const auto& scenario = openSaveProjectScenario.get();
             const RetVal<io::path_t> path = scenario ? scenario->askLocalPath(project, saveMode)
                                             : RetVal<io::path_t>(Ret(Ret::Cancel));
@@ -376,13 +376,13 @@ bool ProjectActionsController::saveProjectToCloud(const CloudProjectInfo& givenI
         return false;
     }
 
-    bool isPublic = info.visibility == PACC_VISIBILITY_PUBLIC;
+    bool isPublic = info.visibility == kPaccVisibilityPublic;
     if (saveMode == SaveMode::Save && available) {
         const RetVal<orva::cloud::ScoreInfo> online = partora->fetchScoreInfo(info.sourceUrl);
         if (online.ret.success()) {
             info.name = online.val.title;
             info.visibility = online.val.visibility.toInt();
-            isPublic = info.visibility == PACC_VISIBILITY_PUBLIC;
+            isPublic = info.visibility == kPaccVisibilityPublic;
         } else {
             LOGE() << "Failed to download up-to-date score info for " << info.sourceUrl.toString(QUrl::RemoveQuery).toStdString()
                    << "; falling back to last known name and visibility setting, namely " << info.name.toStdString()
@@ -471,7 +471,7 @@ Ret ProjectActionsController::askAudioGenerationSettings()
     if (!inter) {
         return Ret(Ret::Cancel);
     }
-    const RetVal<Val> answer = inter->openSync(orva::UriQuery(std::string(PACC_AUDIO_GENERATION_URI)));
+    const RetVal<Val> answer = inter->openSync(orva::UriQuery(std::string(kPaccAudioGenerationUri)));
     if (!answer.ret.success()) {
         return answer.ret;
     }
@@ -625,7 +625,7 @@ void ProjectActionsController::onProjectSuccessfullyUploaded(const QUrl& editUrl
     const QUrl managerUrl = scoreManagerUrl();
     const auto& config = configuration.get();
     if (config && config->openDetailedProjectUploadedDialog()) {
-        orva::UriQuery query { std::string(PACC_UPLOAD_SUCCESS_URI) };
+        orva::UriQuery query { std::string(kPaccUploadSuccessUri) };
         query.addParam("scoreManagerUrl", Val(managerUrl.toString()));
         inter->open(query);
         config->setOpenDetailedProjectUploadedDialog(false);
@@ -636,11 +636,11 @@ void ProjectActionsController::onProjectSuccessfullyUploaded(const QUrl& editUrl
         inter->info(orva::trc("global", "Success!"),
                     IInteractive::Text(orva::trc("project/save", "All saved changes will now update to the cloud. "
                                                                  "You can manage this file in the score manager on Partora.")),
-                    { IInteractive::ButtonData(PACC_VIEW_ONLINE_BUTTON, orva::trc("project/save", "View online")),
+                    { IInteractive::ButtonData(kPaccViewOnlineButton, orva::trc("project/save", "View online")),
                       inter->buttonData(IInteractive::Ok) },
                     IInteractive::Ok)
         .onResolve(this, [this, managerUrl](const IInteractive::Result& result) {
-            if (result.button == PACC_VIEW_ONLINE_BUTTON) {
+            if (result.button == kPaccViewOnlineButton) {
                 if (const auto& i = interactive.get()) {
                     i->openUrl(managerUrl);
                 }
@@ -661,16 +661,16 @@ Ret ProjectActionsController::onProjectUploadFailed(const Ret& ret, const CloudP
     }
     const Ret next = scenario->showCloudSaveError(ret, info, isPublishing, true);
     switch (next.code()) {
-    case PACC_NEXT_SAVE_AS:
+    case kPaccNextSaveAs:
         // The save that led here is still running: its guard must not block this one.
         m_saveInProgress = false;
         return Ret(saveProject(SaveMode::SaveAs, SaveLocationType::Undefined, false));
-    case PACC_NEXT_PUBLISH_AS_NEW: {
+    case kPaccNextPublishAsNew: {
         CloudProjectInfo asNew = info;
         asNew.sourceUrl = QUrl();
         return uploadProject(asNew, audio, openEditUrl, isPublishing);
     }
-    case PACC_NEXT_REPLACE: {
+    case kPaccNextReplace: {
         const auto& partora = partoraService.get();
         const RetVal<orva::cloud::ScoreInfo> online = partora ? partora->fetchScoreInfo(info.sourceUrl)
                                                       : RetVal<orva::cloud::ScoreInfo>(orva::cloud::make_ret(orva::cloud::Err::NetworkError));
@@ -718,7 +718,7 @@ void ProjectActionsController::warnCloudIsNotAvailable()
 void ProjectActionsController::showUploadProgressDialog()
 {
     const auto& inter = interactive.get();
-    const orva::Uri uri { std::string(PACC_UPLOAD_PROGRESS_URI) };
+    const orva::Uri uri { std::string(kPaccUploadProgressUri) };
     if (inter && !inter->isOpened(uri).val) {
         inter->open(orva::UriQuery(uri));
     }
@@ -727,7 +727,7 @@ void ProjectActionsController::showUploadProgressDialog()
 void ProjectActionsController::closeUploadProgressDialog()
 {
     const auto& inter = interactive.get();
-    const orva::Uri uri { std::string(PACC_UPLOAD_PROGRESS_URI) };
+    const orva::Uri uri { std::string(kPaccUploadProgressUri) };
     if (inter && inter->isOpened(uri).val) {
         inter->closeSync(orva::UriQuery(uri));
     }
@@ -919,7 +919,7 @@ void ProjectActionsController::alsoShareSonvara(const AudioFile& audio)
         return;
     }
 
-    orva::UriQuery query { std::string(PACC_ALSO_SHARE_URI) };
+    orva::UriQuery query { std::string(kPaccAlsoShareUri) };
     query.addParam("rememberChoice", Val(!config->hasAskedAlsoShareSonvara()));
     const RetVal<Val> answer = inter->openSync(query);
     if (answer.ret.success()) {

@@ -22,9 +22,9 @@ using orva::IInteractive;
 namespace io = orva::io;
 
 namespace {
-const char* const PACO_NOTATION_PAGE_URI = "tessiva://notation";
-const char* const PACO_HOME_PAGE_URI = "tessiva://home";
-const char* const PACO_OPEN_SCORE_HOST = "open-score";
+const char* const kPacoNotationPageUri = "tessiva://notation";
+const char* const kPacoHomePageUri = "tessiva://home";
+const char* const kPacoOpenScoreHost = "open-score";
 
 // An address for the log: scheme, host and path only. Product addresses carry access
 // secrets in their query.
@@ -46,7 +46,7 @@ std::vector<std::string> ProjectActionsController::openingFileFilters()
         const char* title;
         const char* patterns;
     };
-    static const Filter FILTERS[] = {
+    static const Filter kFilters[] = {
         { "All supported files",
           "*.tvxz *.mxl *.musicxml *.xml *.mid *.midi *.kar *.md *.mgu *.sgu *.cap *.capx *.ove *.scw *.bmw *.bww *.gtp "
           "*.gp3 *.gp4 *.gp5 *.gpx *.gp *.ptb *.mei *.mnx *.json *.tef *.tvxx *.tvxs *.tvxz~" },
@@ -69,8 +69,8 @@ std::vector<std::string> ProjectActionsController::openingFileFilters()
     };
 
     std::vector<std::string> filters;
-    filters.reserve(std::size(FILTERS));
-    for (const Filter& f : FILTERS) {
+    filters.reserve(std::size(kFilters));
+    for (const Filter& f : kFilters) {
         filters.push_back(orva::trc("project", f.title) + " (" + f.patterns + ")");
     }
     return filters;
@@ -81,7 +81,7 @@ bool ProjectActionsController::isUrlSupported(const QUrl& url) const
     if (url.isLocalFile()) {
         return isFileSupported(io::path_t(url.toLocalFile()));
     }
-    return url.scheme() == QLatin1String("tessiva") && url.host() == QLatin1String(PACO_OPEN_SCORE_HOST);
+    return url.scheme() == QLatin1String("tessiva") && url.host() == QLatin1String(kPacoOpenScoreHost);
 }
 
 bool ProjectActionsController::isFileSupported(const io::path_t& path) const
@@ -311,7 +311,7 @@ bool ProjectActionsController::askIfUserAgreesToOpenProjectWithIncompatibleVersi
         return false;
     }
 
-    const IInteractive::ButtonData openAnyway(BUTTON_26, orva::trc("project", "Open anyway"), true);
+    const IInteractive::ButtonData openAnyway(kButton26, orva::trc("project", "Open anyway"), true);
     const IInteractive::Result result = inter->warningSync(
         pacoEscaped(errorText), IInteractive::Text(), { inter->buttonData(IInteractive::Cancel), openAnyway }, openAnyway.button,
         IInteractive::Options(IInteractive::Option::WithIcon));
@@ -329,7 +329,7 @@ void ProjectActionsController::warnFileTooNew(const io::path_t& path)
                               .arg(io::toNativeSeparators(path).toQString().toHtmlEscaped()).toStdString();
     const std::string text = orva::qtrc("project", "This file was saved using a newer version of Tessiva Studio. "
                                                    "Please visit <a href=\"%1\">Velmora</a> to obtain the latest version.")
-                             .arg(QString::fromLatin1(engraving::PRODUCT_WEBSITE_URL)).toStdString();
+                             .arg(QString::fromLatin1(engraving::kProductWebsiteUrl)).toStdString();
     inter->error(title, IInteractive::Text(text), {}, IInteractive::NoButton,
                  IInteractive::Options(IInteractive::Option::WithIcon));
 }
@@ -343,7 +343,7 @@ bool ProjectActionsController::askIfUserAgreesToOpenCorruptedProject(const QStri
 
     const std::string title = orva::qtrc("project", "File “%1” is corrupted").arg(fileName.toHtmlEscaped()).toStdString();
     const std::string body = orva::trc("project", "This file contains errors that could cause Tessiva Studio to malfunction.");
-    const IInteractive::ButtonData openAnyway(BUTTON_26, orva::trc("project", "Open anyway"), true);
+    const IInteractive::ButtonData openAnyway(kButton26, orva::trc("project", "Open anyway"), true);
     const IInteractive::Result result = inter->warningSync(
         title, IInteractive::Text(body, IInteractive::AutoText, pacoEscaped(errorText)),
         { inter->buttonData(IInteractive::Cancel), openAnyway }, openAnyway.button,
@@ -360,12 +360,12 @@ void ProjectActionsController::warnProjectCriticallyCorrupted(const QString& fil
 
     const std::string title = orva::qtrc("project", "File “%1” is corrupted and cannot be opened").arg(fileName.toHtmlEscaped()).toStdString();
     const std::string body = orva::trc("project", "Get help for this issue on Velmora.");
-    const IInteractive::ButtonData getHelp(BUTTON_26, orva::trc("project", "Get help"), true);
+    const IInteractive::ButtonData getHelp(kButton26, orva::trc("project", "Get help"), true);
     inter->error(title, IInteractive::Text(body, IInteractive::AutoText, pacoEscaped(errorText)),
                  { inter->buttonData(IInteractive::Cancel), getHelp }, getHelp.button,
                  IInteractive::Options(IInteractive::Option::WithIcon))
     .onResolve(this, [this](const IInteractive::Result& result) {
-        if (result.button == BUTTON_26) {
+        if (result.button == kButton26) {
             openSupportForum();
         }
     });
@@ -422,7 +422,7 @@ Ret ProjectActionsController::doFinishOpenProject()
         extensions->notifyExecPoint("onpost_project_opened");
     }
 
-    const orva::Uri notationPage(std::string { PACO_NOTATION_PAGE_URI });
+    const orva::Uri notationPage(std::string { kPacoNotationPageUri });
     const auto& inter = interactive.get();
     if (inter && inter->isOpened(notationPage).val) {
         startUpdateChecksTimer();
@@ -490,7 +490,7 @@ bool ProjectActionsController::closeOpenedProject(bool goToHome)
     }
 
     if (goToHome) {
-        openPageIfNeed(orva::Uri(std::string { PACO_HOME_PAGE_URI }));
+        openPageIfNeed(orva::Uri(std::string { kPacoHomePageUri }));
     }
     return true;
 }

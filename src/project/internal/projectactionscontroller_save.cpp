@@ -18,9 +18,9 @@ namespace io = orva::io;
 
 namespace {
 // The role the after-save dialog gives its two own buttons.
-constexpr int PACS_BUTTON_ROLE_7 = 7;
+constexpr int kPacsButtonRole7 = 7;
 
-const IInteractive::Options PACS_WITH_ICON(IInteractive::Option::WithIcon);
+const IInteractive::Options kPacsWithIcon(IInteractive::Option::WithIcon);
 }
 
 // ---- Entries
@@ -192,18 +192,18 @@ bool ProjectActionsController::askIfUserAgreesToSaveCorruptedScoreLocally(const 
                                                     "You can try to fix the errors manually, or get help for this issue on Velmora.");
 
     IInteractive::ButtonDatas buttons { inter->buttonData(IInteractive::Cancel),
-                                        IInteractive::ButtonData(BUTTON_26, orva::trc("project", "Save anyway"), !canRevert) };
+                                        IInteractive::ButtonData(kButton26, orva::trc("project", "Save anyway"), !canRevert) };
     if (canRevert) {
-        buttons.emplace_back(BUTTON_27, orva::trc("project", "Revert to last saved"), true);
+        buttons.emplace_back(kButton27, orva::trc("project", "Revert to last saved"), true);
     }
 
     const IInteractive::Result result = inter->errorSync(title, IInteractive::Text(body, IInteractive::AutoText, errorText),
-                                                         buttons, canRevert ? BUTTON_27 : BUTTON_26, PACS_WITH_ICON);
-    if (result.button == BUTTON_27) {
+                                                         buttons, canRevert ? kButton27 : kButton26, kPacsWithIcon);
+    if (result.button == kButton27) {
         revertCorruptedScoreToLastSaved();
         return false;
     }
-    return result.button == BUTTON_26;
+    return result.button == kButton26;
 }
 
 void ProjectActionsController::showErrCorruptedScoreCannotBeSaved(const SaveLocation& location, const std::string& errorText)
@@ -218,10 +218,10 @@ void ProjectActionsController::showErrCorruptedScoreCannotBeSaved(const SaveLoca
     const std::string body = orva::trc("project", "This score is corrupted. You can get help for this issue on Velmora.");
 
     inter->error(title, IInteractive::Text(body, IInteractive::AutoText, errorText),
-                 { IInteractive::ButtonData(BUTTON_26, orva::trc("project", "Get help")), inter->buttonData(IInteractive::Ok) },
-                 IInteractive::NoButton, PACS_WITH_ICON)
+                 { IInteractive::ButtonData(kButton26, orva::trc("project", "Get help")), inter->buttonData(IInteractive::Ok) },
+                 IInteractive::NoButton, kPacsWithIcon)
     .onResolve(this, [this](const IInteractive::Result& result) {
-        if (result.button == BUTTON_26) {
+        if (result.button == kButton26) {
             openSupportForum();
         }
     });
@@ -239,19 +239,19 @@ void ProjectActionsController::warnCorruptedScoreCannotBeSavedOnCloud(const std:
                                                   "manually, or save the score to your computer and get help for this issue on Velmora.");
 
     IInteractive::ButtonDatas buttons { inter->buttonData(IInteractive::Cancel),
-                                        IInteractive::ButtonData(BUTTON_26, orva::trc("project", "Save as…"), !canRevert) };
+                                        IInteractive::ButtonData(kButton26, orva::trc("project", "Save as…"), !canRevert) };
     if (canRevert) {
-        buttons.emplace_back(BUTTON_27, orva::trc("project", "Revert to last saved"), true);
+        buttons.emplace_back(kButton27, orva::trc("project", "Revert to last saved"), true);
     }
 
     inter->error(title, IInteractive::Text(body, IInteractive::AutoText, errorText), buttons,
-                 canRevert ? BUTTON_27 : BUTTON_26, PACS_WITH_ICON)
+                 canRevert ? kButton27 : kButton26, kPacsWithIcon)
     .onResolve(this, [this](const IInteractive::Result& result) {
-        if (result.button == BUTTON_26) {
+        if (result.button == kButton26) {
             // The save that asked has ended meanwhile; its flag goes before the new save.
             m_saveInProgress = false;
             saveProject(SaveMode::SaveAs, SaveLocationType::Local, true);
-        } else if (result.button == BUTTON_27) {
+        } else if (result.button == kButton27) {
             revertCorruptedScoreToLastSaved();
         }
     });
@@ -269,7 +269,7 @@ void ProjectActionsController::warnScoreCouldnotBeSaved(const std::string& error
 {
     if (const auto& inter = interactive.get()) {
         inter->warning(orva::trc("project/save", "Your score could not be saved"), IInteractive::Text(errorText), {},
-                       IInteractive::NoButton, PACS_WITH_ICON);
+                       IInteractive::NoButton, kPacsWithIcon);
     }
 }
 
@@ -311,9 +311,9 @@ bool ProjectActionsController::saveProjectLocally(const io::path_t& path, SaveMo
 
     // The retries run once this call chain has returned.
     const int answer = warnScoreHasBecomeCorruptedAfterSave(ret);
-    if (answer == BUTTON_27) {
+    if (answer == kButton27) {
         ivra::async::Async::call(this, [this]() { saveProject(SaveMode::SaveAs, SaveLocationType::Undefined, false); });
-    } else if (answer == BUTTON_26) {
+    } else if (answer == kButton26) {
         ivra::async::Async::call(this, [this, path, saveMode]() {
             // Like every save: not while another one runs.
             if (m_saveInProgress) {
@@ -348,12 +348,12 @@ int ProjectActionsController::warnScoreHasBecomeCorruptedAfterSave(const Ret& re
                              .arg(link, details).toStdString();
 
     const IInteractive::ButtonDatas buttons {
-        IInteractive::ButtonData(BUTTON_27, orva::trc("project/save", "Save as…"), false, false, PACS_BUTTON_ROLE_7),
-        IInteractive::ButtonData(BUTTON_26, orva::trc("project", "Try again"), true, false, PACS_BUTTON_ROLE_7),
+        IInteractive::ButtonData(kButton27, orva::trc("project/save", "Save as…"), false, false, kPacsButtonRole7),
+        IInteractive::ButtonData(kButton26, orva::trc("project", "Try again"), true, false, kPacsButtonRole7),
         inter->buttonData(IInteractive::Cancel),
     };
 
-    return inter->errorSync(title, IInteractive::Text(body, IInteractive::RichText), buttons, BUTTON_26, PACS_WITH_ICON).button;
+    return inter->errorSync(title, IInteractive::Text(body, IInteractive::RichText), buttons, kButton26, kPacsWithIcon).button;
 }
 
 void ProjectActionsController::revertCorruptedScoreToLastSaved()
@@ -365,7 +365,7 @@ void ProjectActionsController::revertCorruptedScoreToLastSaved()
 
     inter->warning(orva::trc("project", "Revert to last saved?"),
                    orva::trc("project", "Your changes will be lost. This action cannot be undone."),
-                   { IInteractive::No, IInteractive::Yes }, IInteractive::Yes, PACS_WITH_ICON)
+                   { IInteractive::No, IInteractive::Yes }, IInteractive::Yes, kPacsWithIcon)
     .onResolve(this, [this](const IInteractive::Result& result) {
         // Only an explicit Yes drops the changes: closing the question keeps them.
         if (result.standardButton() != IInteractive::Yes) {

@@ -20,7 +20,7 @@ using tes::engraving::InstrumentTrackId;
 
 namespace {
 // Resource type tokens of the format, in the order of the enumeration (-1 .. 3).
-const std::pair<AudioResourceType, const char*> AUDIOSETTINGS_RESOURCE_TYPES[] = {
+const std::pair<AudioResourceType, const char*> kAudiosettingsResourceTypes[] = {
     { AudioResourceType::Undefined, "undefined" },
     { AudioResourceType::FluidSoundfont, "fluid_soundfont" },
     { AudioResourceType::VstPlugin, "vst_plugin" },
@@ -28,7 +28,7 @@ const std::pair<AudioResourceType, const char*> AUDIOSETTINGS_RESOURCE_TYPES[] =
     { AudioResourceType::OrvaSamplerSoundPack, "orva_sampler_sound_pack" },
 };
 
-const std::pair<AudioSourceType, const char*> AUDIOSETTINGS_SOURCE_TYPES[] = {
+const std::pair<AudioSourceType, const char*> kAudiosettingsSourceTypes[] = {
     { AudioSourceType::Undefined, "undefined" },
     { AudioSourceType::Fluid, "fluid" },
     { AudioSourceType::Vsti, "vsti" },
@@ -37,7 +37,7 @@ const std::pair<AudioSourceType, const char*> AUDIOSETTINGS_SOURCE_TYPES[] = {
 
 QString audioSettingsResourceTypeToString(AudioResourceType type)
 {
-    for (const auto& pair : AUDIOSETTINGS_RESOURCE_TYPES) {
+    for (const auto& pair : kAudiosettingsResourceTypes) {
         if (pair.first == type) {
             return QString::fromLatin1(pair.second);
         }
@@ -148,9 +148,9 @@ const IProjectAudioSettings::TrackInputParamsMap& ProjectAudioSettings::allTrack
 
 const AudioSourceParams& ProjectAudioSettings::trackInputParams(const InstrumentTrackId& id) const
 {
-    static const AudioSourceParams DEFAULT_PARAMS;
+    static const AudioSourceParams kDefaultParams;
     auto it = m_trackInputParamsMap.find(id);
-    return it != m_trackInputParamsMap.end() ? it->second : DEFAULT_PARAMS;
+    return it != m_trackInputParamsMap.end() ? it->second : kDefaultParams;
 }
 
 void ProjectAudioSettings::setTrackInputParams(const InstrumentTrackId& id, const AudioSourceParams& params)
@@ -217,9 +217,9 @@ void ProjectAudioSettings::setTrackOutputParams(const InstrumentTrackId& id, con
 
 const IProjectAudioSettings::SoloMuteState& ProjectAudioSettings::auxSoloMuteState(AuxIndex index) const
 {
-    static const SoloMuteState DEFAULT_STATE;
+    static const SoloMuteState kDefaultState;
     auto it = m_auxSoloMuteStatesMap.find(index);
-    return it != m_auxSoloMuteStatesMap.end() ? it->second : DEFAULT_STATE;
+    return it != m_auxSoloMuteStatesMap.end() ? it->second : kDefaultState;
 }
 
 void ProjectAudioSettings::setAuxSoloMuteState(AuxIndex index, const SoloMuteState& state)
@@ -629,7 +629,7 @@ QJsonObject ProjectAudioSettings::attributesToJson(const std::map<String, String
 
 AudioResourceType ProjectAudioSettings::resourceTypeFromString(const QString& string)
 {
-    for (const auto& pair : AUDIOSETTINGS_RESOURCE_TYPES) {
+    for (const auto& pair : kAudiosettingsResourceTypes) {
         if (string == QLatin1String(pair.second)) {
             return pair.first;
         }
@@ -639,7 +639,7 @@ AudioResourceType ProjectAudioSettings::resourceTypeFromString(const QString& st
 
 AudioSourceType ProjectAudioSettings::sourceTypeFromString(const QString& string)
 {
-    for (const auto& pair : AUDIOSETTINGS_SOURCE_TYPES) {
+    for (const auto& pair : kAudiosettingsSourceTypes) {
         if (string == QLatin1String(pair.second)) {
             return pair.first;
         }
@@ -649,7 +649,7 @@ AudioSourceType ProjectAudioSettings::sourceTypeFromString(const QString& string
 
 QString ProjectAudioSettings::sourceTypeToString(AudioSourceType type)
 {
-    for (const auto& pair : AUDIOSETTINGS_SOURCE_TYPES) {
+    for (const auto& pair : kAudiosettingsSourceTypes) {
         if (pair.first == type) {
             return QString::fromLatin1(pair.second);
         }

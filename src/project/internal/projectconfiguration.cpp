@@ -17,51 +17,51 @@ using orva::Val;
 namespace io = orva::io;
 
 namespace {
-const std::string PC_MODULE_NAME("project");
+const std::string kPcModuleName("project");
 
-const Settings::Key PC_COMPAT_RECENT_FILES_DATA(PC_MODULE_NAME, "project/recentList");
-const Settings::Key PC_USER_TEMPLATES_PATH(PC_MODULE_NAME, "application/paths/myTemplates");
-const Settings::Key PC_LAST_OPENED_PROJECTS_PATH(PC_MODULE_NAME, "application/paths/lastOpenedProjectsPath");
-const Settings::Key PC_LAST_SAVED_PROJECTS_PATH(PC_MODULE_NAME, "application/paths/lastSavedProjectsPath");
-const Settings::Key PC_USER_PROJECTS_PATH(PC_MODULE_NAME, "application/paths/myScores");
-const Settings::Key PC_PREFERRED_SCORE_CREATION_MODE(PC_MODULE_NAME, "project/preferredScoreCreationMode");
-const Settings::Key PC_HOME_SCORES_PAGE_VIEW_TYPE(PC_MODULE_NAME, "project/homeScoresPageViewType");
-const Settings::Key PC_SHOULD_ASK_SAVE_LOCATION_TYPE(PC_MODULE_NAME, "project/shouldAskSaveLocationType");
-const Settings::Key PC_LAST_USED_SAVE_LOCATION_TYPE(PC_MODULE_NAME, "project/lastUsedSaveLocationType");
-const Settings::Key PC_SHOULD_WARN_BEFORE_PUBLISH(PC_MODULE_NAME, "project/shouldWarnBeforePublish");
-const Settings::Key PC_SHOULD_WARN_BEFORE_SAVING_PUBLICLY_TO_CLOUD(PC_MODULE_NAME,
+const Settings::Key kPcCompatRecentFilesData(kPcModuleName, "project/recentList");
+const Settings::Key kPcUserTemplatesPath(kPcModuleName, "application/paths/myTemplates");
+const Settings::Key kPcLastOpenedProjectsPath(kPcModuleName, "application/paths/lastOpenedProjectsPath");
+const Settings::Key kPcLastSavedProjectsPath(kPcModuleName, "application/paths/lastSavedProjectsPath");
+const Settings::Key kPcUserProjectsPath(kPcModuleName, "application/paths/myScores");
+const Settings::Key kPcPreferredScoreCreationMode(kPcModuleName, "project/preferredScoreCreationMode");
+const Settings::Key kPcHomeScoresPageViewType(kPcModuleName, "project/homeScoresPageViewType");
+const Settings::Key kPcShouldAskSaveLocationType(kPcModuleName, "project/shouldAskSaveLocationType");
+const Settings::Key kPcLastUsedSaveLocationType(kPcModuleName, "project/lastUsedSaveLocationType");
+const Settings::Key kPcShouldWarnBeforePublish(kPcModuleName, "project/shouldWarnBeforePublish");
+const Settings::Key kPcShouldWarnBeforeSavingPubliclyToCloud(kPcModuleName,
                                                                     "project/shouldWarnBeforeSavingPubliclyToCloud");
-const Settings::Key PC_AUTOSAVE_ENABLED(PC_MODULE_NAME, "project/autoSaveEnabled");
-const Settings::Key PC_AUTOSAVE_INTERVAL(PC_MODULE_NAME, "project/autoSaveInterval");
-const Settings::Key PC_ALSO_SHARE_SONVARA(PC_MODULE_NAME, "project/alsoShareSonvara");
-const Settings::Key PC_SHOW_ALSO_SHARE_SONVARA_DIALOG(PC_MODULE_NAME, "project/showAlsoShareSonvaraDialog");
-const Settings::Key PC_HAS_ASKED_ALSO_SHARE_SONVARA(PC_MODULE_NAME, "project/hasAskedAlsoShareSonvara");
-const Settings::Key PC_SHOW_CONVERT_FILE_PROCESSING_DIALOG(PC_MODULE_NAME, "project/showConvertFileProcessingDialog");
-const Settings::Key PC_SHOULD_DESTINATION_FOLDER_BE_OPENED_ON_EXPORT(PC_MODULE_NAME,
+const Settings::Key kPcAutosaveEnabled(kPcModuleName, "project/autoSaveEnabled");
+const Settings::Key kPcAutosaveInterval(kPcModuleName, "project/autoSaveInterval");
+const Settings::Key kPcAlsoShareSonvara(kPcModuleName, "project/alsoShareSonvara");
+const Settings::Key kPcShowAlsoShareSonvaraDialog(kPcModuleName, "project/showAlsoShareSonvaraDialog");
+const Settings::Key kPcHasAskedAlsoShareSonvara(kPcModuleName, "project/hasAskedAlsoShareSonvara");
+const Settings::Key kPcShowConvertFileProcessingDialog(kPcModuleName, "project/showConvertFileProcessingDialog");
+const Settings::Key kPcShouldDestinationFolderBeOpenedOnExport(kPcModuleName,
                                                                       "project/shouldDestinationFolderBeOpenedOnExport");
-const Settings::Key PC_OPEN_DETAILED_PROJECT_UPLOADED_DIALOG(PC_MODULE_NAME, "project/openDetailedProjectUploadedDialog");
-const Settings::Key PC_HAS_ASKED_AUDIO_GENERATION_SETTINGS(PC_MODULE_NAME, "project/hasAskedAudioGenerationSettings");
-const Settings::Key PC_GENERATE_AUDIO_TIME_PERIOD_TYPE(PC_MODULE_NAME, "project/generateAudioTimePeriodType");
-const Settings::Key PC_NUMBER_OF_SAVES_TO_GENERATE_AUDIO(PC_MODULE_NAME, "project/numberOfSavesToGenerateAudio");
-const Settings::Key PC_SHOW_CLOUD_IS_NOT_AVAILABLE_WARNING(PC_MODULE_NAME, "project/showCloudIsNotAvailableWarning");
-const Settings::Key PC_DISABLE_VERSION_CHECKING(PC_MODULE_NAME, "project/disableVersionChecking");
-const Settings::Key PC_CREATE_BACKUP_BEFORE_SAVING(PC_MODULE_NAME, "project/createBackupBeforeSaving");
-const Settings::Key PC_MIGRATION_OPTIONS(PC_MODULE_NAME, "project/migration");
+const Settings::Key kPcOpenDetailedProjectUploadedDialog(kPcModuleName, "project/openDetailedProjectUploadedDialog");
+const Settings::Key kPcHasAskedAudioGenerationSettings(kPcModuleName, "project/hasAskedAudioGenerationSettings");
+const Settings::Key kPcGenerateAudioTimePeriodType(kPcModuleName, "project/generateAudioTimePeriodType");
+const Settings::Key kPcNumberOfSavesToGenerateAudio(kPcModuleName, "project/numberOfSavesToGenerateAudio");
+const Settings::Key kPcShowCloudIsNotAvailableWarning(kPcModuleName, "project/showCloudIsNotAvailableWarning");
+const Settings::Key kPcDisableVersionChecking(kPcModuleName, "project/disableVersionChecking");
+const Settings::Key kPcCreateBackupBeforeSaving(kPcModuleName, "project/createBackupBeforeSaving");
+const Settings::Key kPcMigrationOptions(kPcModuleName, "project/migration");
 
-const std::string PC_DEFAULT_FILE_SUFFIX(".tvxz");
+const std::string kPcDefaultFileSuffix(".tvxz");
 
 // Host names of the community and score-sharing sites; the paths below are fixed.
-const QString PC_COMMUNITY_SITE("https://tessiva.org");
-const QString PC_SHARING_SITE("https://tessiva.com");
+const QString kPcCommunitySite("https://tessiva.org");
+const QString kPcSharingSite("https://tessiva.com");
 
-const QString PC_MIGRATION_TYPE_KEY("migrationType");
-const QString PC_MIGRATION_OPTIONS_KEY("options");
-const QString PC_APP_VERSION_KEY("appVersion");
-const QString PC_APPLY_MIGRATION_KEY("isApplyMigration");
-const QString PC_ASK_AGAIN_KEY("isAskAgain");
-const QString PC_APPLY_CORVEL_KEY("isApplyCorvel");
-const QString PC_APPLY_BRISCA_KEY("isApplyBrisca");
-const QString PC_REMAP_PERCUSSION_KEY("isRemapPercussion");
+const QString kPcMigrationTypeKey("migrationType");
+const QString kPcMigrationOptionsKey("options");
+const QString kPcAppVersionKey("appVersion");
+const QString kPcApplyMigrationKey("isApplyMigration");
+const QString kPcAskAgainKey("isAskAgain");
+const QString kPcApplyCorvelKey("isApplyCorvel");
+const QString kPcApplyBriscaKey("isApplyBrisca");
+const QString kPcRemapPercussionKey("isRemapPercussion");
 
 const Val& pcValue(const Settings::Key& key)
 {
@@ -99,24 +99,24 @@ MigrationType pcMigrationTypeFromText(const QString& text)
 MigrationOptions pcMigrationOptionsFromJson(const QJsonObject& obj)
 {
     MigrationOptions opt;
-    opt.appVersion = obj.value(PC_APP_VERSION_KEY).toInt(0);
-    opt.isApplyMigration = obj.value(PC_APPLY_MIGRATION_KEY).toBool(false);
-    opt.isAskAgain = obj.value(PC_ASK_AGAIN_KEY).toBool(false);
-    opt.isApplyCorvel = obj.value(PC_APPLY_CORVEL_KEY).toBool(false);
-    opt.isApplyBrisca = obj.value(PC_APPLY_BRISCA_KEY).toBool(false);
-    opt.isRemapPercussion = obj.value(PC_REMAP_PERCUSSION_KEY).toBool(false);
+    opt.appVersion = obj.value(kPcAppVersionKey).toInt(0);
+    opt.isApplyMigration = obj.value(kPcApplyMigrationKey).toBool(false);
+    opt.isAskAgain = obj.value(kPcAskAgainKey).toBool(false);
+    opt.isApplyCorvel = obj.value(kPcApplyCorvelKey).toBool(false);
+    opt.isApplyBrisca = obj.value(kPcApplyBriscaKey).toBool(false);
+    opt.isRemapPercussion = obj.value(kPcRemapPercussionKey).toBool(false);
     return opt;
 }
 
 QJsonObject pcMigrationOptionsToJson(const MigrationOptions& opt)
 {
     QJsonObject obj;
-    obj[PC_APP_VERSION_KEY] = opt.appVersion;
-    obj[PC_APPLY_MIGRATION_KEY] = opt.isApplyMigration;
-    obj[PC_ASK_AGAIN_KEY] = opt.isAskAgain;
-    obj[PC_APPLY_CORVEL_KEY] = opt.isApplyCorvel;
-    obj[PC_APPLY_BRISCA_KEY] = opt.isApplyBrisca;
-    obj[PC_REMAP_PERCUSSION_KEY] = opt.isRemapPercussion;
+    obj[kPcAppVersionKey] = opt.appVersion;
+    obj[kPcApplyMigrationKey] = opt.isApplyMigration;
+    obj[kPcAskAgainKey] = opt.isAskAgain;
+    obj[kPcApplyCorvelKey] = opt.isApplyCorvel;
+    obj[kPcApplyBriscaKey] = opt.isApplyBrisca;
+    obj[kPcRemapPercussionKey] = opt.isRemapPercussion;
     return obj;
 }
 
@@ -145,48 +145,48 @@ void ProjectConfiguration::init()
 
     const io::path_t userDataPath = globalConfiguration.get() ? globalConfiguration.get()->userDataPath() : io::path_t();
 
-    settings->setDefaultValue(PC_USER_TEMPLATES_PATH, Val(userDataPath + "/Templates"));
-    pcForwardChanges(PC_USER_TEMPLATES_PATH, m_userTemplatesPathChanged, toPath);
+    settings->setDefaultValue(kPcUserTemplatesPath, Val(userDataPath + "/Templates"));
+    pcForwardChanges(kPcUserTemplatesPath, m_userTemplatesPathChanged, toPath);
 
-    settings->setDefaultValue(PC_USER_PROJECTS_PATH, Val(userDataPath + "/Scores"));
-    pcForwardChanges(PC_USER_PROJECTS_PATH, m_userProjectsPathChanged, toPath);
+    settings->setDefaultValue(kPcUserProjectsPath, Val(userDataPath + "/Scores"));
+    pcForwardChanges(kPcUserProjectsPath, m_userProjectsPathChanged, toPath);
 
-    settings->setDefaultValue(PC_PREFERRED_SCORE_CREATION_MODE, Val(int(PreferredScoreCreationMode::FromInstruments)));
-    settings->setDefaultValue(PC_HOME_SCORES_PAGE_VIEW_TYPE, Val(int(HomeScoresPageViewType::Grid)));
-    settings->setDefaultValue(PC_SHOULD_ASK_SAVE_LOCATION_TYPE, Val(true));
-    settings->setDefaultValue(PC_LAST_USED_SAVE_LOCATION_TYPE, Val(int(SaveLocationType::Undefined)));
-    settings->setDefaultValue(PC_SHOULD_WARN_BEFORE_PUBLISH, Val(true));
-    settings->setDefaultValue(PC_SHOULD_WARN_BEFORE_SAVING_PUBLICLY_TO_CLOUD, Val(true));
+    settings->setDefaultValue(kPcPreferredScoreCreationMode, Val(int(PreferredScoreCreationMode::FromInstruments)));
+    settings->setDefaultValue(kPcHomeScoresPageViewType, Val(int(HomeScoresPageViewType::Grid)));
+    settings->setDefaultValue(kPcShouldAskSaveLocationType, Val(true));
+    settings->setDefaultValue(kPcLastUsedSaveLocationType, Val(int(SaveLocationType::Undefined)));
+    settings->setDefaultValue(kPcShouldWarnBeforePublish, Val(true));
+    settings->setDefaultValue(kPcShouldWarnBeforeSavingPubliclyToCloud, Val(true));
 
-    settings->setDefaultValue(PC_AUTOSAVE_ENABLED, Val(true));
-    pcForwardChanges(PC_AUTOSAVE_ENABLED, m_autoSaveEnabledChanged, toBool);
+    settings->setDefaultValue(kPcAutosaveEnabled, Val(true));
+    pcForwardChanges(kPcAutosaveEnabled, m_autoSaveEnabledChanged, toBool);
 
-    settings->setDefaultValue(PC_AUTOSAVE_INTERVAL, Val(5));
-    pcForwardChanges(PC_AUTOSAVE_INTERVAL, m_autoSaveIntervalChanged, toInt);
+    settings->setDefaultValue(kPcAutosaveInterval, Val(5));
+    pcForwardChanges(kPcAutosaveInterval, m_autoSaveIntervalChanged, toInt);
 
-    settings->setDefaultValue(PC_ALSO_SHARE_SONVARA, Val(true));
-    pcForwardChanges(PC_ALSO_SHARE_SONVARA, m_alsoShareSonvaraChanged, toBool);
+    settings->setDefaultValue(kPcAlsoShareSonvara, Val(true));
+    pcForwardChanges(kPcAlsoShareSonvara, m_alsoShareSonvaraChanged, toBool);
 
-    settings->setDefaultValue(PC_SHOW_ALSO_SHARE_SONVARA_DIALOG, Val(true));
-    settings->setDefaultValue(PC_HAS_ASKED_ALSO_SHARE_SONVARA, Val(false));
-    settings->setDefaultValue(PC_SHOW_CONVERT_FILE_PROCESSING_DIALOG, Val(true));
-    settings->setDefaultValue(PC_SHOULD_DESTINATION_FOLDER_BE_OPENED_ON_EXPORT, Val(false));
-    settings->setDefaultValue(PC_OPEN_DETAILED_PROJECT_UPLOADED_DIALOG, Val(true));
-    settings->setDefaultValue(PC_HAS_ASKED_AUDIO_GENERATION_SETTINGS, Val(false));
+    settings->setDefaultValue(kPcShowAlsoShareSonvaraDialog, Val(true));
+    settings->setDefaultValue(kPcHasAskedAlsoShareSonvara, Val(false));
+    settings->setDefaultValue(kPcShowConvertFileProcessingDialog, Val(true));
+    settings->setDefaultValue(kPcShouldDestinationFolderBeOpenedOnExport, Val(false));
+    settings->setDefaultValue(kPcOpenDetailedProjectUploadedDialog, Val(true));
+    settings->setDefaultValue(kPcHasAskedAudioGenerationSettings, Val(false));
 
-    settings->setDefaultValue(PC_GENERATE_AUDIO_TIME_PERIOD_TYPE, Val(int(GenerateAudioTimePeriodType::Never)));
-    pcForwardChanges(PC_GENERATE_AUDIO_TIME_PERIOD_TYPE, m_generateAudioTimePeriodTypeChanged, toInt);
+    settings->setDefaultValue(kPcGenerateAudioTimePeriodType, Val(int(GenerateAudioTimePeriodType::Never)));
+    pcForwardChanges(kPcGenerateAudioTimePeriodType, m_generateAudioTimePeriodTypeChanged, toInt);
 
-    settings->setDefaultValue(PC_NUMBER_OF_SAVES_TO_GENERATE_AUDIO, Val(10));
-    pcForwardChanges(PC_NUMBER_OF_SAVES_TO_GENERATE_AUDIO, m_numberOfSavesToGenerateAudioChanged, toInt);
+    settings->setDefaultValue(kPcNumberOfSavesToGenerateAudio, Val(10));
+    pcForwardChanges(kPcNumberOfSavesToGenerateAudio, m_numberOfSavesToGenerateAudioChanged, toInt);
 
-    settings->setDefaultValue(PC_SHOW_CLOUD_IS_NOT_AVAILABLE_WARNING, Val(true));
-    settings->setDefaultValue(PC_DISABLE_VERSION_CHECKING, Val(false));
-    settings->setDefaultValue(PC_CREATE_BACKUP_BEFORE_SAVING, Val(true));
+    settings->setDefaultValue(kPcShowCloudIsNotAvailableWarning, Val(true));
+    settings->setDefaultValue(kPcDisableVersionChecking, Val(false));
+    settings->setDefaultValue(kPcCreateBackupBeforeSaving, Val(true));
 
-    settings->setDescription(PC_CREATE_BACKUP_BEFORE_SAVING,
+    settings->setDescription(kPcCreateBackupBeforeSaving,
                              orva::trc("project", "Create backup of file on disk before saving new changes"));
-    settings->setCanBeManuallyEdited(PC_CREATE_BACKUP_BEFORE_SAVING, true);
+    settings->setCanBeManuallyEdited(kPcCreateBackupBeforeSaving, true);
 
     if (const auto& fs = fileSystem.get()) {
         if (!userTemplatesPath().empty()) {
@@ -222,7 +222,7 @@ io::path_t ProjectConfiguration::recentFilesJsonPath() const
 
 orva::ByteArray ProjectConfiguration::compatRecentFilesData() const
 {
-    const std::string data = pcValue(PC_COMPAT_RECENT_FILES_DATA).toString();
+    const std::string data = pcValue(kPcCompatRecentFilesData).toString();
     return orva::ByteArray(data.c_str(), data.size());
 }
 
@@ -249,12 +249,12 @@ io::path_t ProjectConfiguration::templateCategoriesJsonPath(const io::path_t& te
 
 io::path_t ProjectConfiguration::userTemplatesPath() const
 {
-    return pcValue(PC_USER_TEMPLATES_PATH).toPath();
+    return pcValue(kPcUserTemplatesPath).toPath();
 }
 
 void ProjectConfiguration::setUserTemplatesPath(const io::path_t& path)
 {
-    pcStore(PC_USER_TEMPLATES_PATH, Val(path));
+    pcStore(kPcUserTemplatesPath, Val(path));
 }
 
 ivra::async::Channel<io::path_t> ProjectConfiguration::userTemplatesPathChanged() const
@@ -264,32 +264,32 @@ ivra::async::Channel<io::path_t> ProjectConfiguration::userTemplatesPathChanged(
 
 io::path_t ProjectConfiguration::lastOpenedProjectsPath() const
 {
-    return pcValue(PC_LAST_OPENED_PROJECTS_PATH).toPath();
+    return pcValue(kPcLastOpenedProjectsPath).toPath();
 }
 
 void ProjectConfiguration::setLastOpenedProjectsPath(const io::path_t& path)
 {
-    pcStore(PC_LAST_OPENED_PROJECTS_PATH, Val(path));
+    pcStore(kPcLastOpenedProjectsPath, Val(path));
 }
 
 io::path_t ProjectConfiguration::lastSavedProjectsPath() const
 {
-    return pcValue(PC_LAST_SAVED_PROJECTS_PATH).toPath();
+    return pcValue(kPcLastSavedProjectsPath).toPath();
 }
 
 void ProjectConfiguration::setLastSavedProjectsPath(const io::path_t& path)
 {
-    pcStore(PC_LAST_SAVED_PROJECTS_PATH, Val(path));
+    pcStore(kPcLastSavedProjectsPath, Val(path));
 }
 
 io::path_t ProjectConfiguration::userProjectsPath() const
 {
-    return pcValue(PC_USER_PROJECTS_PATH).toPath();
+    return pcValue(kPcUserProjectsPath).toPath();
 }
 
 void ProjectConfiguration::setUserProjectsPath(const io::path_t& path)
 {
-    pcStore(PC_USER_PROJECTS_PATH, Val(path));
+    pcStore(kPcUserProjectsPath, Val(path));
 }
 
 ivra::async::Channel<io::path_t> ProjectConfiguration::userProjectsPathChanged() const
@@ -299,7 +299,7 @@ ivra::async::Channel<io::path_t> ProjectConfiguration::userProjectsPathChanged()
 
 io::path_t ProjectConfiguration::defaultUserProjectsPath() const
 {
-    return Settings::instance()->defaultValue(PC_USER_PROJECTS_PATH).toPath();
+    return Settings::instance()->defaultValue(kPcUserProjectsPath).toPath();
 }
 
 io::path_t ProjectConfiguration::defaultOpenProjectsPath() const
@@ -316,12 +316,12 @@ io::path_t ProjectConfiguration::defaultOpenProjectsPath() const
 
 bool ProjectConfiguration::shouldAskSaveLocationType() const
 {
-    return pcValue(PC_SHOULD_ASK_SAVE_LOCATION_TYPE).toBool();
+    return pcValue(kPcShouldAskSaveLocationType).toBool();
 }
 
 void ProjectConfiguration::setShouldAskSaveLocationType(bool shouldAsk)
 {
-    pcStore(PC_SHOULD_ASK_SAVE_LOCATION_TYPE, Val(shouldAsk));
+    pcStore(kPcShouldAskSaveLocationType, Val(shouldAsk));
 }
 
 bool ProjectConfiguration::isCloudProject(const io::path_t& projectPath) const
@@ -337,7 +337,7 @@ bool ProjectConfiguration::isLegacyCloudProject(const io::path_t& projectPath) c
 
 io::path_t ProjectConfiguration::cloudProjectPath(int scoreId) const
 {
-    return cloudProjectsPath().appendingComponent(std::to_string(scoreId)).appendingSuffix(PC_DEFAULT_FILE_SUFFIX);
+    return cloudProjectsPath().appendingComponent(std::to_string(scoreId)).appendingSuffix(kPcDefaultFileSuffix);
 }
 
 int ProjectConfiguration::cloudScoreIdFromPath(const io::path_t& projectPath) const
@@ -356,7 +356,7 @@ io::path_t ProjectConfiguration::cloudProjectSavingPath(int scoreId) const
     const auto& fs = fileSystem.get();
     for (int i = 0;; ++i) {
         const io::path_t candidate = cloudProjectsPath().appendingComponent("not_uploaded_" + std::to_string(i))
-                                     .appendingSuffix(PC_DEFAULT_FILE_SUFFIX);
+                                     .appendingSuffix(kPcDefaultFileSuffix);
         if (!fs || !fs->exists(candidate).success()) {
             return candidate;
         }
@@ -415,7 +415,7 @@ io::path_t ProjectConfiguration::defaultSavingFilePath(INotationProjectPtr proje
     }
 
     if (sfx.empty()) {
-        sfx = PC_DEFAULT_FILE_SUFFIX;
+        sfx = kPcDefaultFileSuffix;
     }
 
     // The project's default title ("Untitled score"): such names are numbered.
@@ -428,32 +428,32 @@ io::path_t ProjectConfiguration::defaultSavingFilePath(INotationProjectPtr proje
 
 SaveLocationType ProjectConfiguration::lastUsedSaveLocationType() const
 {
-    return static_cast<SaveLocationType>(pcValue(PC_LAST_USED_SAVE_LOCATION_TYPE).toInt());
+    return static_cast<SaveLocationType>(pcValue(kPcLastUsedSaveLocationType).toInt());
 }
 
 void ProjectConfiguration::setLastUsedSaveLocationType(SaveLocationType type)
 {
-    pcStore(PC_LAST_USED_SAVE_LOCATION_TYPE, Val(static_cast<int>(type)));
+    pcStore(kPcLastUsedSaveLocationType, Val(static_cast<int>(type)));
 }
 
 bool ProjectConfiguration::shouldWarnBeforePublish() const
 {
-    return pcValue(PC_SHOULD_WARN_BEFORE_PUBLISH).toBool();
+    return pcValue(kPcShouldWarnBeforePublish).toBool();
 }
 
 void ProjectConfiguration::setShouldWarnBeforePublish(bool shouldWarn)
 {
-    pcStore(PC_SHOULD_WARN_BEFORE_PUBLISH, Val(shouldWarn));
+    pcStore(kPcShouldWarnBeforePublish, Val(shouldWarn));
 }
 
 bool ProjectConfiguration::shouldWarnBeforeSavingPubliclyToCloud() const
 {
-    return pcValue(PC_SHOULD_WARN_BEFORE_SAVING_PUBLICLY_TO_CLOUD).toBool();
+    return pcValue(kPcShouldWarnBeforeSavingPubliclyToCloud).toBool();
 }
 
 void ProjectConfiguration::setShouldWarnBeforeSavingPubliclyToCloud(bool shouldWarn)
 {
-    pcStore(PC_SHOULD_WARN_BEFORE_SAVING_PUBLICLY_TO_CLOUD, Val(shouldWarn));
+    pcStore(kPcShouldWarnBeforeSavingPubliclyToCloud, Val(shouldWarn));
 }
 
 int ProjectConfiguration::homeScoresPageTabIndex() const
@@ -468,12 +468,12 @@ void ProjectConfiguration::setHomeScoresPageTabIndex(int index)
 
 HomeScoresPageViewType ProjectConfiguration::homeScoresPageViewType() const
 {
-    return static_cast<HomeScoresPageViewType>(pcValue(PC_HOME_SCORES_PAGE_VIEW_TYPE).toInt());
+    return static_cast<HomeScoresPageViewType>(pcValue(kPcHomeScoresPageViewType).toInt());
 }
 
 void ProjectConfiguration::setHomeScoresPageViewType(HomeScoresPageViewType type)
 {
-    Settings::instance()->setLocalValue(PC_HOME_SCORES_PAGE_VIEW_TYPE, Val(static_cast<int>(type)));
+    Settings::instance()->setLocalValue(kPcHomeScoresPageViewType, Val(static_cast<int>(type)));
 }
 
 QColor ProjectConfiguration::templatePreviewBackgroundColor() const
@@ -491,12 +491,12 @@ ivra::async::Notification ProjectConfiguration::templatePreviewBackgroundChanged
 
 PreferredScoreCreationMode ProjectConfiguration::preferredScoreCreationMode() const
 {
-    return static_cast<PreferredScoreCreationMode>(pcValue(PC_PREFERRED_SCORE_CREATION_MODE).toInt());
+    return static_cast<PreferredScoreCreationMode>(pcValue(kPcPreferredScoreCreationMode).toInt());
 }
 
 void ProjectConfiguration::setPreferredScoreCreationMode(PreferredScoreCreationMode mode)
 {
-    pcStore(PC_PREFERRED_SCORE_CREATION_MODE, Val(static_cast<int>(mode)));
+    pcStore(kPcPreferredScoreCreationMode, Val(static_cast<int>(mode)));
 }
 
 MigrationOptions ProjectConfiguration::migrationOptions(MigrationType type) const
@@ -506,20 +506,20 @@ MigrationOptions ProjectConfiguration::migrationOptions(MigrationType type) cons
         return cached->second;
     }
 
-    const QByteArray json = pcValue(PC_MIGRATION_OPTIONS).toQString().toUtf8();
+    const QByteArray json = pcValue(kPcMigrationOptions).toQString().toUtf8();
     const QJsonArray array = QJsonDocument::fromJson(json).array();
 
     MigrationOptions result;
     for (const QJsonValue& element : array) {
         const QJsonObject obj = element.toObject();
-        const QString typeText = obj.value(PC_MIGRATION_TYPE_KEY).toString();
+        const QString typeText = obj.value(kPcMigrationTypeKey).toString();
         const MigrationType elementType = pcMigrationTypeFromText(typeText);
         if (elementType == MigrationType::Unknown) {
             LOGE() << "Unknown migration type string: " << typeText.toStdString();
             continue;
         }
 
-        const MigrationOptions opt = pcMigrationOptionsFromJson(obj.value(PC_MIGRATION_OPTIONS_KEY).toObject());
+        const MigrationOptions opt = pcMigrationOptionsFromJson(obj.value(kPcMigrationOptionsKey).toObject());
         m_migrationOptions[elementType] = opt;
         if (elementType == type) {
             result = opt;
@@ -539,23 +539,23 @@ void ProjectConfiguration::setMigrationOptions(MigrationType type, const Migrati
     QJsonArray array;
     for (const auto& [entryType, entry] : m_migrationOptions) {
         QJsonObject obj;
-        obj[PC_MIGRATION_TYPE_KEY] = pcMigrationTypeText(entryType);
-        obj[PC_MIGRATION_OPTIONS_KEY] = pcMigrationOptionsToJson(entry);
+        obj[kPcMigrationTypeKey] = pcMigrationTypeText(entryType);
+        obj[kPcMigrationOptionsKey] = pcMigrationOptionsToJson(entry);
         array.append(obj);
     }
 
     const QByteArray json = QJsonDocument(array).toJson(QJsonDocument::Compact);
-    pcStore(PC_MIGRATION_OPTIONS, Val(QString::fromUtf8(json)));
+    pcStore(kPcMigrationOptions, Val(QString::fromUtf8(json)));
 }
 
 bool ProjectConfiguration::isAutoSaveEnabled() const
 {
-    return pcValue(PC_AUTOSAVE_ENABLED).toBool();
+    return pcValue(kPcAutosaveEnabled).toBool();
 }
 
 void ProjectConfiguration::setAutoSaveEnabled(bool enabled)
 {
-    pcStore(PC_AUTOSAVE_ENABLED, Val(enabled));
+    pcStore(kPcAutosaveEnabled, Val(enabled));
 }
 
 ivra::async::Channel<bool> ProjectConfiguration::autoSaveEnabledChanged() const
@@ -565,12 +565,12 @@ ivra::async::Channel<bool> ProjectConfiguration::autoSaveEnabledChanged() const
 
 int ProjectConfiguration::autoSaveIntervalMinutes() const
 {
-    return pcValue(PC_AUTOSAVE_INTERVAL).toInt();
+    return pcValue(kPcAutosaveInterval).toInt();
 }
 
 void ProjectConfiguration::setAutoSaveInterval(int minutes)
 {
-    pcStore(PC_AUTOSAVE_INTERVAL, Val(minutes));
+    pcStore(kPcAutosaveInterval, Val(minutes));
 }
 
 ivra::async::Channel<int> ProjectConfiguration::autoSaveIntervalChanged() const
@@ -580,12 +580,12 @@ ivra::async::Channel<int> ProjectConfiguration::autoSaveIntervalChanged() const
 
 bool ProjectConfiguration::alsoShareSonvara() const
 {
-    return pcValue(PC_ALSO_SHARE_SONVARA).toBool();
+    return pcValue(kPcAlsoShareSonvara).toBool();
 }
 
 void ProjectConfiguration::setAlsoShareSonvara(bool share)
 {
-    pcStore(PC_ALSO_SHARE_SONVARA, Val(share));
+    pcStore(kPcAlsoShareSonvara, Val(share));
 }
 
 ivra::async::Channel<bool> ProjectConfiguration::alsoShareSonvaraChanged() const
@@ -595,28 +595,28 @@ ivra::async::Channel<bool> ProjectConfiguration::alsoShareSonvaraChanged() const
 
 bool ProjectConfiguration::showAlsoShareSonvaraDialog() const
 {
-    return pcValue(PC_SHOW_ALSO_SHARE_SONVARA_DIALOG).toBool();
+    return pcValue(kPcShowAlsoShareSonvaraDialog).toBool();
 }
 
 void ProjectConfiguration::setShowAlsoShareSonvaraDialog(bool show)
 {
-    pcStore(PC_SHOW_ALSO_SHARE_SONVARA_DIALOG, Val(show));
+    pcStore(kPcShowAlsoShareSonvaraDialog, Val(show));
 }
 
 bool ProjectConfiguration::hasAskedAlsoShareSonvara() const
 {
-    return pcValue(PC_HAS_ASKED_ALSO_SHARE_SONVARA).toBool();
+    return pcValue(kPcHasAskedAlsoShareSonvara).toBool();
 }
 
 void ProjectConfiguration::setHasAskedAlsoShareSonvara(bool has)
 {
-    pcStore(PC_HAS_ASKED_ALSO_SHARE_SONVARA, Val(has));
+    pcStore(kPcHasAskedAlsoShareSonvara, Val(has));
 }
 
 io::path_t ProjectConfiguration::newProjectTemporaryPath() const
 {
     const io::path_t base = globalConfiguration.get() ? globalConfiguration.get()->userAppDataPath() : io::path_t();
-    return base + "/new_project" + PC_DEFAULT_FILE_SUFFIX;
+    return base + "/new_project" + kPcDefaultFileSuffix;
 }
 
 bool ProjectConfiguration::isAccessibleEnabled() const
@@ -627,12 +627,12 @@ bool ProjectConfiguration::isAccessibleEnabled() const
 
 bool ProjectConfiguration::shouldDestinationFolderBeOpenedOnExport() const
 {
-    return pcValue(PC_SHOULD_DESTINATION_FOLDER_BE_OPENED_ON_EXPORT).toBool();
+    return pcValue(kPcShouldDestinationFolderBeOpenedOnExport).toBool();
 }
 
 void ProjectConfiguration::setShouldDestinationFolderBeOpenedOnExport(bool shouldDestinationFolderBeOpenedOnExport)
 {
-    pcStore(PC_SHOULD_DESTINATION_FOLDER_BE_OPENED_ON_EXPORT, Val(shouldDestinationFolderBeOpenedOnExport));
+    pcStore(kPcShouldDestinationFolderBeOpenedOnExport, Val(shouldDestinationFolderBeOpenedOnExport));
 }
 
 QUrl ProjectConfiguration::supportForumUrl() const
@@ -640,47 +640,47 @@ QUrl ProjectConfiguration::supportForumUrl() const
     const auto& languages = languagesService.get();
     const std::string code = languages ? languages->currentLanguageCode() : std::string();
     const bool english = code.rfind("en", 0) == 0;
-    return QUrl(PC_COMMUNITY_SITE + (english ? QStringLiteral("/forum/6") : QStringLiteral("/forum")));
+    return QUrl(kPcCommunitySite + (english ? QStringLiteral("/forum/6") : QStringLiteral("/forum")));
 }
 
 QUrl ProjectConfiguration::dotComBugReportUrl() const
 {
-    return QUrl(PC_SHARING_SITE + QStringLiteral("/groups/bug-reports"));
+    return QUrl(kPcSharingSite + QStringLiteral("/groups/bug-reports"));
 }
 
 QUrl ProjectConfiguration::scoreUploadingGuidelinesUrl() const
 {
-    return QUrl(PC_SHARING_SITE + QStringLiteral("/score-uploading-guidelines"));
+    return QUrl(kPcSharingSite + QStringLiteral("/score-uploading-guidelines"));
 }
 
 bool ProjectConfiguration::openDetailedProjectUploadedDialog() const
 {
-    return pcValue(PC_OPEN_DETAILED_PROJECT_UPLOADED_DIALOG).toBool();
+    return pcValue(kPcOpenDetailedProjectUploadedDialog).toBool();
 }
 
 void ProjectConfiguration::setOpenDetailedProjectUploadedDialog(bool show)
 {
-    pcStore(PC_OPEN_DETAILED_PROJECT_UPLOADED_DIALOG, Val(show));
+    pcStore(kPcOpenDetailedProjectUploadedDialog, Val(show));
 }
 
 bool ProjectConfiguration::hasAskedAudioGenerationSettings() const
 {
-    return pcValue(PC_HAS_ASKED_AUDIO_GENERATION_SETTINGS).toBool();
+    return pcValue(kPcHasAskedAudioGenerationSettings).toBool();
 }
 
 void ProjectConfiguration::setHasAskedAudioGenerationSettings(bool value)
 {
-    pcStore(PC_HAS_ASKED_AUDIO_GENERATION_SETTINGS, Val(value));
+    pcStore(kPcHasAskedAudioGenerationSettings, Val(value));
 }
 
 GenerateAudioTimePeriodType ProjectConfiguration::generateAudioTimePeriodType() const
 {
-    return static_cast<GenerateAudioTimePeriodType>(pcValue(PC_GENERATE_AUDIO_TIME_PERIOD_TYPE).toInt());
+    return static_cast<GenerateAudioTimePeriodType>(pcValue(kPcGenerateAudioTimePeriodType).toInt());
 }
 
 void ProjectConfiguration::setGenerateAudioTimePeriodType(GenerateAudioTimePeriodType type)
 {
-    pcStore(PC_GENERATE_AUDIO_TIME_PERIOD_TYPE, Val(static_cast<int>(type)));
+    pcStore(kPcGenerateAudioTimePeriodType, Val(static_cast<int>(type)));
 }
 
 ivra::async::Channel<int> ProjectConfiguration::generateAudioTimePeriodTypeChanged() const
@@ -690,12 +690,12 @@ ivra::async::Channel<int> ProjectConfiguration::generateAudioTimePeriodTypeChang
 
 int ProjectConfiguration::numberOfSavesToGenerateAudio() const
 {
-    return pcValue(PC_NUMBER_OF_SAVES_TO_GENERATE_AUDIO).toInt();
+    return pcValue(kPcNumberOfSavesToGenerateAudio).toInt();
 }
 
 void ProjectConfiguration::setNumberOfSavesToGenerateAudio(int number)
 {
-    pcStore(PC_NUMBER_OF_SAVES_TO_GENERATE_AUDIO, Val(number));
+    pcStore(kPcNumberOfSavesToGenerateAudio, Val(number));
 }
 
 ivra::async::Channel<int> ProjectConfiguration::numberOfSavesToGenerateAudioChanged() const
@@ -716,42 +716,42 @@ io::path_t ProjectConfiguration::projectBackupPath(const io::path_t& projectPath
 
 bool ProjectConfiguration::showCloudIsNotAvailableWarning() const
 {
-    return pcValue(PC_SHOW_CLOUD_IS_NOT_AVAILABLE_WARNING).toBool();
+    return pcValue(kPcShowCloudIsNotAvailableWarning).toBool();
 }
 
 void ProjectConfiguration::setShowCloudIsNotAvailableWarning(bool show)
 {
-    pcStore(PC_SHOW_CLOUD_IS_NOT_AVAILABLE_WARNING, Val(show));
+    pcStore(kPcShowCloudIsNotAvailableWarning, Val(show));
 }
 
 bool ProjectConfiguration::disableVersionChecking() const
 {
-    return pcValue(PC_DISABLE_VERSION_CHECKING).toBool();
+    return pcValue(kPcDisableVersionChecking).toBool();
 }
 
 void ProjectConfiguration::setDisableVersionChecking(bool disable)
 {
-    pcStore(PC_DISABLE_VERSION_CHECKING, Val(disable));
+    pcStore(kPcDisableVersionChecking, Val(disable));
 }
 
 bool ProjectConfiguration::createBackupBeforeSaving() const
 {
-    return pcValue(PC_CREATE_BACKUP_BEFORE_SAVING).toBool();
+    return pcValue(kPcCreateBackupBeforeSaving).toBool();
 }
 
 void ProjectConfiguration::setCreateBackupBeforeSaving(bool create)
 {
-    pcStore(PC_CREATE_BACKUP_BEFORE_SAVING, Val(create));
+    pcStore(kPcCreateBackupBeforeSaving, Val(create));
 }
 
 bool ProjectConfiguration::showConvertFileProcessingDialog() const
 {
-    return pcValue(PC_SHOW_CONVERT_FILE_PROCESSING_DIALOG).toBool();
+    return pcValue(kPcShowConvertFileProcessingDialog).toBool();
 }
 
 void ProjectConfiguration::setShowConvertFileProcessingDialog(bool show)
 {
-    pcStore(PC_SHOW_CONVERT_FILE_PROCESSING_DIALOG, Val(show));
+    pcStore(kPcShowConvertFileProcessingDialog, Val(show));
 }
 
 io::path_t ProjectConfiguration::convertedScoresPath() const
@@ -769,7 +769,7 @@ io::path_t ProjectConfiguration::pendingConvertsJsonPath() const
 std::string ProjectConfiguration::uniqueFileNameAddition(const io::path_t& filename, const io::path_t& dir,
                                                          const std::string& suffix) const
 {
-    const std::string sfx = suffix.empty() ? PC_DEFAULT_FILE_SUFFIX : suffix;
+    const std::string sfx = suffix.empty() ? kPcDefaultFileSuffix : suffix;
     const auto& fs = fileSystem.get();
 
     std::string addition;

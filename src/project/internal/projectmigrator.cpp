@@ -23,12 +23,12 @@ using orva::Ret;
 
 namespace {
 // The format version an answer from the dialog is given for.
-constexpr int PM_CURRENT_VERSION = 470;
+constexpr int kPmCurrentVersion = 470;
 
-const char* PM_CORVEL_STYLE = ":/engraving/styles/migration-306-style-Corvel.ksy";
-const char* PM_BRISCA_STYLE = ":/engraving/styles/migration-306-style-Brisca.ksy";
+const char* kPmCorvelStyle = ":/engraving/styles/migration-306-style-Corvel.ksy";
+const char* kPmBriscaStyle = ":/engraving/styles/migration-306-style-Brisca.ksy";
 
-const orva::Uri PM_MIGRATION_DIALOG_URI("tessiva://project/migration");
+const orva::Uri kPmMigrationDialogUri("tessiva://project/migration");
 
 MigrationType pmMigrationType(int tvxVersion)
 {
@@ -112,7 +112,7 @@ Ret ProjectMigrator::askAboutMigration(MigrationOptions& out, const QString& app
         return Ret(Ret::NotSupported);
     }
 
-    orva::UriQuery query(PM_MIGRATION_DIALOG_URI);
+    orva::UriQuery query(kPmMigrationDialogUri);
     query.addParam("appVersion", orva::Val(appVersion));
     query.addParam("migrationType", orva::Val(static_cast<int>(migrationType)));
     query.addParam("isApplyCorvel", orva::Val(out.isApplyCorvel));
@@ -130,7 +130,7 @@ Ret ProjectMigrator::askAboutMigration(MigrationOptions& out, const QString& app
         return it != values.end() && it->second.toBool();
     };
 
-    out.appVersion = PM_CURRENT_VERSION;
+    out.appVersion = kPmCurrentVersion;
     out.isApplyMigration = flag("isApplyMigration");
     out.isAskAgain = flag("isAskAgain");
     out.isApplyCorvel = flag("isApplyCorvel");
@@ -184,7 +184,7 @@ Ret ProjectMigrator::migrateProject(std::shared_ptr<EngravingProject> project, c
         }
     }
 
-    if (tvxVersion != PM_CURRENT_VERSION) {
+    if (tvxVersion != kPmCurrentVersion) {
         score->undo(new ChangeMetaText(score, u"tvxVersion", u"4.70"));
     }
 
@@ -224,12 +224,12 @@ void ProjectMigrator::resetStyleSettings(MasterScore* score)
 
 bool ProjectMigrator::applyCorvelStyle(MasterScore* score)
 {
-    return applyStyleFile(score, PM_CORVEL_STYLE);
+    return applyStyleFile(score, kPmCorvelStyle);
 }
 
 bool ProjectMigrator::applyBriscaStyle(MasterScore* score)
 {
-    return applyStyleFile(score, PM_BRISCA_STYLE);
+    return applyStyleFile(score, kPmBriscaStyle);
 }
 
 bool ProjectMigrator::applyStyleFile(MasterScore* score, const char* resourcePath)

@@ -26,9 +26,9 @@
 using namespace tes::project;
 
 namespace {
-const char* const PROJECT_QML_MODULE = "Tessiva.Project";
+const char* const kProjectQmlModule = "Tessiva.Project";
 
-const std::pair<const char*, const char*> PROJECT_DIALOG_URIS[] = {
+const std::pair<const char*, const char*> kProjectDialogUris[] = {
     { "tessiva://project/newscore", "NewScoreDialog" },
     { "tessiva://project/asksavelocationtype", "AskSaveLocationTypeDialog" },
     { "tessiva://project/savetocloud", "SaveToCloudDialog" },
@@ -42,7 +42,7 @@ const std::pair<const char*, const char*> PROJECT_DIALOG_URIS[] = {
     { "tessiva://project/audiogenerationsettings", "AudioGenerationSettingsDialog" },
 };
 
-const std::pair<const char*, const char*> PROJECT_EXEC_POINTS[] = {
+const std::pair<const char*, const char*> kProjectExecPoints[] = {
     { "onpost_project_created", "On post project created" },
     { "onpost_project_opened", "On post project opened" },
     { "onpre_project_saved", "On pre project save" },
@@ -120,13 +120,13 @@ void ProjectModule::resolveImports()
     }
 
     if (auto uriRegister = container->resolve<orva::ui::IInteractiveUriRegister>(moduleName(), __func__)) {
-        for (const auto& [uri, qmlType] : PROJECT_DIALOG_URIS) {
-            uriRegister->registerQmlUri(orva::Uri(std::string(uri)), PROJECT_QML_MODULE, qmlType);
+        for (const auto& [uri, qmlType] : kProjectDialogUris) {
+            uriRegister->registerQmlUri(orva::Uri(std::string(uri)), kProjectQmlModule, qmlType);
         }
     }
 
     if (auto execPointsRegister = container->resolve<orva::extensions::IExtensionsExecPointsRegister>(moduleName(), __func__)) {
-        for (const auto& [name, title] : PROJECT_EXEC_POINTS) {
+        for (const auto& [name, title] : kProjectExecPoints) {
             execPointsRegister->reg(moduleName(), orva::extensions::ExecPoint { name, orva::TranslatableString(nullptr, title) });
         }
     }

@@ -32,7 +32,7 @@ void RecentFilesController::init()
     }
     windows->sharedResourceChanged().onReceive(this, [this](const std::string& name) {
         // Our own saves are announced too; only the other instances' changes count.
-        if (name == RECENT_FILES_RESOURCE_NAME && !m_isSaving) {
+        if (name == kRecentFilesResourceName && !m_isSaving) {
             m_recentFilesListChanged.notify();
         }
     });
@@ -99,7 +99,7 @@ void RecentFilesController::loadRecentFilesList() const
 
     orva::ByteArray json;
     {
-        orva::mi::ReadResourceLockGuard guard(multiwindowsProvider.get(), RECENT_FILES_RESOURCE_NAME);
+        orva::mi::ReadResourceLockGuard guard(multiwindowsProvider.get(), kRecentFilesResourceName);
         if (config && fs) {
             const RetVal<orva::ByteArray> data = fs->readFile(config->recentFilesJsonPath());
             if (data.ret.success()) {
@@ -170,7 +170,7 @@ void RecentFilesController::saveRecentFilesList() const
 
     const orva::ByteArray json = toJson(m_recentFilesList);
 
-    orva::mi::WriteResourceLockGuard guard(multiwindowsProvider.get(), RECENT_FILES_RESOURCE_NAME);
+    orva::mi::WriteResourceLockGuard guard(multiwindowsProvider.get(), kRecentFilesResourceName);
     const Ret ret = fs->writeFile(config->recentFilesJsonPath(), json);
     if (!ret.success()) {
         LOGE() << "Failed to save recent files list: " << ret.toString();

@@ -32,7 +32,7 @@ public:
 
 public:
     //! The shared-resource name of the stored list.
-    static constexpr const char* RECENT_FILES_RESOURCE_NAME = "RECENT_FILES";
+    static constexpr const char* kRecentFilesResourceName = "RECENT_FILES";
 
     RecentFilesController();
     ~RecentFilesController() override;

@@ -326,7 +326,7 @@ std::string TvxMetaReader::readTextAndChildrenText(XmlStreamReader& xml)
         const XmlStreamReader::TokenType token = xml.readNext();
         switch (token) {
         case XmlStreamReader::Characters:
-            if (depth <= MAX_TEXT_DEPTH) {
+            if (depth <= kMaxTextDepth) {
                 text += xml.text().toStdString();
             }
             break;

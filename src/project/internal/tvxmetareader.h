@@ -28,7 +28,7 @@ class TvxMetaReader : public ITvxMetaReader
 public:
     //! Character data nested deeper than this inside one text element is left out (the walk
     //! still ends on the element's end): files are untrusted, and no score text nests so deep.
-    static constexpr int MAX_TEXT_DEPTH = 256;
+    static constexpr int kMaxTextDepth = 256;
 
     orva::RetVal<ProjectMeta> readMeta(const orva::io::path_t& filePath) const override;
     orva::RetVal<CloudProjectInfo> readCloudProjectInfo(const orva::io::path_t& filePath) const override;

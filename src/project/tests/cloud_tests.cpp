@@ -47,9 +47,9 @@ using orva::io::path_t;
 using orva::cloud::CloudServerSettings;
 
 namespace {
-const char* const SECRET = "s3cr3t-q9";
-const char* const HASH = "h4sh-x7";
-const char* const TOKEN = "tok-zz9";
+const char* const kSecret = "s3cr3t-q9";
+const char* const kHash = "h4sh-x7";
+const char* const kToken = "tok-zz9";
 
 // Every log line written while it is installed.
 class CloudLogLines : public ivra::logger::LogDest
@@ -80,7 +80,7 @@ private:
 
 orva::RetVal<Val> signInAnswer()
 {
-    return orva::RetVal<Val>::make_ok(Val(orva::ValMap { { "accessToken", Val(TOKEN) }, { "accountId", Val("7") } }));
+    return orva::RetVal<Val>::make_ok(Val(orva::ValMap { { "accessToken", Val(kToken) }, { "accountId", Val("7") } }));
 }
 
 QByteArray fileBytes(const QString& path)
@@ -267,7 +267,7 @@ TEST_F(CloudTests, web_statuses_and_broken_answers_become_cloud_codes)
             EXPECT_EQ(info.ret.data<int>("status", -1), 418);
         }
     }
-    EXPECT_EQ(m_server.requests.back().header("authorization"), QByteArray("Bearer ") + TOKEN);
+    EXPECT_EQ(m_server.requests.back().header("authorization"), QByteArray("Bearer ") + kToken);
 
     // An upload answer without its address, and a server that breaks off.
     m_server.route("/api/score/upload", [](const LoopbackServer::Request&) { return LoopbackServer::json("{\"editUrl\":\"x\"}"); });
@@ -394,7 +394,7 @@ TEST_F(CloudTests, an_online_score_is_downloaded_opened_saved_and_uploaded)
 
     // 1. The product address with its hash and secret: downloaded and opened.
     m_interactive->openSyncResults.push_back(signInAnswer());
-    const QUrl product(QString("tessiva://open-score/42?h=%1&secret=%2").arg(HASH, SECRET));
+    const QUrl product(QString("tessiva://open-score/42?h=%1&secret=%2").arg(kHash, kSecret));
     ASSERT_TRUE(m_controller->openProject(ProjectFile(product)).success());
     EXPECT_EQ(m_controller->projectBeingDownloaded().scoreId, 42);
     EXPECT_EQ(m_controller->openProject(ProjectFile(product)).code(), int(Ret::InternalError));
@@ -404,8 +404,8 @@ TEST_F(CloudTests, an_online_score_is_downloaded_opened_saved_and_uploaded)
     INotationProjectPtr project = m_context->currentProject();
     EXPECT_EQ(project->cloudInfo().revisionId, 3);
     const QJsonObject sent = QJsonDocument::fromJson(m_server.requests.back().body).object();
-    EXPECT_EQ(sent.value("secret").toString(), SECRET);
-    EXPECT_EQ(sent.value("h").toString(), HASH);
+    EXPECT_EQ(sent.value("secret").toString(), kSecret);
+    EXPECT_EQ(sent.value("h").toString(), kHash);
 
     // 2. A later download that breaks off leaves the copy as it was, and no stray file.
     m_context->setCurrentProject(nullptr);
@@ -446,9 +446,9 @@ TEST_F(CloudTests, an_online_score_is_downloaded_opened_saved_and_uploaded)
     EXPECT_EQ(m_controller->cloudSaveCount(), 1);
 
     // 4. Neither the secret, the hash nor the token reached the log.
-    EXPECT_EQ(log.text.find(SECRET), std::string::npos);
-    EXPECT_EQ(log.text.find(HASH), std::string::npos);
-    EXPECT_EQ(log.text.find(TOKEN), std::string::npos);
+    EXPECT_EQ(log.text.find(kSecret), std::string::npos);
+    EXPECT_EQ(log.text.find(kHash), std::string::npos);
+    EXPECT_EQ(log.text.find(kToken), std::string::npos);
 }
 
 TEST_F(CloudTests, a_conversion_is_remembered_polled_downloaded_or_given_up)

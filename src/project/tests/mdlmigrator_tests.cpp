@@ -122,7 +122,7 @@ protected:
     Chord* graceChord = nullptr;
 };
 
-const MdlInstrumentSpec MDLT_SNARE { "mdl.drum.snare-drum", 5, "Zerberus", { 38, 67, 68 } };
+const MdlInstrumentSpec kMdltSnare { "mdl.drum.snare-drum", 5, "Zerberus", { 38, 67, 68 } };
 }
 
 TEST(MdlMigratorMapTests, pitch_maps)
@@ -217,7 +217,7 @@ TEST(MdlMigratorMapTests, recognised_instruments)
 
 TEST_F(MdlMigratorTests, notes_and_grace_notes_move_and_the_old_drums_follow_without_a_file)
 {
-    part->setInstrument(mdltInstrument(MDLT_SNARE));
+    part->setInstrument(mdltInstrument(kMdltSnare));
     Note* first = addNote(chords[0], 38);
     Note* second = addNote(chords[1], 67);
     Note* grace = addNote(graceChord, 68);
@@ -241,7 +241,7 @@ TEST_F(MdlMigratorTests, notes_and_grace_notes_move_and_the_old_drums_follow_wit
 
 TEST_F(MdlMigratorTests, drums_come_from_the_file_and_an_empty_file_keeps_the_old_ones)
 {
-    part->setInstrument(mdltInstrument(MDLT_SNARE));
+    part->setInstrument(mdltInstrument(kMdltSnare));
     addNote(chords[0], 38);
     installDrumsetFile("Marching_Snare_Drums.drm", "<tessiva version=\"4.70\"><Drum pitch=\"40\"><name>From file</name></Drum>"
                                                    "<Other/></tessiva>");
@@ -252,7 +252,7 @@ TEST_F(MdlMigratorTests, drums_come_from_the_file_and_an_empty_file_keeps_the_ol
 
     // A file without any drum (here: a newer version, read all the same) must not leave the
     // instrument drumless.
-    part->setInstrument(mdltInstrument(MDLT_SNARE));
+    part->setInstrument(mdltInstrument(kMdltSnare));
     installDrumsetFile("Marching_Snare_Drums.drm", "<tessiva version=\"9.99\"/>");
     MdlMigrator(score.get()).remapPercussion();
     EXPECT_TRUE(part->instrument()->drumset()->isValid(60));
@@ -262,7 +262,7 @@ TEST_F(MdlMigratorTests, only_the_range_of_a_recognised_instrument_is_remapped)
 {
     // An ordinary drum kit first, the marching snares from the second measure on.
     part->setInstrument(mdltInstrument({ "drum.group.set", 5, "Zerberus", { 38 } }));
-    part->setInstrument(mdltInstrument(MDLT_SNARE), Fraction(1, 1));
+    part->setInstrument(mdltInstrument(kMdltSnare), Fraction(1, 1));
     Note* before = addNote(chords[0], 38);
     Note* after = addNote(chords[1], 38);
 

@@ -85,7 +85,7 @@ using namespace tes::project;
 using tes::engraving::MasterScore;
 
 namespace {
-const std::string NPST_DATA = std::string(TES_PROJECT_TEST_DATA) + "/";
+const std::string kNpstData = std::string(TES_PROJECT_TEST_DATA) + "/";
 
 // Writes a fixed text for any notation; counts its calls.
 class NpstWriter : public INotationWriter
@@ -119,9 +119,9 @@ public:
     std::string name() const override { return "NpstWarnings"; }
     void write(const ivra::logger::LogMsg& msg) override
     {
-        if (msg.type == ivra::logger::Logger::WARN) {
+        if (msg.type == ivra::logger::Logger::kWarn) {
             text += msg.message + "\n";
-        } else if (msg.type == ivra::logger::Logger::ERRR) {
+        } else if (msg.type == ivra::logger::Logger::kErrr) {
             errors += msg.message + "\n";
         }
     }
@@ -161,7 +161,7 @@ protected:
         if (s_ctx) {
             return;
         }
-        tes::engraving::StaffType::initStaffTypes(Color::BLACK);
+        tes::engraving::StaffType::initStaffTypes(Color::kBlack);
         s_fonts = new tes::engraving::fonttests::FontsContext();
         s_fonts->addBravuraAsFallback();
         ivra::modularity::globalIoc()->registerService("project_tests",
@@ -204,7 +204,7 @@ protected:
         return ret.success() ? project : nullptr;
     }
 
-    std::shared_ptr<NotationProject> piano() { return loaded(NPST_DATA + "piano.tvxs"); }
+    std::shared_ptr<NotationProject> piano() { return loaded(kNpstData + "piano.tvxs"); }
 
     // The piano score titled "Old" and saved there as a new file; null when that failed.
     std::shared_ptr<NotationProject> savedAsOld(const std::string& scorePath)
@@ -593,7 +593,7 @@ TEST_F(NotationProjectSaveTests, a_folder_save_replaces_the_score_files_and_keep
     EXPECT_FALSE(QFileInfo::exists(folder + "/Excerpts"));
     EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
     EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
-    EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::kTessivaDirSaveMark));
 }
 
 // A folder score is read as a container is: only regular files inside its folder, never through
@@ -719,7 +719,7 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
         FolderScoreReplacer::setTestHooks({});
         ASSERT_TRUE(saved.success()) << saved.toString();
         EXPECT_EQ(npstTitleOf(loaded(scorePath)), "New");
-        EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::kTessivaDirSaveMark));
 
         std::vector<std::string> steps;
         bool sawNew = false;
@@ -742,7 +742,7 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
             ASSERT_TRUE(again.success()) << again.toString();
             EXPECT_FALSE(QFileInfo::exists(snap + "/Song_saving"));
             EXPECT_FALSE(QFileInfo::exists(snap + "/Song_replaced"));
-            EXPECT_FALSE(QFileInfo::exists(snap + "/Song/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
+            EXPECT_FALSE(QFileInfo::exists(snap + "/Song/" + tes::engraving::kTessivaDirSaveMark));
             EXPECT_EQ(npstTitleOf(loaded(snapScore)), title);
             EXPECT_EQ(contentOf((snap + "/Song/notes.txt").toStdString()), QByteArray("mine"));
         }
@@ -829,7 +829,7 @@ TEST_F(NotationProjectSaveTests, a_folder_save_clears_only_what_a_stopped_save_l
         { Left::UserFolders, "Song_saving", "the user's own folders at both names" },
         { Left::UserFile, "Song_saving", "the user's own file at the temporary's name" },
     };
-    const QString mark = QString::fromLatin1(tes::engraving::TESSIVA_DIR_SAVE_MARK);
+    const QString mark = QString::fromLatin1(tes::engraving::kTessivaDirSaveMark);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString parent = m_dir.filePath(QString("left-%1").arg(int(c.left)));
@@ -1028,7 +1028,7 @@ std::string npstMusic(const MasterScore* score)
         for (const Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
             out += " |";
             for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-                const EngravingItem* e = s->element(st * VOICES);
+                const EngravingItem* e = s->element(st * kVoices);
                 if (e && e->isChord()) {
                     for (const Note* n : static_cast<const Chord*>(e)->notes()) {
                         out += " " + std::to_string(n->pitch());
@@ -1102,7 +1102,7 @@ TEST_F(NotationProjectSaveTests, the_view_and_solo_mute_states_of_every_notation
     using tes::engraving::LayoutMode;
     using SoloMute = tes::notation::INotationSoloMuteState::SoloMuteState;
 
-    auto project = loaded(NPST_DATA + "duo.tvxs");
+    auto project = loaded(kNpstData + "duo.tvxs");
     ASSERT_TRUE(project);
     auto master = project->masterNotation();
     ASSERT_EQ(master->excerpts().size(), 2u);
@@ -1155,7 +1155,7 @@ TEST_F(NotationProjectSaveTests, a_template_becomes_an_untitled_unsaved_score)
         ProjectCreateOptions options;
         options.title = c.title;
         options.composer = c.composer;
-        options.templatePath = NPST_DATA + "piano.tvxs";
+        options.templatePath = kNpstData + "piano.tvxs";
         const Ret ret = project->createNew(options);
         ASSERT_TRUE(ret.success()) << ret.toString();
 
@@ -1170,7 +1170,7 @@ TEST_F(NotationProjectSaveTests, a_template_becomes_an_untitled_unsaved_score)
 
     auto missing = newProject();
     ProjectCreateOptions options;
-    options.templatePath = NPST_DATA + "missing.tvxs";
+    options.templatePath = kNpstData + "missing.tvxs";
     EXPECT_FALSE(missing->createNew(options).success());
 }
 
@@ -1209,7 +1209,7 @@ TEST_F(NotationProjectSaveTests, a_corrupted_score_cannot_be_saved_and_tells_whe
     EXPECT_FALSE(afterEdit.text().empty());
 
     // Corrupted in the file: the first measure holds a fifth quarter.
-    QByteArray text = contentOf(NPST_DATA + "piano.tvxs");
+    QByteArray text = contentOf(kNpstData + "piano.tvxs");
     const QByteArray lastQuarter = "<Chord><durationType>quarter</durationType><Note><pitch>72</pitch></Note></Chord>";
     const qsizetype at = text.indexOf(lastQuarter);
     ASSERT_GE(at, 0);
@@ -1227,15 +1227,15 @@ namespace {
 // The small scores of every format version the broken files below are made from.
 QByteArray npstHostileBase(const std::string& version)
 {
-    QFile f(QString::fromStdString(NPST_DATA + "hostile/base" + version + ".tvx"));
+    QFile f(QString::fromStdString(kNpstData + "hostile/base" + version + ".tvx"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-const std::vector<std::string> NPST_ALL_VERSIONS = { "114", "206", "302", "400", "410", "460" };
+const std::vector<std::string> kNpstAllVersions = { "114", "206", "302", "400", "410", "460" };
 // The old readers repair a measure length they cannot take; the later ones share the current
 // measure reader, which refuses it.
-const std::vector<std::string> NPST_OLD_VERSIONS = { "114", "206" };
-const std::vector<std::string> NPST_LATER_VERSIONS = { "302", "400", "410", "460" };
+const std::vector<std::string> kNpstOldVersions = { "114", "206" };
+const std::vector<std::string> kNpstLaterVersions = { "302", "400", "410", "460" };
 
 }
 
@@ -1255,48 +1255,48 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
         int measures = 0;   // when given, the measures the score has after the read
     };
     const Case cases[] = {
-        { "the base file", NPST_ALL_VERSIONS, "", "", Outcome::Clean, "" },
-        { "negative measure length", NPST_LATER_VERSIONS, "len=\"4/4\"", "len=\"-3/4\"", Outcome::Refused,
+        { "the base file", kNpstAllVersions, "", "", Outcome::Clean, "" },
+        { "negative measure length", kNpstLaterVersions, "len=\"4/4\"", "len=\"-3/4\"", Outcome::Refused,
           "invalid measure length: -3/4" },
-        { "measure length below 1/128", NPST_LATER_VERSIONS, "len=\"4/4\"", "len=\"1/2147483647\"",
+        { "measure length below 1/128", kNpstLaterVersions, "len=\"4/4\"", "len=\"1/2147483647\"",
           Outcome::Refused, "invalid measure length" },
-        { "measure length beyond the score's positions", NPST_LATER_VERSIONS, "len=\"4/4\"", "len=\"2147483647/1\"",
+        { "measure length beyond the score's positions", kNpstLaterVersions, "len=\"4/4\"", "len=\"2147483647/1\"",
           Outcome::Refused, "invalid measure length" },
-        { "negative measure length", NPST_OLD_VERSIONS, "len=\"4/4\"", "len=\"-3/4\"", Outcome::Repaired,
+        { "negative measure length", kNpstOldVersions, "len=\"4/4\"", "len=\"-3/4\"", Outcome::Repaired,
           "illegal measure size <-3/4>" },
-        { "measure length below 1/128", NPST_OLD_VERSIONS, "len=\"4/4\"", "len=\"1/2147483647\"",
+        { "measure length below 1/128", kNpstOldVersions, "len=\"4/4\"", "len=\"1/2147483647\"",
           Outcome::Repaired, "illegal measure size" },
-        { "measure length beyond the score's positions", NPST_OLD_VERSIONS, "len=\"4/4\"", "len=\"2147483647/1\"",
+        { "measure length beyond the score's positions", kNpstOldVersions, "len=\"4/4\"", "len=\"2147483647/1\"",
           Outcome::Repaired, "illegal measure size" },
-        { "position beyond the score", NPST_ALL_VERSIONS, "<tick>0</tick>", "<tick>2147483647</tick>",
+        { "position beyond the score", kNpstAllVersions, "<tick>0</tick>", "<tick>2147483647</tick>",
           Outcome::Refused, "invalid position" },
-        { "negative position", NPST_ALL_VERSIONS, "<tick>0</tick>", "<tick>-5</tick>", Outcome::Refused,
+        { "negative position", kNpstAllVersions, "<tick>0</tick>", "<tick>-5</tick>", Outcome::Refused,
           "invalid position" },
-        { "staff id of the lowest int", NPST_ALL_VERSIONS, "<Staff id=\"1\">", "<Staff id=\"-2147483648\">",
+        { "staff id of the lowest int", kNpstAllVersions, "<Staff id=\"1\">", "<Staff id=\"-2147483648\">",
           Outcome::Repaired, "Staff id out of range" },
-        { "signature denominator of the lowest int", NPST_ALL_VERSIONS, "<sigD>4</sigD>", "<sigD>-2147483648</sigD>",
+        { "signature denominator of the lowest int", kNpstAllVersions, "<sigD>4</sigD>", "<sigD>-2147483648</sigD>",
           Outcome::Repaired, "time signature" },
-        { "signature beyond any measure", NPST_ALL_VERSIONS, "<sigN>4</sigN>", "<sigN>2147483647</sigN>",
+        { "signature beyond any measure", kNpstAllVersions, "<sigN>4</sigN>", "<sigN>2147483647</sigN>",
           Outcome::Repaired, "time signature" },
-        { "arpeggio span 0", NPST_ALL_VERSIONS, "<span>1</span>", "<span>0</span>", Outcome::Repaired, "arpeggio span" },
-        { "arpeggio span -1", NPST_ALL_VERSIONS, "<span>1</span>", "<span>-1</span>", Outcome::Repaired,
+        { "arpeggio span 0", kNpstAllVersions, "<span>1</span>", "<span>0</span>", Outcome::Repaired, "arpeggio span" },
+        { "arpeggio span -1", kNpstAllVersions, "<span>1</span>", "<span>-1</span>", Outcome::Repaired,
           "arpeggio span" },
-        { "arpeggio span of the highest int", NPST_ALL_VERSIONS, "<span>1</span>", "<span>2147483647</span>",
+        { "arpeggio span of the highest int", kNpstAllVersions, "<span>1</span>", "<span>2147483647</span>",
           Outcome::Repaired, "arpeggio span" },
-        { "pitch above the MIDI range", NPST_ALL_VERSIONS, "<pitch>60</pitch>", "<pitch>200</pitch>",
+        { "pitch above the MIDI range", kNpstAllVersions, "<pitch>60</pitch>", "<pitch>200</pitch>",
           Outcome::Repaired, "note pitch" },
-        { "pitch below the MIDI range", NPST_ALL_VERSIONS, "<pitch>60</pitch>", "<pitch>-5</pitch>",
+        { "pitch below the MIDI range", kNpstAllVersions, "<pitch>60</pitch>", "<pitch>-5</pitch>",
           Outcome::Repaired, "note pitch" },
-        { "pitch beyond an int", NPST_ALL_VERSIONS, "<pitch>60</pitch>", "<pitch>9223372036854775807</pitch>",
+        { "pitch beyond an int", kNpstAllVersions, "<pitch>60</pitch>", "<pitch>9223372036854775807</pitch>",
           Outcome::Repaired, "note pitch" },
-        { "pitch that is no number", NPST_ALL_VERSIONS, "<pitch>60</pitch>", "<pitch>c'</pitch>", Outcome::Repaired,
+        { "pitch that is no number", kNpstAllVersions, "<pitch>60</pitch>", "<pitch>c'</pitch>", Outcome::Repaired,
           "note pitch <c'> is no number" },
-        { "part id of the lowest int", NPST_LATER_VERSIONS, "<Part id=\"1\">", "<Part id=\"-2147483648\">",
+        { "part id of the lowest int", kNpstLaterVersions, "<Part id=\"1\">", "<Part id=\"-2147483648\">",
           Outcome::Repaired, "part id" },
-        { "tie end with an empty location", NPST_LATER_VERSIONS,
+        { "tie end with an empty location", kNpstLaterVersions,
           "<prev><location><measures>-1</measures><fractions>1/2</fractions></location></prev>",
           "<prev><location></location></prev>", Outcome::Repaired, "without their other end are dropped" },
-        { "tie that ends on its own note", NPST_LATER_VERSIONS,
+        { "tie that ends on its own note", kNpstLaterVersions,
           "<next><location><measures>1</measures><fractions>-1/2</fractions></location></next></Spanner>",
           "<next><location></location></next></Spanner><Spanner type=\"Tie\"><prev><location></location></prev></Spanner>",
           Outcome::Repaired, "tie" },
@@ -1311,29 +1311,29 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
         { "signature list entry without a denominator", { "114" }, "<denom>4</denom>", "", Outcome::Repaired,
           "time signature list gives 4/1" },
         // G spelled as B at the top of the range: the pitch stays, the spelling goes.
-        { "spelling that would move the pitch past 127", NPST_ALL_VERSIONS, "<pitch>60</pitch><tpc>14</tpc>",
+        { "spelling that would move the pitch past 127", kNpstAllVersions, "<pitch>60</pitch><tpc>14</tpc>",
           "<pitch>127</pitch><tpc>19</tpc>", Outcome::Repaired, "worked out again" },
         // The clef is for no staff of the instrument and goes; its number is not counted from 0.
         { "instrument clef for staff number the lowest int", { "206", "302", "400", "410", "460" },
           "<longName>Piano</longName>", "<longName>Piano</longName><clef staff=\"-2147483648\">F</clef>",
           Outcome::Clean, "" },
-        { "staff linked to staff number the lowest int", NPST_LATER_VERSIONS, "<name>stdNormal</name></StaffType>",
+        { "staff linked to staff number the lowest int", kNpstLaterVersions, "<name>stdNormal</name></StaffType>",
           "<name>stdNormal</name></StaffType><linkedTo>-2147483648</linkedTo>", Outcome::Clean, "" },
         // The second tie takes the place of the first, whose link list goes with it.
-        { "line holding a second item of its type linked to the first", NPST_LATER_VERSIONS, "<Tie></Tie><next>",
+        { "line holding a second item of its type linked to the first", kNpstLaterVersions, "<Tie></Tie><next>",
           "<Tie><linkedMain/></Tie><Tie><linked/></Tie><next>", Outcome::Repaired, "replaces the first" },
-        { "two notes of a chord end a line that never starts", NPST_OLD_VERSIONS, "<tpc>14</tpc></Note><Note>",
+        { "two notes of a chord end a line that never starts", kNpstOldVersions, "<tpc>14</tpc></Note><Note>",
           "<tpc>14</tpc><endSpanner id=\"9\"/></Note><Note><endSpanner id=\"9\"/>", Outcome::Repaired, "ends twice" },
         // The tied chord that follows would take its place.
-        { "chord without a duration", NPST_LATER_VERSIONS, "<durationType>half</durationType>\n            <Arpeggio>",
+        { "chord without a duration", kNpstLaterVersions, "<durationType>half</durationType>\n            <Arpeggio>",
           "<Arpeggio>", Outcome::Repaired, "chord without a duration" },
         // Back onto the first chord: the tied chord and its tie go.
-        { "second chord at one place of a voice", NPST_LATER_VERSIONS, "<tpc>18</tpc></Note>\n          </Chord>",
+        { "second chord at one place of a voice", kNpstLaterVersions, "<tpc>18</tpc></Note>\n          </Chord>",
           "<tpc>18</tpc></Note>\n          </Chord><location><fractions>-1/2</fractions></location>", Outcome::Repaired,
           "second chord or rest of a voice" },
         // Three eighths in a tuplet of 0:2, then one more: gap rests after the tuplet's quarter
         // took the place of its last eighth.
-        { "tuplet with a ratio of 0", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "tuplet with a ratio of 0", kNpstLaterVersions, "<Rest><durationType>half</durationType></Rest>",
           "<Tuplet><normalNotes>2</normalNotes><actualNotes>0</actualNotes><baseNote>eighth</baseNote></Tuplet>"
           "<Rest><durationType>eighth</durationType></Rest><Rest><durationType>eighth</durationType></Rest>"
           "<Rest><durationType>eighth</durationType></Rest><endTuplet/><Rest><durationType>eighth</durationType></Rest>",
@@ -1342,41 +1342,41 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<Rest><durationType>half</durationType><duration>-2147483648/1</duration></Rest>", Outcome::Repaired,
           "out of range: ignored" },
         // Written with the name of its type and no text: read back without a text either.
-        { "dynamic of no type", NPST_LATER_VERSIONS, "<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>",
+        { "dynamic of no type", kNpstLaterVersions, "<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>",
           "<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig><Dynamic><velocity>80</velocity></Dynamic>", Outcome::Clean,
           "" },
         // Four eighths in a triplet run past its quarter: no gap rest may cover the last one.
-        { "tuplet holding more than its length", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "tuplet holding more than its length", kNpstLaterVersions, "<Rest><durationType>half</durationType></Rest>",
           "<Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet>"
           "<Rest><durationType>eighth</durationType></Rest><Rest><durationType>eighth</durationType></Rest>"
           "<Rest><durationType>eighth</durationType></Rest><Rest><durationType>eighth</durationType></Rest><endTuplet/>",
           Outcome::Clean, "" },
         // Playback stops unrolling at the size limits; the count itself is the file's.
-        { "repeat count of the highest int", NPST_LATER_VERSIONS, "<Measure len=\"4/4\">",
+        { "repeat count of the highest int", kNpstLaterVersions, "<Measure len=\"4/4\">",
           "<Measure len=\"4/4\"><startRepeat/><endRepeat>2147483647</endRepeat>", Outcome::Clean, "",
           "<endRepeat>2147483647</endRepeat>" },
-        { "location past the positions of a score", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "location past the positions of a score", kNpstLaterVersions, "<Rest><durationType>half</durationType></Rest>",
           "<location><fractions>2147483647/1</fractions></location><Rest><durationType>half</durationType></Rest>",
           Outcome::Refused, "invalid position" },
-        { "location far past its measure", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "location far past its measure", kNpstLaterVersions, "<Rest><durationType>half</durationType></Rest>",
           "<location><fractions>500000/1</fractions></location><Rest><durationType>half</durationType></Rest>",
           Outcome::Refused, "invalid position" },
-        { "position far past its measure", NPST_OLD_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "position far past its measure", kNpstOldVersions, "<Rest><durationType>half</durationType></Rest>",
           "<tick>960000000</tick><Rest><durationType>half</durationType></Rest>", Outcome::Refused,
           "invalid position" },
-        { "move far past its measure", NPST_OLD_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "move far past its measure", kNpstOldVersions, "<Rest><durationType>half</durationType></Rest>",
           "<move>500000/1</move><Rest><durationType>half</durationType></Rest>", Outcome::Refused, "invalid position" },
         // A voice's location moves within its measure: the measure count is no move of it.
-        { "location of 9999 measures", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "location of 9999 measures", kNpstLaterVersions, "<Rest><durationType>half</durationType></Rest>",
           "<location><measures>9999</measures></location><Rest><durationType>half</durationType></Rest>",
           Outcome::Clean, "" },
-        { "location before the start of the score", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "location before the start of the score", kNpstLaterVersions, "<Rest><durationType>half</durationType></Rest>",
           "<location><fractions>-2147483648/1</fractions></location><Rest><durationType>half</durationType></Rest>",
           Outcome::Refused, "invalid position" },
-        { "page of no size", NPST_LATER_VERSIONS, "<Division>480</Division>",
+        { "page of no size", kNpstLaterVersions, "<Division>480</Division>",
           "<Division>480</Division><Style><pageWidth>0</pageWidth><pageHeight>0</pageHeight></Style>",
           Outcome::Repaired, "the default page is used" },
-        { "page longer than a PDF page may be", NPST_LATER_VERSIONS, "<Division>480</Division>",
+        { "page longer than a PDF page may be", kNpstLaterVersions, "<Division>480</Division>",
           "<Division>480</Division><Style><pageHeight>500</pageHeight></Style>", Outcome::Repaired,
           "the default page is used" },
         { "staff line count of the lowest int", { "114" }, "<cleflist>", "<lines>-2147483648</lines><cleflist>",
@@ -1385,11 +1385,11 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<name>stdNormal</name><lineDistance>1e20</lineDistance></StaffType>", Outcome::Repaired,
           "staff line distance 1e+20 out of range", "<lineDistance>10</lineDistance>" },
         // Read again, the music would put a second chord and line on each place of the first.
-        { "staff music given twice under one id", NPST_LATER_VERSIONS, "    </Staff>\n  </Score>",
+        { "staff music given twice under one id", kNpstLaterVersions, "    </Staff>\n  </Score>",
           "    </Staff>\n    <Staff id=\"1\"><Measure><voice><Rest><durationType>measure</durationType></Rest></voice>"
           "</Measure></Staff>\n  </Score>", Outcome::Repaired, "Staff id 1 given twice" },
         // Style and staff-type numbers that stem and note layout multiply with positions.
-        { "stem start location of the highest int", NPST_LATER_VERSIONS, "<Division>480</Division>",
+        { "stem start location of the highest int", kNpstLaterVersions, "<Division>480</Division>",
           "<Division>480</Division><Style><shortStemStartLocation>2147483647</shortStemStartLocation>"
           "<stemLength>1e300</stemLength></Style>", Outcome::Repaired,
           "value out of range for style setting shortStemStartLocation: 2147483647" },
@@ -1397,11 +1397,11 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<name>stdNormal</name></StaffType>", "<name>stdNormal</name><stepOffset>2147483647</stepOffset></StaffType>",
           Outcome::Repaired, "staff step offset 2147483647 out of range" },
         // The members stay, outside it: an eighth and a dotted quarter fill the half.
-        { "tuplet of the lowest int normal notes", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "tuplet of the lowest int normal notes", kNpstLaterVersions, "<Rest><durationType>half</durationType></Rest>",
           "<Tuplet><normalNotes>-2147483648</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet>"
           "<Rest><durationType>eighth</durationType></Rest><endTuplet/><Rest><durationType>quarter</durationType><dots>1</dots></Rest>",
           Outcome::Repaired, "tuplet of -2147483648 notes" },
-        { "tuplet of the highest int actual notes", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "tuplet of the highest int actual notes", kNpstLaterVersions, "<Rest><durationType>half</durationType></Rest>",
           "<Tuplet><normalNotes>2</normalNotes><actualNotes>2147483647</actualNotes><baseNote>eighth</baseNote></Tuplet>"
           "<Rest><durationType>eighth</durationType></Rest><endTuplet/><Rest><durationType>quarter</durationType><dots>1</dots></Rest>",
           Outcome::Repaired, "tuplet of 2147483647 notes" },
@@ -1447,7 +1447,7 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<Spanner type=\"GradualTempoChange\"><prev><location><fractions>-1/2</fractions></location></prev></Spanner>",
           Outcome::Repaired, "tempo change factor 0 out of range: 0.01 used" },
         // Triplets nested twenty deep: positions of 3^20 parts of a note (products past 64 bits).
-        { "triplets nested twenty deep", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+        { "triplets nested twenty deep", kNpstLaterVersions, "<Rest><durationType>half</durationType></Rest>",
           "<Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet><Rest><durationType>eighth</durationType></Rest><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/><endTuplet/>", Outcome::Repaired,
           "tuplets nested to a ratio of 2187:128" },
         // A second staff's music before the first's builds the measures; the first staff's music
@@ -1480,7 +1480,7 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<Rest><durationType>half</durationType></Rest></Measure></Staff>\n"
           "    <Staff id=\"1\">\n      <tick>0</tick>",
           Outcome::Repaired, "Staff id 2 read before the first staff", nullptr, 2 },
-        { "second staff's music before the first's", NPST_LATER_VERSIONS, "    <Staff id=\"1\">\n      <tick>0</tick>",
+        { "second staff's music before the first's", kNpstLaterVersions, "    <Staff id=\"1\">\n      <tick>0</tick>",
           "    <Part id=\"2\"><Staff id=\"2\"><StaffType group=\"pitched\"><name>stdNormal</name></StaffType></Staff>"
           "<trackName>Bass</trackName><Instrument id=\"piano\"><longName>Bass</longName><trackName>Bass</trackName>"
           "<Channel><program value=\"0\"/></Channel></Instrument></Part>\n"
@@ -1579,7 +1579,7 @@ TEST_F(NotationProjectSaveTests, channel_mute_and_solo_taken_over_on_opening_sur
 TEST_F(NotationProjectSaveTests, every_test_and_fuzz_score_is_refused_or_saved_as_read)
 {
     std::vector<QString> files;
-    for (const QString& dir : { QString(TES_FUZZ_PREVIEW_CORPUS), QString::fromStdString(NPST_DATA + "hostile/found") }) {
+    for (const QString& dir : { QString(TES_FUZZ_PREVIEW_CORPUS), QString::fromStdString(kNpstData + "hostile/found") }) {
         for (const QString& name : QDir(dir).entryList(QDir::Files, QDir::Name)) {
             files.push_back(dir + "/" + name);
         }
@@ -1674,7 +1674,7 @@ TEST_F(NotationProjectSaveTests, a_voice_and_piano_score_saves_what_it_shows_and
         { Voice::IdOutOfRange, 12, "voice's music under a staff id out of range (skipped)" },
         { Voice::IdZero, 12, "voice's music under staff id 0 (skipped)" },
     };
-    QFile fixture(QString::fromStdString(NPST_DATA + "voice_piano470.tvx"));
+    QFile fixture(QString::fromStdString(kNpstData + "voice_piano470.tvx"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray original = fixture.readAll();
     const qsizetype voiceStart = original.indexOf(voiceMusic);
@@ -1750,7 +1750,7 @@ TEST_F(NotationProjectSaveTests, interaction_edits_on_an_opened_project_survive_
     using tes::notation::MoveSelectionType;
     using tes::notation::NotationInteraction;
 
-    auto project = loaded(NPST_DATA + "interaction.tvxs");
+    auto project = loaded(kNpstData + "interaction.tvxs");
     ASSERT_TRUE(project);
     MasterScore* score = project->masterNotation()->masterScore();
     tes::notation::INotationPtr notation = project->masterNotation()->notation();
@@ -2211,7 +2211,7 @@ TEST_F(NotationProjectSaveTests, every_refused_step_of_a_save_says_the_systems_r
                           before);
                 if (folder) {
                     EXPECT_EQ(contentOf((container + "/notes.txt").toStdString()), QByteArray("mine"));
-                    EXPECT_FALSE(QFileInfo::exists(container + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
+                    EXPECT_FALSE(QFileInfo::exists(container + "/" + tes::engraving::kTessivaDirSaveMark));
                 }
             }
         }

@@ -45,7 +45,7 @@ using tes::engraving::LayoutMode;
 using tes::engraving::MasterScore;
 
 namespace {
-const std::string PROJECT_TEST_DATA = std::string(TES_PROJECT_TEST_DATA) + "/";
+const std::string kProjectTestData = std::string(TES_PROJECT_TEST_DATA) + "/";
 
 // The preview's open options.
 OpenParams previewOpenParams()
@@ -63,7 +63,7 @@ class NotationProjectTests : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        tes::engraving::StaffType::initStaffTypes(Color::BLACK);
+        tes::engraving::StaffType::initStaffTypes(Color::kBlack);
         if (!s_fonts) {
             s_fonts = new tes::engraving::fonttests::FontsContext();
             s_fonts->addBravuraAsFallback();
@@ -96,14 +96,14 @@ protected:
     {
         const QString target = m_dir.filePath(QString::fromStdString(name));
         QFile::remove(target);
-        EXPECT_TRUE(QFile::copy(QString::fromStdString(PROJECT_TEST_DATA + source), target));
+        EXPECT_TRUE(QFile::copy(QString::fromStdString(kProjectTestData + source), target));
         return target.toStdString();
     }
 
     // A ZIP container holding the score of a test file, and audio settings when given.
     std::string zipped(const std::string& source, const std::string& name, const QByteArray& audioSettings = {})
     {
-        const io::path_t sourcePath = PROJECT_TEST_DATA + source;
+        const io::path_t sourcePath = kProjectTestData + source;
         tes::engraving::TvxReader::Params rp;
         rp.filePath = sourcePath;
         rp.mode = tes::engraving::TvxIoMode::XmlFile;
@@ -141,7 +141,7 @@ TEST_F(NotationProjectTests, a_created_project_loaded_with_the_preview_options_h
     ASSERT_TRUE(project);
     EXPECT_EQ(project->masterNotation(), nullptr);
 
-    const Ret ret = project->load(PROJECT_TEST_DATA + "piano.tvxs", previewOpenParams());
+    const Ret ret = project->load(kProjectTestData + "piano.tvxs", previewOpenParams());
     ASSERT_TRUE(ret.success()) << ret.toString();
 
     MasterScore* score = project->masterNotation()->masterScore();
@@ -154,7 +154,7 @@ TEST_F(NotationProjectTests, a_created_project_loaded_with_the_preview_options_h
     EXPECT_FALSE(project->isNewlyCreated());
     EXPECT_FALSE(project->isImported());
     EXPECT_FALSE(project->needSave().val);
-    EXPECT_EQ(project->path(), io::path_t(PROJECT_TEST_DATA + "piano.tvxs"));
+    EXPECT_EQ(project->path(), io::path_t(kProjectTestData + "piano.tvxs"));
 }
 
 TEST_F(NotationProjectTests, a_file_stored_in_line_mode_keeps_page_view_only_when_asked)
@@ -167,7 +167,7 @@ TEST_F(NotationProjectTests, a_file_stored_in_line_mode_keeps_page_view_only_whe
         auto project = newProject();
         OpenParams params = previewOpenParams();
         params.ignoreStoredLayoutMode = c.ignoreStoredLayoutMode;
-        ASSERT_TRUE(project->load(PROJECT_TEST_DATA + "piano_line.tvxs", params).success());
+        ASSERT_TRUE(project->load(kProjectTestData + "piano_line.tvxs", params).success());
         MasterScore* score = project->masterNotation()->masterScore();
         EXPECT_EQ(score->layoutMode(), c.expected) << c.ignoreStoredLayoutMode;
         EXPECT_GT(score->npages(), 0u);
@@ -224,7 +224,7 @@ TEST_F(NotationProjectTests, a_score_older_than_version_four_opens_as_a_new_unsa
     };
     for (const Case& c : { Case { "hostile/base302.tvx", 302, true }, Case { "hostile/base400.tvx", 400, false } }) {
         SCOPED_TRACE(c.source);
-        QFile source(QString::fromStdString(PROJECT_TEST_DATA + c.source));
+        QFile source(QString::fromStdString(kProjectTestData + c.source));
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
         const std::string path = m_dir.filePath("old.tvxz").toStdString();
         ASSERT_TRUE(tests::writeTestContainer(path, source.readAll()));
@@ -242,7 +242,7 @@ TEST_F(NotationProjectTests, a_score_older_than_version_four_opens_as_a_new_unsa
 // gives them to the tracks of the main notation.
 TEST_F(NotationProjectTests, channel_mute_and_solo_reach_the_main_notation_only_without_audio_settings)
 {
-    QFile base(QString::fromStdString(PROJECT_TEST_DATA + "hostile/base460.tvx"));
+    QFile base(QString::fromStdString(kProjectTestData + "hostile/base460.tvx"));
     ASSERT_TRUE(base.open(QIODevice::ReadOnly));
     QByteArray xml = base.readAll();
     ASSERT_TRUE(xml.contains("<Channel><program value=\"0\"/></Channel>"));
@@ -394,12 +394,12 @@ TEST_F(NotationProjectTests, the_file_information_is_asked_of_the_project_at_eac
 TEST_F(NotationProjectTests, meta_information_is_read_from_the_score_tags_and_written_back)
 {
     auto project = newProject();
-    ASSERT_TRUE(project->load(PROJECT_TEST_DATA + "piano.tvxs", previewOpenParams()).success());
+    ASSERT_TRUE(project->load(kProjectTestData + "piano.tvxs", previewOpenParams()).success());
     MasterScore* score = project->masterNotation()->masterScore();
     score->setMetaTag(u"workNumber", u"Op. 1");
 
     ProjectMeta meta = project->metaInfo();
-    EXPECT_EQ(meta.filePath, io::path_t(PROJECT_TEST_DATA + "piano.tvxs"));
+    EXPECT_EQ(meta.filePath, io::path_t(kProjectTestData + "piano.tvxs"));
     EXPECT_EQ(meta.title, QString("Project Piece"));
     EXPECT_EQ(meta.composer, QString("A. Composer"));
     EXPECT_TRUE(meta.arranger.isEmpty());
@@ -429,7 +429,7 @@ TEST_F(NotationProjectTests, meta_information_is_read_from_the_score_tags_and_wr
 TEST_F(NotationProjectTests, an_undoable_meta_change_is_undone_in_one_step)
 {
     auto project = newProject();
-    ASSERT_TRUE(project->load(PROJECT_TEST_DATA + "piano.tvxs", previewOpenParams()).success());
+    ASSERT_TRUE(project->load(kProjectTestData + "piano.tvxs", previewOpenParams()).success());
     MasterScore* score = project->masterNotation()->masterScore();
     const std::map<String, String> before = score->metaTags();
 
@@ -450,21 +450,21 @@ TEST_F(NotationProjectTests, a_style_file_in_the_open_options_replaces_the_score
 {
     using tes::engraving::Sid;
     auto plain = newProject();
-    ASSERT_TRUE(plain->load(PROJECT_TEST_DATA + "piano.tvxs", previewOpenParams()).success());
+    ASSERT_TRUE(plain->load(kProjectTestData + "piano.tvxs", previewOpenParams()).success());
     const double plainSpatium = plain->masterNotation()->masterScore()->style().value(Sid::spatium).value<double>();
 
     auto styled = newProject();
     OpenParams params = previewOpenParams();
-    params.stylePath = PROJECT_TEST_DATA + "wide.ksy";
-    ASSERT_TRUE(styled->load(PROJECT_TEST_DATA + "piano.tvxs", params).success());
+    params.stylePath = kProjectTestData + "wide.ksy";
+    ASSERT_TRUE(styled->load(kProjectTestData + "piano.tvxs", params).success());
     MasterScore* score = styled->masterNotation()->masterScore();
     EXPECT_GT(score->style().value(Sid::spatium).value<double>(), plainSpatium);
     EXPECT_GT(score->npages(), 0u);
 
     // A style file that cannot be read is ignored.
     auto broken = newProject();
-    params.stylePath = PROJECT_TEST_DATA + "missing.ksy";
-    ASSERT_TRUE(broken->load(PROJECT_TEST_DATA + "piano.tvxs", params).success());
+    params.stylePath = kProjectTestData + "missing.ksy";
+    ASSERT_TRUE(broken->load(kProjectTestData + "piano.tvxs", params).success());
     EXPECT_EQ(broken->masterNotation()->masterScore()->style().value(Sid::spatium).value<double>(), plainSpatium);
 }
 
@@ -472,7 +472,7 @@ TEST_F(NotationProjectTests, a_style_file_in_the_open_options_replaces_the_score
 // the repeated measures written out; without the option it keeps its repeat.
 TEST_F(NotationProjectTests, loading_with_unrolled_repeats_writes_the_repeat_out)
 {
-    QFile source(QString::fromStdString(PROJECT_TEST_DATA + "piano.tvxs"));
+    QFile source(QString::fromStdString(kProjectTestData + "piano.tvxs"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     QByteArray text = source.readAll();
     const QByteArray second = "<Measure><voice><Chord><durationType>quarter</durationType><Note><pitch>61</pitch>";
@@ -516,7 +516,7 @@ TEST_F(NotationProjectTests, an_older_file_gets_its_compatibility_passes_once_on
     // The offset as read, before any pass: the engraving project alone runs none.
     auto stored = tes::engraving::EngravingProject::create(s_ctx);
     tes::engraving::TvxReader::Params rp;
-    rp.filePath = PROJECT_TEST_DATA + "lyrics410.tvxs";
+    rp.filePath = kProjectTestData + "lyrics410.tvxs";
     rp.mode = tes::engraving::TvxIoMode::XmlFile;
     tes::engraving::TvxReader reader(rp);
     ASSERT_TRUE(reader.open().success());
@@ -527,7 +527,7 @@ TEST_F(NotationProjectTests, an_older_file_gets_its_compatibility_passes_once_on
     ASSERT_NE(read, PointF());
 
     auto project = newProject();
-    ASSERT_TRUE(project->load(PROJECT_TEST_DATA + "lyrics410.tvxs", previewOpenParams()).success());
+    ASSERT_TRUE(project->load(kProjectTestData + "lyrics410.tvxs", previewOpenParams()).success());
     const PointF loaded = firstLyricOffset(project->masterNotation()->masterScore());
 
     // Once: divided by the score's spatium and scaled to 1200 units per inch (a second run

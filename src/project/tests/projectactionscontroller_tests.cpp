@@ -148,7 +148,7 @@ protected:
 
 TEST_F(ProjectActionsControllerTests, the_enabled_actions_follow_the_current_project_and_uploads)
 {
-    const char* const CODES[] = {
+    const char* const kCodes[] = {
         "file-new", "file-open", "file-close", "file-save", "file-save-as", "file-save-a-copy", "file-save-selection",
         "file-save-to-cloud", "file-save-at", "file-publish", "file-share-audio", "file-export", "file-import-pdf",
         "file-import-audio-to-score", "print", "clear-recent", "continue-last-session", "project-properties",
@@ -157,14 +157,14 @@ TEST_F(ProjectActionsControllerTests, the_enabled_actions_follow_the_current_pro
         "file-new", "file-open", "file-import-pdf", "file-import-audio-to-score", "continue-last-session", "clear-recent",
     };
 
-    for (const char* code : CODES) {
+    for (const char* code : kCodes) {
         SCOPED_TRACE(code);
         EXPECT_TRUE(m_dispatcher->isRegistered(code));
         EXPECT_EQ(m_controller->canReceiveAction(code), withoutProject.count(code) > 0);
     }
 
     makeCurrentFake("Song.tvxz");
-    for (const char* code : CODES) {
+    for (const char* code : kCodes) {
         EXPECT_TRUE(m_controller->canReceiveAction(code)) << code;
     }
     m_controller->setCloudUploadInProgress(true);
@@ -269,7 +269,7 @@ TEST_F(ProjectActionsControllerTests, a_corrupted_score_is_reverted_only_on_yes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        m_interactive->answers = { ProjectActionsController::BUTTON_27, c.answer };   // "Revert to last saved", then the answer
+        m_interactive->answers = { ProjectActionsController::kButton27, c.answer };   // "Revert to last saved", then the answer
         dispatch("file-save");
         processQueues();
         EXPECT_TRUE(project->saves.empty());
@@ -281,7 +281,7 @@ TEST_F(ProjectActionsControllerTests, a_corrupted_score_is_reverted_only_on_yes)
 
     // Saving anyway writes the corrupted score.
     m_context->setCurrentProject(project);
-    m_interactive->answers = { ProjectActionsController::BUTTON_26 };
+    m_interactive->answers = { ProjectActionsController::kButton26 };
     dispatch("file-save");
     EXPECT_EQ(project->saves.size(), 1u);
 }
@@ -491,8 +491,8 @@ TEST_F(ProjectActionsControllerTests, a_damaged_score_asks_before_a_local_save_w
         int defaultButton;
     };
     const int cancel = IInteractive::Cancel;
-    const int anyway = ProjectActionsController::BUTTON_26;
-    const int revert = ProjectActionsController::BUTTON_27;
+    const int anyway = ProjectActionsController::kButton26;
+    const int revert = ProjectActionsController::kButton27;
     const Case cases[] = {
         { "damaged since a save", Err::CorruptionError, false, { cancel, anyway, revert }, revert },
         { "damaged when opened", Err::CorruptionUponOpenningError, false, { cancel, anyway }, anyway },

@@ -24,9 +24,9 @@ using orva::Val;
 using orva::io::path_t;
 
 namespace {
-const Settings::Key PCT_MIGRATION_KEY("project", "project/migration");
-const Settings::Key PCT_USER_SCORES_KEY("project", "application/paths/myScores");
-const Settings::Key PCT_USER_TEMPLATES_KEY("project", "application/paths/myTemplates");
+const Settings::Key kPctMigrationKey("project", "project/migration");
+const Settings::Key kPctUserScoresKey("project", "application/paths/myScores");
+const Settings::Key kPctUserTemplatesKey("project", "application/paths/myTemplates");
 
 class PctLanguages : public orva::languages::ILanguagesService
 {
@@ -106,10 +106,10 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         tests::testGlobalConfiguration().pointAt(m_dir.path());
-        Settings::instance()->setSharedValue(PCT_MIGRATION_KEY, Val(QString()));
+        Settings::instance()->setSharedValue(kPctMigrationKey, Val(QString()));
         // The store outlives each test: the user folders start where a fresh user's would.
-        Settings::instance()->setSharedValue(PCT_USER_SCORES_KEY, Val(folder("documents/Scores")));
-        Settings::instance()->setSharedValue(PCT_USER_TEMPLATES_KEY, Val(folder("documents/Templates")));
+        Settings::instance()->setSharedValue(kPctUserScoresKey, Val(folder("documents/Scores")));
+        Settings::instance()->setSharedValue(kPctUserTemplatesKey, Val(folder("documents/Templates")));
     }
 
     void TearDown() override
@@ -340,7 +340,7 @@ TEST_F(ProjectConfigurationTests, support_forum_is_the_english_one_for_english_c
 
 TEST_F(ProjectConfigurationTests, stored_migration_options_are_read_with_missing_members_as_false)
 {
-    Settings::instance()->setSharedValue(PCT_MIGRATION_KEY, Val(QString(
+    Settings::instance()->setSharedValue(kPctMigrationKey, Val(QString(
         R"([{"migrationType":"pre_3_6","options":{"appVersion":300,"isApplyMigration":true}},)"
         R"({"migrationType":"Ver_3_6","options":{"appVersion":"x","isApplyMigration":true,"isAskAgain":1}},)"
         R"({"options":{"appVersion":1}}])")));
@@ -364,7 +364,7 @@ TEST_F(ProjectConfigurationTests, unparsable_migration_text_counts_as_nothing_st
 {
     for (const char* text : { "", "{not json", R"({"migrationType":"Pre_3_6"})" }) {
         SCOPED_TRACE(text);
-        Settings::instance()->setSharedValue(PCT_MIGRATION_KEY, Val(QString(text)));
+        Settings::instance()->setSharedValue(kPctMigrationKey, Val(QString(text)));
         ProjectConfiguration config(nullptr);
         EXPECT_EQ(config.migrationOptions(MigrationType::Pre_3_6), MigrationOptions());
     }
@@ -381,7 +381,7 @@ TEST_F(ProjectConfigurationTests, options_kept_in_memory_are_written_with_the_ne
     config.setMigrationOptions(MigrationType::Pre_3_6, a, false);
 
     EXPECT_EQ(config.migrationOptions(MigrationType::Pre_3_6), a);
-    EXPECT_EQ(Settings::instance()->value(PCT_MIGRATION_KEY).toQString(), QString());
+    EXPECT_EQ(Settings::instance()->value(kPctMigrationKey).toQString(), QString());
 
     MigrationOptions b;
     b.appVersion = 302;
@@ -389,7 +389,7 @@ TEST_F(ProjectConfigurationTests, options_kept_in_memory_are_written_with_the_ne
     b.isApplyBrisca = false;
     config.setMigrationOptions(MigrationType::Ver_3_6, b, true);
 
-    const QString stored = Settings::instance()->value(PCT_MIGRATION_KEY).toQString();
+    const QString stored = Settings::instance()->value(kPctMigrationKey).toQString();
     EXPECT_FALSE(stored.contains(' '));
     EXPECT_FALSE(stored.contains('\n'));
 

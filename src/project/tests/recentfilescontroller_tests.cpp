@@ -25,7 +25,7 @@ using namespace tes::project::tests;
 using orva::io::path_t;
 
 namespace {
-const orva::Settings::Key RFT_COMPAT_KEY("project", "project/recentList");
+const orva::Settings::Key kRftCompatKey("project", "project/recentList");
 
 QByteArray rftBytes(const orva::ByteArray& bytes)
 {
@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         pointFoldersAt(m_dir);
         m_windows = &registerWorkflowGlobals();
-        orva::Settings::instance()->setSharedValue(RFT_COMPAT_KEY, orva::Val(std::string()));
+        orva::Settings::instance()->setSharedValue(kRftCompatKey, orva::Val(std::string()));
         m_controller = std::make_unique<RecentFilesController>();
         m_controller->init();
         m_controller->recentFilesListChanged().onNotify(&m_receiver, [this]() { ++m_changes; });
@@ -151,7 +151,7 @@ TEST_F(RecentFilesControllerTests, a_read_falls_back_to_the_old_setting_and_drop
     const path_t b = file("b.tvxz");
     const std::string compat = "[\"" + a.toStdString() + "\", \"" + m_dir.filePath("gone.tvxz").toStdString() + "\", \""
                                + b.toStdString() + "\"]";
-    orva::Settings::instance()->setSharedValue(RFT_COMPAT_KEY, orva::Val(compat));
+    orva::Settings::instance()->setSharedValue(kRftCompatKey, orva::Val(compat));
 
     EXPECT_EQ(paths(), std::vector<std::string>({ "a.tvxz", "b.tvxz" }));
     EXPECT_TRUE(stored().isEmpty());   // the pruned list is saved after the read returned

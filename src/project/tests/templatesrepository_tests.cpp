@@ -18,7 +18,7 @@ using namespace tes::project;
 using orva::io::path_t;
 
 namespace {
-const orva::Settings::Key TRT_USER_TEMPLATES_KEY("project", "application/paths/myTemplates");
+const orva::Settings::Key kTrtUserTemplatesKey("project", "application/paths/myTemplates");
 
 // The repository reaches its services through the global container: the real configuration
 // and meta reader, over folders the test makes.
@@ -47,7 +47,7 @@ protected:
 
     static void setUserTemplates(const path_t& path)
     {
-        orva::Settings::instance()->setSharedValue(TRT_USER_TEMPLATES_KEY, orva::Val(path));
+        orva::Settings::instance()->setSharedValue(kTrtUserTemplatesKey, orva::Val(path));
     }
 
     QString appTemplates() const { return m_dir.path() + "/Resources//templates"; }

@@ -9,11 +9,11 @@ using namespace tes::project;
 
 bool tes::project::isRepresentedInProjectMeta(const QString& tag)
 {
-    static const QSet<QString> REPRESENTED {
+    static const QSet<QString> kRepresented {
         WORK_TITLE_TAG, SUBTITLE_TAG, COMPOSER_TAG, ARRANGER_TAG, LYRICIST_TAG, COPYRIGHT_TAG,
         TRANSLATOR_TAG, CREATION_DATE_TAG, PLATFORM_TAG, SOURCE_TAG, SONVARA_URL_TAG,
     };
-    return REPRESENTED.contains(tag);
+    return kRepresented.contains(tag);
 }
 
 bool ProjectMeta::operator==(const ProjectMeta& other) const

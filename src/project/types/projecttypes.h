@@ -138,8 +138,8 @@ inline const QString SONVARA_URL_TAG = QStringLiteral("sonvaraUrl");
 
 // The codes of the cloud services the save dialog is asked about: the score-sharing service
 // (a cloud location for the score) and the audio-sharing service.
-inline const QString SCORE_SHARING_CLOUD_CODE = QStringLiteral("zuzidedeza");
-inline const QString AUDIO_SHARING_CLOUD_CODE = QStringLiteral("sonvara");
+inline const QString kScoreSharingCloudCode = QStringLiteral("zuzidedeza");
+inline const QString kAudioSharingCloudCode = QStringLiteral("sonvara");
 
 // Whether the tag has a field of its own in ProjectMeta (the eleven descriptive tags).
 bool isRepresentedInProjectMeta(const QString& tag);

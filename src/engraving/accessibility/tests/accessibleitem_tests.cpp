@@ -73,7 +73,7 @@ protected:
             m = m->nextMeasure();
         }
         Segment* s = m->first(SegmentType::ChordRest);
-        EngravingItem* e = s->element(staffIdx * VOICES);
+        EngravingItem* e = s->element(staffIdx * kVoices);
         e->setupAccessible();
         return e->accessible().get();
     }

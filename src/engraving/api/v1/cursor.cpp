@@ -149,7 +149,7 @@ void Cursor::changeTrack(long long t)
     if (!s || !is || s->nstaves() == 0) {
         return;
     }
-    const long long last = static_cast<long long>(s->nstaves()) * VOICES - 1;
+    const long long last = static_cast<long long>(s->nstaves()) * kVoices - 1;
     is->setTrack(static_cast<track_idx_t>(std::clamp(t, 0LL, last)));
 }
 
@@ -172,7 +172,7 @@ int Cursor::staffIdx() const
 
 void Cursor::setStaffIdx(int s)
 {
-    const long long t = static_cast<long long>(s) * VOICES;
+    const long long t = static_cast<long long>(s) * kVoices;
     changeTrack(std::max(t, 0LL) + voice());
 }
 
@@ -184,7 +184,7 @@ int Cursor::voice() const
 
 void Cursor::setVoice(int v)
 {
-    changeTrack(static_cast<long long>(staffIdx()) * VOICES + v);
+    changeTrack(static_cast<long long>(staffIdx()) * kVoices + v);
 }
 
 Staff* Cursor::staff() const
@@ -210,7 +210,7 @@ void Cursor::setStaff(Staff* st)
     }
     const staff_idx_t idx = staff->idx();
     const long long i = idx == orva::nidx ? -1 : static_cast<long long>(idx);
-    changeTrack(i * VOICES + voice());
+    changeTrack(i * kVoices + voice());
 }
 
 EngFraction Cursor::currentTick() const
@@ -353,7 +353,7 @@ void Cursor::rewind(RewindMode mode)
             return;
         }
         setSegment(sel.startSegment());
-        changeTrack(static_cast<long long>(sel.staffStart()) * VOICES);
+        changeTrack(static_cast<long long>(sel.staffStart()) * kVoices);
         nextInTrack();
         break;
     }
@@ -363,7 +363,7 @@ void Cursor::rewind(RewindMode mode)
             return;
         }
         setSegment(sel.endSegment());
-        changeTrack(static_cast<long long>(sel.staffEnd()) * VOICES - 1);
+        changeTrack(static_cast<long long>(sel.staffEnd()) * kVoices - 1);
         break;
     }
     default:
@@ -596,7 +596,7 @@ bool Cursor::place(tes::engraving::EngravingItem* e)
         const EngFraction mtick = m->tick();
         e->setScore(score);
         e->setTrack(track);
-        score->cmdAddTimeSig(m, track / VOICES, static_cast<tes::engraving::TimeSig*>(e), false);
+        score->cmdAddTimeSig(m, track / kVoices, static_cast<tes::engraving::TimeSig*>(e), false);
         EngMeasure* nm = score->tick2measure(mtick);
         setSegment(nm ? nm->first(segmentFilter()) : nullptr);
         nextInTrack();

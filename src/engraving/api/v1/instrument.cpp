@@ -283,7 +283,7 @@ const tes::engraving::Drumset* Drumset::entry(int pitch, const char* op) const
     if (!d) {
         return nullptr;
     }
-    if (pitch < 0 || pitch >= tes::engraving::Drumset::PITCHES) {
+    if (pitch < 0 || pitch >= tes::engraving::Drumset::kPitches) {
         LOGW() << "PluginAPI::Drumset::" << op << ": invalid pitch: " << pitch;
         return nullptr;
     }
@@ -296,7 +296,7 @@ tes::engraving::Drumset* Drumset::entryForEdit(int pitch)
     if (!d) {
         return nullptr;
     }
-    if (pitch < 0 || pitch >= tes::engraving::Drumset::PITCHES) {
+    if (pitch < 0 || pitch >= tes::engraving::Drumset::kPitches) {
         LOGE() << "ASSERT FAILED: pitch >= 0 && pitch < DRUM_INSTRUMENTS src/engraving/api/v1/instrument";
         return nullptr;
     }

@@ -974,7 +974,7 @@ bool Score::setVoiceVisible(Staff* staff, int voiceIndex, bool visible)
         LOGW() << "setVoiceVisible: staff is null";
         return false;
     }
-    if (voiceIndex < 0 || voiceIndex >= static_cast<int>(VOICES)) {
+    if (voiceIndex < 0 || voiceIndex >= static_cast<int>(kVoices)) {
         LOGW() << "setVoiceVisible: invalid voice: " << voiceIndex;
         return false;
     }

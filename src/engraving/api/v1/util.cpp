@@ -16,7 +16,7 @@
 
 namespace tes::engraving::apiv1 {
 namespace {
-const QString WRITE_BLOCKED = QStringLiteral("File write blocked: path is outside allowed directories");
+const QString kWriteBlocked = QStringLiteral("File write blocked: path is outside allowed directories");
 
 // The canonical form of a path whose file may not exist yet: the deepest existing ancestor
 // made canonical, the rest appended. Empty when a ".." remains in the part appended.
@@ -147,7 +147,7 @@ QString FileIO::allowedWritePath()
 {
     const QString path = localPath();
     if (!isPathAllowed(path)) {
-        emit error(WRITE_BLOCKED);
+        emit error(kWriteBlocked);
         return QString();
     }
     return path;
@@ -177,7 +177,7 @@ bool FileIO::openForWrite(QFile& file)
     }
     if (!openedWhereAllowed(file)) {
         file.close();
-        emit error(WRITE_BLOCKED);
+        emit error(kWriteBlocked);
         return false;
     }
     return file.resize(0);
@@ -216,7 +216,7 @@ bool FileIO::remove()
         return false;
     }
     if (!isPathAllowed(m_source)) {
-        emit error(WRITE_BLOCKED);
+        emit error(kWriteBlocked);
         return false;
     }
     return QFile::remove(m_source);

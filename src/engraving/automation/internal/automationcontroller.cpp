@@ -23,7 +23,7 @@ using namespace orva;
 namespace tes::engraving {
 namespace {
 // The amount by which a hairpin without a known end level rises or falls.
-constexpr double AUTOMATION_HAIRPIN_STEP = 0.071;
+constexpr double kAutomationHairpinStep = 0.071;
 
 int automationTicks(const Fraction& f)
 {
@@ -56,7 +56,7 @@ std::vector<AutomationCurveKey> resolveKeys(const EngravingItem* item, Automatio
         if (startTrack == orva::nidx) {
             return keys;
         }
-        const size_t first = startTrack / VOICES;
+        const size_t first = startTrack / kVoices;
         for (size_t idx = first; idx < first + part->nstaves(); ++idx) {
             const Staff* staff = score->staff(idx);
             ON_ASSERT_FAILED(staff) {
@@ -285,7 +285,7 @@ void AutomationController::addHairpinPoints(Hairpin* hairpin, int tickOffset, co
         return;
     }
     const double from = m_automation->activePoint(key, start).outValue;
-    const double level = automationIsCrescendo(hairpin) ? from + AUTOMATION_HAIRPIN_STEP : from - AUTOMATION_HAIRPIN_STEP;
+    const double level = automationIsCrescendo(hairpin) ? from + kAutomationHairpinStep : from - kAutomationHairpinStep;
     m_automation->addPoint(key, end, AutomationPoint { level, level, AutomationPoint::InterpolationType::Linear, eid });
 }
 }

@@ -14,7 +14,7 @@ using namespace tes::engraving;
 using orva::ByteArray;
 
 namespace {
-const AutomationCurveKey STAFF_KEY { AutomationType::Dynamics, orva::ID(7), std::nullopt };
+const AutomationCurveKey kStaffKey { AutomationType::Dynamics, orva::ID(7), std::nullopt };
 
 AutomationPoint automationPoint(double in, double out)
 {
@@ -39,13 +39,13 @@ ByteArray automationJson(const std::string& text)
 TEST(AutomationTests, active_point_is_the_last_one_not_after_the_tick_else_the_midpoint)
 {
     Automation a;
-    EXPECT_EQ(&a.activePoint(STAFF_KEY, 100), &Automation::MIDPOINT);
-    a.addPoint(STAFF_KEY, 480, automationPoint(0.1, 0.2));
-    a.addPoint(STAFF_KEY, 960, automationPoint(0.3, 0.4));
-    EXPECT_EQ(&a.activePoint(STAFF_KEY, 479), &Automation::MIDPOINT);
-    EXPECT_EQ(a.activePoint(STAFF_KEY, 480).outValue, 0.2);
-    EXPECT_EQ(a.activePoint(STAFF_KEY, 959).outValue, 0.2);
-    EXPECT_EQ(a.activePoint(STAFF_KEY, 5000).outValue, 0.4);
+    EXPECT_EQ(&a.activePoint(kStaffKey, 100), &Automation::MIDPOINT);
+    a.addPoint(kStaffKey, 480, automationPoint(0.1, 0.2));
+    a.addPoint(kStaffKey, 960, automationPoint(0.3, 0.4));
+    EXPECT_EQ(&a.activePoint(kStaffKey, 479), &Automation::MIDPOINT);
+    EXPECT_EQ(a.activePoint(kStaffKey, 480).outValue, 0.2);
+    EXPECT_EQ(a.activePoint(kStaffKey, 959).outValue, 0.2);
+    EXPECT_EQ(a.activePoint(kStaffKey, 5000).outValue, 0.4);
     EXPECT_EQ(Automation::MIDPOINT.inValue, 0.5);
     EXPECT_EQ(Automation::MIDPOINT.outValue, 0.5);
 }
@@ -53,27 +53,27 @@ TEST(AutomationTests, active_point_is_the_last_one_not_after_the_tick_else_the_m
 TEST(AutomationTests, point_edits_keep_existing_points_and_drop_empty_curves)
 {
     Automation a;
-    a.addPoint(STAFF_KEY, 0, automationPoint(0.1, 0.1));
-    a.addPoint(STAFF_KEY, 0, automationPoint(0.9, 0.9)); // the tick is taken: dropped
-    EXPECT_EQ(a.curve(STAFF_KEY).at(0).inValue, 0.1);
+    a.addPoint(kStaffKey, 0, automationPoint(0.1, 0.1));
+    a.addPoint(kStaffKey, 0, automationPoint(0.9, 0.9)); // the tick is taken: dropped
+    EXPECT_EQ(a.curve(kStaffKey).at(0).inValue, 0.1);
 
-    a.addPoint(STAFF_KEY, 480, automationPoint(0.2, 0.2));
-    a.movePoint(STAFF_KEY, 480, 0); // onto a taken tick: the point there stays, the source is empty
-    EXPECT_EQ(ticksOf(a, STAFF_KEY), std::vector<int>({ 0 }));
-    EXPECT_EQ(a.curve(STAFF_KEY).at(0).inValue, 0.1);
-    a.movePoint(STAFF_KEY, 0, 240);
-    EXPECT_EQ(ticksOf(a, STAFF_KEY), std::vector<int>({ 240 }));
+    a.addPoint(kStaffKey, 480, automationPoint(0.2, 0.2));
+    a.movePoint(kStaffKey, 480, 0); // onto a taken tick: the point there stays, the source is empty
+    EXPECT_EQ(ticksOf(a, kStaffKey), std::vector<int>({ 0 }));
+    EXPECT_EQ(a.curve(kStaffKey).at(0).inValue, 0.1);
+    a.movePoint(kStaffKey, 0, 240);
+    EXPECT_EQ(ticksOf(a, kStaffKey), std::vector<int>({ 240 }));
 
-    a.setPointInValue(STAFF_KEY, 240, 0.6);
-    a.setPointOutValue(STAFF_KEY, 240, 0.7);
-    a.setPointInValue(STAFF_KEY, 1, 0.0); // no point there: nothing changes
-    EXPECT_EQ(a.curve(STAFF_KEY).at(240).inValue, 0.6);
-    EXPECT_EQ(a.curve(STAFF_KEY).at(240).outValue, 0.7);
+    a.setPointInValue(kStaffKey, 240, 0.6);
+    a.setPointOutValue(kStaffKey, 240, 0.7);
+    a.setPointInValue(kStaffKey, 1, 0.0); // no point there: nothing changes
+    EXPECT_EQ(a.curve(kStaffKey).at(240).inValue, 0.6);
+    EXPECT_EQ(a.curve(kStaffKey).at(240).outValue, 0.7);
 
-    a.removePoint(STAFF_KEY, 240);
+    a.removePoint(kStaffKey, 240);
     EXPECT_TRUE(a.isEmpty());
-    a.removePoint(STAFF_KEY, 240); // no curve: logged, nothing happens
-    EXPECT_TRUE(a.curve(STAFF_KEY).empty());
+    a.removePoint(kStaffKey, 240); // no curve: logged, nothing happens
+    EXPECT_TRUE(a.curve(kStaffKey).empty());
 }
 
 TEST(AutomationTests, time_shifts_move_later_points_and_drop_collisions)
@@ -100,7 +100,7 @@ TEST(AutomationTests, time_shifts_move_later_points_and_drop_collisions)
         Automation a;
         const AutomationCurveKey voiceKey { AutomationType::Dynamics, orva::ID(7), 1 };
         for (int t : c.points) {
-            a.addPoint(STAFF_KEY, t, automationPoint(0.5, double(t)));
+            a.addPoint(kStaffKey, t, automationPoint(0.5, double(t)));
             a.addPoint(voiceKey, t, automationPoint(0.5, double(t)));
         }
         if (c.remove) {
@@ -109,13 +109,13 @@ TEST(AutomationTests, time_shifts_move_later_points_and_drop_collisions)
             a.moveTicks(c.a, c.b);
         }
         // Every curve shifts, each exactly once.
-        EXPECT_EQ(ticksOf(a, STAFF_KEY), c.expected) << c.name;
+        EXPECT_EQ(ticksOf(a, kStaffKey), c.expected) << c.name;
         EXPECT_EQ(ticksOf(a, voiceKey), c.expected) << c.name;
     }
 
     // A curve emptied by a removal stays.
     Automation a;
-    a.addPoint(STAFF_KEY, 5, automationPoint(0, 0));
+    a.addPoint(kStaffKey, 5, automationPoint(0, 0));
     a.removeTicks(0, 10);
     EXPECT_FALSE(a.isEmpty());
 }
@@ -125,8 +125,8 @@ TEST(AutomationTests, json_round_trip_keeps_curves_staff_ids_and_voices)
     Automation a;
     const AutomationCurveKey bigStaff { AutomationType::Dynamics, orva::ID(18446744073709551557ull), std::nullopt };
     const AutomationCurveKey voice2 { AutomationType::Dynamics, orva::ID(7), 2 };
-    a.addPoint(STAFF_KEY, 0, automationPoint(0.5, 0.429));
-    a.addPoint(STAFF_KEY, 1920, AutomationPoint { 0.429, 0.643, AutomationPoint::InterpolationType::Exponential, std::nullopt });
+    a.addPoint(kStaffKey, 0, automationPoint(0.5, 0.429));
+    a.addPoint(kStaffKey, 1920, AutomationPoint { 0.429, 0.643, AutomationPoint::InterpolationType::Exponential, std::nullopt });
     a.addPoint(voice2, 480, automationPoint(0.25, 0.75));
     a.addPoint(bigStaff, 960, automationPoint(1.0, 0.0));
 
@@ -137,7 +137,7 @@ TEST(AutomationTests, json_round_trip_keeps_curves_staff_ids_and_voices)
     Automation b;
     b.read(json);
     EXPECT_EQ(b.toJson(), json);
-    for (const AutomationCurveKey& key : { STAFF_KEY, voice2, bigStaff }) {
+    for (const AutomationCurveKey& key : { kStaffKey, voice2, bigStaff }) {
         ASSERT_EQ(b.curve(key).size(), a.curve(key).size());
         for (const auto& [tick, p] : a.curve(key)) {
             const AutomationPoint& q = b.curve(key).at(tick);
@@ -203,15 +203,15 @@ TEST(AutomationTests, reading_takes_staff_ids_in_both_forms_and_skips_bad_curves
 TEST(AutomationTests, unreadable_json_keeps_the_curves)
 {
     Automation a;
-    a.addPoint(STAFF_KEY, 0, automationPoint(0.1, 0.1));
+    a.addPoint(kStaffKey, 0, automationPoint(0.1, 0.1));
     for (const char* text : { "", "[{", "{\"type\": \"Dynamics\"}" }) {
         a.read(automationJson(text));
-        EXPECT_EQ(a.curve(STAFF_KEY).size(), 1u) << text;
+        EXPECT_EQ(a.curve(kStaffKey).size(), 1u) << text;
     }
     // Two curves of one key: the later one wins.
     a.read(automationJson(R"([
         {"type": "Dynamics", "staffId": "7", "points": [{"tick": 1}]},
         {"type": "Dynamics", "staffId": "7", "points": [{"tick": 2}]}
     ])"));
-    EXPECT_EQ(ticksOf(a, STAFF_KEY), std::vector<int>({ 2 }));
+    EXPECT_EQ(ticksOf(a, kStaffKey), std::vector<int>({ 2 }));
 }

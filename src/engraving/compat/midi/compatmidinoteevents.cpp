@@ -35,12 +35,12 @@ using namespace orva;
 namespace tes::engraving {
 namespace {
 // Pitch-wheel steps per semitone at a range of 12 semitones.
-constexpr float CMN_WHEEL_PER_SEMITONE = 8192.0f / 12.0f;
+constexpr float kCmnWheelPerSemitone = 8192.0f / 12.0f;
 // Pitch-wheel steps per bend unit (600 to the octave of 8192 steps).
-constexpr float CMN_WHEEL_PER_BEND_UNIT = 8192.0f / 600.0f;
-constexpr int CMN_LET_RING_MAX_TICKS = 7680;
-constexpr int CMN_NOTES_OFF_CONTROLLER = 123;
-constexpr size_t CMN_WALK_LIMIT = 100000;
+constexpr float kCmnWheelPerBendUnit = 8192.0f / 600.0f;
+constexpr int kCmnLetRingMaxTicks = 7680;
+constexpr int kCmnNotesOffController = 123;
+constexpr size_t kCmnWalkLimit = 100000;
 
 using PitchWheelFunction = PitchWheelRenderer::PitchWheelFunction;
 
@@ -100,7 +100,7 @@ int cmnTieLength(const Note* note)
 {
     int length = 0;
     const Note* n = note;
-    for (size_t step = 0; step < CMN_WALK_LIMIT; ++step) {
+    for (size_t step = 0; step < kCmnWalkLimit; ++step) {
         const Note* next = nullptr;
         const Tie* tie = n->tieFor();
         if (tie && tie->type() != ElementType::TIE) {
@@ -177,7 +177,7 @@ void cmnSingleNoteDynamics(EventsHolder& events, const Note* note, uint32_t chan
         }
     }
     for (const auto& [tick, value] : values) {
-        NPlayEvent e(ME_CONTROLLER, uint8_t(channel), uint8_t(std::clamp(context.sndController, 0, 127)),
+        NPlayEvent e(kMeController, uint8_t(channel), uint8_t(std::clamp(context.sndController, 0, 127)),
                      uint8_t(std::clamp(value, 0, 127)));
         e.originatingStaff = chord->staffIdx();
         events[channel].insert({ tick + params.tickOffset, e });
@@ -213,11 +213,11 @@ void cmnOldStyleBends(const Note* note, int start, uint32_t channel, MidiInstrum
             }
             const float a = float(points[i + 1].pitch - points[i].pitch) / (width * width);
             pitchWheelRenderer.addPitchWheelFunction(
-                cmnParabola(x1, x2, CMN_WHEEL_PER_BEND_UNIT, a, float(points[i].pitch)), channel, note->staffIdx(), effect);
+                cmnParabola(x1, x2, kCmnWheelPerBendUnit, a, float(points[i].pitch)), channel, note->staffIdx(), effect);
         }
         if (!points.empty() && points.back().time < 60) {
             const int x = start + points.back().time * span / 60;
-            const int32_t value = static_cast<int32_t>(float(points.back().pitch) * CMN_WHEEL_PER_BEND_UNIT);
+            const int32_t value = static_cast<int32_t>(float(points.back().pitch) * kCmnWheelPerBendUnit);
             pitchWheelRenderer.addPitchWheelFunction(PitchWheelFunction { x, start + span, [value](int32_t) { return value; } },
                                                      channel, note->staffIdx(), effect);
         }
@@ -229,7 +229,7 @@ std::unordered_map<const Note*, int> cmnGraceBendShares(const Note* renderer)
 {
     std::unordered_map<const Note*, int> shares;
     const Note* n = renderer;
-    for (size_t step = 0; step < CMN_WALK_LIMIT && n->tieFor(); ++step) {
+    for (size_t step = 0; step < kCmnWalkLimit && n->tieFor(); ++step) {
         const Tie* tie = n->tieFor();
         if (tie->type() != ElementType::TIE) {
             break;
@@ -245,7 +245,7 @@ std::unordered_map<const Note*, int> cmnGraceBendShares(const Note* renderer)
         n = end;
     }
 
-    for (size_t step = 0; step < CMN_WALK_LIMIT; ++step) {
+    for (size_t step = 0; step < kCmnWalkLimit; ++step) {
         const GuitarBend* bend = n->bendFor();
         if (!bend) {
             break;
@@ -283,7 +283,7 @@ std::unordered_map<const Note*, int> cmnGraceBendShares(const Note* renderer)
                 broken = true;
                 break;
             }
-            if (group.size() > CMN_WALK_LIMIT) {
+            if (group.size() > kCmnWalkLimit) {
                 broken = true;
                 break;
             }
@@ -321,14 +321,14 @@ void cmnGuitarBends(const Note* note, const CollectNoteParams& params, int start
     }
 
     auto hold = [&](float quarterTones, int from, int to, const Note* n) {
-        pitchWheelRenderer.addPitchWheelFunction(cmnConstant(from, to, quarterTones / 2.0f * CMN_WHEEL_PER_SEMITONE), channel,
+        pitchWheelRenderer.addPitchWheelFunction(cmnConstant(from, to, quarterTones / 2.0f * kCmnWheelPerSemitone), channel,
                                                  n->staffIdx(), effect);
     };
 
     int amount = 0; // quarter tones reached so far
     int s = start - (own->bendType() == GuitarBendType::GRACE_NOTE_BEND ? params.graceOffsetOn : 0);
     const Note* n = note;
-    for (size_t step = 0; step < CMN_WALK_LIMIT && (n->bendFor() || n->tieFor()); ++step) {
+    for (size_t step = 0; step < kCmnWalkLimit && (n->bendFor() || n->tieFor()); ++step) {
         if (GuitarBend* bend = n->bendFor()) {
             Note* end = bend->endNote();
             if (!end) {
@@ -355,7 +355,7 @@ void cmnGuitarBends(const Note* note, const CollectNoteParams& params, int start
             const float width = (fe - fs) * float(t);
             const float a = width != 0.0f ? (float(bendAmount) / 2.0f) / (width * width) : 0.0f;
             pitchWheelRenderer.addPitchWheelFunction(
-                cmnParabola(bendStart, bendEnd, CMN_WHEEL_PER_SEMITONE, a, float(amount) / 2.0f), channel, n->staffIdx(), effect);
+                cmnParabola(bendStart, bendEnd, kCmnWheelPerSemitone, a, float(amount) / 2.0f), channel, n->staffIdx(), effect);
             amount += bendAmount;
             if (bendEnd < s + t) {
                 hold(float(amount), bendEnd, amount == 0 ? bendEnd + 10 : s + t, n);
@@ -414,7 +414,7 @@ bool isGlissandoBack(const Note* note)
 bool shouldPlayHammerOn(const Chord* chord)
 {
     const Chord* last = chord;
-    for (size_t step = 0; step < CMN_WALK_LIMIT; ++step) {
+    for (size_t step = 0; step < kCmnWalkLimit; ++step) {
         const Chord* next = last->nextTiedChord();
         if (!next || next == chord || next == last) {
             break;
@@ -604,7 +604,7 @@ void cmnStrike(EventsHolder& events, const Note* note, int pitch, int velocity, 
 {
     const int releaseTick = std::max(offTick, 0);
 
-    NPlayEvent noteOn(ME_NOTEON, uint8_t(channel), uint8_t(std::max(pitch, 0)), uint8_t(velocity));
+    NPlayEvent noteOn(kMeNoteon, uint8_t(channel), uint8_t(std::max(pitch, 0)), uint8_t(velocity));
     noteOn.tuning = float(note->tuning());
     noteOn.note = note;
     noteOn.originatingStaff = staff->idx();
@@ -626,7 +626,7 @@ void cmnStrike(EventsHolder& events, const Note* note, int pitch, int velocity, 
         }
         const int difference = static_cast<const Note*>(s->endElement())->ppitch() - pitch;
         if (difference != 0 && onTick != releaseTick) {
-            pitchWheelRenderer.addPitchWheelFunction(cmnRamp(onTick, releaseTick, CMN_WHEEL_PER_SEMITONE, difference),
+            pitchWheelRenderer.addPitchWheelFunction(cmnRamp(onTick, releaseTick, kCmnWheelPerSemitone, difference),
                                                      channel, s->staffIdx(), effect);
         }
     }
@@ -691,7 +691,7 @@ void collectNote(EventsHolder& events, const Note* note, const CollectNoteParams
             }
             if (noteParams.letRing && !note->hasSlideFromNote()
                 && (isGlissandoBack(note) || (!pe.slide && !isGlissandoFor(note)))) {
-                off64 = std::min(std::max<int64_t>(off64, noteParams.letRingEndTick), on64 + CMN_LET_RING_MAX_TICKS);
+                off64 = std::min(std::max<int64_t>(off64, noteParams.letRingEndTick), on64 + kCmnLetRingMaxTicks);
             }
         }
         const int on = cmnClampTick(on64);
@@ -718,7 +718,7 @@ void collectNote(EventsHolder& events, const Note* note, const CollectNoteParams
 
         const int onTick = std::max(on - noteParams.graceOffsetOn, 0);
         if (noteParams.stringChannels && on - noteParams.graceOffsetOn > 0) {
-            NPlayEvent cut(ME_CONTROLLER, uint8_t(channel), CMN_NOTES_OFF_CONTROLLER, 0);
+            NPlayEvent cut(kMeController, uint8_t(channel), kCmnNotesOffController, 0);
             cut.effect = effect;
             events[channel].insert({ onTick - 1, cut });
         }

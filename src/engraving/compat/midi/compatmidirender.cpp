@@ -36,7 +36,7 @@
 using namespace orva;
 
 namespace tes::engraving {
-const std::vector<OrnamentExcursion> ORNAMENT_EXCURSIONS = [] {
+const std::vector<OrnamentExcursion> kOrnamentExcursions = [] {
     const std::set<OrnamentStyle> baroque { OrnamentStyle::BAROQUE };
     const std::set<OrnamentStyle> defaultStyle { OrnamentStyle::DEFAULT };
     const std::set<OrnamentStyle> any;
@@ -65,11 +65,11 @@ const std::vector<OrnamentExcursion> ORNAMENT_EXCURSIONS = [] {
 }();
 
 namespace {
-constexpr int CMR_QUARTER_TICKS = 480;
+constexpr int kCmrQuarterTicks = 480;
 
 const OrnamentExcursion* findOrnamentExcursion(SymId symbol, OrnamentStyle style)
 {
-    for (const OrnamentExcursion& row : ORNAMENT_EXCURSIONS) {
+    for (const OrnamentExcursion& row : kOrnamentExcursions) {
         if (row.symbol == symbol && (row.styles.empty() || row.styles.count(style))) {
             return &row;
         }
@@ -151,7 +151,7 @@ void CompatMidiRender::createPlayEvents(Score* score, Measure* start, Measure* e
     const ChordRestNavigateOptions navigation { true, true, false };
     const size_t tracks = score->ntracks();
     for (size_t track = 0; track < tracks; ++track) {
-        const Staff* staff = score->staff(track / VOICES);
+        const Staff* staff = score->staff(track / kVoices);
         const bool primary = staff && staff->isPrimaryStaff();
         Chord* prevChord = nullptr;
         bool pastEnd = false;
@@ -260,7 +260,7 @@ void CompatMidiRender::createGraceNotesPlayEvents(const Score* score, const Frac
     }
 
     const double tempo = score->multipliedTempo(tick).val();
-    const double chordMs = chord->actualTicks().ticks() / (tempo * CMR_QUARTER_TICKS) * 1000.0;
+    const double chordMs = chord->actualTicks().ticks() / (tempo * kCmrQuarterTicks) * 1000.0;
     if (!cmrUsableDivisor(chordMs, "a chord's length in milliseconds")) {
         return;
     }
@@ -278,7 +278,7 @@ void CompatMidiRender::createGraceNotesPlayEvents(const Score* score, const Frac
             ontime = 0;
             step = 0;
         } else {
-            const double graceMs = first->actualTicks().ticks() / (tempo * CMR_QUARTER_TICKS) * 1000.0;
+            const double graceMs = first->actualTicks().ticks() / (tempo * kCmrQuarterTicks) * 1000.0;
             int share = static_cast<int>(std::clamp(graceMs / chordMs * 1000.0, -1.0e6, 1.0e6));
             if (share > 499) {
                 share = 500;
@@ -478,7 +478,7 @@ void CompatMidiRender::renderTremolo(Chord* chord, std::vector<NoteEventList>& e
     const int hooks = cmrDurationForShape(chord).hooks();
     const int lines = single ? single->lines() : two ? two->lines() : 0;
     const int shift = hooks + lines;
-    const int strokeTicks = shift > 8 ? 1 : std::max(CMR_QUARTER_TICKS >> std::max(shift, 0), 1);
+    const int strokeTicks = shift > 8 ? 1 : std::max(kCmrQuarterTicks >> std::max(shift, 0), 1);
 
     switch (chord->tremoloChordType()) {
     case TremoloChordType::TremoloFirstChord: {
@@ -804,7 +804,7 @@ bool CompatMidiRender::renderNoteArticulation(NoteEventList& events, Note* note,
     if (!cmrUsableDivisor(tempo, "the tempo of an ornament")) {
         return false;
     }
-    const int64_t ticksPerSecond = static_cast<int64_t>(std::min(tempo * CMR_QUARTER_TICKS, 1.0e9));
+    const int64_t ticksPerSecond = static_cast<int64_t>(std::min(tempo * kCmrQuarterTicks, 1.0e9));
     const int64_t shortest = ticksPerSecond / fastestFreq;
     int64_t requested = requestedTicksPerNote;
     int64_t ticksPerNote = std::max(requested, shortest);
@@ -920,7 +920,7 @@ void CompatMidiRender::renderGlissando(NoteEventList& events, Note* notestart, d
         if (!Glissando::pitchSteps(s, steps)) {
             continue;
         }
-        renderNoteArticulation(events, notestart, true, CMR_QUARTER_TICKS, {}, steps, false, true, {}, 16, 0,
+        renderNoteArticulation(events, notestart, true, kCmrQuarterTicks, {}, steps, false, true, {}, 16, 0,
                                graceOnBeatProportion, tremoloBefore);
     }
 }

@@ -41,7 +41,7 @@ struct OrnamentExcursion {
 };
 
 //! Searched in order: the first row whose symbol matches and whose styles hold the style wins.
-extern const std::vector<OrnamentExcursion> ORNAMENT_EXCURSIONS;
+extern const std::vector<OrnamentExcursion> kOrnamentExcursions;
 
 class CompatMidiRender
 {

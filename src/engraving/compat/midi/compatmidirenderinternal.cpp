@@ -45,9 +45,9 @@ CompatMidiRendererInternal::Context::s_builtInArticulationsValues = {
 };
 
 namespace {
-constexpr int CMRI_MULTIPLIER_UNIT = 100000;
+constexpr int kCmriMultiplierUnit = 100000;
 // Stops per group of an organ-stop text.
-constexpr int CMRI_ORGAN_STOPS[] = { 12, 13, 16, 16 };
+constexpr int kCmriOrganStops[] = { 12, 13, 16, 16 };
 
 // The tracks a dynamic or hairpin speaks for.
 std::vector<size_t> cmriAssignedTracks(VoiceAssignment assignment, const EngravingItem* item)
@@ -63,15 +63,15 @@ std::vector<size_t> cmriAssignedTracks(VoiceAssignment assignment, const Engravi
             if (!s->isPrimaryStaff()) {
                 continue;
             }
-            const size_t first = s->idx() * VOICES;
-            for (size_t v = 0; v < VOICES; ++v) {
+            const size_t first = s->idx() * kVoices;
+            for (size_t v = 0; v < kVoices; ++v) {
                 tracks.push_back(first + v);
             }
         }
         break;
     case VoiceAssignment::ALL_VOICE_IN_STAFF:
-        for (size_t v = 0; v < VOICES; ++v) {
-            tracks.push_back(staff->idx() * VOICES + v);
+        for (size_t v = 0; v < kVoices; ++v) {
+            tracks.push_back(staff->idx() * kVoices + v);
         }
         break;
     case VoiceAssignment::CURRENT_VOICE_ONLY:
@@ -241,9 +241,9 @@ void CompatMidiRendererInternal::buildVelocityMaps()
             }
             VelocityMap& map = m_context.velocityMultipliersByTrack[track];
             const Fraction tick = chord->tick();
-            map.addDynamic(tick, static_cast<int>(multiplier * CMRI_MULTIPLIER_UNIT));
+            map.addDynamic(tick, static_cast<int>(multiplier * kCmriMultiplierUnit));
             map.addHairpin(tick, tick + std::min(seg->ticks(), sixteenth),
-                           static_cast<int>((multiplier - 1.0) * CMRI_MULTIPLIER_UNIT), ChangeMethod::NORMAL,
+                           static_cast<int>((multiplier - 1.0) * kCmriMultiplierUnit), ChangeMethod::NORMAL,
                            ChangeDirection::DECREASING);
         }
     }
@@ -268,8 +268,8 @@ void CompatMidiRendererInternal::buildVelocityMaps()
         if (!staff->isPrimaryStaff()) {
             continue;
         }
-        for (size_t v = 0; v < VOICES; ++v) {
-            const size_t track = staff->idx() * VOICES + v;
+        for (size_t v = 0; v < kVoices; ++v) {
+            const size_t track = staff->idx() * kVoices + v;
             for (VelocityMap* map : { &m_context.velocitiesByTrack[track], &m_context.velocityMultipliersByTrack[track] }) {
                 map->sortHairpins();
                 map->resolveHairpinCollisions();
@@ -290,8 +290,8 @@ void CompatMidiRendererInternal::buildVelocityMaps()
         if (!start || !end || !end->repeatEnd()) {
             continue;
         }
-        for (size_t v = 0; v < VOICES; ++v) {
-            auto it = m_context.velocitiesByTrack.find(spanner->staff()->idx() * VOICES + v);
+        for (size_t v = 0; v < kVoices; ++v) {
+            auto it = m_context.velocitiesByTrack.find(spanner->staff()->idx() * kVoices + v);
             if (it == m_context.velocitiesByTrack.end()) {
                 continue;
             }
@@ -376,7 +376,7 @@ void CompatMidiRendererInternal::collectMeasureEvents(EventsHolder& events, cons
                         NPlayEvent e(stored.type, outChannel, stored.dataA, stored.dataB);
                         e.originatingStaff = staffIdx;
                         // A program change goes just before whatever else happens at the tick.
-                        const bool program = stored.type == ME_CONTROLLER && stored.dataA == CTRL_PROGRAM;
+                        const bool program = stored.type == kMeController && stored.dataA == kCtrlProgram;
                         events[outChannel].insert({ program ? tick - 1 : tick, e });
                     }
                 }
@@ -385,11 +385,11 @@ void CompatMidiRendererInternal::collectMeasureEvents(EventsHolder& events, cons
             if (text->setAeolusStops()) {
                 const size_t outChannel = static_cast<size_t>(std::max(staff->channel(seg->tick(), 0), 0));
                 for (int group = 0; group < 4; ++group) {
-                    for (int stop = 0; stop < CMRI_ORGAN_STOPS[group]; ++stop) {
+                    for (int stop = 0; stop < kCmriOrganStops[group]; ++stop) {
                         const uint8_t on = text->getAeolusStop(group, stop) ? 96 : 80;
-                        events[outChannel].insert({ tick, NPlayEvent(ME_CONTROLLER, uint8_t(outChannel), CTRL_NRPN_LSB,
+                        events[outChannel].insert({ tick, NPlayEvent(kMeController, uint8_t(outChannel), kCtrlNrpnLsb,
                                                                      uint8_t(on + group)) });
-                        events[outChannel].insert({ tick, NPlayEvent(ME_CONTROLLER, uint8_t(outChannel), CTRL_NRPN_LSB,
+                        events[outChannel].insert({ tick, NPlayEvent(kMeController, uint8_t(outChannel), kCtrlNrpnLsb,
                                                                      uint8_t(stop)) });
                     }
                 }
@@ -404,8 +404,8 @@ void CompatMidiRendererInternal::doCollectMeasureEvents(EventsHolder& events, co
 {
     const Staff* masterStaff = m_score->masterScore()->staffById(staff->id());
     const staff_idx_t staffIdx = masterStaff ? masterStaff->idx() : staff->idx();
-    const size_t firstTrack = staffIdx * VOICES;
-    const size_t lastTrack = firstTrack + VOICES;
+    const size_t firstTrack = staffIdx * kVoices;
+    const size_t lastTrack = firstTrack + kVoices;
 
     for (Segment* seg = m->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
         for (EngravingItem* a : seg->annotations()) {
@@ -451,7 +451,7 @@ void CompatMidiRendererInternal::doCollectMeasureEvents(EventsHolder& events, co
                 if (pitch < 0 || pitch > 127) {
                     continue;
                 }
-                NPlayEvent on(ME_NOTEON, uint8_t(channel), uint8_t(pitch), uint8_t(std::clamp(velocity, 0, 127)));
+                NPlayEvent on(kMeNoteon, uint8_t(channel), uint8_t(pitch), uint8_t(std::clamp(velocity, 0, 127)));
                 on.harmony = harmony;
                 on.originatingStaff = staff->idx();
                 NPlayEvent off = on;
@@ -462,12 +462,12 @@ void CompatMidiRendererInternal::doCollectMeasureEvents(EventsHolder& events, co
         }
 
         for (size_t track = firstTrack; track < lastTrack; ++track) {
-            const Staff* trackStaff = m_score->staff(track / VOICES);
+            const Staff* trackStaff = m_score->staff(track / kVoices);
             if (!trackStaff || !trackStaff->isPrimaryStaff()) {
                 continue;
             }
             EngravingItem* item = seg->element(track);
-            Chord*& prev = prevChords[track % VOICES];
+            Chord*& prev = prevChords[track % kVoices];
             if (!item || item->type() != ElementType::CHORD) {
                 prev = nullptr;
                 continue;

@@ -24,7 +24,7 @@
 
 namespace tes::engraving {
 namespace {
-constexpr float CMS_WHEEL_PER_BEND_UNIT = 8192.0f / 600.0f;
+constexpr float kCmsWheelPerBendUnit = 8192.0f / 600.0f;
 
 VibratoParams getVibratoParams(VibratoType type)
 {
@@ -123,7 +123,7 @@ void CompatMidiRendererInternal::doRenderSpanners(EventsHolder& events, Spanner*
             const int32_t rangeStart = from;
             PitchWheelRenderer::PitchWheelFunction f { from, to - (to - from) % period, [rangeStart, height, low, period](int32_t t) {
                 const float phase = 2.0f * std::numbers::pi_v<float> * float(t - rangeStart) / float(period);
-                return static_cast<int32_t>(CMS_WHEEL_PER_BEND_UNIT * (height * std::asin(std::sin(phase)) + float(low)));
+                return static_cast<int32_t>(kCmsWheelPerBendUnit * (height * std::asin(std::sin(phase)) + float(low)));
             } };
             pitchWheelRenderer.addPitchWheelFunction(f, channel, s->staffIdx(), effect);
         }
@@ -132,7 +132,7 @@ void CompatMidiRendererInternal::doRenderSpanners(EventsHolder& events, Spanner*
 
     if (s->type() == ElementType::PEDAL) {
         const int start = s->tick().ticks();
-        NPlayEvent press(ME_CONTROLLER, uint8_t(channel), CTRL_SUSTAIN, 127);
+        NPlayEvent press(kMeController, uint8_t(channel), kCtrlSustain, 127);
         press.originatingStaff = s->staffIdx();
         press.effect = effect;
         events[channel].insert({ start >= 0 ? start + 2 : 1, press });

@@ -12,7 +12,7 @@
 
 namespace tes::engraving {
 namespace {
-constexpr double PAUSE_TOLERANCE = 1e-9;
+constexpr double kPauseTolerance = 1e-9;
 }
 
 void PauseMap::calculate(const Score* score)
@@ -41,7 +41,7 @@ void PauseMap::calculate(const Score* score)
                 break;
             }
             const int utick = tick + shift;
-            if (std::abs(event.pause) <= PAUSE_TOLERANCE) {
+            if (std::abs(event.pause) <= kPauseTolerance) {
                 if (tick != endTick) {
                     tempomap->insertEvent(utick + offsetAtUTick(utick), event);
                 }

@@ -138,7 +138,7 @@ void PitchWheelRenderer::renderChannelPitchWheel(EventsHolder& holder, const Pit
             }
             value = std::clamp<int64_t>(value, 0, maxValue);
             if (value != previous || ended || tick == rangeStart) {
-                NPlayEvent e(ME_PITCHBEND, uint8_t(channel), uint8_t(value % 128), uint8_t(value / 128));
+                NPlayEvent e(kMePitchbend, uint8_t(channel), uint8_t(value % 128), uint8_t(value / 128));
                 e.originatingStaff = staffIdx;
                 e.effect = effect;
                 events.insert({ tick, e });

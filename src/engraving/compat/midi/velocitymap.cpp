@@ -7,8 +7,8 @@
 
 namespace tes::engraving {
 namespace {
-constexpr int VELOCITY_DEFAULT = 80;
-constexpr int VELOCITY_STEP = 16;
+constexpr int kVelocityDefault = 80;
+constexpr int kVelocityStep = 16;
 
 int clampVelocity(int v)
 {
@@ -194,7 +194,7 @@ void VelocityMap::addMissingDynamicsAfterHairpins()
         const bool increasing = h.direction == ChangeDirection::INCREASING;
         const Fraction hairpinEnd = it->first + h.length;
         const VelocityEvent start = dynamicEventForTick(it->first);
-        const int target = clampVelocity(start.value + (increasing ? VELOCITY_STEP : -VELOCITY_STEP));
+        const int target = clampVelocity(start.value + (increasing ? kVelocityStep : -kVelocityStep));
         if (dynamicExistsOnTick(hairpinEnd)) {
             const int step = dynamicEventForTick(hairpinEnd).value - start.value;
             if ((increasing && step < 0) || (!increasing && step > 0)) {
@@ -214,7 +214,7 @@ void VelocityMap::fillHairpinsCache()
         if (!isHairpin(h)) {
             continue;
         }
-        int startValue = VELOCITY_DEFAULT;
+        int startValue = kVelocityDefault;
         const auto [first, last] = equal_range(it->first);
         auto dynamicHere = std::find_if(first, last, [](const value_type& v) { return isDynamic(v.second); });
         if (dynamicHere != last) {
@@ -254,7 +254,7 @@ int VelocityMap::val(const Fraction& tick) const
 {
     auto after = upper_bound(tick);
     if (after == begin()) {
-        return VELOCITY_DEFAULT;
+        return kVelocityDefault;
     }
     const auto lastEvent = std::prev(after);
     const Fraction k = lastEvent->first;

@@ -26,7 +26,7 @@ Ret DrawDataComparator::compare(const io::path_t& ref, const io::path_t& test, c
     }
     io::Dir::mkpath(io::dirpath(diffFile));
     DrawDataRW::writeDiff(diffFile, diff);
-    return Ret(DRAWDATA_DIFFERENT, "drawdata is different");
+    return Ret(kDrawdataDifferent, "drawdata is different");
 }
 
 Diff DrawDataComparator::compare(const DrawDataPtr& ref, const DrawDataPtr& test)

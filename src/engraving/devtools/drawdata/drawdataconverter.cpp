@@ -16,7 +16,7 @@ using namespace orva::draw;
 
 namespace tes::engraving {
 namespace {
-constexpr int CONVERTER_DOTS_PER_METRE = 14173; // 360 dpi
+constexpr int kConverterDotsPerMetre = 14173; // 360 dpi
 
 // The picture size of a recording's viewport; false when it is not a usable picture
 // size (not finite, empty or beyond the cap: the numbers come from a file; a side that
@@ -26,7 +26,7 @@ bool converterPictureSize(const DrawDataPtr& data, int& width, int& height)
     const double w = std::nearbyint(data->viewport.width());
     const double h = std::nearbyint(data->viewport.height());
     if (!std::isfinite(w) || !std::isfinite(h) || w < 1.0 || h < 1.0
-        || w > DrawDataConverter::MAX_PICTURE_SIDE || h > DrawDataConverter::MAX_PICTURE_SIDE) {
+        || w > DrawDataConverter::kMaxPictureSide || h > DrawDataConverter::kMaxPictureSide) {
         LOGE() << "picture size out of range: " << w << " x " << h;
         return false;
     }
@@ -110,8 +110,8 @@ Pixmap DrawDataConverter::drawDataToPixmap(const DrawDataPtr& data)
         return Pixmap();
     }
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(CONVERTER_DOTS_PER_METRE);
-    image.setDotsPerMeterY(CONVERTER_DOTS_PER_METRE);
+    image.setDotsPerMeterX(kConverterDotsPerMetre);
+    image.setDotsPerMeterY(kConverterDotsPerMetre);
     image.fill(Qt::white);
     {
         Painter painter(&image, "DrawData");
@@ -124,8 +124,8 @@ Pixmap DrawDataConverter::drawDataToPixmap(const DrawDataPtr& data)
 void DrawDataConverter::drawOnPixmap(Pixmap& px, const DrawDataPtr& data, const Color& color)
 {
     QImage image = Pixmap::toQImage(px);
-    image.setDotsPerMeterX(CONVERTER_DOTS_PER_METRE);
-    image.setDotsPerMeterY(CONVERTER_DOTS_PER_METRE);
+    image.setDotsPerMeterX(kConverterDotsPerMetre);
+    image.setDotsPerMeterY(kConverterDotsPerMetre);
     {
         Painter painter(&image, "DrawData");
         DrawDataPaint::paint(&painter, data, color);

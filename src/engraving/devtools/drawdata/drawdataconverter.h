@@ -13,7 +13,7 @@ class DrawDataConverter
 {
 public:
     //! Pictures larger than this on either side are refused: the size comes from the file.
-    static constexpr int MAX_PICTURE_SIDE = 32768;
+    static constexpr int kMaxPictureSide = 32768;
 
     static orva::Ret drawDataToPng(const orva::io::path_t& dataFile, const orva::io::path_t& outFile);
     //! The added side of the difference in red over the reference (when given) in grey,

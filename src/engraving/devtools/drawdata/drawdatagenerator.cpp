@@ -30,8 +30,8 @@ using namespace orva::draw;
 
 namespace tes::engraving {
 namespace {
-constexpr int DRAWDATA_DPI = 360;
-constexpr int DRAWDATA_DOTS_PER_METRE = 14173;
+constexpr int kDrawdataDpi = 360;
+constexpr int kDrawdataDotsPerMetre = 14173;
 
 // Loading fails or writing fails: both are worth a code of their own in a batch report.
 Ret drawdataFailure(const std::string& text)
@@ -128,7 +128,7 @@ DrawDataPtr DrawDataGenerator::genDrawData(const io::path_t& scoreFile, const Ge
         opt.pageTo = -1;
         opt.copies = 1;
         opt.trimMargin = -1;
-        opt.targetDpi = DRAWDATA_DPI;
+        opt.targetDpi = kDrawdataDpi;
         renderer->paintScore(&painter, score.get(), opt);
         painter.endDraw();
     }
@@ -149,10 +149,10 @@ Pixmap DrawDataGenerator::genImage(const io::path_t& scoreFile)
     }
 
     const SizeF inches = renderer->pageSizeInch(score.get());
-    QImage image(static_cast<int>(std::nearbyint(inches.width() * DRAWDATA_DPI)),
-                 static_cast<int>(std::nearbyint(inches.height() * DRAWDATA_DPI)), QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(DRAWDATA_DOTS_PER_METRE);
-    image.setDotsPerMeterY(DRAWDATA_DOTS_PER_METRE);
+    QImage image(static_cast<int>(std::nearbyint(inches.width() * kDrawdataDpi)),
+                 static_cast<int>(std::nearbyint(inches.height() * kDrawdataDpi)), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(kDrawdataDotsPerMetre);
+    image.setDotsPerMeterY(kDrawdataDotsPerMetre);
     image.fill(Qt::white);
     {
         Painter painter(&image, "DrawData");
@@ -165,7 +165,7 @@ Pixmap DrawDataGenerator::genImage(const io::path_t& scoreFile)
         opt.pageTo = 0;
         opt.copies = 1;
         opt.trimMargin = -1;
-        opt.targetDpi = DRAWDATA_DPI;
+        opt.targetDpi = kDrawdataDpi;
         renderer->paintScore(&painter, score.get(), opt);
         painter.endDraw();
     }

@@ -31,7 +31,7 @@ protected:
     {
         std::vector<Fraction> ticks;
         for (const Segment* s = m->first(SegmentType::TimeTick); s; s = s->next(SegmentType::TimeTick)) {
-            if (s->element(staffIdx * VOICES)) {
+            if (s->element(staffIdx * kVoices)) {
                 ticks.push_back(s->rtick().reduced());
             }
         }

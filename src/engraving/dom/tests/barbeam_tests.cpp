@@ -387,7 +387,7 @@ protected:
         score = tes::engraving::tests::makeTestScore(3);
         measure = tes::engraving::tests::appendTestMeasures(score.get(), 1).front();
         for (staff_idx_t i = 0; i < 3; ++i) {
-            measure->setEndBarLineType(BarLineType::NORMAL, i * VOICES);
+            measure->setEndBarLineType(BarLineType::NORMAL, i * kVoices);
         }
     }
 

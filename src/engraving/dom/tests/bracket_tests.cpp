@@ -21,10 +21,10 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int KEY_RIGHT = 0x01000014;
-constexpr int KEY_UP = 0x01000013;
-constexpr int KEY_DOWN = 0x01000015;
-constexpr int SHIFT = 0x02000000;
+constexpr int kKeyRight = 0x01000014;
+constexpr int kKeyUp = 0x01000013;
+constexpr int kKeyDown = 0x01000015;
+constexpr int kShift = 0x02000000;
 
 class BracketsTests : public ::testing::Test
 {
@@ -116,21 +116,21 @@ TEST_F(BracketsTests, keys_change_span_and_column_within_their_limits)
     EditData ed;
     score->startCmd();
 
-    ed.key = KEY_UP; // span 1 cannot shrink
+    ed.key = kKeyUp; // span 1 cannot shrink
     EXPECT_FALSE(bracket->edit(ed));
-    ed.key = KEY_DOWN;
+    ed.key = kKeyDown;
     EXPECT_TRUE(bracket->edit(ed));
     EXPECT_EQ(item->bracketSpan(), 2);
 
-    ed.key = KEY_RIGHT;
-    ed.modifiers = SHIFT; // column 0: handled, nothing changes
+    ed.key = kKeyRight;
+    ed.modifiers = kShift; // column 0: handled, nothing changes
     EXPECT_TRUE(bracket->edit(ed));
     EXPECT_EQ(item->column(), 0u);
     ed.modifiers = 0;
     EXPECT_FALSE(bracket->edit(ed));
 
     bracket->setStaffSpan(0, 5); // already at the system's last staff
-    ed.key = KEY_DOWN;
+    ed.key = kKeyDown;
     EXPECT_FALSE(bracket->isEditAllowed(ed));
     score->endCmd();
 }

@@ -38,7 +38,7 @@ bool readBytes(ChordList& cl, const ByteArray& data)
     return cl.read(&buf);
 }
 
-const char* const MINIMAL_LIST =
+const char* const kMinimalList =
     "<autoAdjust mag=\"0.8\" adjust=\"-2\">1</autoAdjust>"
     "<font family=\"default\"><mag>1</mag><sym name=\"flat\" code=\"0xED60\"/><sym name=\"add\" value=\"add\"/></font>"
     "<font family=\"ScoreText\" class=\"extension\"><mag>0.5</mag><sym class=\"accidental\" name=\"es\" code=\"0xED61\"/></font>"
@@ -76,7 +76,7 @@ TEST(ChordListTests, written_list_reads_back_the_same)
 {
     ChordList cl;
     cl.configureAutoAdjust(0.5, 0.0, 1.0, 0.0, 0.75, false, false, String(u"Bravura Text"));
-    ASSERT_TRUE(readText(cl, MINIMAL_LIST));
+    ASSERT_TRUE(readText(cl, kMinimalList));
     const ByteArray first = writeList(cl);
 
     ChordList back;
@@ -196,7 +196,7 @@ TEST(ChordListTests, render_list_text_form)
 TEST(ChordListTests, unload_keeps_function_and_bass_offset_programs)
 {
     ChordList cl;
-    readText(cl, MINIMAL_LIST);
+    readText(cl, kMinimalList);
     cl.unload();
     EXPECT_FALSE(cl.loaded());
     EXPECT_TRUE(cl.empty());

@@ -69,7 +69,7 @@ TEST_F(ConnectorInfoTests, records_of_other_types_never_link)
     makePair();
     second->setType(ElementType::TIE);
     EXPECT_FALSE(first->connect(second.get()));
-    EXPECT_EQ(first->connectionDistance(*second), ConnectorInfo::NO_CONNECTION);
+    EXPECT_EQ(first->connectionDistance(*second), ConnectorInfo::kNoConnection);
 }
 
 TEST_F(ConnectorInfoTests, single_piece_is_its_own_chain)
@@ -96,8 +96,8 @@ TEST_F(ConnectorInfoTests, distance_weighs_measures_over_positions_over_tracks)
         { connLoc(1, Fraction(1, 4)), connLoc(0, Fraction(1, 4)), 250000, "a quarter away" },
         { connLoc(1, Fraction(0, 1), 1), connLoc(0, Fraction(0, 1), 1), 100, "one track away" },
         // Measures from a damaged file: the distance saturates instead of wrapping to a small one.
-        { connLoc(2000000000), connLoc(1999999999), ConnectorInfo::NO_CONNECTION, "far beyond 32 bits" },
-        { connLoc(3), connLoc(1), ConnectorInfo::NO_CONNECTION, "relative places differ" },
+        { connLoc(2000000000), connLoc(1999999999), ConnectorInfo::kNoConnection, "far beyond 32 bits" },
+        { connLoc(3), connLoc(1), ConnectorInfo::kNoConnection, "relative places differ" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

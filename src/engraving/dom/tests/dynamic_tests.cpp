@@ -43,8 +43,8 @@ protected:
     Segment* seg1 = nullptr;
 };
 
-const String PIANO = u"<sym>dynamicPiano</sym>";
-const String FORTE = u"<sym>dynamicForte</sym>";
+const String kPiano = u"<sym>dynamicPiano</sym>";
+const String kForte = u"<sym>dynamicForte</sym>";
 }
 
 TEST(DynamicTableTests, the_table_has_a_row_per_type_in_value_order)
@@ -71,17 +71,17 @@ TEST(DynamicTableTests, text_parsing_finds_the_first_dynamic_word_or_symbol_run)
         String markup;
     };
     const std::vector<Case> cases = {
-        { u"sfz", DynamicType::SFZ, String(u"<sym>dynamicSforzando</sym>") + FORTE + u"<sym>dynamicZ</sym>" },
-        { PIANO + PIANO, DynamicType::PP, PIANO + PIANO },
+        { u"sfz", DynamicType::SFZ, String(u"<sym>dynamicSforzando</sym>") + kForte + u"<sym>dynamicZ</sym>" },
+        { kPiano + kPiano, DynamicType::PP, kPiano + kPiano },
         { u"hello", DynamicType::OTHER, u"hello" },
-        { u"poco p", DynamicType::P, String(u"poco ") + PIANO },
+        { u"poco p", DynamicType::P, String(u"poco ") + kPiano },
         { u"p>", DynamicType::OTHER, u"p>" },
-        { u"rz f", DynamicType::F, String(u"rz ") + FORTE },
-        { u"mf dolce", DynamicType::MF, String(u"<sym>dynamicMezzo</sym>") + FORTE + u" dolce" },
+        { u"rz f", DynamicType::F, String(u"rz ") + kForte },
+        { u"mf dolce", DynamicType::MF, String(u"<sym>dynamicMezzo</sym>") + kForte + u" dolce" },
         { u"pfx", DynamicType::OTHER, u"pfx" },
         { u"<sym>dynamicMezzo</sym>", DynamicType::M, u"<sym>dynamicMezzo</sym>" },
         { u"<sym>unclosed", DynamicType::OTHER, u"<sym>unclosed" },
-        { u"più f", DynamicType::F, String(u"più ") + FORTE },
+        { u"più f", DynamicType::F, String(u"più ") + kForte },
     };
     for (const Case& c : cases) {
         const auto [type, markup] = Dynamic::parseDynamicText(c.text);
@@ -217,10 +217,10 @@ TEST_F(DynamicsTests, setting_the_type_from_text_sets_markup_and_type)
     std::unique_ptr<Dynamic> d = makeDynamic(seg1, DynamicType::OTHER);
     EXPECT_TRUE(d->setProperty(Pid::DYNAMIC_TYPE, String(u"ff")));
     EXPECT_EQ(d->dynamicType(), DynamicType::FF);
-    EXPECT_EQ(d->xmlText(), FORTE + FORTE);
+    EXPECT_EQ(d->xmlText(), kForte + kForte);
     EXPECT_TRUE(d->setProperty(Pid::DYNAMIC_TYPE, DynamicType::P));
     EXPECT_EQ(d->dynamicType(), DynamicType::P);
-    EXPECT_EQ(d->xmlText(), FORTE + FORTE) << "a type value leaves the text alone";
+    EXPECT_EQ(d->xmlText(), kForte + kForte) << "a type value leaves the text alone";
 }
 
 TEST_F(DynamicsTests, snapping_an_expression_resets_its_offset_only_when_switched_on)

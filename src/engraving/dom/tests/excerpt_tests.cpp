@@ -61,7 +61,7 @@ protected:
                 Segment* s = measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
                 for (size_t st = 0; st < master->nstaves(); ++st) {
                     Rest* rest = Factory::createRest(s);
-                    rest->setTrack(st * VOICES);
+                    rest->setTrack(st * kVoices);
                     rest->setTicks(Fraction(1, 4));
                     s->add(rest);
                 }

@@ -11,7 +11,7 @@ struct ExpectedHeadRow {
     std::array<const char*, 4> up;
 };
 
-inline constexpr ExpectedHeadRow EXPECTED_HEAD_ROWS[] = {
+inline constexpr ExpectedHeadRow kExpectedHeadRows[] = {
     { "normal", { "noteheadWhole", "noteheadHalf", "noteheadBlack", "noteheadDoubleWhole" }, { "noteheadWhole", "noteheadHalf", "noteheadBlack", "noteheadDoubleWhole" } },
     { "cross", { "noteheadXWhole", "noteheadXHalf", "noteheadXBlack", "noteheadXDoubleWhole" }, { "noteheadXWhole", "noteheadXHalf", "noteheadXBlack", "noteheadXDoubleWhole" } },
     { "plus", { "noteheadPlusWhole", "noteheadPlusHalf", "noteheadPlusBlack", "noteheadPlusDoubleWhole" }, { "noteheadPlusWhole", "noteheadPlusHalf", "noteheadPlusBlack", "noteheadPlusDoubleWhole" } },

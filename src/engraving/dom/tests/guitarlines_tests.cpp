@@ -676,7 +676,7 @@ TEST_F(GuitarScoreTests, change_bend_amount_makes_a_dive_slack_or_repitches_the_
 {
     std::vector<Note*> n = notes({ 60, 58, 60, 62 });
     GuitarBend* dive = bend(n[0], n[1], GuitarBendType::DIVE);
-    dive->changeBendAmount(GuitarBend::SLACK_BEND_AMOUNT);
+    dive->changeBendAmount(GuitarBend::kSlackBendAmount);
     EXPECT_TRUE(dive->isSlack());
     EXPECT_EQ(n[1]->headGroup(), NoteHeadGroup::HEAD_CROSS);
     dive->computeBendAmount();

@@ -302,7 +302,7 @@ TEST_F(ImageFileTests, a_huge_picture_named_by_a_score_file_is_refused)
 {
     QFile big(scoreDir + "/big.png");
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(big.resize(qint64(Image::MAX_SCORE_FILE_PICTURE_BYTES) + 1));
+    ASSERT_TRUE(big.resize(qint64(Image::kMaxScoreFilePictureBytes) + 1));
     big.close();
     std::unique_ptr<Image> img = makeImage();
     EXPECT_FALSE(img->loadFromFile(io::path_t("big.png")));

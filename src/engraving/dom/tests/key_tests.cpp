@@ -28,10 +28,10 @@ KeySigEvent eventInKey(Key k)
     return ev;
 }
 
-constexpr int STEP_C = 0;
-constexpr int STEP_F = 3;
-constexpr int STEP_G = 4;
-constexpr int STEP_B = 6;
+constexpr int kStepC = 0;
+constexpr int kStepF = 3;
+constexpr int kStepG = 4;
+constexpr int kStepB = 6;
 }
 
 TEST(KeySigEventTests, keys_are_limited_to_seven_accidentals)
@@ -105,18 +105,18 @@ TEST(KeySigEventTests, sym_in_key_follows_the_key_accidentals)
     const KeySigEvent d = eventInKey(Key::D);
     const KeySigEvent f = eventInKey(Key::F);
 
-    EXPECT_EQ(d.symInKey(SymId::accidentalNatural, degreeOfStep(d, STEP_F)), SymId::accidentalSharp);
-    EXPECT_EQ(d.symInKey(SymId::accidentalNatural, degreeOfStep(d, STEP_G)), SymId::accidentalNatural);
-    EXPECT_EQ(g.symInKey(SymId::accidentalNatural, degreeOfStep(g, STEP_F)), SymId::accidentalSharp);
-    EXPECT_EQ(f.symInKey(SymId::accidentalFlat, degreeOfStep(f, STEP_B)), SymId::accidentalDoubleFlat);
+    EXPECT_EQ(d.symInKey(SymId::accidentalNatural, degreeOfStep(d, kStepF)), SymId::accidentalSharp);
+    EXPECT_EQ(d.symInKey(SymId::accidentalNatural, degreeOfStep(d, kStepG)), SymId::accidentalNatural);
+    EXPECT_EQ(g.symInKey(SymId::accidentalNatural, degreeOfStep(g, kStepF)), SymId::accidentalSharp);
+    EXPECT_EQ(f.symInKey(SymId::accidentalFlat, degreeOfStep(f, kStepB)), SymId::accidentalDoubleFlat);
     EXPECT_EQ(c.symInKey(SymId::accidentalNatural, 3), SymId::accidentalNatural);
     EXPECT_EQ(c.symInKey(SymId::accidentalBakiyeFlat, 3), SymId::accidentalBakiyeFlat);
     EXPECT_EQ(d.symInKey(SymId::accidentalBakiyeFlat, 0), SymId::noSym);
 
     // Nothing lies before the first position of the table.
-    EXPECT_EQ(f.symInKey(SymId::noSym, degreeOfStep(f, STEP_B)), SymId::noSym);
+    EXPECT_EQ(f.symInKey(SymId::noSym, degreeOfStep(f, kStepB)), SymId::noSym);
     // A repeated symbol is found at its first position.
-    EXPECT_EQ(d.symInKey(SymId::accidentalFiveQuarterTonesFlatArrowDown, degreeOfStep(d, STEP_C)),
+    EXPECT_EQ(d.symInKey(SymId::accidentalFiveQuarterTonesFlatArrowDown, degreeOfStep(d, kStepC)),
               SymId::accidentalThreeQuarterTonesFlatArrowDown);
 }
 
@@ -124,13 +124,13 @@ TEST(AccidentalStateTests, init_from_a_key_alters_its_steps_in_every_octave)
 {
     AccidentalState as;
     as.init(Key::A);
-    for (int line = 0; line < AccidentalState::LINES; ++line) {
+    for (int line = 0; line < AccidentalState::kLines; ++line) {
         const int step = line % 7;
-        const bool sharp = step == STEP_F || step == STEP_C || step == STEP_G;
+        const bool sharp = step == kStepF || step == kStepC || step == kStepG;
         EXPECT_EQ(as.accidentalVal(line), sharp ? AccidentalVal::SHARP : AccidentalVal::NATURAL) << line;
     }
     as.init(Key::B_B);
-    EXPECT_EQ(as.accidentalVal(STEP_B + 70 - 7), AccidentalVal::FLAT);
+    EXPECT_EQ(as.accidentalVal(kStepB + 70 - 7), AccidentalVal::FLAT);
     EXPECT_EQ(as.accidentalVal(2 + 35), AccidentalVal::FLAT); // E
     EXPECT_EQ(as.accidentalVal(5 + 35), AccidentalVal::NATURAL); // A
 }
@@ -184,9 +184,9 @@ TEST(AccidentalStateTests, custom_symbols_set_their_steps)
     ev.customKeyDefs().push_back({ 6, SymId::accidentalFlat, 0.0, 0 });  // B
     AccidentalState as;
     as.init(ev);
-    EXPECT_EQ(as.accidentalVal(35 + STEP_F), AccidentalVal::SHARP);
-    EXPECT_EQ(as.accidentalVal(STEP_B), AccidentalVal::FLAT);
-    EXPECT_EQ(as.accidentalVal(35 + STEP_G), AccidentalVal::NATURAL);
+    EXPECT_EQ(as.accidentalVal(35 + kStepF), AccidentalVal::SHARP);
+    EXPECT_EQ(as.accidentalVal(kStepB), AccidentalVal::FLAT);
+    EXPECT_EQ(as.accidentalVal(35 + kStepG), AccidentalVal::NATURAL);
 }
 
 TEST(KeyListTests, keys_in_force_and_their_neighbours)

@@ -13,9 +13,9 @@ using namespace tes::engraving;
 using namespace tes::engraving::scoreopstest;
 
 namespace {
-constexpr int KEY_LEFT = 0x01000012;
-constexpr int KEY_RIGHT = 0x01000014;
-constexpr int SHIFT = 0x02000000;
+constexpr int kKeyLeft = 0x01000012;
+constexpr int kKeyRight = 0x01000014;
+constexpr int kShift = 0x02000000;
 
 class LineSegmentEditTests : public ScoreOpsFixture
 {
@@ -37,7 +37,7 @@ protected:
     static LineSegment* segmentOf(TextLine* l) { return static_cast<LineSegment*>(l->frontSegment()); }
 
     //! One key press on a grip of the line's segment, as one command.
-    bool press(TextLine* l, Grip grip, int key, int modifiers = SHIFT)
+    bool press(TextLine* l, Grip grip, int key, int modifiers = kShift)
     {
         EditData ed;
         ed.curGrip = grip;
@@ -62,11 +62,11 @@ TEST_F(LineSegmentEditTests, shift_arrows_move_the_gripped_end_to_the_neighbouri
     };
     // The line runs over the first two beats of the first measure.
     const Case cases[] = {
-        { "end right", Grip::END, KEY_RIGHT, SHIFT, 0, 3 },
-        { "end left", Grip::END, KEY_LEFT, SHIFT, 0, 1 },
-        { "middle grip moves the end", Grip::MIDDLE, KEY_RIGHT, SHIFT, 0, 3 },
-        { "start right", Grip::START, KEY_RIGHT, SHIFT, 1, 1 },
-        { "without Shift nothing moves", Grip::END, KEY_RIGHT, 0, 0, 2 },
+        { "end right", Grip::END, kKeyRight, kShift, 0, 3 },
+        { "end left", Grip::END, kKeyLeft, kShift, 0, 1 },
+        { "middle grip moves the end", Grip::MIDDLE, kKeyRight, kShift, 0, 3 },
+        { "start right", Grip::START, kKeyRight, kShift, 1, 1 },
+        { "without Shift nothing moves", Grip::END, kKeyRight, 0, 0, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +84,7 @@ TEST_F(LineSegmentEditTests, a_moved_end_leaves_time_tick_anchors_that_the_next_
 {
     TextLine* l = addLine(0, 2);
     for (const Fraction& expected : { Fraction(3, 4), Fraction(7, 8) }) {
-        press(l, Grip::END, KEY_RIGHT);
+        press(l, Grip::END, kKeyRight);
         EXPECT_EQ(l->tick2(), expected);
     }
 }
@@ -92,7 +92,7 @@ TEST_F(LineSegmentEditTests, a_moved_end_leaves_time_tick_anchors_that_the_next_
 TEST_F(LineSegmentEditTests, an_end_never_passes_the_other_end)
 {
     TextLine* l = addLine(0, 1);
-    EXPECT_TRUE(press(l, Grip::START, KEY_RIGHT)) << "the key is taken";
+    EXPECT_TRUE(press(l, Grip::START, kKeyRight)) << "the key is taken";
     EXPECT_EQ(l->tick(), Fraction(0, 1));
     EXPECT_EQ(l->ticks(), Fraction(1, 4));
 }

@@ -33,9 +33,9 @@ Location loc(int staff, int voice, int measure, const Fraction& frac, bool rel =
 TEST(LocationTests, a_new_location_is_absent_and_absolute)
 {
     const Location l;
-    EXPECT_EQ(l.staff(), Location::ABSENT);
-    EXPECT_EQ(l.track(), Location::ABSENT);
-    EXPECT_EQ(l.frac().numerator(), Location::ABSENT);
+    EXPECT_EQ(l.staff(), Location::kAbsent);
+    EXPECT_EQ(l.track(), Location::kAbsent);
+    EXPECT_EQ(l.frac().numerator(), Location::kAbsent);
     EXPECT_FALSE(l.isRelative());
 }
 
@@ -46,8 +46,8 @@ TEST(LocationTests, tracks_split_into_staff_and_voice)
     EXPECT_EQ(l.staff(), 2);
     EXPECT_EQ(l.voice(), 1);
     EXPECT_EQ(l.track(), 9);
-    l.setVoice(Location::ABSENT);
-    EXPECT_EQ(l.track(), Location::ABSENT);
+    l.setVoice(Location::kAbsent);
+    EXPECT_EQ(l.track(), Location::kAbsent);
 }
 
 TEST(LocationTests, relative_and_absolute_convert_both_ways)
@@ -104,9 +104,9 @@ TEST(LocationTests, note_and_grace_indices_come_from_the_chord)
     chord->notes().push_back(n2.get());
     chord->notes().push_back(n3.get());
     EXPECT_EQ(Location::note(n2.get()), 1);
-    EXPECT_EQ(Location::note(chord.get()), Location::ABSENT);
+    EXPECT_EQ(Location::note(chord.get()), Location::kAbsent);
 
-    EXPECT_EQ(Location::graceIndex(chord.get()), Location::ABSENT);
+    EXPECT_EQ(Location::graceIndex(chord.get()), Location::kAbsent);
     chord->setNoteType(NoteType::ACCIACCATURA);
     chord->setGraceIndex(2);
     EXPECT_EQ(Location::graceIndex(chord.get()), 2);
@@ -162,7 +162,7 @@ TEST_F(LocatedScoreTests, filling_takes_only_the_absent_parts_from_the_item)
     EXPECT_EQ(abs.track(), 5);
     EXPECT_EQ(abs.frac(), Fraction(9, 4));
     EXPECT_EQ(abs.measure(), 0);
-    EXPECT_EQ(abs.note(), Location::ABSENT);
+    EXPECT_EQ(abs.note(), Location::kAbsent);
 
     Location rel = Location::relative();
     rel.setStaff(0);

@@ -16,8 +16,8 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-constexpr int LYRICS_KEY_LEFT = 0x01000012;
-constexpr int LYRICS_KEY_RIGHT = 0x01000014;
+constexpr int kLyricsKeyLeft = 0x01000012;
+constexpr int kLyricsKeyRight = 0x01000014;
 
 // One staff, two 4/4 measures of quarter chords in voice 1.
 class LyricsTests : public scoreopstest::ScoreOpsFixture
@@ -310,10 +310,10 @@ TEST_F(LyricsTests, keys_that_move_to_the_next_syllable_are_left_to_the_caller)
         { 0x01000013, 0, 1, true, "up" },
         { 0x01000003, 0, 0, true, "backspace at the start" },
         { 0x01000003, 0, 1, false, "backspace inside" },
-        { LYRICS_KEY_LEFT, 0, 0, true, "left at the start" },
-        { LYRICS_KEY_LEFT, 0, 1, false, "left inside" },
-        { LYRICS_KEY_RIGHT, 0, 2, true, "right at the end" },
-        { LYRICS_KEY_RIGHT, 0, 1, false, "right inside" },
+        { kLyricsKeyLeft, 0, 0, true, "left at the start" },
+        { kLyricsKeyLeft, 0, 1, false, "left inside" },
+        { kLyricsKeyRight, 0, 2, true, "right at the end" },
+        { kLyricsKeyRight, 0, 1, false, "right inside" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

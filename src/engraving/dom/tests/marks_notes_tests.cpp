@@ -23,9 +23,9 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int MARKS_SHIFT = 0x02000000;
-constexpr int MARKS_KEY_UP = 0x01000013;
-constexpr int MARKS_KEY_DOWN = 0x01000015;
+constexpr int kMarksShift = 0x02000000;
+constexpr int kMarksKeyUp = 0x01000013;
+constexpr int kMarksKeyDown = 0x01000015;
 }
 
 class MarksNotesTests : public markstest::MarksFixture
@@ -48,7 +48,7 @@ protected:
     {
         EditData ed;
         ed.curGrip = grip;
-        ed.modifiers = MARKS_SHIFT;
+        ed.modifiers = kMarksShift;
         ed.key = key;
         return a->edit(ed);
     }
@@ -63,15 +63,15 @@ TEST_F(MarksNotesTests, arpeggio_end_moves_to_the_next_chord_of_the_part_and_bac
     EXPECT_EQ(a->span(), 1);
     EXPECT_EQ(upper->spanArpeggio(), a);
 
-    EXPECT_FALSE(shiftKey(a, Grip::MIDDLE, MARKS_KEY_DOWN));
-    EXPECT_TRUE(shiftKey(a, Grip::END, MARKS_KEY_UP)); // span 1: nothing to shorten
+    EXPECT_FALSE(shiftKey(a, Grip::MIDDLE, kMarksKeyDown));
+    EXPECT_TRUE(shiftKey(a, Grip::END, kMarksKeyUp)); // span 1: nothing to shorten
     EXPECT_EQ(a->span(), 1);
 
-    EXPECT_TRUE(shiftKey(a, Grip::END, MARKS_KEY_DOWN));
+    EXPECT_TRUE(shiftKey(a, Grip::END, kMarksKeyDown));
     EXPECT_EQ(a->span(), 5);
     EXPECT_EQ(lower->spanArpeggio(), a);
 
-    EXPECT_TRUE(shiftKey(a, Grip::END, MARKS_KEY_UP));
+    EXPECT_TRUE(shiftKey(a, Grip::END, kMarksKeyUp));
     EXPECT_EQ(a->span(), 1);
     EXPECT_EQ(lower->spanArpeggio(), nullptr);
 }
@@ -92,7 +92,7 @@ TEST_F(MarksNotesTests, deleted_arpeggio_leaves_no_chord_pointing_at_it)
     Chord* upper = chordAt(0, 0, 0);
     Chord* lower = chordAt(0, 0, 4);
     Arpeggio* a = addArpeggio(upper);
-    shiftKey(a, Grip::END, MARKS_KEY_DOWN);
+    shiftKey(a, Grip::END, kMarksKeyDown);
     ASSERT_EQ(lower->spanArpeggio(), a);
     upper->remove(a);
     delete a;

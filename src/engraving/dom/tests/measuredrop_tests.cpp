@@ -35,7 +35,7 @@ protected:
     {
         EditData ed;
         ed.dropElement = item;
-        ed.track = staffIdx * VOICES;
+        ed.track = staffIdx * kVoices;
         ed.modifiers = control ? EditData::ControlModifier : 0;
         score->startCmd();
         EngravingItem* result = m->drop(ed);

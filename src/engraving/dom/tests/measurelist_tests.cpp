@@ -214,7 +214,7 @@ TEST_F(MeasureListTests, measure_defaults_and_per_staff_records)
     EXPECT_EQ(m->staffCount(), 3u);
     for (staff_idx_t i = 0; i < 3; ++i) {
         ASSERT_NE(m->staffLines(i), nullptr);
-        EXPECT_EQ(m->staffLines(i)->track(), i * VOICES);
+        EXPECT_EQ(m->staffLines(i)->track(), i * kVoices);
     }
     EXPECT_EQ(m->ticks(), Fraction(4, 4));
     EXPECT_EQ(m->timesig(), Fraction(4, 4));

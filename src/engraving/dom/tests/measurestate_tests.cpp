@@ -29,7 +29,7 @@ namespace {
 class MeasureStateTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     Rest* wholeRest(Measure* m, track_idx_t track)
     {
@@ -359,7 +359,7 @@ namespace {
 class MeasureAccidentalTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     void SetUp() override
     {

@@ -102,7 +102,7 @@ TEST_F(NotesTests, a_new_note_has_one_default_play_event_and_no_spelling)
     EXPECT_EQ(n->playEvents()[0], (NoteEvent { 0, 0, 1000 }));
     EXPECT_EQ(n->tpc1(), -9);
     EXPECT_EQ(n->tpc2(), -9);
-    EXPECT_EQ(n->storedLine(), Note::INVALID_LINE);
+    EXPECT_EQ(n->storedLine(), Note::kInvalidLine);
     EXPECT_EQ(n->headGroup(), NoteHeadGroup::HEAD_NORMAL);
     EXPECT_EQ(n->veloType(), VeloType::USER_VAL);
     EXPECT_TRUE(n->play());
@@ -153,8 +153,8 @@ TEST_F(NotesTests, a_transposing_instrument_gets_its_written_spelling_and_keeps_
 
 TEST_F(NotesTests, a_default_coloured_note_on_a_text_style_tablature_takes_the_fret_colour)
 {
-    StaffType::initStaffTypes(orva::Color::BLACK);
-    score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::RED));
+    StaffType::initStaffTypes(orva::Color::kBlack);
+    score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::kRed));
     const orva::Color plain = makeChord()->color();   // what a new item gets
     const orva::Color blue(0, 0, 255);
     const orva::Color green(0, 128, 0);
@@ -167,8 +167,8 @@ TEST_F(NotesTests, a_default_coloured_note_on_a_text_style_tablature_takes_the_f
         orva::Color after;
     };
     const Case cases[] = {
-        { "tablature with fret text style", StaffTypes::TAB_6COMMON, true, plain, false, orva::Color::RED },
-        { "the same when pasted", StaffTypes::TAB_6COMMON, true, plain, true, orva::Color::RED },
+        { "tablature with fret text style", StaffTypes::TAB_6COMMON, true, plain, false, orva::Color::kRed },
+        { "the same when pasted", StaffTypes::TAB_6COMMON, true, plain, true, orva::Color::kRed },
         { "a colour of the user's stays", StaffTypes::TAB_6COMMON, true, blue, false, blue },
         { "tablature with its own fret font", StaffTypes::TAB_6COMMON, false, plain, false, plain },
         { "a pitched staff", StaffTypes::STANDARD, true, plain, false, plain },
@@ -185,13 +185,13 @@ TEST_F(NotesTests, a_default_coloured_note_on_a_text_style_tablature_takes_the_f
         EXPECT_EQ(n->color(), c.after);
         // The fret colour is the note's default there, so the writer leaves it out.
         const bool takesFretColour = c.preset != StaffTypes::STANDARD && c.fretTextStyle;
-        EXPECT_EQ(n->propertyDefault(Pid::COLOR).value<orva::Color>(), takesFretColour ? orva::Color::RED : plain);
+        EXPECT_EQ(n->propertyDefault(Pid::COLOR).value<orva::Color>(), takesFretColour ? orva::Color::kRed : plain);
 
         // A new fret colour in the style reaches the note.
         score->style().set(Sid::tabFretNumberColor, PropertyValue(green));
         n->styleChanged();
         EXPECT_EQ(n->color(), takesFretColour ? green : c.after);
-        score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::RED));
+        score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::kRed));
     }
 }
 
@@ -224,11 +224,11 @@ TEST_F(NotesTests, line_follows_spelling_and_clef)
 
 TEST_F(NotesTests, every_head_row_gives_its_glyphs_for_both_stem_directions)
 {
-    using tes::engraving::tests::EXPECTED_HEAD_ROWS;
-    ASSERT_EQ(std::size(EXPECTED_HEAD_ROWS), 74u);
+    using tes::engraving::tests::kExpectedHeadRows;
+    ASSERT_EQ(std::size(kExpectedHeadRows), 74u);
     const NoteHeadType types[] = { NoteHeadType::HEAD_WHOLE, NoteHeadType::HEAD_HALF, NoteHeadType::HEAD_QUARTER,
                                    NoteHeadType::HEAD_BREVIS };
-    for (const auto& row : EXPECTED_HEAD_ROWS) {
+    for (const auto& row : kExpectedHeadRows) {
         // The group is found by its file token, so a row in the wrong place fails here.
         const NoteHeadGroup group = TConv::fromXml(orva::AsciiStringView(row.group), NoteHeadGroup(-1));
         ASSERT_NE(int(group), -1) << row.group;
@@ -531,7 +531,7 @@ TEST_F(NotesTests, a_copy_keeps_spelling_and_head_and_its_plain_tie_dangles)
 // linked tablature, a pasted note) leaves the fingering out and keeps the other marks.
 TEST_F(NotesTests, a_copy_on_a_tablature_that_hides_fingering_leaves_the_fingering_out)
 {
-    StaffType::initStaffTypes(orva::Color::BLACK);
+    StaffType::initStaffTypes(orva::Color::kBlack);
     for (const bool shown : { false, true }) {
         SCOPED_TRACE(shown ? "fingering shown" : "fingering hidden");
         StaffType type = *StaffType::preset(StaffTypes::TAB_6COMMON);

@@ -35,19 +35,19 @@ public:
     explicit StyledItem(EngravingItem* parent, bool offsetFollowsSpatium = true)
         : EngravingItem(ElementType::SYMBOL, parent), m_offsetFollowsSpatium(offsetFollowsSpatium)
     {
-        initElementStyle(&STYLE);
+        initElementStyle(&kStyle);
     }
 
     EngravingItem* clone() const override { return nullptr; }
     bool offsetIsSpatiumDependent() const override { return m_offsetFollowsSpatium; }
 
-    static const ElementStyle STYLE;
+    static const ElementStyle kStyle;
 
 private:
     bool m_offsetFollowsSpatium = true;
 };
 
-const ElementStyle StyledItem::STYLE {
+const ElementStyle StyledItem::kStyle {
     { Sid::hairpinPlacement, Pid::PLACEMENT },
     { Sid::hairpinPosBelow, Pid::OFFSET },
     { Sid::dynamicsMinDistance, Pid::MIN_DISTANCE },

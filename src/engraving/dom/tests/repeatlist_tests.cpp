@@ -31,7 +31,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int BAR = 1920;
+constexpr int kBar = 1920;
 
 //! A master score of 4/4 measures (numbered from 1 in the helpers) with the
 //! repeat structure a test gives it.
@@ -218,25 +218,25 @@ TEST(RepeatListTests, unrolled_ticks_and_times_follow_the_runs)
     r.score->tempomap()->setTempo(0, 2.0);
     RepeatList* rl = r.score->repeatList();
     ASSERT_EQ(rl->size(), 2u);
-    EXPECT_EQ(rl->at(1)->utick, 2 * BAR);
-    EXPECT_EQ(rl->ticks(), 5 * BAR);
+    EXPECT_EQ(rl->at(1)->utick, 2 * kBar);
+    EXPECT_EQ(rl->ticks(), 5 * kBar);
 
     // The second pass of measure 1 is utick 2 bars; score tick 0 answers its first pass.
-    EXPECT_EQ(rl->utick2tick(2 * BAR), 0);
-    EXPECT_EQ(rl->utick2tick(2 * BAR + 100), 100);
-    EXPECT_EQ(rl->utick2tick(4 * BAR + 5), 2 * BAR + 5);
+    EXPECT_EQ(rl->utick2tick(2 * kBar), 0);
+    EXPECT_EQ(rl->utick2tick(2 * kBar + 100), 100);
+    EXPECT_EQ(rl->utick2tick(4 * kBar + 5), 2 * kBar + 5);
     EXPECT_EQ(rl->tick2utick(100), 100);
-    EXPECT_EQ(rl->tick2utick(2 * BAR + 5), 4 * BAR + 5);
+    EXPECT_EQ(rl->tick2utick(2 * kBar + 5), 4 * kBar + 5);
     EXPECT_EQ(rl->utick2tick(-5), 0);
 
     // 120 quarters a minute: a 4/4 bar lasts two seconds.
-    EXPECT_DOUBLE_EQ(rl->utick2utime(2 * BAR), 4.0);
-    EXPECT_DOUBLE_EQ(r.score->utick2utime(5 * BAR), 10.0);
-    EXPECT_EQ(rl->utime2utick(4.0), 2 * BAR);
-    EXPECT_EQ(r.score->utime2utick(9.0), 4 * BAR + BAR / 2);
+    EXPECT_DOUBLE_EQ(rl->utick2utime(2 * kBar), 4.0);
+    EXPECT_DOUBLE_EQ(r.score->utick2utime(5 * kBar), 10.0);
+    EXPECT_EQ(rl->utime2utick(4.0), 2 * kBar);
+    EXPECT_EQ(r.score->utime2utick(9.0), 4 * kBar + kBar / 2);
     // A falling lookup after a rising one still finds its run.
-    EXPECT_EQ(rl->utime2utick(1.0), BAR / 2);
-    EXPECT_EQ(rl->utick2tick(BAR), BAR);
+    EXPECT_EQ(rl->utime2utick(1.0), kBar / 2);
+    EXPECT_EQ(rl->utick2tick(kBar), kBar);
 }
 
 TEST(RepeatListTests, section_break_pause_is_counted_once_at_the_end_of_the_section)
@@ -323,7 +323,7 @@ TEST(RepeatListTests, huge_repeat_count_from_a_file_is_bounded_and_logged)
     tes::engraving::testing::DebugLogRecorder log;
     RepeatList* rl = r.score->repeatList(true, false);
     EXPECT_TRUE(rl->truncated());
-    EXPECT_LE(rl->ticks(), RepeatList::DEFAULT_MAX_UNROLLED_TICKS + BAR);
+    EXPECT_LE(rl->ticks(), RepeatList::kDefaultMaxUnrolledTicks + kBar);
     EXPECT_TRUE(log.contains("repeats are played up to"));
 }
 
@@ -339,9 +339,9 @@ TEST(RepeatListTests, unrolling_stops_at_the_measures_a_score_may_hold)
         const char* label;
     };
     const Case cases[] = {
-        { int(RepeatList::MAX_UNROLLED_MEASURES), 0, false, int(RepeatList::MAX_UNROLLED_MEASURES), "a score at the limit" },
+        { int(RepeatList::kMaxUnrolledMeasures), 0, false, int(RepeatList::kMaxUnrolledMeasures), "a score at the limit" },
         { 3, 6666, false, 19998, "a repeat just within" },
-        { 3, 10000, true, int(RepeatList::MAX_UNROLLED_MEASURES), "a repeat beyond, cut mid-pass" },
+        { 3, 10000, true, int(RepeatList::kMaxUnrolledMeasures), "a repeat beyond, cut mid-pass" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -356,7 +356,7 @@ TEST(RepeatListTests, unrolling_stops_at_the_measures_a_score_may_hold)
             played += int(s->measureList().size());
         }
         EXPECT_EQ(played, c.playedMeasures);
-        EXPECT_EQ(rl->ticks(), c.playedMeasures * BAR);
+        EXPECT_EQ(rl->ticks(), c.playedMeasures * kBar);
         // The file's count stays for writing it back.
         EXPECT_EQ(r.m(c.measures)->repeatCount(), c.repeatCount > 0 ? c.repeatCount : 2);
     }
@@ -377,7 +377,7 @@ TEST(RepeatListTests, unrolling_stops_at_the_playback_work_a_score_may_hold)
         const char* label;
         int staffTexts = 0;   // on the first position of the first measure
     };
-    const int64_t bound = RepeatList::MAX_UNROLLED_COST;
+    const int64_t bound = RepeatList::kMaxUnrolledCost;
     const Case cases[] = {
         { 1, 1, 20000, false, 20000, nullptr, "one staff: up to the measures a score may hold" },
         { 80, 1, 20000, true, int(bound / (80 * 16)),
@@ -409,7 +409,7 @@ TEST(RepeatListTests, unrolling_stops_at_the_playback_work_a_score_may_hold)
             played += int(s->measureList().size());
         }
         EXPECT_EQ(played, c.playedMeasures);
-        EXPECT_EQ(rl->ticks(), c.playedMeasures * BAR);
+        EXPECT_EQ(rl->ticks(), c.playedMeasures * kBar);
         EXPECT_LE(rl->unrolledCost(), std::max<int64_t>(bound, int64_t(c.staves) * 16 * c.measures));
         EXPECT_EQ(log.contains("repeats are played up to"), c.warning != nullptr);
         if (c.warning) {
@@ -449,8 +449,8 @@ TEST(RepeatListTests, repeat_counts_at_the_ends_of_the_int_unroll_without_overfl
         RepeatList* rl = r.score->repeatList(true, false);
         ASSERT_FALSE(rl->empty());
         // Every measure is played, and no more than a score may hold.
-        EXPECT_GE(rl->ticks(), 3 * BAR);
-        EXPECT_LE(rl->ticks(), RepeatList::DEFAULT_MAX_UNROLLED_TICKS + BAR);
+        EXPECT_GE(rl->ticks(), 3 * kBar);
+        EXPECT_LE(rl->ticks(), RepeatList::kDefaultMaxUnrolledTicks + kBar);
         EXPECT_EQ(r.m(2)->repeatCount(), count);
     }
 }
@@ -460,8 +460,8 @@ TEST(RepeatListTests, utick_outside_every_run_logs_and_answers_zero)
     RepeatScore r(2);
     RepeatList* rl = r.score->repeatList();
     // The last run stretches to the end of time; only a list with a gap misses.
-    EXPECT_EQ(rl->utick2tick(100 * BAR), 100 * BAR);
-    rl->front()->utick = BAR;
+    EXPECT_EQ(rl->utick2tick(100 * kBar), 100 * kBar);
+    rl->front()->utick = kBar;
     tes::engraving::testing::DebugLogRecorder log;
     EXPECT_EQ(rl->utick2tick(10), 0);
     EXPECT_TRUE(log.contains("tick 10 not found in RepeatList"));

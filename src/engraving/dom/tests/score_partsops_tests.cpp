@@ -66,7 +66,7 @@ protected:
         ks->setKey(concert, written);
         ks->setParent(seg);
         seg->add(ks);
-        score->staff(track / VOICES)->setKey(m->tick(), ks->keySigEvent());
+        score->staff(track / kVoices)->setKey(m->tick(), ks->keySigEvent());
         return ks;
     }
 };
@@ -624,7 +624,7 @@ TEST_F(PartsOpsTests, a_part_staff_with_voice_0_hidden_keeps_its_key_and_time_si
         const EngravingItem* sig = s->element(0);
         ASSERT_NE(sig, nullptr) << int(type);
         EXPECT_EQ(sig->type(), type == SegmentType::KeySig ? ElementType::KEYSIG : ElementType::TIMESIG);
-        for (track_idx_t t = 1; t < VOICES; ++t) {
+        for (track_idx_t t = 1; t < kVoices; ++t) {
             EXPECT_EQ(s->element(t), nullptr) << int(type) << " track " << t;
         }
     }
@@ -914,7 +914,7 @@ TEST_F(PartsOpsTests, an_excerpt_read_from_a_file_learns_its_parts_and_ids_from_
 
 TEST_F(PartsOpsTests, linked_tablature_goes_under_single_staff_parts_only)
 {
-    StaffType::initStaffTypes(orva::Color::BLACK);
+    StaffType::initStaffTypes(orva::Color::kBlack);
     build({ 1, 2 }, 1);
     Staff* melody = staff(0);
     Staff* pianoTop = staff(1);

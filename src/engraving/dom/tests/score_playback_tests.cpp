@@ -25,7 +25,7 @@ protected:
     T* addText(T* text, int measureIdx, int beat, staff_idx_t staffIdx, bool swing = false,
                const SwingParameters& sp = {})
     {
-        text->setTrack(staffIdx * VOICES);
+        text->setTrack(staffIdx * kVoices);
         text->setXmlText(u"text");
         text->setSwing(swing);
         text->setSwingParameters(sp);

@@ -236,7 +236,7 @@ TEST_F(SelectSimilarTests, similar_in_a_range_keeps_to_its_staves_and_finds_sele
 // ---------------------------------------------------------------------------
 
 // F double flat on the line of fifths: a spelling like any other.
-constexpr int DOUBLE_FLAT_F = -1;
+constexpr int kDoubleFlatF = -1;
 
 class NoteMatchTests : public scoreopstest::ScoreOpsFixture
 {
@@ -255,8 +255,8 @@ protected:
             notes.push_back(n);
         }
         static_cast<Chord*>(cr(0, 1, 0))->setDurationType(TDuration(DurationTypeWithDots { DurationType::V_QUARTER, 1 }));
-        notes[0]->setTpc1(DOUBLE_FLAT_F);
-        notes[0]->setTpc2(DOUBLE_FLAT_F);
+        notes[0]->setTpc1(kDoubleFlatF);
+        notes[0]->setTpc2(kDoubleFlatF);
     }
 
     std::vector<Note*> notes;
@@ -271,7 +271,7 @@ TEST_F(NoteMatchTests, each_criterion_matches_its_own_value_and_any_lets_every_n
     };
     NotePattern any;
     NotePattern doubleFlat = any;
-    doubleFlat.tpc = DOUBLE_FLAT_F;
+    doubleFlat.tpc = kDoubleFlatF;
     NotePattern plainQuarter = any;
     plainQuarter.durationType = TDuration(DurationType::V_QUARTER);
     NotePattern dottedQuarter = any;

@@ -53,19 +53,19 @@ protected:
     Instrument* instrument() { return score->parts()[0]->instrument(); }
 };
 
-const std::vector<int> C_MAJOR = { 60, 62, 64, 65, 67, 69, 71, 72 };
-const std::vector<int> C_MAJOR_TPCS = { 14, 16, 18, 13, 15, 17, 19, 14 };
+const std::vector<int> kCMajor = { 60, 62, 64, 65, 67, 69, 71, 72 };
+const std::vector<int> kCMajorTpcs = { 14, 16, 18, 13, 15, 17, 19, 14 };
 }
 
 TEST_F(ScoreSpellingTests, respelling_a_c_major_scale_gives_naturals_in_both_spellings)
 {
-    const std::vector<Note*> notes = buildLine(C_MAJOR);
+    const std::vector<Note*> notes = buildLine(kCMajor);
     score->startCmd();
     score->spell();
     score->endCmd();
     for (size_t i = 0; i < notes.size(); ++i) {
-        EXPECT_EQ(notes[i]->tpc1(), C_MAJOR_TPCS[i]) << "note " << i;
-        EXPECT_EQ(notes[i]->tpc2(), C_MAJOR_TPCS[i]) << "note " << i;
+        EXPECT_EQ(notes[i]->tpc1(), kCMajorTpcs[i]) << "note " << i;
+        EXPECT_EQ(notes[i]->tpc2(), kCMajorTpcs[i]) << "note " << i;
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(ScoreSpellingTests, respelling_reads_the_key_of_the_staff)
 
 TEST_F(ScoreSpellingTests, respelling_is_one_undoable_change)
 {
-    const std::vector<Note*> notes = buildLine(C_MAJOR);
+    const std::vector<Note*> notes = buildLine(kCMajor);
     score->startCmd();
     score->spell();
     score->endCmd();
@@ -101,7 +101,7 @@ TEST_F(ScoreSpellingTests, respelling_is_one_undoable_change)
 
 TEST_F(ScoreSpellingTests, respelling_with_a_selection_changes_only_the_selected_notes)
 {
-    const std::vector<Note*> notes = buildLine(C_MAJOR);
+    const std::vector<Note*> notes = buildLine(kCMajor);
     score->select(notes[2]);
     score->startCmd();
     score->spell();
@@ -113,7 +113,7 @@ TEST_F(ScoreSpellingTests, respelling_with_a_selection_changes_only_the_selected
 
 TEST_F(ScoreSpellingTests, written_spelling_of_a_transposing_instrument_follows_its_transposition)
 {
-    const std::vector<Note*> notes = buildLine(C_MAJOR);
+    const std::vector<Note*> notes = buildLine(kCMajor);
     instrument()->setTranspose(Interval(-1, -2));   // B flat instrument
     score->startCmd();
     score->spell();

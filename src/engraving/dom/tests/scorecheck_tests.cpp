@@ -72,7 +72,7 @@ protected:
 
     void fill(Measure* m, staff_idx_t staff)
     {
-        rest(m, Fraction(0, 1), Fraction(1, 1), staff * VOICES, DurationType::V_MEASURE);
+        rest(m, Fraction(0, 1), Fraction(1, 1), staff * kVoices, DurationType::V_MEASURE);
     }
 
     std::unique_ptr<MasterScore> score;
@@ -132,7 +132,7 @@ TEST_F(ScoreChecksTests, an_incomplete_measure_is_reported_with_code_2009_and_ma
     }
     fill(measures[0], 1);
     fill(measures[1], 1);
-    rest(measures[2], Fraction(0, 1), Fraction(3, 4), VOICES, DurationType::V_HALF);
+    rest(measures[2], Fraction(0, 1), Fraction(3, 4), kVoices, DurationType::V_HALF);
 
     const orva::Ret ret = score->sanityCheck();
     EXPECT_EQ(ret.code(), 2009);
@@ -142,7 +142,7 @@ TEST_F(ScoreChecksTests, an_incomplete_measure_is_reported_with_code_2009_and_ma
     EXPECT_TRUE(score->corruptionChecked());
 
     // A complete score passes, and the marks go.
-    rest(measures[2], Fraction(3, 4), Fraction(1, 4), VOICES);
+    rest(measures[2], Fraction(3, 4), Fraction(1, 4), kVoices);
     EXPECT_TRUE(score->sanityCheck().success());
     EXPECT_FALSE(measures[2]->corrupted(1));
 }

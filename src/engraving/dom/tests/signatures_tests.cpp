@@ -26,7 +26,7 @@ class SignatureItemsTests : public ItemTestScoreFixture
 
 TEST(ClefTableTests, table_rows_answer_geometry_and_invalid_types_fall_back_to_treble)
 {
-    for (int i = 0; i < ClefInfo::TABLE_SIZE; ++i) {
+    for (int i = 0; i < ClefInfo::kTableSize; ++i) {
         EXPECT_EQ(static_cast<int>(ClefInfo::clefTable[i].clefType), i);
     }
     EXPECT_EQ(ClefInfo::pitchOffset(ClefType::F), 33);
@@ -269,7 +269,7 @@ TEST_F(SignatureItemsTests, time_signature_placement_follows_the_style)
     TimeSig first(segment);
     first.setTrack(0);
     TimeSig second(segment);
-    second.setTrack(VOICES);
+    second.setTrack(kVoices);
     EXPECT_TRUE(second.showOnThisStaff());
     EXPECT_DOUBLE_EQ(second.mag(), 1.0);
 

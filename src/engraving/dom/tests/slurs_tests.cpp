@@ -331,8 +331,8 @@ protected:
     }
 };
 
-constexpr int KEY_LEFT = 0x01000012;
-constexpr int KEY_RIGHT = 0x01000014;
+constexpr int kKeyLeft = 0x01000012;
+constexpr int kKeyRight = 0x01000014;
 }
 
 TEST_F(SlurKeyEditTests, control_with_an_arrow_moves_an_end_to_the_next_or_previous_measure)
@@ -345,10 +345,10 @@ TEST_F(SlurKeyEditTests, control_with_an_arrow_moves_an_end_to_the_next_or_previ
         const char* label;
     };
     const Case cases[] = {
-        { Grip::END, KEY_RIGHT, EditData::ControlModifier, 0, 2, 2, 0, "end to the first chord of the next measure" },
-        { Grip::START, KEY_LEFT, EditData::ControlModifier, 0, 0, 1, 1, "start back to the first chord of its measure" },
-        { Grip::END, KEY_LEFT, EditData::ControlModifier, 0, 2, 1, 0, "end back to the first chord of its measure" },
-        { Grip::END, KEY_RIGHT, 0, 0, 2, 1, 2, "without Control: the next chord" },
+        { Grip::END, kKeyRight, EditData::ControlModifier, 0, 2, 2, 0, "end to the first chord of the next measure" },
+        { Grip::START, kKeyLeft, EditData::ControlModifier, 0, 0, 1, 1, "start back to the first chord of its measure" },
+        { Grip::END, kKeyLeft, EditData::ControlModifier, 0, 2, 1, 0, "end back to the first chord of its measure" },
+        { Grip::END, kKeyRight, 0, 0, 2, 1, 2, "without Control: the next chord" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

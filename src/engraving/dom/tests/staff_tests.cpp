@@ -35,7 +35,7 @@ Fraction staffTick(int ticks)
 class StaffTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::kBlack); }
 
     void SetUp() override { score = std::make_unique<MasterScore>(); }
 
@@ -91,7 +91,7 @@ TEST_F(StaffTests, voice_outside_the_four_voices_reads_neutral_and_writes_nothin
     EXPECT_TRUE(st->playbackVoice(4));
     st->setPlaybackVoice(4, false);
     st->setPlaybackVoice(-1, false);
-    for (int v = 0; v < Staff::VOICES; ++v) {
+    for (int v = 0; v < Staff::kVoices; ++v) {
         EXPECT_TRUE(st->playbackVoice(v));
     }
     EXPECT_FALSE(st->isVoiceVisible(4));
@@ -247,7 +247,7 @@ TEST_F(StaffTests, bracket_column_beyond_the_bound_is_refused)
 {
     Staff* st = addPart(1)->staff(0);
     ivra::logger::testing::LineRecorder log;
-    st->setBracketType(Staff::MAX_BRACKET_COLUMNS, BracketType::NORMAL);
+    st->setBracketType(Staff::kMaxBracketColumns, BracketType::NORMAL);
     st->setBracketSpan(100000, 2);
     EXPECT_TRUE(st->brackets().empty());
     EXPECT_TRUE(log.contains("refused"));
@@ -477,8 +477,8 @@ TEST_F(StaffTests, linked_staves_in_one_score_prefer_standard_notation_and_keep_
     EXPECT_EQ(tab->staffList().size(), 3u);
 
     // Within one score a track moves to the other staff in the same voice.
-    EXPECT_EQ(tab->getLinkedTrackInStaff(standard, 2), track_idx_t(1 * VOICES + 2));
-    EXPECT_EQ(standard->getLinkedTrackInStaff(tab2, VOICES + 3), track_idx_t(2 * VOICES + 3));
+    EXPECT_EQ(tab->getLinkedTrackInStaff(standard, 2), track_idx_t(1 * kVoices + 2));
+    EXPECT_EQ(standard->getLinkedTrackInStaff(tab2, kVoices + 3), track_idx_t(2 * kVoices + 3));
     EXPECT_TRUE(tab->trackHasLinksInVoiceZero(0));
     EXPECT_FALSE(tab->trackHasLinksInVoiceZero(1));
     {
@@ -494,7 +494,7 @@ TEST_F(StaffTests, staff_size_change_rescales_the_offsets_of_its_own_items)
     Measure* m = tests::appendTestMeasures(score.get(), 1).front();
     Segment* seg = m->getSegment(SegmentType::ChordRest, Fraction(0, 1));
     std::vector<EngravingItem*> items;
-    for (track_idx_t track : { track_idx_t(0), track_idx_t(VOICES) }) {
+    for (track_idx_t track : { track_idx_t(0), track_idx_t(kVoices) }) {
         StaffText* text = Factory::createStaffText(seg);
         text->setTrack(track);
         seg->add(text);

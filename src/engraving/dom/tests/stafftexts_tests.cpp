@@ -26,7 +26,7 @@ TEST_F(StaffTextsTests, a_new_staff_text_carries_no_playback_settings_and_clear_
     EXPECT_FALSE(st->swing());
     EXPECT_FALSE(st->setAeolusStops());
     EXPECT_EQ(st->capo(), 0);
-    for (voice_idx_t v = 0; v < VOICES; ++v) {
+    for (voice_idx_t v = 0; v < kVoices; ++v) {
         EXPECT_TRUE(st->channelName(v).empty());
     }
 

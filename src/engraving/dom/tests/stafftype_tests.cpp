@@ -31,13 +31,13 @@ public:
         m_durationFonts.clear();
     }
 
-    static void restore() { StaffType::initStaffTypes(Color::BLACK); }
+    static void restore() { StaffType::initStaffTypes(Color::kBlack); }
 };
 
 class StaffTypeTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::kBlack); }
 
     static const StaffType& presetOf(StaffTypes t) { return *StaffType::preset(t); }
 };
@@ -358,9 +358,9 @@ TEST_F(StaffTypeTests, line_count_is_kept_in_range_at_use_and_stored_as_given)
 {
     StaffType st;
     st.setLines(1000);
-    EXPECT_EQ(st.lines(), StaffType::MAX_LINES);
+    EXPECT_EQ(st.lines(), StaffType::kMaxLines);
     EXPECT_EQ(st.storedLines(), 1000);
-    EXPECT_EQ(st.bottomLine(), (StaffType::MAX_LINES - 1) * 2);
+    EXPECT_EQ(st.bottomLine(), (StaffType::kMaxLines - 1) * 2);
     st.setLines(-7);
     EXPECT_EQ(st.lines(), 0);
     EXPECT_EQ(st.storedLines(), -7);
@@ -563,7 +563,7 @@ TEST_F(StaffTypeTests, reading_derives_back_tied_frets_from_stems_and_keeps_odd_
     EXPECT_FALSE(st.showBackTied());
     EXPECT_FALSE(st.genKeysig());
     EXPECT_EQ(st.storedLines(), 200);
-    EXPECT_EQ(st.lines(), StaffType::MAX_LINES);
+    EXPECT_EQ(st.lines(), StaffType::kMaxLines);
     EXPECT_EQ(st.fretFontIdx(), 2u);
 
     // Older files name the fret font.
@@ -577,5 +577,5 @@ TEST(TablatureFontTests, tablature_font_file_is_registered_under_its_family)
 {
     draw::FontsDatabase db;
     EXPECT_GT(FontsResources::addTablatureFont(db), 0);
-    EXPECT_FALSE(db.fontPath(draw::FontDataKey(String(FontsResources::TABLATURE_FAMILY)), draw::Font::Type::Tablature).empty());
+    EXPECT_FALSE(db.fontPath(draw::FontDataKey(String(FontsResources::kTablatureFamily)), draw::Font::Type::Tablature).empty());
 }

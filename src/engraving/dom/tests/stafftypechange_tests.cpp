@@ -21,7 +21,7 @@ namespace {
 class StaffTypeChangeTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::kBlack); }
 
     void SetUp() override
     {

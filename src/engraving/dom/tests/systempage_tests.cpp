@@ -61,7 +61,7 @@ protected:
         Spacer* sp = Factory::createSpacer(m);
         sp->setSpacerType(type);
         sp->setGap(Spatium(gap));
-        sp->setTrack(staff * VOICES);
+        sp->setTrack(staff * kVoices);
         m->add(sp);
         return sp;
     }
@@ -435,7 +435,7 @@ TEST_F(SystemsTests, items_added_to_a_system_reach_their_staff_and_the_score)
 {
     // An instrument name learns the system staff it is listed on.
     InstrumentName* name = new InstrumentName(system);
-    name->setTrack(VOICES);
+    name->setTrack(kVoices);
     system->add(name);
     EXPECT_EQ(name->sysStaff(), system->staff(1));
     EXPECT_EQ(system->staff(1)->instrumentNames().size(), 1u);

@@ -354,8 +354,8 @@ TEST_F(TempoMapBuildTests, gradual_tempo_changes_in_a_row_keep_the_tempo_within_
         score->setUpTempoMap();
         // Tempi are kept to millionths of a beat a second.
         for (const auto& [tick, tempo] : tempos()) {
-            EXPECT_GE(tempo, TempoText::MIN_TEMPO / 100.0 - 1e-6) << tick;
-            EXPECT_LE(tempo, TempoText::MAX_TEMPO * 100.0 + 1e-6) << tick;
+            EXPECT_GE(tempo, TempoText::kMinTempo / 100.0 - 1e-6) << tick;
+            EXPECT_LE(tempo, TempoText::kMaxTempo * 100.0 + 1e-6) << tick;
         }
         for (GradualTempoChange* change : changes) {
             score->removeSpanner(change);

@@ -52,8 +52,8 @@ TEST_F(TempoTextTests, metronome_marks_set_the_tempo_from_the_text)
         { Q u" ≒ 90", 1.5, "nearly-equal sign" },
         { Q u" ~ 90", 1.5, "tilde" },
         { u"Allegro " Q u" = 60", 1.0, "word before the mark" },
-        { Q u" = 0", TempoText::MIN_TEMPO, "zero is clamped up" },
-        { Q u" = 2000", TempoText::MAX_TEMPO, "too fast is clamped down" },
+        { Q u" = 0", TempoText::kMinTempo, "zero is clamped up" },
+        { Q u" = 2000", TempoText::kMaxTempo, "too fast is clamped down" },
         { u"<b>" Q u"</b> = 144", 2.4, "formatted markup" },
         { u"Allegro", 3.0, "a tempo word alone changes nothing" },
     };

@@ -94,7 +94,7 @@ TEST_F(TextBaseTests, run_fonts_follow_the_kind_of_item)
     // A symbol run of a plain text: the music-text font at the symbol size; the run's
     // own size and bits play no part.
     TextFragment sym(String(u"\uE050"));
-    sym.format.setFontFamily(SCORE_TEXT_FAMILY);
+    sym.format.setFontFamily(kScoreTextFamily);
     sym.format.setFontSize(30.0);
     sym.format.setBold(true);
     const draw::Font ft = sym.font(t);
@@ -123,7 +123,7 @@ TEST_F(TextBaseTests, a_symbol_run_with_a_glyph_the_music_font_lacks_is_drawn_in
     Dynamic d(segment);
     d.setParent(segment);
     TextFragment sym(String(u"a\uE050"));
-    sym.format.setFontFamily(SCORE_TEXT_FAMILY);
+    sym.format.setFontFamily(kScoreTextFamily);
     const String musicText = score->style().value(Sid::musicalTextFont).value<String>();
     ASSERT_NE(musicText, String(u"Bravura Text"));
 
@@ -272,14 +272,14 @@ TEST_F(TextBaseTests, a_full_width_text_is_laid_out_within_its_frame_margins)
 TEST_F(TextBaseTests, colour_change_takes_the_frame_colour_along_when_they_match)
 {
     Text* t = makeText(u"x");
-    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::BLACK));
-    t->setFrameColor(Color::BLACK);
-    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::RED));
-    EXPECT_EQ(t->frameColor(), Color::RED);
+    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::kBlack));
+    t->setFrameColor(Color::kBlack);
+    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::kRed));
+    EXPECT_EQ(t->frameColor(), Color::kRed);
 
-    t->setFrameColor(Color::WHITE);
-    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::BLACK));
-    EXPECT_EQ(t->frameColor(), Color::WHITE);
+    t->setFrameColor(Color::kWhite);
+    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::kBlack));
+    EXPECT_EQ(t->frameColor(), Color::kWhite);
 }
 
 TEST_F(TextBaseTests, align_value_of_another_type_stores_the_default_alignment)

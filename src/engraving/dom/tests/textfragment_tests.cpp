@@ -11,7 +11,7 @@ using namespace tes::engraving;
 
 namespace {
 // a, U+1D11E (a surrogate pair), b
-const String TF_CLEF_TEXT = String(u"a\U0001D11Eb");
+const String kTfClefText = String(u"a\U0001D11Eb");
 
 TextFragment tfFragment(const String& text, FontStyle style = FontStyle::Normal, double size = 12.0)
 {
@@ -85,8 +85,8 @@ TEST(CharFormatTests, value_of_the_wrong_kind_changes_nothing)
 
 TEST(TextFragmentTests, a_surrogate_pair_is_one_column)
 {
-    EXPECT_EQ(TextFragment(TF_CLEF_TEXT).columns(), 3);
-    EXPECT_EQ(TF_CLEF_TEXT.size(), 4u);
+    EXPECT_EQ(TextFragment(kTfClefText).columns(), 3);
+    EXPECT_EQ(kTfClefText.size(), 4u);
 }
 
 TEST(TextFragmentTests, split_cuts_before_the_column_and_never_inside_a_pair)
@@ -102,8 +102,8 @@ TEST(TextFragmentTests, split_cuts_before_the_column_and_never_inside_a_pair)
         { u"ab", 0, u"ab", u"" },
         { u"ab", 2, u"ab", u"" },
         { u"ab", 9, u"ab", u"" },
-        { TF_CLEF_TEXT, 2, String(u"a\U0001D11E"), u"b" },
-        { TF_CLEF_TEXT, 1, u"a", String(u"\U0001D11Eb") },
+        { kTfClefText, 2, String(u"a\U0001D11E"), u"b" },
+        { kTfClefText, 1, u"a", String(u"\U0001D11Eb") },
     };
     for (const Case& c : cases) {
         TextFragment f = tfFragment(c.text, FontStyle::Italic);
@@ -179,7 +179,7 @@ TEST(TextBlockTests, typing_into_an_empty_line_replaces_its_empty_run)
 TEST(TextBlockTests, remove_takes_a_surrogate_pair_whole)
 {
     TextCursor cursor(nullptr);
-    TextBlock b = tfLine({ tfFragment(TF_CLEF_TEXT) });
+    TextBlock b = tfLine({ tfFragment(kTfClefText) });
     EXPECT_EQ(b.remove(1, &cursor), String(u"\U0001D11E"));
     EXPECT_EQ(tfRuns(b), (Runs { { u"ab", FontStyle::Normal } }));
     EXPECT_EQ(b.remove(7, &cursor), String());
@@ -240,7 +240,7 @@ TEST(TextBlockTests, change_format_cuts_runs_at_the_range_ends)
 TEST(TextBlockTests, family_change_keeps_the_symbol_marker)
 {
     TextFragment sym = tfFragment(u"xyz");
-    sym.format.setFontFamily(SCORE_TEXT_FAMILY);
+    sym.format.setFontFamily(kScoreTextFamily);
     TextBlock b = tfLine({ tfFragment(u"ab"), sym });
     b.changeFormat(FormatId::FontFamily, String(u"Orchard"), 1, 3);
     std::vector<String> families;
@@ -250,7 +250,7 @@ TEST(TextBlockTests, family_change_keeps_the_symbol_marker)
         texts.push_back(f.text);
     }
     EXPECT_EQ(texts, (std::vector<String> { u"a", u"b", u"xy", u"z" }));
-    EXPECT_EQ(families, (std::vector<String> { u"", u"Orchard", SCORE_TEXT_FAMILY, SCORE_TEXT_FAMILY }));
+    EXPECT_EQ(families, (std::vector<String> { u"", u"Orchard", kScoreTextFamily, kScoreTextFamily }));
 }
 
 TEST(TextBlockTests, zero_length_change_on_an_empty_run_sets_its_format)

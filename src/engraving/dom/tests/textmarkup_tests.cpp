@@ -147,7 +147,7 @@ TEST_F(TextMarkupTests, symbol_tags)
     Text* space = makeText(u"<sym>space</sym>");
     const TextFragment& f = space->ldata()->blocks[0].fragments().front();
     EXPECT_EQ(f.text, String(u" "));
-    EXPECT_EQ(f.format.fontFamily(), SCORE_TEXT_FAMILY);
+    EXPECT_EQ(f.format.fontFamily(), kScoreTextFamily);
 
     tes::engraving::testing::DebugLogRecorder log;
     Text* unknown = makeText(u"a<sym>notAGlyph</sym>b");
@@ -269,7 +269,7 @@ TEST_F(TextMarkupTests, strip_text_drops_only_the_asked_tags)
 // its last run, every character kept, and the reader is told once.
 TEST_F(TextMarkupTests, formatting_changes_past_the_bound_keep_the_last_format_and_every_character)
 {
-    const size_t bound = TextBase::MAX_FRAGMENTS;
+    const size_t bound = TextBase::kMaxFragments;
     struct Case {
         size_t pairs;   // "<b>x</b><i>y</i>" repeated
         size_t runs;

@@ -38,7 +38,7 @@ struct PlacementCase {
     const char* label;
 };
 
-const PlacementCase PLACEMENT_CASES[] = {
+const PlacementCase kPlacementCases[] = {
     { true, 0, 0, 4, 0, VoiceAssignment::CURRENT_VOICE_ONLY, PlacementV::ABOVE,
       "a first-voice hairpin over the second voice's beat goes above like its dynamics" },
     { true, 0, 0, 2, 0, VoiceAssignment::CURRENT_VOICE_ONLY, PlacementV::BELOW,
@@ -59,7 +59,7 @@ const PlacementCase PLACEMENT_CASES[] = {
 
 TEST_F(VoicePlacementTests, voice_assignment_places_dynamics_and_hairpins_by_the_voices_they_meet)
 {
-    for (const PlacementCase& c : PLACEMENT_CASES) {
+    for (const PlacementCase& c : kPlacementCases) {
         SCOPED_TRACE(c.label);
         Segment* s = crSegment(c.measure, c.beat);
         EngravingItem* item = nullptr;

@@ -18,7 +18,7 @@ using namespace tes::engraving;
 using namespace tes::engraving::tests;
 
 namespace {
-constexpr int STALE_LINE = 99;
+constexpr int kStaleLine = 99;
 
 // One staff, four measures with a chord (main note and grace note) each, a treble clef at the
 // start and a clef at the start of the third measure.
@@ -52,8 +52,8 @@ protected:
         later = addClef(measures[2], SegmentType::Clef);
         for (Measure* m : measures) {
             Chord* c = chordOf(m);
-            c->notes()[0]->setLine(STALE_LINE);
-            c->graceNotes()[0]->notes()[0]->setLine(STALE_LINE);
+            c->notes()[0]->setLine(kStaleLine);
+            c->graceNotes()[0]->notes()[0]->setLine(kStaleLine);
         }
     }
 
@@ -87,8 +87,8 @@ TEST_F(ChangeClefTypeTests, note_lines_are_recomputed_up_to_the_next_clef_grace_
     for (size_t i = 0; i < measures.size(); ++i) {
         Chord* c = chordOf(measures[i]);
         const bool before = i < 2;
-        EXPECT_EQ(c->notes()[0]->line() != STALE_LINE, before) << i;
-        EXPECT_EQ(c->graceNotes()[0]->notes()[0]->line() != STALE_LINE, before) << i;
+        EXPECT_EQ(c->notes()[0]->line() != kStaleLine, before) << i;
+        EXPECT_EQ(c->graceNotes()[0]->notes()[0]->line() != kStaleLine, before) << i;
     }
     cmd.undo(nullptr);
     EXPECT_EQ(first->concertClef(), ClefType::G);
@@ -101,6 +101,6 @@ TEST_F(ChangeClefTypeTests, a_generated_clef_does_not_stop_the_walk)
     ChangeClefType cmd(first, ClefType::F, ClefType::F);
     cmd.redo(nullptr);
     for (Measure* m : measures) {
-        EXPECT_NE(chordOf(m)->notes()[0]->line(), STALE_LINE);
+        EXPECT_NE(chordOf(m)->notes()[0]->line(), kStaleLine);
     }
 }

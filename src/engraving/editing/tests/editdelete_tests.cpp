@@ -285,7 +285,7 @@ TEST_F(EditDeleteTests, a_gap_for_pasting_clears_the_annotations_and_lines_in_it
     h->setParent(crSegment(1, 0));
     score->addElement(h);
 
-    const Fraction offsets[VOICES] = { Fraction(0, 1), Fraction(0, 0), Fraction(0, 0), Fraction(0, 0) };
+    const Fraction offsets[kVoices] = { Fraction(0, 1), Fraction(0, 0), Fraction(0, 0), Fraction(0, 0) };
     bool ok = false;
     action([&] { ok = score->makeGap1(Fraction(1, 1), 0, Fraction(1, 2), offsets); });
     EXPECT_TRUE(ok);

@@ -37,7 +37,7 @@ protected:
             }
             c->sortNotes();
             for (int st = 1; st < staves; ++st) {
-                addRest(s, track_idx_t(st) * VOICES, Fraction(1, 4))->setDurationType(TDuration(DurationType::V_QUARTER));
+                addRest(s, track_idx_t(st) * kVoices, Fraction(1, 4))->setDurationType(TDuration(DurationType::V_QUARTER));
             }
         }
         score->setUpTempoMap();
@@ -68,7 +68,7 @@ protected:
     {
         std::string s;
         for (staff_idx_t st = 0; st < staves; ++st) {
-            s += pitchesAt(0, st * VOICES) + "|";
+            s += pitchesAt(0, st * kVoices) + "|";
         }
         return s;
     }
@@ -100,7 +100,7 @@ TEST_F(EditExplodeTests, explode_spreads_chord_notes_from_the_top)
         EXPECT_EQ(staffPitches(staff_idx_t(c.staves)), c.expected) << c.expected;
         score->undoRedo(true, nullptr);
         EXPECT_EQ(pitchesAt(0, 0), pitchesAt(1, 0)) << c.expected;
-        EXPECT_EQ(pitchesAt(0, VOICES), "R") << c.expected;
+        EXPECT_EQ(pitchesAt(0, kVoices), "R") << c.expected;
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(EditExplodeTests, explode_moves_a_second_voice_to_the_staff_below)
     score->endCmd();
     EXPECT_EQ(pitchesAt(2, 0), "60");
     EXPECT_EQ(pitchesAt(2, 1), "-");
-    EXPECT_EQ(pitchesAt(2, VOICES), "72");
+    EXPECT_EQ(pitchesAt(2, kVoices), "72");
     EXPECT_EQ(score->selection().staffEnd(), 2u);
 }
 
@@ -127,7 +127,7 @@ TEST_F(EditExplodeTests, different_local_time_signatures_refuse)
     buildChords(2, { 60, 64 });
     Segment* tsSeg = measure(0)->getSegmentR(SegmentType::TimeSig, Fraction(0, 1));
     TimeSig* ts = Factory::createTimeSig(tsSeg);
-    ts->setTrack(VOICES);
+    ts->setTrack(kVoices);
     ts->setSig(Fraction(2, 4));
     ts->setStretch(Fraction(2, 1));
     tsSeg->add(ts);
@@ -140,7 +140,7 @@ TEST_F(EditExplodeTests, different_local_time_signatures_refuse)
         EXPECT_EQ(Quenor::_error, TsError::CANNOT_EXPLODE_IMPLODE_LOCAL_TIMESIG);
         score->endCmd();
         EXPECT_EQ(pitchesAt(0, 0), "60,64");
-        EXPECT_EQ(pitchesAt(0, VOICES), "R");
+        EXPECT_EQ(pitchesAt(0, kVoices), "R");
     }
     Quenor::_error = TsError::TS_NO_ERROR;
 }
@@ -194,8 +194,8 @@ TEST_F(EditExplodeTests, implode_merges_staves_into_voices)
     buildChords(2, { 60 });
     for (int beat = 0; beat < 4; ++beat) {
         Segment* s = crSegment(0, beat);
-        s->remove(s->element(VOICES));
-        addPitchedChord(s, VOICES, 48);
+        s->remove(s->element(kVoices));
+        addPitchedChord(s, kVoices, 48);
     }
     selectStaves(0, 1);
     score->startCmd();
@@ -217,9 +217,9 @@ TEST_F(EditExplodeTests, brackets_and_visibility_of_the_selection)
     acc->setParent(n);
     acc->setTrack(0);
     n->add(acc);
-    Rest* hidden = static_cast<Rest*>(cr(0, 0, VOICES));
+    Rest* hidden = static_cast<Rest*>(cr(0, 0, kVoices));
     hidden->setVisible(false);
-    Rest* shown = static_cast<Rest*>(cr(0, 1, VOICES));
+    Rest* shown = static_cast<Rest*>(cr(0, 1, kVoices));
 
     score->select(std::vector<EngravingItem*> { acc, n }, SelectType::ADD, 0);
     score->startCmd();

@@ -32,7 +32,7 @@ protected:
         for (const Measure* p = m->prevMeasure(); p; p = p->prevMeasure()) {
             ++idx;
         }
-        const int beat = (c->tick() - m->tick()).ticks() / (Fraction::TICKS_PER_WHOLE / 4);
+        const int beat = (c->tick() - m->tick()).ticks() / (Fraction::kTicksPerWhole / 4);
         return "m" + std::to_string(idx) + "b" + std::to_string(beat) + "t" + std::to_string(c->track())
                + (e->isNote() ? "N" : c->isChord() ? "C" : "R");
     }
@@ -168,7 +168,7 @@ TEST_F(EditMoveTests, select_move_extends_the_range)
         int endTick;           // the range's end, in ticks
         staff_idx_t staffEnd;
     };
-    const int Q = (Fraction::TICKS_PER_WHOLE / 4);
+    const int Q = (Fraction::kTicksPerWhole / 4);
     const Case cases[] = {
         { "select-next-chord", "m0b2t0C", 3 * Q, 1 },
         { "select-prev-chord", "m0b0t0C", 2 * Q, 1 },

@@ -119,7 +119,7 @@ TEST_F(EditRemoveTests, removal_takes_linked_copies_and_emptied_segments_and_und
         Segment* seg = m->getSegment(SegmentType::ChordRest, m->tick());
         seg->setHeader(c.header);
         StaffText* t = addText(seg, 0);
-        StaffText* copy = addText(seg, VOICES);
+        StaffText* copy = addText(seg, kVoices);
         copy->linkTo(t);
 
         action([&] { score->undoRemoveElement(t, c.removeLinked); });
@@ -600,7 +600,7 @@ void fillMeasureRests(Score* score)
             Rest* r = Factory::createRest(seg);
             r->setDurationType(DurationType::V_MEASURE);
             r->setTicks(m->ticks());
-            r->setTrack(i * VOICES);
+            r->setTrack(i * kVoices);
             r->setParent(seg);
             score->addElement(r);
         }
@@ -644,7 +644,7 @@ TEST_F(EditRemoveTests, a_local_time_signature_spans_several_stretches)
     Segment* seg = measures[2]->getSegment(SegmentType::TimeSig, measures[2]->tick());
     TimeSig* other = Factory::createTimeSig(seg);
     other->setSig(Fraction(4, 4));
-    other->setTrack(VOICES);
+    other->setTrack(kVoices);
     other->setParent(seg);
     score->addElement(other);
     insertFrameBefore(score.get(), measures[3]);
@@ -653,7 +653,7 @@ TEST_F(EditRemoveTests, a_local_time_signature_spans_several_stretches)
     auto restLengths = [this](staff_idx_t staff) {
         std::vector<int> out;
         for (const Measure* m : measures) {
-            const ChordRest* cr = m->findChordRest(m->tick(), staff * VOICES);
+            const ChordRest* cr = m->findChordRest(m->tick(), staff * kVoices);
             const Fraction q = cr ? cr->ticks() * 4 : Fraction(0, 1);
             out.push_back(q.numerator() / q.denominator());
         }

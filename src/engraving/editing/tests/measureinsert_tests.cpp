@@ -433,7 +433,7 @@ TEST_F(MeasureInsertTests, the_first_measure_gets_the_initial_key_and_time_signa
         const Segment* ts = m->findSegment(SegmentType::TimeSig, Fraction(0, 1));
         ASSERT_NE(ts, nullptr);
         for (staff_idx_t s = 0; s < 3; ++s) {
-            EXPECT_NE(ts->element(s * VOICES), nullptr) << s;
+            EXPECT_NE(ts->element(s * kVoices), nullptr) << s;
         }
     }
 }
@@ -476,7 +476,7 @@ TEST_F(MeasureInsertTests, the_first_measure_of_a_score_with_parts_links_their_s
         const Segment* ps = c.part->firstMeasure()->findSegment(c.type, Fraction(0, 1));
         ASSERT_NE(ms, nullptr);
         ASSERT_NE(ps, nullptr);
-        EngravingItem* master = ms->element(c.masterStaff * VOICES);
+        EngravingItem* master = ms->element(c.masterStaff * kVoices);
         EngravingItem* copy = ps->element(0);
         ASSERT_NE(master, nullptr);
         ASSERT_NE(copy, nullptr);

@@ -19,9 +19,9 @@ namespace tes::engraving::scoreopstest {
 class PianoPartsFixture : public ScoreOpsFixture
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
-    static constexpr int FIRST_PITCHES[4] = { 60, 62, 64, 65 };
+    static constexpr int kFirstPitches[4] = { 60, 62, 64, 65 };
 
     void buildPiano(int measureCount, bool withPart = true)
     {
@@ -32,7 +32,7 @@ protected:
                 Segment* s = m->findSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
                 for (track_idx_t track : { track_idx_t(0), track_idx_t(4) }) {
                     if (i == 0 && track == 0) {
-                        addPitchedChord(s, track, FIRST_PITCHES[beat]);
+                        addPitchedChord(s, track, kFirstPitches[beat]);
                     } else {
                         Rest* r = addRest(s, track, Fraction(1, 4));
                         r->setDurationType(TDuration(DurationType::V_QUARTER));

@@ -37,7 +37,7 @@ std::string clefsOf(const Score* s, staff_idx_t staffIdx)
     int idx = 0;
     for (const Measure* m = s->firstMeasure(); m; m = m->nextMeasure(), ++idx) {
         for (const Segment* seg = m->first(); seg; seg = seg->next()) {
-            const EngravingItem* e = seg->element(staffIdx * VOICES);
+            const EngravingItem* e = seg->element(staffIdx * kVoices);
             if (e && e->isClef()) {
                 out += std::to_string(idx) + ":" + std::to_string(int(static_cast<const Clef*>(e)->clefType()))
                        + (seg->segmentType() == SegmentType::Clef ? "s" : "") + " ";

@@ -151,7 +151,7 @@ TEST_F(ScoreEditingTests, a_key_change_shows_the_key_each_linked_staff_writes)
         score->endCmd();
         auto keySigOn = [tick](Staff* st) -> KeySig* {
             const Segment* seg = st->score()->tick2measure(tick)->findSegment(SegmentType::KeySig, tick);
-            EngravingItem* e = seg ? seg->element(st->idx() * VOICES) : nullptr;
+            EngravingItem* e = seg ? seg->element(st->idx() * kVoices) : nullptr;
             return e && e->isKeySig() ? static_cast<KeySig*>(e) : nullptr;
         };
         for (Staff* st : linked) {

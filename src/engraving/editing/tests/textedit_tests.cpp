@@ -24,13 +24,13 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int TET_KEY_BACKSPACE = 0x01000003;
-constexpr int TET_KEY_RETURN = 0x01000004;
-constexpr int TET_KEY_DELETE = 0x01000007;
-constexpr int TET_KEY_LEFT = 0x01000012;
-constexpr int TET_SHIFT = 0x02000000;
-constexpr int TET_CONTROL = 0x04000000;
-constexpr int TET_KEYPAD = 0x20000000;
+constexpr int kTetKeyBackspace = 0x01000003;
+constexpr int kTetKeyReturn = 0x01000004;
+constexpr int kTetKeyDelete = 0x01000007;
+constexpr int kTetKeyLeft = 0x01000012;
+constexpr int kTetShift = 0x02000000;
+constexpr int kTetControl = 0x04000000;
+constexpr int kTetKeypad = 0x20000000;
 
 // One key: its code, modifiers and text.
 struct TetKey {
@@ -121,12 +121,12 @@ TEST_F(TextEditTests, each_kind_of_edit_becomes_one_step_that_undoes_to_the_orig
     };
     const std::vector<Case> cases = {
         { "typing", { tetTyped(u"x"), tetTyped(u"y") }, u"abcxy" },
-        { "backspace", { TetKey { TET_KEY_BACKSPACE }, TetKey { TET_KEY_BACKSPACE } }, u"a" },
-        { "delete at start", { TetKey { TET_KEY_LEFT, TET_CONTROL }, TetKey { 0x01000010, TET_CONTROL }, TetKey { TET_KEY_DELETE } }, u"bc" },
-        { "line break", { TetKey { TET_KEY_LEFT }, TetKey { TET_KEY_RETURN } }, u"ab\nc" },
-        { "non-BMP character typed and removed", { tetTyped(u"\U0001D11E"), tetTyped(u"z"), TetKey { TET_KEY_LEFT },
-              TetKey { TET_KEY_BACKSPACE } }, u"abcz" },
-        { "flat by shortcut", { TetKey { 'B', TET_CONTROL | TET_SHIFT } }, u"abc\u266d" },
+        { "backspace", { TetKey { kTetKeyBackspace }, TetKey { kTetKeyBackspace } }, u"a" },
+        { "delete at start", { TetKey { kTetKeyLeft, kTetControl }, TetKey { 0x01000010, kTetControl }, TetKey { kTetKeyDelete } }, u"bc" },
+        { "line break", { TetKey { kTetKeyLeft }, TetKey { kTetKeyReturn } }, u"ab\nc" },
+        { "non-BMP character typed and removed", { tetTyped(u"\U0001D11E"), tetTyped(u"z"), TetKey { kTetKeyLeft },
+              TetKey { kTetKeyBackspace } }, u"abcz" },
+        { "flat by shortcut", { TetKey { 'B', kTetControl | kTetShift } }, u"abc\u266d" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,9 +174,9 @@ TEST_F(TextEditTests, hex_entry_replaces_marker_and_digits_by_the_character)
     StaffText* t = addText(u"a");
     start(t);
     t->cursor()->movePosition(TextCursor::MoveOperation::ToEnd);
-    pressAll(t, { TetKey { 'U', TET_CONTROL | TET_SHIFT, u"U" }, TetKey { '2', TET_CONTROL | TET_SHIFT | TET_KEYPAD, u"2" },
-                  TetKey { '6', TET_CONTROL | TET_SHIFT | TET_KEYPAD, u"6" }, TetKey { '6', TET_CONTROL | TET_SHIFT | TET_KEYPAD, u"6" },
-                  TetKey { 'D', TET_CONTROL | TET_SHIFT, u"D" } });
+    pressAll(t, { TetKey { 'U', kTetControl | kTetShift, u"U" }, TetKey { '2', kTetControl | kTetShift | kTetKeypad, u"2" },
+                  TetKey { '6', kTetControl | kTetShift | kTetKeypad, u"6" }, TetKey { '6', kTetControl | kTetShift | kTetKeypad, u"6" },
+                  TetKey { 'D', kTetControl | kTetShift, u"D" } });
     EXPECT_EQ(t->plainText(), orva::String(u"au266D"));
     t->endHexState(ed);
     EXPECT_EQ(t->plainText(), orva::String(u"a\u266d"));
@@ -192,9 +192,9 @@ TEST_F(TextEditTests, hex_entry_refuses_surrogates_and_code_points_beyond_the_la
         StaffText* t = addText(u"a");
         start(t);
         t->cursor()->movePosition(TextCursor::MoveOperation::ToEnd);
-        press(t, TetKey { 'U', TET_CONTROL | TET_SHIFT, u"U" });
+        press(t, TetKey { 'U', kTetControl | kTetShift, u"U" });
         for (const char16_t* d = digits; *d; ++d) {
-            const int mods = (*d >= u'0' && *d <= u'9') ? TET_CONTROL | TET_SHIFT | TET_KEYPAD : TET_CONTROL | TET_SHIFT;
+            const int mods = (*d >= u'0' && *d <= u'9') ? kTetControl | kTetShift | kTetKeypad : kTetControl | kTetShift;
             const char16_t one[2] = { *d, 0 };
             press(t, TetKey { *d, mods, one });
         }
@@ -210,7 +210,7 @@ TEST_F(TextEditTests, backspace_at_the_very_start_is_not_handled_and_an_empty_ed
     const size_t before = score->undoStack()->currentIndex();
     start(t);
     t->cursor()->movePosition(TextCursor::MoveOperation::ToStart);
-    EXPECT_FALSE(press(t, TetKey { TET_KEY_BACKSPACE }));
+    EXPECT_FALSE(press(t, TetKey { kTetKeyBackspace }));
     finish(t);
     EXPECT_EQ(score->undoStack()->currentIndex(), before);
     EXPECT_EQ(score->undoStack()->size(), before);
@@ -227,8 +227,8 @@ TEST_F(TextEditTests, control_backspace_and_delete_move_by_a_word_from_a_selecti
         const char16_t* expected;
     };
     const std::vector<Case> cases = {
-        { "backspace", false, { TetKey { TET_KEY_LEFT, TET_SHIFT }, TetKey { TET_KEY_BACKSPACE, TET_CONTROL } }, u"ab " },
-        { "delete", true, { TetKey { keyRight, TET_SHIFT }, TetKey { TET_KEY_DELETE, TET_CONTROL } }, u"cd" },
+        { "backspace", false, { TetKey { kTetKeyLeft, kTetShift }, TetKey { kTetKeyBackspace, kTetControl } }, u"ab " },
+        { "delete", true, { TetKey { keyRight, kTetShift }, TetKey { kTetKeyDelete, kTetControl } }, u"cd" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -143,7 +143,7 @@ void Transpose::transposeKeys(Score* score, staff_idx_t firstStaff, staff_idx_t 
             continue;
         }
         Part* part = staff->part();
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         bool createKey = (start == Fraction(0, 1));
         for (Segment* s = score->firstSegment(SegmentType::KeySig); s; s = s->next1(SegmentType::KeySig)) {
             if (!s->enabled() || s->tick() < start) {
@@ -225,7 +225,7 @@ void Transpose::transpositionChanged(Score* score, Part* part, const Interval& o
         if (!lp || lp->staves().empty()) {
             continue;
         }
-        transposeKeys(s, lp->startTrack() / VOICES, lp->endTrack() / VOICES, start, endTick, true);
+        transposeKeys(s, lp->startTrack() / kVoices, lp->endTrack() / kVoices, start, endTick, true);
     }
 
     // Written pitches.
@@ -246,8 +246,8 @@ void Transpose::transpositionChanged(Score* score, Part* part, const Interval& o
             if (transposeStaffIsPercussion(staff, start)) {
                 continue;
             }
-            const track_idx_t startTrack = staff->idx() * VOICES;
-            for (track_idx_t track = startTrack; track < startTrack + VOICES; ++track) {
+            const track_idx_t startTrack = staff->idx() * kVoices;
+            for (track_idx_t track = startTrack; track < startTrack + kVoices; ++track) {
                 for (EngravingItem* a : s->annotations()) {
                     if (a->type() != ElementType::HARMONY || a->track() != track) {
                         continue;
@@ -529,7 +529,7 @@ void Transpose::concertPitchChanged(Score* score, bool concertPitch)
         const staff_idx_t idx = staff->idx();
         transposeKeys(score, idx, idx + 1, Fraction(0, 1), end, !concertPitch);
 
-        const track_idx_t startTrack = idx * VOICES;
+        const track_idx_t startTrack = idx * kVoices;
         for (Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
             Interval v = staff->transpose(s->tick());
             if (!concertPitch) {
@@ -538,7 +538,7 @@ void Transpose::concertPitchChanged(Score* score, bool concertPitch)
             // A copy: the transposition may relink or re-lay the annotations.
             const std::vector<EngravingItem*> annotations = s->annotations();
             for (EngravingItem* a : annotations) {
-                if (!a->isHarmony() || a->track() < startTrack || a->track() >= startTrack + VOICES) {
+                if (!a->isHarmony() || a->track() < startTrack || a->track() >= startTrack + kVoices) {
                     continue;
                 }
                 for (EngravingObject* o : a->linkList()) {
@@ -557,7 +557,7 @@ void Transpose::concertPitchChanged(Score* score, bool concertPitch)
 // ---------------------------------------------------------------------------
 
 namespace {
-constexpr int TRANSPOSE_INTERVAL_COUNT = int(Interval::allIntervals.size());
+constexpr int kTransposeIntervalCount = int(Interval::allIntervals.size());
 
 bool transposeStaffExcluded(const Staff* staff, const Fraction& tick)
 {
@@ -601,7 +601,7 @@ bool Transpose::transpose(Score* score, TransposeMode mode, TransposeDirection d
     if (!score) {
         return false;
     }
-    if (mode != TransposeMode::DIATONICALLY && (transposeInterval < 0 || transposeInterval >= TRANSPOSE_INTERVAL_COUNT)) {
+    if (mode != TransposeMode::DIATONICALLY && (transposeInterval < 0 || transposeInterval >= kTransposeIntervalCount)) {
         LOGE() << "transpose: interval number " << transposeInterval << " refused";
         return false;
     }
@@ -705,8 +705,8 @@ bool Transpose::transpose(Score* score, TransposeMode mode, TransposeDirection d
             continue;
         }
         taken.push_back(st);
-        for (voice_idx_t v = 0; v < VOICES; ++v) {
-            const track_idx_t t = i * VOICES + v;
+        for (voice_idx_t v = 0; v < kVoices; ++v) {
+            const track_idx_t t = i * kVoices + v;
             if (score->selectionFilter().canSelectVoice(t)) {
                 tracks.push_back(t);
             }
@@ -734,7 +734,7 @@ bool Transpose::transpose(Score* score, TransposeMode mode, TransposeDirection d
             continue;
         }
         for (track_idx_t track : tracks) {
-            const Staff* st = score->staff(track / VOICES);
+            const Staff* st = score->staff(track / kVoices);
             if (!st || transposeStaffIsPercussion(st, s1->tick())) {
                 continue;
             }
@@ -782,7 +782,7 @@ bool Transpose::transpose(Score* score, TransposeMode mode, TransposeDirection d
     if (keys && s1->tick() == Fraction(0, 1)) {
         Measure* first = score->firstMeasure();
         for (track_idx_t track : tracks) {
-            if (track % VOICES != 0 || !first) {
+            if (track % kVoices != 0 || !first) {
                 continue;
             }
             Segment* seg = first->undoGetSegmentR(SegmentType::KeySig, Fraction(0, 1));

@@ -15,7 +15,7 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
-constexpr double LARGEST = std::numeric_limits<double>::max();
+constexpr double kLargestDouble = std::numeric_limits<double>::max();
 }
 
 TEST(ShapeTests, building_and_types)
@@ -67,7 +67,7 @@ TEST(ShapeTests, edges_and_distances)
 
     Shape apart;
     apart.add(RectF(12, 8, 10, 10));
-    EXPECT_EQ(upper.minVerticalDistance(apart), -LARGEST);
+    EXPECT_EQ(upper.minVerticalDistance(apart), -kLargestDouble);
     EXPECT_DOUBLE_EQ(upper.minVerticalDistance(apart, 3.0), 2.0);
     EXPECT_EQ(upper.minVerticalDistance(Shape()), 0.0);
 
@@ -86,7 +86,7 @@ TEST(ShapeTests, edges_and_distances)
 
     Shape flat;
     flat.add(RectF(-3, 0, 1, 0));
-    EXPECT_EQ(flat.left(), -LARGEST);
+    EXPECT_EQ(flat.left(), -kLargestDouble);
     Shape one;
     one.add(RectF(-3, 0, 1, 1));
     EXPECT_EQ(one.left(), 3.0);

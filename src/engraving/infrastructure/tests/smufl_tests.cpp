@@ -18,12 +18,12 @@ using namespace tes::engraving;
 using namespace orva;
 
 namespace {
-const std::string DATA_DIR = std::string(testpaths::sourceDir()) + "/src/engraving/infrastructure/tests/data/smufl/";
+const std::string kDataDir = std::string(testpaths::sourceDir()) + "/src/engraving/infrastructure/tests/data/smufl/";
 
 // The glyph-name list read with Qt's own JSON reader, independently of the one under test.
 QJsonObject glyphNamesReference()
 {
-    QFile f(QString::fromStdString(fonttests::FONTS_DIR + "/smufl/glyphnames.json"));
+    QFile f(QString::fromStdString(fonttests::kFontsDir + "/smufl/glyphnames.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return QJsonDocument::fromJson(f.readAll()).object();
 }
@@ -57,13 +57,13 @@ TEST_F(SmuflTests, every_symbol_has_the_code_points_of_the_glyph_name_list)
 
     int withCode = 0;
     int withAlternate = 0;
-    for (int32_t i = 0; i < SYMID_COUNT; ++i) {
+    for (int32_t i = 0; i < kSymidCount; ++i) {
         const SymId id = static_cast<SymId>(i);
         const std::string name = nameOf(id);
         SCOPED_TRACE(name);
         const QJsonObject glyph = reference.value(QString::fromStdString(name)).toObject();
         // noSym and symEnd are never looked up; the own symbols are not in the list.
-        const bool listed = i > 0 && i < SYMID_COUNT - 1 && !glyph.isEmpty();
+        const bool listed = i > 0 && i < kSymidCount - 1 && !glyph.isEmpty();
         const char32_t code = listed ? referenceCode(glyph, "codepoint") : 0;
         const char32_t alternate = listed ? referenceCode(glyph, "alternateCodepoint") : 0;
         ASSERT_EQ(Smufl::code(id).smuflCode, code);
@@ -83,7 +83,7 @@ TEST_F(SmuflTests, every_symbol_has_the_code_points_of_the_glyph_name_list)
 TEST_F(SmuflTests, unreadable_entries_keep_their_earlier_codes)
 {
     ivra::logger::testing::LoggerSandbox log;
-    ASSERT_TRUE(Smufl::loadGlyphNamesJson(DATA_DIR + "glyphnames_damaged.json"));
+    ASSERT_TRUE(Smufl::loadGlyphNamesJson(kDataDir + "glyphnames_damaged.json"));
 
     struct Case {
         SymId id;
@@ -111,7 +111,7 @@ TEST_F(SmuflTests, unreadable_codes_are_told_only_in_debug_mode)
     ivra::logger::testing::LoggerSandbox log;
     ivra::logger::Logger::instance()->setLevel(ivra::logger::Level::Debug);
     Quenor::debugMode = true;
-    const bool loaded = Smufl::loadGlyphNamesJson(DATA_DIR + "glyphnames_damaged.json");
+    const bool loaded = Smufl::loadGlyphNamesJson(kDataDir + "glyphnames_damaged.json");
     Quenor::debugMode = false;
     ASSERT_TRUE(loaded);
 
@@ -137,9 +137,9 @@ TEST_F(SmuflTests, glyph_names_that_cannot_be_read_leave_the_table_alone)
         const char* label;
     };
     const Case cases[] = {
-        { DATA_DIR + "missing.json", "could not open glyph names JSON file.", "missing file" },
-        { DATA_DIR + "glyphnames_truncated.json", "JSON parse error in glyph names file: ", "broken JSON" },
-        { DATA_DIR + "glyphnames_empty.json", "Could not read glyph names JSON", "empty object" },
+        { kDataDir + "missing.json", "could not open glyph names JSON file.", "missing file" },
+        { kDataDir + "glyphnames_truncated.json", "JSON parse error in glyph names file: ", "broken JSON" },
+        { kDataDir + "glyphnames_empty.json", "Could not read glyph names JSON", "empty object" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -154,7 +154,7 @@ TEST_F(SmuflTests, glyph_names_that_cannot_be_read_leave_the_table_alone)
 TEST_F(SmuflTests, ids_outside_the_table_give_the_zero_code)
 {
     ivra::logger::testing::LoggerSandbox log;
-    EXPECT_EQ(Smufl::smuflCode(static_cast<SymId>(SYMID_COUNT)), 0u);
+    EXPECT_EQ(Smufl::smuflCode(static_cast<SymId>(kSymidCount)), 0u);
     EXPECT_EQ(Smufl::code(static_cast<SymId>(-1)).alternateCode, 0u);
     EXPECT_EQ(log.recorder.lines.size(), 2u);
 }
@@ -206,7 +206,7 @@ TEST_F(SmuflTests, ranges_of_the_resource_files)
 
 TEST_F(SmuflTests, ranges_keep_the_first_list_of_a_description_and_skip_empty_ones)
 {
-    const Smufl::RangeMap ranges = Smufl::readSmuflRangesJson(DATA_DIR + "ranges_small.json");
+    const Smufl::RangeMap ranges = Smufl::readSmuflRangesJson(kDataDir + "ranges_small.json");
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges.count(String(u"Alpha")), 0u);
     EXPECT_EQ(ranges.at(String(u"Beta")), (SymIdList { SymId::gClef, SymId::fClef }));
@@ -220,8 +220,8 @@ TEST_F(SmuflTests, ranges_file_that_cannot_be_read_gives_an_empty_map)
         std::string message;
     };
     const Case cases[] = {
-        { DATA_DIR + "missing.json", "failed open: " },
-        { DATA_DIR + "glyphnames_truncated.json", "failed parse, err: " },
+        { kDataDir + "missing.json", "failed open: " },
+        { kDataDir + "glyphnames_truncated.json", "failed parse, err: " },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

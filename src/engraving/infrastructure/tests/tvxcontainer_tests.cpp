@@ -651,9 +651,9 @@ TEST_F(TvxContainerTests, the_folder_writer_clears_only_what_a_container_put_the
     tvxfs::remove(song / "notes.txt");
 
     // The mark of a folder save writing into it is all it may hold besides: it stays.
-    writeFile(song / TESSIVA_DIR_SAVE_MARK, "");
+    writeFile(song / kTessivaDirSaveMark, "");
     ASSERT_TRUE(openDir(song / "Song.tvxx").success());
-    EXPECT_TRUE(tvxfs::exists(song / TESSIVA_DIR_SAVE_MARK));
+    EXPECT_TRUE(tvxfs::exists(song / kTessivaDirSaveMark));
     tvxfs::remove_all(song);
 
     // An empty folder and then the container written into it are cleared and rewritten.

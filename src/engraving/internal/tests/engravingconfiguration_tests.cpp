@@ -45,12 +45,12 @@ protected:
         config = std::make_unique<EngravingConfiguration>(nullptr);
         config->init();
         // Every test starts from the default voice colours
-        for (size_t i = 0; i < EngravingConfiguration::VOICE_COLORS_COUNT; ++i) {
+        for (size_t i = 0; i < EngravingConfiguration::kVoiceColorsCount; ++i) {
             config->setSelectionColor(i, defaults[i]);
         }
     }
 
-    const Color defaults[EngravingConfiguration::VOICE_COLORS_COUNT] = {
+    const Color defaults[EngravingConfiguration::kVoiceColorsCount] = {
         Color("#0065BF"), Color("#007F00"), Color("#C53F00"), Color("#C31989"), Color("#6038FC")
     };
     std::unique_ptr<EngravingConfiguration> config;
@@ -189,7 +189,7 @@ TEST(EngravingConfigurationFallbacksTests, without_host_services_the_answers_are
     EXPECT_FALSE(config.canLayoutIcons());
     EXPECT_TRUE(config.iconsFontFamily().empty());
     EXPECT_EQ(config.guiScaling(), 1.0);
-    EXPECT_EQ(config.fontPrimaryColor(), Color::BLACK);
+    EXPECT_EQ(config.fontPrimaryColor(), Color::kBlack);
     EXPECT_FALSE(config.isAccessibleEnabled());
     EXPECT_FALSE(config.negativeFretsAllowed());
     EXPECT_FALSE(config.minDistanceForPartialSkylineCalculated());

@@ -126,11 +126,11 @@ TEST(EngravingElementsProviderTests, select_reports_every_call_and_compares_poin
 TEST(EngravingElementsProviderTests, scores_built_on_two_threads_at_once_are_all_counted)
 {
     EngravingElementsProvider provider;
-    constexpr int PER_THREAD = 20000;
+    constexpr int kPerThread = 20000;
     auto work = [&provider]() {
         std::vector<std::unique_ptr<EpObject> > objs;
-        objs.reserve(PER_THREAD);
-        for (int i = 0; i < PER_THREAD; ++i) {
+        objs.reserve(kPerThread);
+        for (int i = 0; i < kPerThread; ++i) {
             objs.push_back(std::make_unique<EpObject>(ElementType::CHORD));
             provider.reg(objs.back().get());
         }
@@ -143,8 +143,8 @@ TEST(EngravingElementsProviderTests, scores_built_on_two_threads_at_once_are_all
     t1.join();
     t2.join();
     EXPECT_TRUE(provider.elements().empty());
-    EXPECT_EQ(provider.statistic("Chord").regCount, 2 * PER_THREAD);
-    EXPECT_EQ(provider.statistic("Chord").unregCount, 2 * PER_THREAD);
+    EXPECT_EQ(provider.statistic("Chord").regCount, 2 * kPerThread);
+    EXPECT_EQ(provider.statistic("Chord").unregCount, 2 * kPerThread);
 }
 
 TEST(EngravingElementsProviderTests, a_destroyed_score_leaves_no_object_behind)

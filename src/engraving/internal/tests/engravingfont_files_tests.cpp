@@ -31,7 +31,7 @@ struct FontFiles {
 };
 
 // Bravura and Petaluma themselves, and a renamed substitute (made from Bravura).
-const FontFiles FONTS[] = {
+const FontFiles kFonts[] = {
     { "Bravura", "Bravura", "bravura", "Bravura.otf" },
     { "Gonville", "Gootville", "gootville", "Gootville.otf" },
     { "Petaluma", "Petaluma", "petaluma", "Petaluma.otf" },
@@ -66,7 +66,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_fonts = new FontsContext();
-        for (const FontFiles& f : FONTS) {
+        for (const FontFiles& f : kFonts) {
             s_fonts->addBuiltIn(f.name, f.family, std::string(f.dir) + "/" + f.file);
         }
         s_fonts->provider->setFallbackFont("Bravura");
@@ -89,14 +89,14 @@ protected:
         static std::map<std::string, std::unique_ptr<FtFace> > s_faces;
         std::unique_ptr<FtFace>& face = s_faces[f.name];
         if (!face) {
-            face = std::make_unique<FtFace>(FONTS_DIR + "/" + f.dir + "/" + f.file);
+            face = std::make_unique<FtFace>(kFontsDir + "/" + f.dir + "/" + f.file);
         }
         return *face;
     }
 
     static QJsonObject metadata(const FontFiles& f)
     {
-        return readJsonFile(FONTS_DIR + "/" + f.dir + "/metadata.json");
+        return readJsonFile(kFontsDir + "/" + f.dir + "/metadata.json");
     }
 
     static FontsContext* s_fonts;
@@ -123,7 +123,7 @@ bool hasAlternateRow(SymId id)
 
 TEST_F(MusicFontFilesTests, every_symbol_takes_its_glyph_from_the_font_file)
 {
-    for (const FontFiles& f : FONTS) {
+    for (const FontFiles& f : kFonts) {
         SCOPED_TRACE(f.name);
         const std::shared_ptr<EngravingFont> engravingFont = font(f);
         ASSERT_TRUE(engravingFont);
@@ -160,7 +160,7 @@ TEST_F(MusicFontFilesTests, every_symbol_takes_its_glyph_from_the_font_file)
 
 TEST_F(MusicFontFilesTests, metrics_at_a_magnification)
 {
-    const FontFiles& bravura = FONTS[0];
+    const FontFiles& bravura = kFonts[0];
     const std::shared_ptr<EngravingFont> f = font(bravura);
     const FtFace::Glyph gClef = face(bravura).glyph(0xE050);
     const FtFace::Glyph sharp = face(bravura).glyph(0xE262);
@@ -190,13 +190,13 @@ TEST_F(MusicFontFilesTests, metrics_at_a_magnification)
 
 TEST_F(MusicFontFilesTests, anchors_are_the_metadata_points_in_score_units_with_y_down)
 {
-    const char* const anchorNames[SMUFL_ANCHOR_COUNT] = {
+    const char* const anchorNames[kSmuflAnchorCount] = {
         "stemDownNW", "stemUpSE", "stemDownSW", "stemUpNW", "cutOutNE", "cutOutNW", "cutOutSE", "cutOutSW",
         "opticalCenter",
     };
     const double sp = EngravingFont::defaultSpatium();
 
-    for (const FontFiles& f : FONTS) {
+    for (const FontFiles& f : kFonts) {
         SCOPED_TRACE(f.name);
         const std::shared_ptr<EngravingFont> engravingFont = font(f);
         const QJsonObject anchors = metadata(f).value("glyphsWithAnchors").toObject();
@@ -221,7 +221,7 @@ TEST_F(MusicFontFilesTests, anchors_are_the_metadata_points_in_score_units_with_
                 continue;
             }
             const QJsonObject glyph = anchors.value(glyphName).toObject();
-            for (size_t a = 0; a < SMUFL_ANCHOR_COUNT; ++a) {
+            for (size_t a = 0; a < kSmuflAnchorCount; ++a) {
                 const QJsonArray xy = glyph.value(anchorNames[a]).toArray();
                 if (xy.size() == 2) {
                     expected[{ id, a }] = PointF(xy.at(0).toDouble() * sp, -xy.at(1).toDouble() * sp);
@@ -231,9 +231,9 @@ TEST_F(MusicFontFilesTests, anchors_are_the_metadata_points_in_score_units_with_
         ASSERT_GT(expected.size(), 500u);
 
         size_t stored = 0;
-        for (int32_t i = 0; i < SYMID_COUNT; ++i) {
+        for (int32_t i = 0; i < kSymidCount; ++i) {
             const EngravingFont::Anchors& a = engravingFont->sym(static_cast<SymId>(i)).smuflAnchors;
-            for (size_t k = 0; k < SMUFL_ANCHOR_COUNT; ++k) {
+            for (size_t k = 0; k < kSmuflAnchorCount; ++k) {
                 const SmuflAnchorId anchorId = static_cast<SmuflAnchorId>(k);
                 const auto it = expected.find({ static_cast<SymId>(i), k });
                 ASSERT_EQ(a.contains(anchorId), it != expected.end()) << symNameOf(static_cast<SymId>(i)) << " " << anchorNames[k];
@@ -248,7 +248,7 @@ TEST_F(MusicFontFilesTests, anchors_are_the_metadata_points_in_score_units_with_
     }
 
     // Through the interface, at a magnification: Bravura's oversized black notehead.
-    const std::shared_ptr<EngravingFont> bravura = font(FONTS[0]);
+    const std::shared_ptr<EngravingFont> bravura = font(kFonts[0]);
     const PointF stemUp = bravura->smuflAnchor(SymId::noteheadBlack, SmuflAnchorId::stemUpSE, 2.0);
     EXPECT_DOUBLE_EQ(stemUp.x(), 1.316 * sp * 2.0);
     EXPECT_DOUBLE_EQ(stemUp.y(), -0.188 * sp * 2.0);
@@ -285,7 +285,7 @@ TEST_F(MusicFontFilesTests, stylistic_alternates_replace_or_supply_glyphs)
     }
     ASSERT_EQ(rows.size(), 51u);
 
-    for (const FontFiles& f : FONTS) {
+    for (const FontFiles& f : kFonts) {
         SCOPED_TRACE(f.name);
         const std::shared_ptr<EngravingFont> engravingFont = font(f);
         const QJsonObject alternates = metadata(f).value("glyphsWithAlternates").toObject();
@@ -346,7 +346,7 @@ TEST_F(MusicFontFilesTests, composed_ornaments_are_laid_out_from_their_strokes)
         { SymId::ornamentLinePrall, { left, zig, zig, zigEnd } },
     };
 
-    for (const FontFiles& f : FONTS) {
+    for (const FontFiles& f : kFonts) {
         SCOPED_TRACE(f.name);
         const std::shared_ptr<EngravingFont> engravingFont = font(f);
         const FtFace& ft = face(f);
@@ -363,7 +363,7 @@ TEST_F(MusicFontFilesTests, composed_ornaments_are_laid_out_from_their_strokes)
             for (SymId component : c.components) {
                 FtFace::Glyph g = ft.glyph(Smufl::smuflCode(component));
                 if (!g.present) {
-                    g = face(FONTS[0]).glyph(Smufl::smuflCode(component));
+                    g = face(kFonts[0]).glyph(Smufl::smuflCode(component));
                 }
                 ASSERT_TRUE(g.present);
                 expected = expected.united(g.box.translated(x, 0.0));
@@ -406,7 +406,7 @@ TEST_F(MusicFontFilesTests, engraving_defaults_follow_the_metadata)
         { "hBarThickness", { Sid::mmRestHBarThickness } },
     };
 
-    for (const FontFiles& f : FONTS) {
+    for (const FontFiles& f : kFonts) {
         SCOPED_TRACE(f.name);
         const QJsonObject defaults = metadata(f).value("engravingDefaults").toObject();
         ASSERT_FALSE(defaults.isEmpty());
@@ -434,7 +434,7 @@ TEST_F(MusicFontFilesTests, engraving_defaults_follow_the_metadata)
     }
 
     // Bravura gives no separation of its own for final bar lines.
-    const auto bravura = font(FONTS[0])->engravingDefaults();
+    const auto bravura = font(kFonts[0])->engravingDefaults();
     EXPECT_EQ(bravura.at(Sid::endBarDistance), PropertyValue(0.4));
     EXPECT_EQ(bravura.at(Sid::useWideBeams), PropertyValue(false));
     EXPECT_EQ(bravura.at(Sid::musicalTextFont), PropertyValue(String(u"Bravura Text")));

@@ -19,7 +19,7 @@ using namespace orva;
 
 // Loading from small metadata files beside the tests, with Bravura's font file.
 namespace {
-const std::string BRAVURA_FILE = FONTS_DIR + "/bravura/Bravura.otf";
+const std::string kBravuraFile = kFontsDir + "/bravura/Bravura.otf";
 
 class MusicFontLoadingTests : public ::testing::Test
 {
@@ -29,7 +29,7 @@ protected:
         s_fonts = new FontsContext();
         s_fonts->addBravuraAsFallback();
         s_fonts->provider->fallbackFont();
-        s_bravuraFace = new FtFace(BRAVURA_FILE);
+        s_bravuraFace = new FtFace(kBravuraFile);
     }
 
     static void TearDownTestSuite()
@@ -39,10 +39,10 @@ protected:
     }
 
     // An external font named after the metadata file, loaded.
-    static std::shared_ptr<EngravingFont> load(const std::string& metadataFile, const std::string& fontFile = BRAVURA_FILE)
+    static std::shared_ptr<EngravingFont> load(const std::string& metadataFile, const std::string& fontFile = kBravuraFile)
     {
         const std::string name = "test " + metadataFile + " " + fontFile;
-        s_fonts->provider->addExternalFont(name, "Bravura", fontFile, TEST_DATA_DIR + "/" + metadataFile);
+        s_fonts->provider->addExternalFont(name, "Bravura", fontFile, kTestDataDir + "/" + metadataFile);
         auto font = std::dynamic_pointer_cast<EngravingFont>(s_fonts->provider->fontByName(name));
         EXPECT_EQ(font ? font->name() : std::string(), name);
         return font;
@@ -67,7 +67,7 @@ TEST_F(MusicFontLoadingTests, a_new_font_has_a_record_for_every_symbol_and_none_
     EXPECT_EQ(font.name(), "Name");
     EXPECT_EQ(font.family(), "Family");
     EXPECT_FALSE(font.isLoaded());
-    for (int32_t i = 0; i < SYMID_COUNT; ++i) {
+    for (int32_t i = 0; i < kSymidCount; ++i) {
         ASSERT_FALSE(font.isValid(static_cast<SymId>(i)));
     }
     EXPECT_TRUE(font.engravingDefaults().empty());
@@ -198,10 +198,10 @@ TEST_F(MusicFontLoadingTests, a_font_that_fails_to_load_logs_once_and_is_not_tri
         bool measured;
     };
     const Case cases[] = {
-        { "anchors_and_alternates.json", TEST_DATA_DIR + "/no-such-font.otf", "fatal error: cannot load internal font: ", false },
-        { "no-such-metadata.json", BRAVURA_FILE, "Failed to open glyph metadata file: ", true },
-        { "broken.json", BRAVURA_FILE, "Json parse error in ", true },
-        { "root_array.json", BRAVURA_FILE, "No valid JSON object in ", true },
+        { "anchors_and_alternates.json", kTestDataDir + "/no-such-font.otf", "fatal error: cannot load internal font: ", false },
+        { "no-such-metadata.json", kBravuraFile, "Failed to open glyph metadata file: ", true },
+        { "broken.json", kBravuraFile, "Json parse error in ", true },
+        { "root_array.json", kBravuraFile, "No valid JSON object in ", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -266,7 +266,7 @@ TEST(MusicFontResourcesTests, font_resource_paths_lead_into_the_font_data_folder
 
     // Without the variable, the folder the build was configured with.
     unsetenv("TESSIVA_FONTS_DIR");
-    EXPECT_EQ(FontsResources::dataDir().toStdString(), FONTS_DIR);
+    EXPECT_EQ(FontsResources::dataDir().toStdString(), kFontsDir);
 
     if (previous) {
         setenv("TESSIVA_FONTS_DIR", saved.c_str(), 1);

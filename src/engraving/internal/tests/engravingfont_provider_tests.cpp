@@ -51,7 +51,7 @@ public:
     std::function<bool(char32_t)> has;
 };
 
-const std::string FONT_FILE = TEST_DATA_DIR + "/provider/font.otf";
+const std::string kFontFile = kTestDataDir + "/provider/font.otf";
 
 class MusicFontsProviderTests : public ::testing::Test
 {
@@ -61,10 +61,10 @@ protected:
 
     EngravingFontsProvider& provider() { return *m_fonts.provider; }
 
-    void addInternal(const std::string& name) { provider().addInternalFont(name, name, FONT_FILE); }
+    void addInternal(const std::string& name) { provider().addInternalFont(name, name, kFontFile); }
     void addExternal(const std::string& name)
     {
-        provider().addExternalFont(name, name, FONT_FILE, TEST_DATA_DIR + "/provider/metadata.json");
+        provider().addExternalFont(name, name, kFontFile, kTestDataDir + "/provider/metadata.json");
     }
 
     static std::string nameOf(const IEngravingFontPtr& f) { return f ? f->name() : std::string("(none)"); }
@@ -115,8 +115,8 @@ TEST_F(MusicFontsProviderTests, font_metadata_is_beside_the_font_file)
     addInternal("Bravura");
     const std::shared_ptr<EngravingFont> f = provider().doFontByName("bravura");
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->fontPath(), io::path_t(FONT_FILE));
-    EXPECT_EQ(f->metadataPath(), io::path_t(TEST_DATA_DIR + "/provider/metadata.json"));
+    EXPECT_EQ(f->fontPath(), io::path_t(kFontFile));
+    EXPECT_EQ(f->metadataPath(), io::path_t(kTestDataDir + "/provider/metadata.json"));
 
     provider().addInternalFont("Resource", "Resource", ":/fonts/bravura/Bravura.otf");
     EXPECT_EQ(provider().doFontByName("Resource")->metadataPath(), io::path_t(":/fonts/bravura/metadata.json"));
@@ -179,7 +179,7 @@ TEST_F(MusicFontsProviderTests, listing_loads_nothing_and_lookups_load_once)
 
 TEST_F(MusicFontsProviderTests, a_rejected_font_file_is_registered_once_and_logged_once)
 {
-    provider().addInternalFont("Broken", "Broken", TEST_DATA_DIR + "/provider/rejected.otf");
+    provider().addInternalFont("Broken", "Broken", kTestDataDir + "/provider/rejected.otf");
     provider().setFallbackFont("Broken");
     ivra::logger::testing::LoggerSandbox log;
     for (int i = 0; i < 3; ++i) {

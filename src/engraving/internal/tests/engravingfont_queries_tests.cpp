@@ -23,7 +23,7 @@ using namespace orva::draw;
 // Queries, the fallback rule, cut-out shapes and drawing, on Bravura (the fallback font),
 // Petaluma (which lacks many of Bravura's glyphs) and fonts made from metadata fixtures.
 namespace {
-const std::string QUERIES_BRAVURA_FILE = FONTS_DIR + "/bravura/Bravura.otf";
+const std::string kQueriesBravuraFile = kFontsDir + "/bravura/Bravura.otf";
 
 // Remembers where each glyph was drawn and with which transform and font.
 class SymbolSpy : public orva::draw::tests::SpyPaintProvider
@@ -54,9 +54,9 @@ protected:
         s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
         s_fonts->addBuiltIn("Petaluma", "Petaluma", "petaluma/Petaluma.otf");
         s_fonts->provider->setFallbackFont("Bravura");
-        s_fonts->provider->addExternalFont("Fixture", "Bravura", QUERIES_BRAVURA_FILE, TEST_DATA_DIR + "/anchors_and_alternates.json");
-        s_fonts->provider->addExternalFont("No file", "Nothing", TEST_DATA_DIR + "/no-such-font.otf",
-                                           TEST_DATA_DIR + "/defaults_empty.json");
+        s_fonts->provider->addExternalFont("Fixture", "Bravura", kQueriesBravuraFile, kTestDataDir + "/anchors_and_alternates.json");
+        s_fonts->provider->addExternalFont("No file", "Nothing", kTestDataDir + "/no-such-font.otf",
+                                           kTestDataDir + "/defaults_empty.json");
         ivra::logger::testing::LoggerSandbox quiet;
         s_fonts->provider->loadAllFonts();
     }
@@ -75,7 +75,7 @@ protected:
     {
         const auto bravura = font("Bravura");
         const auto petaluma = font("Petaluma");
-        for (int32_t i = 1; i < SYMID_COUNT; ++i) {
+        for (int32_t i = 1; i < kSymidCount; ++i) {
             const SymId id = static_cast<SymId>(i);
             if (bravura->isValid(id) && !petaluma->isValid(id) && Smufl::smuflCode(id)
                 && !bravura->sym(id).smuflAnchors.empty()) {
@@ -105,7 +105,7 @@ TEST_F(MusicFontQueriesTests, a_missing_symbol_is_answered_by_the_fallback_font)
     EXPECT_EQ(petaluma->bbox(id, 1.5), bravura->bbox(id, 1.5));
     EXPECT_EQ(petaluma->advance(id, 1.5), bravura->advance(id, 1.5));
     EXPECT_EQ(petaluma->width(SymIdList { id, id }, 1.0), bravura->width(SymIdList { id, id }, 1.0));
-    for (size_t a = 0; a < SMUFL_ANCHOR_COUNT; ++a) {
+    for (size_t a = 0; a < kSmuflAnchorCount; ++a) {
         const SmuflAnchorId anchorId = static_cast<SmuflAnchorId>(a);
         EXPECT_EQ(petaluma->smuflAnchor(id, anchorId, 1.0), bravura->smuflAnchor(id, anchorId, 1.0));
     }
@@ -133,8 +133,8 @@ TEST_F(MusicFontQueriesTests, a_font_whose_file_failed_takes_every_symbol_from_t
 TEST_F(MusicFontQueriesTests, without_a_fallback_font_missing_symbols_are_empty)
 {
     FontsContext alone;
-    alone.provider->addExternalFont("Lonely", "Nothing", TEST_DATA_DIR + "/no-such-font.otf",
-                                    TEST_DATA_DIR + "/defaults_empty.json");
+    alone.provider->addExternalFont("Lonely", "Nothing", kTestDataDir + "/no-such-font.otf",
+                                    kTestDataDir + "/defaults_empty.json");
     alone.provider->setFallbackFont("Nothing at all");
     ivra::logger::testing::LoggerSandbox log;
     const IEngravingFontPtr lonely = alone.provider->fontByName("Lonely");
@@ -170,7 +170,7 @@ TEST_F(MusicFontQueriesTests, validity_code_points_and_degenerate_magnifications
     EXPECT_TRUE(bravura->bbox(SymId::gClef, SizeF(0.0, 0.0)).isNull());
 
     ivra::logger::testing::LoggerSandbox log;
-    const SymId outside = static_cast<SymId>(SYMID_COUNT);
+    const SymId outside = static_cast<SymId>(kSymidCount);
     EXPECT_FALSE(bravura->isValid(outside));
     EXPECT_EQ(bravura->symCode(outside), 0u);
     EXPECT_TRUE(bravura->toString(outside).empty());

@@ -12,8 +12,8 @@
 #include "testing/testpaths.h"
 
 namespace tes::engraving::fonttests {
-inline const std::string FONTS_DIR = testpaths::fontsDir();
-inline const std::string TEST_DATA_DIR = std::string(testpaths::sourceDir()) + "/src/engraving/internal/tests/data";
+inline const std::string kFontsDir = testpaths::fontsDir();
+inline const std::string kTestDataDir = std::string(testpaths::sourceDir()) + "/src/engraving/internal/tests/data";
 
 // The test program's main makes the (headless) GUI application that fonts need and
 // registers the file-system service; here the SMuFL code table is filled as at start-up.

@@ -79,8 +79,8 @@ const ArticulationMap& NoteArticulationsParser::standardArticulationMap(const Re
         ArticulationMap map;
         bool used = false;
     };
-    constexpr size_t ENTRIES = 4;
-    thread_local Entry entries[ENTRIES];
+    constexpr size_t kEntries = 4;
+    thread_local Entry entries[kEntries];
     thread_local size_t next = 0;
 
     const ArticulationPattern& pattern = ctx.profile->pattern(ArticulationType::Standard);
@@ -101,7 +101,7 @@ const ArticulationMap& NoteArticulationsParser::standardArticulationMap(const Re
     map.preCalculateAverageData();
 
     Entry& e = entries[next];
-    next = (next + 1) % ENTRIES;
+    next = (next + 1) % kEntries;
     e.pattern = pattern;
     e.timestamp = ctx.nominalTimestamp;
     e.duration = ctx.nominalDuration;
@@ -169,7 +169,7 @@ void NoteArticulationsParser::parsePlayingTechnique(const RenderingContext& ctx,
         }
         const timestamp_t damp = ctx.playbackContext->findPlayingTechniqueTimestamp(
             ctx.score, PlayingTechniqueType::HandbellsDamp, utick);
-        const duration_t duration = damp < 1 ? INFINITE_DURATION : damp - startTimestamp;
+        const duration_t duration = damp < 1 ? kInfiniteDuration : damp - startTimestamp;
         appendArticulation(ArticulationType::LetRing, startTimestamp, duration, ctx, result);
         return;
     }

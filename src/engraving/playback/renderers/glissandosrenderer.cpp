@@ -56,7 +56,7 @@ void GlissandosRenderer::renderDiscreteGlissando(const Note* note, NominalNoteCt
         NominalNoteCtx stepCtx = noteCtx;
         stepCtx.timestamp = truncToInt64(std::fmaf(static_cast<float>(i), step, static_cast<float>(noteCtx.timestamp)));
         stepCtx.duration = truncToInt64(step);
-        stepCtx.pitchLevel = static_cast<pitch_level_t>(noteCtx.pitchLevel + steps[i] * PITCH_LEVEL_STEP);
+        stepCtx.pitchLevel = static_cast<pitch_level_t>(noteCtx.pitchLevel + steps[i] * kPitchLevelStep);
         if (chordCtx.playbackContext) {
             stepCtx.dynamicLevel = chordCtx.playbackContext->appliableDynamicLevel(
                 note->track(), utickFromTimestamp(chordCtx.score, stepCtx.timestamp));

@@ -25,11 +25,11 @@ using namespace tes::engraving;
 using namespace tes::engraving::playbacktests;
 
 namespace {
-const std::string PC_QUARTER = "quarter";
+const std::string kPcQuarter = "quarter";
 
 std::string pcBar(const std::string& prefix = std::string())
 {
-    return prefix + chordXml(PC_QUARTER, { 60 }) + chordXml(PC_QUARTER, { 62 }) + chordXml(PC_QUARTER, { 64 }) + chordXml(PC_QUARTER, { 65 });
+    return prefix + chordXml(kPcQuarter, { 60 }) + chordXml(kPcQuarter, { 62 }) + chordXml(kPcQuarter, { 64 }) + chordXml(kPcQuarter, { 65 });
 }
 
 Dynamic* pcDynamic(const Segment* segment, track_idx_t track = 0)
@@ -71,7 +71,7 @@ std::string pcHairpinBar(const std::string& mark, int subtype, int lengthQuarter
             voice += "<Spanner type=\"HairPin\"><prev><location><fractions>-" + fraction
                      + "</fractions></location></prev></Spanner>";
         }
-        voice += chordXml(PC_QUARTER, { 60 + i });
+        voice += chordXml(kPcQuarter, { 60 + i });
     }
     return voice;
 }
@@ -107,7 +107,7 @@ TEST(PlaybackLevelTests, the_dynamic_tables_give_each_mark_its_level_and_leave_o
         EXPECT_EQ(ordinaryDynamicLevels().count(none), 0u) << int(none);
         EXPECT_EQ(singleNoteDynamicLevels().count(none), 0u) << int(none);
         EXPECT_EQ(compoundDynamics().count(none), 0u) << int(none);
-        EXPECT_EQ(hairpinStartLevel(none), NATURAL_DYNAMIC_LEVEL) << int(none);
+        EXPECT_EQ(hairpinStartLevel(none), kNaturalDynamicLevel) << int(none);
     }
 
     // A compound mark hands a hairpin the level it ends on and is approached by the one it starts with.
@@ -145,8 +145,8 @@ TEST(PlaybackContextTests, a_part_without_dynamics_plays_every_track_at_the_natu
 
     EXPECT_EQ(ctx.partStartTrack(), 0u);
     EXPECT_EQ(ctx.partEndTrack(), 8u);
-    EXPECT_EQ(ctx.appliableDynamicLevel(5, 1000), NATURAL_DYNAMIC_LEVEL);
-    EXPECT_EQ(ctx.nominalDynamicLevel(0, 0), NATURAL_DYNAMIC_LEVEL);
+    EXPECT_EQ(ctx.appliableDynamicLevel(5, 1000), kNaturalDynamicLevel);
+    EXPECT_EQ(ctx.nominalDynamicLevel(0, 0), kNaturalDynamicLevel);
     const DynamicLevelLayers layers = ctx.dynamicLevelLayers(test.score());
     ASSERT_EQ(layers.size(), 8u);
     for (const auto& layer : layers) {
@@ -177,8 +177,8 @@ TEST(PlaybackContextTests, a_mark_for_fewer_voices_wins_over_one_for_more_on_the
 TEST(PlaybackContextTests, an_accent_mark_lasts_one_segment_unless_it_ends_the_measure)
 {
     // "p", then "sfz" on beat 2 and on beat 4 (the measure's last segment).
-    const std::string voice = dynamicXml("p") + chordXml(PC_QUARTER, { 60 }) + dynamicXml("sfz") + chordXml(PC_QUARTER, { 62 })
-                              + chordXml(PC_QUARTER, { 64 }) + dynamicXml("sfz") + chordXml(PC_QUARTER, { 65 });
+    const std::string voice = dynamicXml("p") + chordXml(kPcQuarter, { 60 }) + dynamicXml("sfz") + chordXml(kPcQuarter, { 62 })
+                              + chordXml(kPcQuarter, { 64 }) + dynamicXml("sfz") + chordXml(kPcQuarter, { 65 });
     PlaybackTestScore test(scoreXml({ { measureXml(voice), measureXml(pcBar()) } }));
     const PlaybackContext ctx = pcUpdated(test);
 
@@ -248,7 +248,7 @@ TEST(PlaybackContextTests, hairpins_ramp_from_the_level_in_force_to_their_target
         const PlaybackContext ctx = pcUpdated(test);
         EXPECT_EQ(ctx.appliableDynamicLevel(0, 0), 4250) << c.label;
         EXPECT_EQ(ctx.appliableDynamicLevel(0, end), c.atEnd) << c.label;
-        EXPECT_NE(ctx.nominalDynamicLevel(0, c.stepTicks), NATURAL_DYNAMIC_LEVEL) << c.label;
+        EXPECT_NE(ctx.nominalDynamicLevel(0, c.stepTicks), kNaturalDynamicLevel) << c.label;
         EXPECT_NE(ctx.appliableDynamicLevel(0, c.stepTicks), 4250) << c.label;
         if (c.subtype == 1) {
             EXPECT_LT(ctx.appliableDynamicLevel(0, end - 1), 3800) << c.label;
@@ -278,7 +278,7 @@ TEST(PlaybackContextTests, sound_flags_reach_every_staff_of_the_part_unless_a_st
     Segment* segment = test.chord(0, 1)->segment();
     auto addFlag = [segment](staff_idx_t staff, const orva::StringList& presets, const char16_t* technique) {
         StaffText* text = Factory::createStaffText(segment);
-        text->setTrack(staff * VOICES);
+        text->setTrack(staff * kVoices);
         text->setXmlText(u"flag");
         SoundFlag* flag = Factory::createSoundFlag(text);
         flag->setSoundPresets(presets);
@@ -348,8 +348,8 @@ TEST(PlaybackContextTests, a_return_to_natural_playing_ends_the_technique_of_a_s
 
 TEST(PlaybackContextTests, lyrics_become_syllables_that_say_whether_a_hyphen_follows)
 {
-    const std::string voice = chordXml(PC_QUARTER, { 60 }, "<Lyrics><syllabic>begin</syllabic><text>glo</text></Lyrics>")
-                              + chordXml(PC_QUARTER, { 62 }, "<Lyrics><syllabic>end</syllabic><text>ria</text></Lyrics>")
+    const std::string voice = chordXml(kPcQuarter, { 60 }, "<Lyrics><syllabic>begin</syllabic><text>glo</text></Lyrics>")
+                              + chordXml(kPcQuarter, { 62 }, "<Lyrics><syllabic>end</syllabic><text>ria</text></Lyrics>")
                               + restXml("half");
     PlaybackTestScore test(scoreXml({ { measureXml(voice) } }));
     const PlaybackContext ctx = pcUpdated(test);
@@ -368,8 +368,8 @@ TEST(PlaybackContextTests, a_measure_repeat_copies_the_levels_of_the_measure_it_
 {
     const std::string repeat = "<MeasureRepeat><subtype>1</subtype><durationType>measure</durationType>"
                                "<duration>4/4</duration></MeasureRepeat>";
-    const std::string bar = chordXml(PC_QUARTER, { 60 }) + dynamicXml("f") + chordXml(PC_QUARTER, { 62 }) + chordXml(PC_QUARTER, { 64 })
-                            + chordXml(PC_QUARTER, { 65 });
+    const std::string bar = chordXml(kPcQuarter, { 60 }) + dynamicXml("f") + chordXml(kPcQuarter, { 62 }) + chordXml(kPcQuarter, { 64 })
+                            + chordXml(kPcQuarter, { 65 });
     PlaybackTestScore test(scoreXml({ { measureXml(bar), measureXml(repeat), measureXml(pcBar(dynamicXml("p"))) } }));
 
     const PlaybackContext ctx = pcUpdated(test);
@@ -388,11 +388,11 @@ TEST(PlaybackContextTests, a_repeat_sings_the_next_verse_only_where_its_passage_
         return "<Lyrics><no>" + std::to_string(verse) + "</no><text>" + text + "</text></Lyrics>";
     };
     const std::string rests = restXml("half");
-    const std::string plain = "<Measure><startRepeat/><voice>" + chordXml(PC_QUARTER, { 60 }, lyric(0, "la"))
-                              + chordXml(PC_QUARTER, { 62 }, lyric(0, "lo")) + rests + "</voice></Measure>\n";
+    const std::string plain = "<Measure><startRepeat/><voice>" + chordXml(kPcQuarter, { 60 }, lyric(0, "la"))
+                              + chordXml(kPcQuarter, { 62 }, lyric(0, "lo")) + rests + "</voice></Measure>\n";
     const std::string twoVerses = "<Measure><startRepeat/><voice>"
-                                  + chordXml(PC_QUARTER, { 60 }, lyric(0, "one") + lyric(1, "two"))
-                                  + chordXml(PC_QUARTER, { 62 }, lyric(0, "lo")) + rests + "</voice></Measure>\n";
+                                  + chordXml(kPcQuarter, { 60 }, lyric(0, "one") + lyric(1, "two"))
+                                  + chordXml(kPcQuarter, { 62 }, lyric(0, "lo")) + rests + "</voice></Measure>\n";
     const std::string end = "<Measure><endRepeat>2</endRepeat><voice>" + restXml("measure") + "</voice></Measure>\n";
 
     struct Case {

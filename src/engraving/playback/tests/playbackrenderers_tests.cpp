@@ -34,7 +34,7 @@ using namespace tes::engraving;
 using namespace tes::engraving::playbacktests;
 
 namespace {
-const std::string PR_Q = "quarter";
+const std::string kPrQ = "quarter";
 
 std::string prTempo(double bps)
 {
@@ -208,7 +208,7 @@ TEST_F(PlaybackRenderTests, ornament_sub_notes_follow_the_tempo_class)
     EXPECT_EQ(OrnamentsRenderer::alterationsNumberByTempo(3.33, 480, *trill), 2);
     EXPECT_FALSE(OrnamentsRenderer::disclosurePattern(static_cast<ArticulationType>(70)));
 
-    load(scoreXml({ { measureXml(chordXml(PR_Q, { 60 }) + restXml("quarter") + restXml("half")) } }));
+    load(scoreXml({ { measureXml(chordXml(kPrQ, { 60 }) + restXml("quarter") + restXml("half")) } }));
     const DisclosurePattern* mordent = OrnamentsRenderer::disclosurePattern(ArticulationType::Mordent);
     const DisclosurePattern actual = mordent->buildActualPattern(test->chord(0, 0)->notes().front(), IntervalsInfo(),
                                                                  1.0);
@@ -224,7 +224,7 @@ TEST_F(PlaybackRenderTests, a_trill_alternates_with_the_upper_neighbour_across_t
         size_t events;
     };
     for (const Case& c : { Case { 2.0, 8 }, { 3.33, 4 } }) {
-        load(scoreXml({ { measureXml(prTempo(c.bps) + chordXml(PR_Q, { 60 }) + restXml("quarter") + restXml("half")) } }));
+        load(scoreXml({ { measureXml(prTempo(c.bps) + chordXml(kPrQ, { 60 }) + restXml("quarter") + restXml("half")) } }));
         Chord* chord = test->chord(0, 0);
         Ornament* trill = Factory::createOrnament(chord);
         trill->setSymId(SymId::ornamentTrill);
@@ -266,7 +266,7 @@ TEST_F(PlaybackRenderTests, a_tremolo_repeats_the_chord_in_strokes_of_its_kind)
         size_t strokes;
     };
     for (const Case& c : { Case { TremoloType::R8, 2 }, { TremoloType::R32, 8 }, { TremoloType::BUZZ_ROLL, 1 } }) {
-        load(scoreXml({ { measureXml(chordXml(PR_Q, { 60, 64 }) + restXml("quarter") + restXml("half")) } }));
+        load(scoreXml({ { measureXml(chordXml(kPrQ, { 60, 64 }) + restXml("quarter") + restXml("half")) } }));
         Chord* chord = test->chord(0, 0);
         TremoloSingleChord* tremolo = Factory::createTremoloSingleChord(chord);
         tremolo->setTremoloType(c.type);
@@ -301,7 +301,7 @@ TEST_F(PlaybackRenderTests, an_arpeggio_spreads_the_notes_from_the_lowest_and_al
 TEST_F(PlaybackRenderTests, an_acciaccatura_takes_a_64th_of_the_principal_note_at_most)
 {
     const std::string voice = "<Chord><acciaccatura/><durationType>eighth</durationType><Note><pitch>62</pitch>"
-                              "</Note></Chord>" + chordXml(PR_Q, { 60 }) + restXml("quarter") + restXml("half");
+                              "</Note></Chord>" + chordXml(kPrQ, { 60 }) + restXml("quarter") + restXml("half");
     load(scoreXml({ { measureXml(voice) } }));
 
     const std::vector<PrEvent> events = render(test->chord(0, 0));
@@ -317,7 +317,7 @@ TEST_F(PlaybackRenderTests, an_acciaccatura_takes_a_64th_of_the_principal_note_a
 TEST_F(PlaybackRenderTests, a_chain_of_bends_sounds_as_one_note_up_to_a_bend_that_does_not_play)
 {
     // A, B and C sharp, each bent into the next; D alone.
-    load(scoreXml({ { measureXml(chordXml(PR_Q, { 69 }) + chordXml(PR_Q, { 71 }) + chordXml(PR_Q, { 73 }) + chordXml(PR_Q, { 74 })) } }));
+    load(scoreXml({ { measureXml(chordXml(kPrQ, { 69 }) + chordXml(kPrQ, { 71 }) + chordXml(kPrQ, { 73 }) + chordXml(kPrQ, { 74 })) } }));
     Score* score = test->score();
     Note* a = test->chord(0, 0)->notes()[0];
     Note* b = test->chord(0, 1)->notes()[0];
@@ -368,7 +368,7 @@ TEST_F(PlaybackRenderTests, a_chain_of_bends_sounds_as_one_note_up_to_a_bend_tha
 
 TEST_F(PlaybackRenderTests, bend_time_factors_out_of_order_fall_back_to_the_whole_note)
 {
-    load(scoreXml({ { measureXml(chordXml(PR_Q, { 69 }) + restXml("half") + restXml(PR_Q)) } }));
+    load(scoreXml({ { measureXml(chordXml(kPrQ, { 69 }) + restXml("half") + restXml(kPrQ)) } }));
     Note* note = test->chord(0, 0)->notes()[0];
     struct Case {
         float start;
@@ -469,10 +469,10 @@ TEST_F(PlaybackRenderTests, an_appoggiatura_and_an_after_grace_take_their_share_
         { "a quarter before a 6/8 dotted quarter: two thirds", "6", "8",
           longGrace + "<Chord><dots>1</dots><durationType>quarter</durationType><Note><pitch>60</pitch></Note></Chord>",
           0, 1000000, 1000000, 500000 },
-        { "a quarter before a 2/4 quarter: half", "2", "4", longGrace + chordXml(PR_Q, { 60 }) + restXml("quarter"),
+        { "a quarter before a 2/4 quarter: half", "2", "4", longGrace + chordXml(kPrQ, { 60 }) + restXml("quarter"),
           0, 500000, 500000, 500000 },
         // Written with its principal, as grace notes are, but marked to come after it.
-        { "an eighth after a 2/4 quarter: the second half", "2", "4", after + chordXml(PR_Q, { 60 }) + restXml("quarter"),
+        { "an eighth after a 2/4 quarter: the second half", "2", "4", after + chordXml(kPrQ, { 60 }) + restXml("quarter"),
           500000, 500000, 0, 500000 },
     };
     for (const Case& c : cases) {
@@ -494,7 +494,7 @@ TEST_F(PlaybackRenderTests, an_appoggiatura_and_an_after_grace_take_their_share_
 // one event per step, each an equal share of it, each a semitone above the last.
 TEST_F(PlaybackRenderTests, a_chromatic_glissando_plays_its_steps_in_equal_shares_of_the_note)
 {
-    load(scoreXml({ { measureXml(prTempo(1.0) + chordXml(PR_Q, { 60 }) + chordXml(PR_Q, { 64 }) + restXml("half")) } }));
+    load(scoreXml({ { measureXml(prTempo(1.0) + chordXml(kPrQ, { 60 }) + chordXml(kPrQ, { 64 }) + restXml("half")) } }));
     Chord* from = test->chord(0, 0);
     Chord* to = test->chord(0, 1);
     Glissando* gliss = Factory::createGlissando(from);

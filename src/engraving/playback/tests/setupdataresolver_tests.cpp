@@ -50,7 +50,7 @@ struct FamilyTable {
     size_t rows;
 };
 
-const FamilyTable FAMILY_TABLES[] = {
+const FamilyTable kFamilyTables[] = {
     { "keyboards", &KeyboardsSetupDataResolver::table, SoundCategory::Keyboards, 42 },
     { "strings", &StringsSetupDataResolver::table, SoundCategory::Strings, 121 },
     { "winds", &WindsSetupDataResolver::table, SoundCategory::Winds, 311 },
@@ -62,7 +62,7 @@ const FamilyTable FAMILY_TABLES[] = {
 TEST(SetupDataResolverTests, family_tables_hold_their_rows_in_the_sound_vocabulary)
 {
     std::set<std::string> seen;
-    for (const FamilyTable& f : FAMILY_TABLES) {
+    for (const FamilyTable& f : kFamilyTables) {
         SCOPED_TRACE(f.name);
         const SetupDataTable& table = f.table();
         EXPECT_EQ(table.size(), f.rows);

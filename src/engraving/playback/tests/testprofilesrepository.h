@@ -12,7 +12,7 @@
 namespace tes::engraving::playbacktests {
 inline orva::mpe::ArticulationPattern makeTestPattern(orva::mpe::percentage_t durationFactor,
                                                       orva::mpe::percentage_t timestampOffset = 0,
-                                                      short dynamicPeak = orva::mpe::NATURAL_DYNAMIC_LEVEL,
+                                                      short dynamicPeak = orva::mpe::kNaturalDynamicLevel,
                                                       short pitchPeak = 0)
 {
     using namespace orva::mpe;
@@ -25,7 +25,7 @@ inline orva::mpe::ArticulationPattern makeTestPattern(orva::mpe::percentage_t du
         const percentage_t position = static_cast<percentage_t>(i * 1000);
         // A pitch curve that rises to its peak; a dynamic curve that peaks in the middle.
         pitch[position] = static_cast<short>(pitchPeak * i / 10);
-        dynamics[position] = i == 5 ? dynamicPeak : NATURAL_DYNAMIC_LEVEL;
+        dynamics[position] = i == 5 ? dynamicPeak : kNaturalDynamicLevel;
     }
     ArticulationPattern pattern;
     pattern.mutableData().emplace(static_cast<percentage_t>(0), segment);
@@ -56,7 +56,7 @@ inline orva::mpe::ArticulationsProfilePtr makeTestProfile()
     p[ArticulationType::PreAppoggiatura] = makeTestPattern(HUNDRED_PERCENT);
     p[ArticulationType::PostAppoggiatura] = makeTestPattern(HUNDRED_PERCENT);
     p[ArticulationType::DiscreteGlissando] = makeTestPattern(HUNDRED_PERCENT);
-    p[ArticulationType::ContinuousGlissando] = makeTestPattern(HUNDRED_PERCENT, 0, NATURAL_DYNAMIC_LEVEL, 100);
+    p[ArticulationType::ContinuousGlissando] = makeTestPattern(HUNDRED_PERCENT, 0, kNaturalDynamicLevel, 100);
     p[ArticulationType::GuitarBend] = makeTestPattern(HUNDRED_PERCENT);
     p[ArticulationType::LetRing] = makeTestPattern(HUNDRED_PERCENT);
     p[ArticulationType::LaissezVibrer] = makeTestPattern(HUNDRED_PERCENT);

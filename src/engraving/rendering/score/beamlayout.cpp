@@ -180,7 +180,7 @@ void BeamLayout::createBeams(LayoutContext& ctx, Measure* measure)
     Groups::BeatDurations beats;
     beats.reserve(16);
     for (track_idx_t track = 0; track < ntracks; ++track) {
-        const Staff* stf = ctx.dom().staff(staff_idx_t(track / VOICES));
+        const Staff* stf = ctx.dom().staff(staff_idx_t(track / kVoices));
         if (beamlayout_detail::skipsTrack(stf, measure->tick())) {
             continue;
         }
@@ -440,7 +440,7 @@ void BeamLayout::breakCrossMeasureBeams(Measure* measure, LayoutContext& ctx)
     std::vector<ChordRest*> before;
     std::vector<ChordRest*> after;
     for (track_idx_t track = 0; track < ntracks; ++track) {
-        if (beamlayout_detail::skipsTrack(ctx.dom().staff(staff_idx_t(track / VOICES)), measure->tick())) {
+        if (beamlayout_detail::skipsTrack(ctx.dom().staff(staff_idx_t(track / kVoices)), measure->tick())) {
             continue;
         }
         EngravingItem* e = firstCR->element(track);

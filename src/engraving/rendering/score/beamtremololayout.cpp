@@ -890,7 +890,7 @@ void collectInk(const Beam* beam, const std::vector<ChordRest*>& chordRests, std
         const staff_idx_t vStaff = first->vStaffIdx();
         const Segment* end = last->segment();
         for (const Segment* s = first->segment(); s; s = s->next1(SegmentType::ChordRest)) {
-            for (track_idx_t t = staff * VOICES; t < (staff + 1) * VOICES; ++t) {
+            for (track_idx_t t = staff * kVoices; t < (staff + 1) * kVoices; ++t) {
                 const EngravingItem* e = s->element(t);
                 if (!e || !e->isChord() || static_cast<const Chord*>(e)->beam() == beam || e->vStaffIdx() != vStaff
                     || !e->visible()) {

@@ -547,7 +547,7 @@ void ChordLayout::updateLedgerLines(Chord* item, LayoutContext& ctx)
             const StaffType* type = staff->staffType(tick);
             stepOffset = type ? type->stepOffset() : 0;
         }
-        track = vStaff == orva::nidx ? orva::nidx : vStaff * VOICES;
+        track = vStaff == orva::nidx ? orva::nidx : vStaff * kVoices;
     }
     const std::vector<Note*>& notes = item->notes();
     if (notes.empty() || (item->downLine() + stepOffset <= bottomLine + 1 && item->upLine() + stepOffset >= -1)) {
@@ -924,7 +924,7 @@ void ChordLayout::appendGraceNotes(Chord* chord)
     const Fraction endTick = chord->tick() + chord->actualTicks();
     Segment* s = measure->tick2segment(endTick, SegmentType::All);
     const staff_idx_t staffIdx = chord->staffIdx();
-    while (s && !(s->hasElements(staffIdx * VOICES, staffIdx * VOICES + VOICES - 1) && !s->isTimeTickType())) {
+    while (s && !(s->hasElements(staffIdx * kVoices, staffIdx * kVoices + kVoices - 1) && !s->isTimeTickType())) {
         s = s->next();
     }
     if (!s) {
@@ -1141,7 +1141,7 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
     double leftSpace = std::max(tieClearance, half - widest * 0.5);
 
     // Duration symbol above the staff.
-    const bool noSymbol = !tab->genDurations() || item->track() % VOICES != 0
+    const bool noSymbol = !tab->genDurations() || item->track() % kVoices != 0
                           || (item->isGrace() && item->beamMode() == BeamMode::AUTO) || item->noStem();
     if (noSymbol) {
         if (TabDurationSymbol* d = item->tabDur()) {

@@ -100,12 +100,12 @@ void ChordLayout::layoutChords1(LayoutContext& ctx, Segment* segment, staff_idx_
     const bool isTab = staff->isTabStaff(tick);
     const StaffType* typeAtTick = staff->staffType(tick);
     const Part* part = staff->part();
-    const track_idx_t startTrack = part ? part->startTrack() : staffIdx * VOICES;
-    const track_idx_t endTrack = part ? part->endTrack() : staffIdx * VOICES + VOICES;
-    const track_idx_t ownStart = staffIdx * VOICES;
+    const track_idx_t startTrack = part ? part->startTrack() : staffIdx * kVoices;
+    const track_idx_t endTrack = part ? part->endTrack() : staffIdx * kVoices + kVoices;
+    const track_idx_t ownStart = staffIdx * kVoices;
 
     if (isTab) {
-        for (track_idx_t t = ownStart; t < ownStart + VOICES; ++t) {
+        for (track_idx_t t = ownStart; t < ownStart + kVoices; ++t) {
             EngravingItem* e = segment->element(t);
             if (e && e->isChord()) {
                 for (Note* n : static_cast<Chord*>(e)->notes()) {
@@ -126,7 +126,7 @@ void ChordLayout::layoutChords1(LayoutContext& ctx, Segment* segment, staff_idx_
                 e->mutldata()->setPosX(0.0);
             }
         }
-        for (track_idx_t t = ownStart; t < ownStart + VOICES; ++t) {
+        for (track_idx_t t = ownStart; t < ownStart + kVoices; ++t) {
             EngravingItem* e = segment->element(t);
             if (e && e->vStaffIdx() == staffIdx) {
                 TLayout::layoutItem(e, ctx);
@@ -950,10 +950,10 @@ void ChordLayout::getNoteListForDots(Chord* c, std::vector<Note*>& topDownNotes,
     const Part* part = c->part();
     const Segment* seg = c->segment();
     const Measure* measure = c->measure();
-    const track_idx_t partStart = part ? part->startTrack() : vStaff * VOICES;
-    const track_idx_t partEnd = part ? part->endTrack() : vStaff * VOICES + VOICES;
-    const staff_idx_t firstStaff = partStart / VOICES;
-    const staff_idx_t lastStaff = partEnd > 0 ? (partEnd - 1) / VOICES : 0;
+    const track_idx_t partStart = part ? part->startTrack() : vStaff * kVoices;
+    const track_idx_t partEnd = part ? part->endTrack() : vStaff * kVoices + kVoices;
+    const staff_idx_t firstStaff = partStart / kVoices;
+    const staff_idx_t lastStaff = partEnd > 0 ? (partEnd - 1) / kVoices : 0;
     const bool hasVoices = measure && measure->hasVoices(vStaff, c->tick(), c->actualTicks());
 
     auto chordAt = [&](track_idx_t t) -> Chord* {
@@ -961,10 +961,10 @@ void ChordLayout::getNoteListForDots(Chord* c, std::vector<Note*>& topDownNotes,
         return e && e->isChord() ? static_cast<Chord*>(e) : nullptr;
     };
 
-    track_idx_t startTrack = vStaff * VOICES;
+    track_idx_t startTrack = vStaff * kVoices;
     bool movedInAbove = false;
     if (seg && vStaff != firstStaff) {
-        for (track_idx_t t = firstStaff * VOICES; t < firstStaff * VOICES + VOICES; ++t) {
+        for (track_idx_t t = firstStaff * kVoices; t < firstStaff * kVoices + kVoices; ++t) {
             const Chord* other = chordAt(t);
             if (other && other->vStaffIdx() == vStaff) {
                 startTrack = t;
@@ -976,17 +976,17 @@ void ChordLayout::getNoteListForDots(Chord* c, std::vector<Note*>& topDownNotes,
     track_idx_t endTrack = startTrack;
     bool collect = false;
     if (seg && vStaff != lastStaff) {
-        for (track_idx_t t = (vStaff + 1) * VOICES; t < partEnd; ++t) {
+        for (track_idx_t t = (vStaff + 1) * kVoices; t < partEnd; ++t) {
             const Chord* other = chordAt(t);
             if (other && other->vStaffIdx() == vStaff) {
-                endTrack = std::min(partEnd, (vStaff + 2) * VOICES);
+                endTrack = std::min(partEnd, (vStaff + 2) * kVoices);
                 collect = true;
                 break;
             }
         }
     }
     if (!collect && (movedInAbove || hasVoices)) {
-        endTrack = vStaff * VOICES + VOICES;
+        endTrack = vStaff * kVoices + kVoices;
         collect = true;
     }
 

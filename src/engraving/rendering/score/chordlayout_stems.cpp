@@ -141,9 +141,9 @@ bool ChordLayout::hasVoicesForStems(const Measure* m, const Staff* staff, const 
         return false;
     }
     const Fraction end = tick + m->stretchedLen(staff);
-    const track_idx_t first = staff->idx() * VOICES + 1;
+    const track_idx_t first = staff->idx() * kVoices + 1;
     for (const Segment* s = m->first(SegmentType::ChordRest); s && s->tick() < end; s = s->next(SegmentType::ChordRest)) {
-        for (track_idx_t t = first; t < first + VOICES - 1; ++t) {
+        for (track_idx_t t = first; t < first + kVoices - 1; ++t) {
             const EngravingItem* e = s->element(t);
             if (e && e->isChordRest() && s->tick() + static_cast<const ChordRest*>(e)->actualTicks() > tick
                 && !(e->isRest() && static_cast<const Rest*>(e)->isGap())) {

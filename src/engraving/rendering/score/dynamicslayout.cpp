@@ -212,7 +212,7 @@ void DynamicsLayout::manageBarlineCollisions(const Dynamic* item, Dynamic::Layou
     }
     const double clearance = item->spatium() * kDynamicBarLineClearance;
     const RectF box = ldata->bbox().translated(item->pagePos() - item->offset());
-    const track_idx_t track = barStaff * VOICES;
+    const track_idx_t track = barStaff * kVoices;
     if (const EngravingItem* bl = nearestBarLine(seg, sys, track, true)) {
         const double d = bl->pageBoundingRect().left() - box.right() - clearance;
         if (d < 0.0) {

@@ -1422,12 +1422,12 @@ double HorizontalSpacing::spaceLyricsAgainstBarlines(const Segment* firstSeg, co
         if (j == orva::nidx || j >= score->nstaves()) {
             continue;
         }
-        const EngravingItem* blItem = blSeg->element(i * VOICES);
+        const EngravingItem* blItem = blSeg->element(i * kVoices);
         if (!blItem || !blItem->isBarLine() || !static_cast<const BarLine*>(blItem)->spanStaff()) {
             continue;
         }
         const Shape blShape = blItem->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(blItem->ldata()->pos());
-        for (track_idx_t t = i * VOICES; t < j * VOICES + VOICES; ++t) {
+        for (track_idx_t t = i * kVoices; t < j * kVoices + kVoices; ++t) {
             const EngravingItem* e = crSeg->element(t);
             if (!e || !e->isChordRest()) {
                 continue;

@@ -705,14 +705,14 @@ void LyricsLayout::computeVerticalPositions(staff_idx_t staffIdx, System* system
 void LyricsLayout::collectLyricsVerses(staff_idx_t staffIdx, System* system, LyricsVersesMap& above,
                                        LyricsVersesMap& below)
 {
-    const track_idx_t strack = staffIdx * VOICES;
+    const track_idx_t strack = staffIdx * kVoices;
     for (MeasureBase* mb : system->measures()) {
         if (!mb->isMeasure()) {
             continue;
         }
         Measure* m = static_cast<Measure*>(mb);
         for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-            for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+            for (track_idx_t t = strack; t < strack + kVoices; ++t) {
                 ChordRest* cr = lyricslayout_detail::chordRestOf(s->element(t));
                 if (!cr) {
                     continue;

@@ -167,8 +167,8 @@ void MeasureLayout::layoutMeasure(MeasureBase* currentMB, LayoutContext& ctx)
     for (staff_idx_t staffIdx = 0; staffIdx < nstaves; ++staffIdx) {
         const Staff* staff = ctx.dom().staff(staffIdx);
         const bool shown = staff->show();
-        const track_idx_t strack = staffIdx * VOICES;
-        const track_idx_t etrack = strack + VOICES;
+        const track_idx_t strack = staffIdx * kVoices;
+        const track_idx_t etrack = strack + kVoices;
         for (Segment* s = measure->first(); s; s = s->next()) {
             // Time signatures are laid out on hidden staves too.
             if (shown || s->isType(timeSigTypes)) {
@@ -205,8 +205,8 @@ void MeasureLayout::layoutMeasure(MeasureBase* currentMB, LayoutContext& ctx)
         for (Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
             ChordLayout::layoutChords1(ctx, s, staffIdx);
             RestLayout::resolveVerticalRestConflicts(ctx, s, staffIdx);
-            for (voice_idx_t v = 0; v < VOICES; ++v) {
-                EngravingItem* e = s->element(staffIdx * VOICES + v);
+            for (voice_idx_t v = 0; v < kVoices; ++v) {
+                EngravingItem* e = s->element(staffIdx * kVoices + v);
                 if (!e || !e->isChordRest()) {
                     continue;
                 }
@@ -246,7 +246,7 @@ void MeasureLayout::layoutMeasure(MeasureBase* currentMB, LayoutContext& ctx)
         Segment* s = measure->getSegmentR(SegmentType::StartRepeatBarLine, Fraction(0, 1));
         barLinesSetSpan(s, ctx);
         for (staff_idx_t staffIdx = 0; staffIdx < nstaves; ++staffIdx) {
-            EngravingItem* e = s->element(staffIdx * VOICES);
+            EngravingItem* e = s->element(staffIdx * kVoices);
             if (e && e->isBarLine()) {
                 BarLine* bl = static_cast<BarLine*>(e);
                 bl->setBarLineType(BarLineType::START_REPEAT);
@@ -371,7 +371,7 @@ void MeasureLayout::layoutMeasureElements(Measure* m, LayoutContext& ctx)
             if (!e) {
                 continue;
             }
-            const staff_idx_t staffIdx = track / VOICES;
+            const staff_idx_t staffIdx = track / kVoices;
             if (e->isBarLine()) {
                 e->mutldata()->setPosY(0.0);
                 if (!s->isEndBarLineType()) {
@@ -462,7 +462,7 @@ void MeasureLayout::layout2(Measure* item, LayoutContext& ctx)
         if (!ctx.dom().staff(staffIdx)->show()) {
             continue;
         }
-        for (track_idx_t track = staffIdx * VOICES; track < (staffIdx + 1) * VOICES; ++track) {
+        for (track_idx_t track = staffIdx * kVoices; track < (staffIdx + 1) * kVoices; ++track) {
             for (Segment* s = item->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
                 EngravingItem* e = s->element(track);
                 if (!e || !e->isChord()) {
@@ -500,7 +500,7 @@ std::pair<double, double> MeasureLayout::getMeasureStartEndPos(const Measure* me
     if (!measure || !segment) {
         return { 0.0, 0.0 };
     }
-    const track_idx_t track = staffIdx * VOICES;
+    const track_idx_t track = staffIdx * kVoices;
 
     const Segment* prev = segment->prevActive();
     while (prev && prev->allElementsInvisible()) {
@@ -565,7 +565,7 @@ void MeasureLayout::layoutMeasureNumber(Measure* m, LayoutContext& ctx)
         MeasureNumber* number = m->noText(staffIdx);
         if (!number) {
             number = new MeasureNumber(m);
-            number->setTrack(staffIdx * VOICES);
+            number->setTrack(staffIdx * kVoices);
             number->setGenerated(true);
             number->setParent(m);
             ctx.mutDom().addElement(number);
@@ -589,7 +589,7 @@ void MeasureLayout::layoutPlayCountText(Measure* m, LayoutContext& ctx)
         = ctx.conf().style().value(Sid::repeatPlayCountPreset).value<RepeatPlayCountPreset>();
     const orva::String preset = TConv::translatedUserName(presetId).arg(m->repeatCount());
     for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         EngravingItem* e = barLineSeg->findAnnotation(ElementType::PLAY_COUNT_TEXT, track, track);
         if (!e) {
             continue;
@@ -778,7 +778,7 @@ void MeasureLayout::stretchMeasureInPracticeMode(Measure* m, double targetWidth,
             if (!e) {
                 continue;
             }
-            const staff_idx_t staffIdx = track / VOICES;
+            const staff_idx_t staffIdx = track / kVoices;
             if (e->isBarLine()) {
                 e->mutldata()->setPosY(0.0);
                 if (!s->isEndBarLineType()) {
@@ -796,7 +796,7 @@ void MeasureLayout::stretchMeasureInPracticeMode(Measure* m, double targetWidth,
                 double x1 = prev ? prev->x() + prev->minRight() : 0.0;
                 double x2 = targetWidth;
                 for (const Segment* nx = s->nextEnabled(); nx; nx = nx->nextEnabled()) {
-                    if (!nx->isChordRestType() && nx->element(staffIdx * VOICES)) {
+                    if (!nx->isChordRestType() && nx->element(staffIdx * kVoices)) {
                         x2 = nx->x() - nx->minLeft();
                         break;
                     }

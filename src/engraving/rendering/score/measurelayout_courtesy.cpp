@@ -186,7 +186,7 @@ void setCourtesy(CourtesyKind kind, Measure* m, const Fraction& refTick, const F
 
     for (staff_idx_t staffIdx = 0; staffIdx < dom.nstaves(); ++staffIdx) {
         const Staff* staff = dom.staff(staffIdx);
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
 
         bool changed = false;
         const TimeSig* announcedTs = nullptr;
@@ -335,7 +335,7 @@ EngravingItem* shownItem(const Segment* s, track_idx_t track, CourtesyKind kind,
     if (!s || !s->enabled() || track >= ctx.dom().ntracks()) {
         return nullptr;
     }
-    const Staff* staff = ctx.dom().staff(track / VOICES);
+    const Staff* staff = ctx.dom().staff(track / kVoices);
     if (!staff) {
         return nullptr;
     }
@@ -515,7 +515,7 @@ void MeasureLayout::addRepeatCourtesyParentheses(Measure* m, bool continuation, 
     const bool normalPlacement = ctx.conf().style().value(Sid::timeSigPlacement).value<TimeSigPlacement>() == TimeSigPlacement::NORMAL;
 
     for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         const Staff* staff = ctx.dom().staff(staffIdx);
         EngravingItem* clef = measurelayout_courtesy_detail::shownItem(clefSeg, track, measurelayout_courtesy_detail::CourtesyKind::CLEF, ctx);
         EngravingItem* key = measurelayout_courtesy_detail::shownItem(keySeg, track, measurelayout_courtesy_detail::CourtesyKind::KEY, ctx);
@@ -561,7 +561,7 @@ void MeasureLayout::removeRepeatCourtesyParenthesesMeasure(Measure* m, bool cont
             continue;
         }
         for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
-            removeRepeatCourtesyParenthesis(s->element(staffIdx * VOICES), DirectionH::AUTO);
+            removeRepeatCourtesyParenthesis(s->element(staffIdx * kVoices), DirectionH::AUTO);
         }
     }
 }

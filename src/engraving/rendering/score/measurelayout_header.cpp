@@ -115,7 +115,7 @@ void MeasureLayout::addSystemHeader(Measure* m, bool isFirstSystem, LayoutContex
 
     for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
         const Staff* staff = ctx.dom().staff(staffIdx);
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         bool forceShowClef = true;
         bool forceShowKey = true;
         if (!isFirstSystem) {
@@ -164,7 +164,7 @@ void MeasureLayout::addSystemHeader(Measure* m, bool isFirstSystem, LayoutContex
 Segment* MeasureLayout::addHeaderClef(Measure* m, bool forceShow, const Staff* staff, LayoutContext& ctx)
 {
     const Fraction tick = m->tick();
-    const track_idx_t track = staff->idx() * VOICES;
+    const track_idx_t track = staff->idx() * kVoices;
     const StaffType* staffType = staff->staffType(tick);
     const bool isTab = staffType && staffType->group() == StaffGroup::TAB;
     const bool hideLater = isTab ? ctx.conf().styleB(Sid::hideTabClefAfterFirst) : !ctx.conf().styleB(Sid::genClef);
@@ -220,7 +220,7 @@ Segment* MeasureLayout::addHeaderClef(Measure* m, bool forceShow, const Staff* s
 Segment* MeasureLayout::addHeaderKeySig(Measure* m, bool forceShow, const Staff* staff, LayoutContext& ctx)
 {
     const Fraction tick = m->tick();
-    const track_idx_t track = staff->idx() * VOICES;
+    const track_idx_t track = staff->idx() * kVoices;
     const KeySigEvent event = staff->keySigEvent(tick);
     const bool pitched = staff->isPitchedStaff(tick);
     const bool genKeysig = ctx.conf().styleB(Sid::genKeysig);
@@ -284,7 +284,7 @@ void MeasureLayout::createSystemBeginBarLine(Measure* m, LayoutContext& ctx)
         seg = measurelayout_header_detail::getOrCreate(m, SegmentType::BeginBarLine, measurelayout_header_detail::kZero);
     }
     for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         if (!seg->element(track)) {
             BarLine* bl = Factory::createBarLine(seg);
             bl->setTrack(track);
@@ -414,7 +414,7 @@ void MeasureLayout::createEndBarLines(Measure* m, bool isLastMeasureInSystem, La
             if (staff->keySigEvent(endTick - measurelayout_header_detail::oneTick()) == staff->keySigEvent(endTick)) {
                 continue;
             }
-            const track_idx_t track = staffIdx * VOICES;
+            const track_idx_t track = staffIdx * kVoices;
             const Segment* ks = next->findSegment(SegmentType::KeySig, endTick);
             if (ks) {
                 keyChange = true;
@@ -434,7 +434,7 @@ void MeasureLayout::createEndBarLines(Measure* m, bool isLastMeasureInSystem, La
         const Segment* tss = next->findSegmentR(SegmentType::TimeSig, measurelayout_header_detail::kZero);
         const TimeSig* ts = nullptr;
         for (staff_idx_t staffIdx = 0; tss && staffIdx < nstaves && !ts; ++staffIdx) {
-            ts = measurelayout_header_detail::timeSigAt(tss, staffIdx * VOICES);
+            ts = measurelayout_header_detail::timeSigAt(tss, staffIdx * kVoices);
         }
         if (ts) {
             timeChange = true;
@@ -476,7 +476,7 @@ void MeasureLayout::createEndBarLines(Measure* m, bool isLastMeasureInSystem, La
 
         for (staff_idx_t staffIdx = 0; staffIdx < nstaves; ++staffIdx) {
             const Staff* staff = ctx.dom().staff(staffIdx);
-            const track_idx_t track = staffIdx * VOICES;
+            const track_idx_t track = staffIdx * kVoices;
             BarLine* bl = measurelayout_header_detail::barLineAt(endSeg, track);
             if (!bl) {
                 bl = Factory::createBarLine(endSeg);
@@ -537,7 +537,7 @@ void MeasureLayout::setClefSegVisibility(Measure* m, bool isLastMeasureInSystem,
         if (!staff->show()) {
             continue;
         }
-        Clef* clef = measurelayout_header_detail::clefAt(seg, staffIdx * VOICES);
+        Clef* clef = measurelayout_header_detail::clefAt(seg, staffIdx * kVoices);
         if (!clef) {
             continue;
         }
@@ -564,7 +564,7 @@ void MeasureLayout::barLinesSetSpan(Segment* seg, LayoutContext& ctx)
 {
     for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
         const Staff* staff = ctx.dom().staff(staffIdx);
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         BarLine* bl = measurelayout_header_detail::barLineAt(seg, track);
         if (!bl) {
             bl = Factory::createBarLine(seg);

@@ -98,7 +98,7 @@ bool measureIsEmpty(const Measure* m, const DomAccessor& dom)
             if (!staffShown(dom, staffIdx)) {
                 continue;
             }
-            for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+            for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
                 const EngravingItem* e = s->element(t);
                 if (!e) {
                     continue;
@@ -182,7 +182,7 @@ bool canContinue(const Measure* m, const Measure* prev, LayoutContext& ctx)
         if (!staffShown(dom, staffIdx)) {
             continue;
         }
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         for (const Segment* s = m->first(); s; s = s->next()) {
             const EngravingItem* e = s->element(track);
             if (!e || e->generated()) {
@@ -257,7 +257,7 @@ Segment* mirrorSegment(Measure* mmr, const Segment* source, SegmentType type, co
     target->setEnabled(source->enabled());
     target->setHeader(source->header());
     target->setEndOfMeasureChange(source->endOfMeasureChange());
-    for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += VOICES) {
+    for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += kVoices) {
         EngravingItem* src = source->element(track);
         if (!src) {
             continue;
@@ -383,7 +383,7 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
     // End bar lines
     if (const Segment* lastEnd = lastMeasure->findSegmentR(SegmentType::EndBarLine, lastMeasure->ticks())) {
         Segment* mmrEnd = mmr->undoGetSegmentR(SegmentType::EndBarLine, len);
-        for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += VOICES) {
+        for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += kVoices) {
             EngravingItem* src = lastEnd->element(track);
             if (!src) {
                 continue;
@@ -413,7 +413,7 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
     // The clef change at the end of the run
     if (const Segment* lastClef = lastMeasure->findSegmentR(SegmentType::Clef, lastMeasure->ticks())) {
         Segment* mmrClef = mmr->undoGetSegment(SegmentType::Clef, lastMeasure->endTick());
-        for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += VOICES) {
+        for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += kVoices) {
             const EngravingItem* src = lastClef->element(track);
             if (!src || !src->isClef()) {
                 continue;
@@ -470,7 +470,7 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
 
     // The rests
     Segment* crSeg = mmr->undoGetSegmentR(SegmentType::ChordRest, measurelayout_mmrest_detail::kZero);
-    for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += VOICES) {
+    for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += kVoices) {
         if (crSeg->element(track)) {
             continue;
         }
@@ -491,7 +491,7 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
         Segment* mmrKey = mmr->undoGetSegmentR(SegmentType::KeySig, measurelayout_mmrest_detail::kZero);
         mmrKey->setEnabled(firstKey->enabled());
         mmrKey->setHeader(firstKey->header());
-        for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += VOICES) {
+        for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += kVoices) {
             const EngravingItem* src = firstKey->element(track);
             if (!src || !src->isKeySig()) {
                 continue;
@@ -599,7 +599,7 @@ void MeasureLayout::layoutMMRestRange(Measure* m, LayoutContext& ctx)
         MMRestRange* range = m->mmRangeText(staffIdx);
         if (!range) {
             range = new MMRestRange(m);
-            range->setTrack(staffIdx * VOICES);
+            range->setTrack(staffIdx * kVoices);
             range->setGenerated(true);
             range->setParent(m);
             ctx.mutDom().addElement(range);

@@ -174,7 +174,7 @@ void MeasureNumberLayout::checkBarlineCollisions(const MeasureNumber* item, cons
     if (!staff || (ref->segmentType() != SegmentType::BeginBarLine && !staff->barLineSpan())) {
         return;
     }
-    const BarLine* other = measurenumberlayout_detail::barLineIn(ref, staffIdx * VOICES);
+    const BarLine* other = measurenumberlayout_detail::barLineIn(ref, staffIdx * kVoices);
     if (!other) {
         return;
     }

@@ -45,9 +45,9 @@ void forShownChords(const Measure* measure, const DomAccessor& dom, F&& f)
         if (!staff || !staff->show()) {
             continue;
         }
-        const track_idx_t strack = staffIdx * VOICES;
+        const track_idx_t strack = staffIdx * kVoices;
         for (Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-            for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+            for (track_idx_t t = strack; t < strack + kVoices; ++t) {
                 EngravingItem* e = s->element(t);
                 if (e && e->isChord()) {
                     f(static_cast<Chord*>(e));
@@ -119,11 +119,11 @@ void ModifyDom::cmdUpdateNotes(const Measure* measure, const DomAccessor& dom)
         }
 
         const Part* part = staff->part();
-        const track_idx_t startTrack = part ? part->startTrack() : staffIdx * VOICES;
-        const track_idx_t endTrack = part ? part->endTrack() : startTrack + VOICES;
+        const track_idx_t startTrack = part ? part->startTrack() : staffIdx * kVoices;
+        const track_idx_t endTrack = part ? part->endTrack() : startTrack + kVoices;
         for (Segment* s = measure->first(); s; s = s->next()) {
             if (s->isType(SegmentType::KeySig)) {
-                if (EngravingItem* e = s->element(staffIdx * VOICES)) {
+                if (EngravingItem* e = s->element(staffIdx * kVoices)) {
                     if (item_cast<KeySig*>(e)) {
                         as.init(staff->keySigEvent(s->tick()));
                     }
@@ -165,7 +165,7 @@ void ModifyDom::setTrackForChordGraceNotes(Measure* measure, const DomAccessor& 
     if (!measure) {
         return;
     }
-    const track_idx_t ntracks = dom.nstaves() * VOICES;
+    const track_idx_t ntracks = dom.nstaves() * kVoices;
     for (Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
         for (track_idx_t track = 0; track < ntracks; ++track) {
             EngravingItem* e = s->element(track);
@@ -279,7 +279,7 @@ void mirrorMove(const Segment* moved, const Fraction& oldTick, Measure* from, Me
     }
     Segment* target = toMirror->undoGetSegmentR(type, atEnd ? toMirror->ticks() : Fraction(0, 1));
     target->undoChangeProperty(Pid::END_OF_MEASURE_CHANGE, atEnd);
-    for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += VOICES) {
+    for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += kVoices) {
         EngravingItem* e = moved->element(track);
         if (!e || target->element(track)) {
             continue;

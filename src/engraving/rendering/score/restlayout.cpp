@@ -286,7 +286,7 @@ int RestLayout::computeVoiceOffset(const Rest* item, Rest::LayoutData* ldata)
     }
     const staff_idx_t staffIdx = item->staffIdx();
     const voice_idx_t voice = item->voice();
-    const track_idx_t startTrack = staffIdx * VOICES;
+    const track_idx_t startTrack = staffIdx * kVoices;
 
     if (voice == 0 && !m->hasVoices(staffIdx, item->tick(), item->actualTicks())) {
         return 0;
@@ -301,7 +301,7 @@ int RestLayout::computeVoiceOffset(const Rest* item, Rest::LayoutData* ldata)
         }
     }
     if (voice <= 1) {
-        for (track_idx_t t = startTrack; t < startTrack + VOICES; ++t) {
+        for (track_idx_t t = startTrack; t < startTrack + kVoices; ++t) {
             const EngravingItem* e = s->element(t);
             if (e && e->isChord() && static_cast<const Chord*>(e)->slash()) {
                 return 0;
@@ -313,7 +313,7 @@ int RestLayout::computeVoiceOffset(const Rest* item, Rest::LayoutData* ldata)
     if (staff && staff->shouldMergeMatchingRests()) {
         bool matchFound = false;
         bool nothingElse = true;
-        for (track_idx_t t = startTrack; t < startTrack + VOICES; ++t) {
+        for (track_idx_t t = startTrack; t < startTrack + kVoices; ++t) {
             if (t == item->track()) {
                 continue;
             }
@@ -448,9 +448,9 @@ void RestLayout::collectChordsOverlappingRests(Segment* segment, staff_idx_t sta
     if (!segment) {
         return;
     }
-    const track_idx_t startTrack = staffIdx * VOICES;
+    const track_idx_t startTrack = staffIdx * kVoices;
     const Fraction tick = segment->tick();
-    for (track_idx_t t = startTrack; t < startTrack + VOICES; ++t) {
+    for (track_idx_t t = startTrack; t < startTrack + kVoices; ++t) {
         const EngravingItem* here = segment->element(t);
         if (here && here->isRest()) {
             continue;
@@ -659,11 +659,11 @@ void RestLayout::resolveRestVSRest(std::vector<Rest*>& rests, const Staff* staff
 
 std::vector<std::vector<Fraction> > RestLayout::computeInterruptionPoints(const Measure* measure, staff_idx_t staffIdx)
 {
-    std::vector<std::set<Fraction> > sets(VOICES);
-    const track_idx_t startTrack = staffIdx * VOICES;
+    std::vector<std::set<Fraction> > sets(kVoices);
+    const track_idx_t startTrack = staffIdx * kVoices;
 
     for (const Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-        for (track_idx_t t = startTrack; t < startTrack + VOICES; ++t) {
+        for (track_idx_t t = startTrack; t < startTrack + kVoices; ++t) {
             const EngravingItem* e = s->element(t);
             if (!e || !e->isChordRest()) {
                 continue;
@@ -687,7 +687,7 @@ std::vector<std::vector<Fraction> > RestLayout::computeInterruptionPoints(const 
     }
 
     const Staff* staff = measure->score() ? measure->score()->staff(staffIdx) : nullptr;
-    for (voice_idx_t v = 0; v < VOICES; ++v) {
+    for (voice_idx_t v = 0; v < kVoices; ++v) {
         const track_idx_t track = startTrack + v;
         // The chord-rest before, as beam layout pairs them for the subdivision it allows.
         const ChordRest* prevCr = nullptr;
@@ -727,8 +727,8 @@ std::vector<std::vector<Fraction> > RestLayout::computeInterruptionPoints(const 
         }
     }
 
-    std::vector<std::vector<Fraction> > result(VOICES);
-    for (size_t v = 0; v < VOICES; ++v) {
+    std::vector<std::vector<Fraction> > result(kVoices);
+    for (size_t v = 0; v < kVoices; ++v) {
         result[v].assign(sets[v].begin(), sets[v].end());
     }
     return result;
@@ -748,11 +748,11 @@ std::vector<std::vector<Rest*> > RestLayout::computeRestGroups(System* system, L
                 continue;
             }
             std::vector<std::vector<Fraction> > points = computeInterruptionPoints(measure, s);
-            for (voice_idx_t v = 0; v < VOICES; ++v) {
+            for (voice_idx_t v = 0; v < kVoices; ++v) {
                 std::vector<Fraction>& pts = points[v];
                 size_t nextPoint = 0;
                 groups.emplace_back();
-                const track_idx_t track = s * VOICES + v;
+                const track_idx_t track = s * kVoices + v;
                 for (const Segment* seg = measure->first(SegmentType::ChordRest); seg;
                      seg = seg->next(SegmentType::ChordRest)) {
                     if (nextPoint < pts.size() && seg->tick() >= pts[nextPoint]) {
@@ -822,7 +822,7 @@ void RestLayout::checkFullMeasureRestCollisions(System* system, LayoutContext& c
                 continue;
             }
             Rest* fullMeasureRest = nullptr;
-            for (track_idx_t t = s * VOICES; t < s * VOICES + VOICES; ++t) {
+            for (track_idx_t t = s * kVoices; t < s * kVoices + kVoices; ++t) {
                 EngravingItem* e = firstCRSeg->element(t);
                 if (e && e->isRest() && static_cast<Rest*>(e)->durationType().type() == DurationType::V_MEASURE) {
                     fullMeasureRest = static_cast<Rest*>(e);

@@ -1337,17 +1337,17 @@ Shape SlurTieLayout::getSegmentShape(SlurSegment* segment, Segment* seg, ChordRe
     const PointF segPos = seg->pos() + (seg->measure() ? seg->measure()->pos() : PointF());
     Shape shape = seg->staffShape(si).translated(segPos);
     const bool up = slur->up();
-    const track_idx_t fromTrack = si * VOICES;
+    const track_idx_t fromTrack = si * kVoices;
     track_idx_t toTrack;
     bool anyStaff = false;
     if (slur->isCrossStaff() && seg != startCR->segment()) {
         const staff_idx_t o = endCR->staffIdx() == si ? endCR->vStaffIdx() : endCR->staffIdx();
         const double dy = (system->staff(o) ? system->staff(o)->y() : 0.0) - (system->staff(si) ? system->staff(si)->y() : 0.0);
         shape.add(seg->staffShape(o).translated(segPos + PointF(0.0, dy)));
-        toTrack = o * VOICES + VOICES - 1;
+        toTrack = o * kVoices + kVoices - 1;
         anyStaff = true;
     } else {
-        toTrack = endCR->staffIdx() * VOICES + VOICES - 1;
+        toTrack = endCR->staffIdx() * kVoices + kVoices - 1;
     }
     // Tracks run downwards from the start staff: a slur ending on a staff above looks at no
     // chords' ties here (the staff shapes above already hold the chords themselves).

@@ -170,10 +170,10 @@ std::optional<double> dotsInReach(const TieSegment* segment, const Chord* chord)
     return meets ? std::optional<double>(right) : std::nullopt;
 }
 
-std::array<PointF, SLUR_TIE_GRIP_COUNT> adjustmentOffsets(const TieSegment* segment)
+std::array<PointF, kSlurTieGripCount> adjustmentOffsets(const TieSegment* segment)
 {
-    std::array<PointF, SLUR_TIE_GRIP_COUNT> offsets {};
-    for (int grip = 0; grip < SLUR_TIE_GRIP_COUNT; ++grip) {
+    std::array<PointF, kSlurTieGripCount> offsets {};
+    for (int grip = 0; grip < kSlurTieGripCount; ++grip) {
         offsets[size_t(grip)] = segment->adjustmentOffset(SlurTieGrip(grip));
     }
     return offsets;
@@ -182,7 +182,7 @@ std::array<PointF, SLUR_TIE_GRIP_COUNT> adjustmentOffsets(const TieSegment* segm
 //! What a refit starts from: the adjustment offsets before the first fit and how far the end
 //! points have been moved since.
 struct TieFit {
-    std::array<PointF, SLUR_TIE_GRIP_COUNT> before {};
+    std::array<PointF, kSlurTieGripCount> before {};
     PointF startMove;
     PointF endMove;
 };
@@ -191,7 +191,7 @@ struct TieFit {
 //! the first fit plus the moves made since.
 void refitCurve(TieSegment* segment, const TieFit& fit, const SlurTiePos& sPos)
 {
-    for (int grip = 0; grip < SLUR_TIE_GRIP_COUNT; ++grip) {
+    for (int grip = 0; grip < kSlurTieGripCount; ++grip) {
         segment->addAdjustmentOffset(fit.before[size_t(grip)] - segment->adjustmentOffset(SlurTieGrip(grip)), SlurTieGrip(grip));
     }
     segment->addAdjustmentOffset(fit.startMove, SlurTieGrip::START);
@@ -764,7 +764,7 @@ double SlurTieLayout::otherVoicesClearance(const TieSegment* tieSegment)
         if (!m || m->system() != system || s->pos().x() + m->pos().x() > reach.right()) {
             break;
         }
-        for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+        for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
             const EngravingItem* e = s->element(t);
             if (!e || !e->isChord() || t == tie->track() || !e->visible()) {
                 continue;
@@ -1281,7 +1281,7 @@ void SlurTieLayout::setPartialTieEndPos(PartialTie* item, SlurTiePos& sPos)
         }
         return;
     }
-    const EngravingItem* neighbour = found->element(staffIdx * VOICES);
+    const EngravingItem* neighbour = found->element(staffIdx * kVoices);
     double left = found->xPosInSystemCoords();
     double right = left;
     if (neighbour) {

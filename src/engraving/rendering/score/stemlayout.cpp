@@ -332,7 +332,7 @@ int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
         if (!(staff && staff->isTabStaff(item->tick()))) {
             Note* n = up ? item->upNote() : item->downNote();
             if (n) {
-                if (n->line() == Note::INVALID_LINE) {
+                if (n->line() == Note::kInvalidLine) {
                     n->updateLine();
                 }
                 const int q = 2 * n->line();

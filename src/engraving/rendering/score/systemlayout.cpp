@@ -956,14 +956,14 @@ void SystemLayout::updateTimeSigAboveStavesXPos(System* system, LayoutContext& c
             }
             shown.clear();
             for (size_t i = 0; i < nstaves; ++i) {
-                EngravingItem* e = s->element(i * VOICES);
+                EngravingItem* e = s->element(i * kVoices);
                 if (!e || !e->isTimeSig() || !static_cast<TimeSig*>(e)->showOnThisStaff()) {
                     continue;
                 }
                 shown.push_back(static_cast<TimeSig*>(e));
                 if (!system->staffVisible(i)) {
                     const size_t next = system->nextVisibleStaff(i);
-                    EngravingItem* ne = next < nstaves ? s->element(next * VOICES) : nullptr;
+                    EngravingItem* ne = next < nstaves ? s->element(next * kVoices) : nullptr;
                     if (ne && ne->isTimeSig()) {
                         shown.push_back(static_cast<TimeSig*>(ne));
                     }
@@ -981,7 +981,7 @@ void SystemLayout::updateTimeSigAboveStavesXPos(System* system, LayoutContext& c
                 }
             }
             for (size_t i = 0; i < nstaves; ++i) {
-                EngravingItem* e = s->element(i * VOICES);
+                EngravingItem* e = s->element(i * kVoices);
                 if (!e || !e->isTimeSig()) {
                     continue;
                 }
@@ -1036,7 +1036,7 @@ void SystemLayout::clearBigTimeSigNotShown(System* system, LayoutContext& ctx)
                 continue;
             }
             for (size_t i = 0; i < nstaves; ++i) {
-                EngravingItem* e = s->element(i * VOICES);
+                EngravingItem* e = s->element(i * kVoices);
                 if (e && e->isTimeSig()
                     && (!static_cast<TimeSig*>(e)->showOnThisStaff() || e->effectiveStaffIdx() == orva::nidx)) {
                     e->mutldata()->reset();
@@ -1109,7 +1109,7 @@ bool tes::engraving::rendering::score::computeShowSysStaff(const System* system,
                 return true;
             }
             for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
-                for (track_idx_t t = j * VOICES; t < j * VOICES + VOICES; ++t) {
+                for (track_idx_t t = j * kVoices; t < j * kVoices + kVoices; ++t) {
                     const EngravingItem* e = s->element(t);
                     if (!e || e->isRest() || !e->isChordRest()) {
                         continue;
@@ -1320,7 +1320,7 @@ void SystemLayout::setInstrumentNames(System* system, LayoutContext& ctx, bool l
                 name->setGenerated(true);
                 name->setParent(system);
                 name->setSysStaff(ss);
-                name->setTrack(i * VOICES);
+                name->setTrack(i * kVoices);
                 name->setInstrumentNameType(longNames ? InstrumentNameType::LONG : InstrumentNameType::SHORT);
                 name->setLayoutPos(names[k].pos());
                 ctx.mutDom().addElement(name);
@@ -1448,7 +1448,7 @@ Bracket* SystemLayout::createBracket(System* system, LayoutContext& ctx, Bracket
     for (auto it = bl.begin(); it != bl.end(); ++it) {
         Bracket* r = *it;
         const BracketItem* ri = r->bracketItem();
-        if (r->track() == staffIdx * VOICES && ri && ri->column() == column && ri->bracketType() == bi->bracketType()
+        if (r->track() == staffIdx * kVoices && ri && ri->column() == column && ri->bracketType() == bi->bracketType()
             && r->measure() == measure) {
             b = r;
             bl.erase(it);
@@ -1458,7 +1458,7 @@ Bracket* SystemLayout::createBracket(System* system, LayoutContext& ctx, Bracket
     if (!b) {
         b = Factory::createBracket(ctx.dom().dummyParent());
         b->setGenerated(true);
-        b->setTrack(staffIdx * VOICES);
+        b->setTrack(staffIdx * kVoices);
         b->setMeasure(measure);
     }
     b->setBracketItem(bi);
@@ -1536,7 +1536,7 @@ void SystemLayout::layoutInstrumentNames(System* system, LayoutContext& ctx)
             SysStaff* from = system->staff(f);
             SysStaff* to = system->staff(v);
             for (InstrumentName* name : from->instrumentNames()) {
-                name->setTrack(v * VOICES);
+                name->setTrack(v * kVoices);
                 name->setSysStaff(to);
                 to->instrumentNames().push_back(name);
             }
@@ -1742,7 +1742,7 @@ double SystemLayout::minVertSpaceForCrossStaffBeams(System* system, staff_idx_t 
         }
         Measure* m = static_cast<Measure*>(mb);
         for (Segment* seg = m->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
-            for (track_idx_t track = staffIdx1 * VOICES; track < staffIdx2 * VOICES + VOICES; ++track) {
+            for (track_idx_t track = staffIdx1 * kVoices; track < staffIdx2 * kVoices + kVoices; ++track) {
                 EngravingItem* e = seg->element(track);
                 if (!e || !e->isChord()) {
                     continue;

@@ -521,18 +521,18 @@ void SystemLayout::collectElementsToLayout(Measure* measure, ElementsToLayout& e
                 if (e && e->isTimeSig() && static_cast<TimeSig*>(e)->showOnThisStaff()) {
                     elements.timeSigsAboveStaves.push_back(static_cast<TimeSig*>(e));
                 }
-                t += VOICES;
+                t += kVoices;
                 continue;
             }
-            if (!system || !system->staffVisible(t / VOICES)) {
-                t += VOICES;
+            if (!system || !system->staffVisible(t / kVoices)) {
+                t += kVoices;
                 continue;
             }
             if (barLines) {
                 if (e && e->isBarLine()) {
                     elements.barlines.push_back(static_cast<BarLine*>(e));
                 }
-                t += VOICES;
+                t += kVoices;
                 continue;
             }
             if (e && s->isChordRestType() && e->isChordRest()) {
@@ -641,8 +641,8 @@ void SystemLayout::createSkylines(const ElementsToLayout& elements, LayoutContex
         }
         Skyline& skyline = ss->skyline();
         skyline.clear();
-        const track_idx_t strack = staffIdx * VOICES;
-        const track_idx_t etrack = strack + VOICES;
+        const track_idx_t strack = staffIdx * kVoices;
+        const track_idx_t etrack = strack + kVoices;
         for (const Measure* m : elements.measures) {
             if (const StaffLines* lines = m->staffLines(staffIdx); systemlayout_elements_detail::entersSkyline(lines)) {
                 skyline.add(ShapeElement(lines->ldata()->bbox().translated(m->pos()), lines));
@@ -672,7 +672,7 @@ void SystemLayout::createSkylines(const ElementsToLayout& elements, LayoutContex
                     if (!e) {
                         continue;
                     }
-                    const track_idx_t vtrack = e->vStaffIdx() * VOICES + e->voice();
+                    const track_idx_t vtrack = e->vStaffIdx() * kVoices + e->voice();
                     if (vtrack < strack || vtrack >= etrack) {
                         continue;
                     }

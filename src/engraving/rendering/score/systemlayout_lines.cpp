@@ -655,7 +655,7 @@ void SystemLayout::centerBigTimeSigsAcrossStaves(const System* system)
     }
     const size_t nstaves = score->nstaves();
     auto shownOn = [](const Segment* s, staff_idx_t i) -> TimeSig* {
-        EngravingItem* e = s->element(i * VOICES);
+        EngravingItem* e = s->element(i * kVoices);
         if (!e || !e->isTimeSig()) {
             return nullptr;
         }

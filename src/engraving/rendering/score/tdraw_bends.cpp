@@ -61,7 +61,7 @@ void drawCurve(Painter* painter, double x, double y, double x2, double y2)
     PainterPath path;
     path.moveTo(finitePoint(x, y));
     path.cubicTo(finitePoint(x + (x2 - x) * 0.5, y), finitePoint(x2, y + (y2 - y) * 0.25), finitePoint(x2, y2));
-    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
     painter->drawPath(path);
 }
 }

@@ -53,7 +53,7 @@ void recreateShapes(const Arpeggio* item)
         return;
     }
     const staff_idx_t first = item->staffIdx();
-    const staff_idx_t last = (item->track() + std::max(item->span(), 1) - 1) / VOICES;
+    const staff_idx_t last = (item->track() + std::max(item->span(), 1) - 1) / kVoices;
     const size_t n = item->score() ? item->score()->nstaves() : 0;
     for (staff_idx_t s = first; s <= last && s < n; ++s) {
         seg->createShape(s);

@@ -162,8 +162,8 @@ void TLayout::layoutOrnamentCueNote(Ornament* item, LayoutContext& ctx)
         };
         x = clearOf(mainChord);
         if (const Segment* seg = mainChord->segment()) {
-            const track_idx_t start = mainChord->staffIdx() * VOICES;
-            for (track_idx_t t = start; t < start + VOICES; ++t) {
+            const track_idx_t start = mainChord->staffIdx() * kVoices;
+            for (track_idx_t t = start; t < start + kVoices; ++t) {
                 if (const EngravingItem* e = seg->element(t)) {
                     x = std::max(x, clearOf(e));
                 }

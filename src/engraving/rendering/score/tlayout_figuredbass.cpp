@@ -63,8 +63,8 @@ const System* systemOf(const Segment* seg)
 // Whether a segment holds a chord, rest, multi-measure rest or measure repeat on the staff.
 bool hasChordRest(const Segment* seg, staff_idx_t staffIdx)
 {
-    const track_idx_t start = staffIdx * VOICES;
-    for (track_idx_t t = start; t < start + VOICES; ++t) {
+    const track_idx_t start = staffIdx * kVoices;
+    for (track_idx_t t = start; t < start + kVoices; ++t) {
         const EngravingItem* e = seg->element(t);
         if (e && e->isChordRest()) {
             return true;

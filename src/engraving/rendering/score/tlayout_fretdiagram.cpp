@@ -63,8 +63,8 @@ double noteWidth(const FretDiagram* item, const Segment* seg)
     if (!seg->isChordRestType()) {
         return 0.0;
     }
-    const track_idx_t start = item->staffIdx() * VOICES;
-    for (track_idx_t t = start; t < start + VOICES; ++t) {
+    const track_idx_t start = item->staffIdx() * kVoices;
+    for (track_idx_t t = start; t < start + kVoices; ++t) {
         const EngravingItem* e = seg->element(t);
         if (!e) {
             continue;

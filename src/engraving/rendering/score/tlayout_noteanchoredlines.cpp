@@ -206,7 +206,7 @@ void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* lda
         for (const SpannerSegment* s : segs) {
             sx += s->ipos2().x();
         }
-        const staff_idx_t staffIdx = line->effectiveTrack2() / VOICES;
+        const staff_idx_t staffIdx = line->effectiveTrack2() / kVoices;
         const double fy = first->ldata()->pos().y();
         const double k = std::abs(sx) <= 1e-7 ? 1.0
                          : (last->ldata()->pos().y() + last->ipos2().y() - fy

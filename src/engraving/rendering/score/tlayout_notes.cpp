@@ -77,7 +77,7 @@ void TLayout::layoutNote(const Note* item, Note::LayoutData* ldata)
     ldata->useTablature = staff ? staff->isTabStaff(tick) : false;
 
     if (ldata->useTablature) {
-        if (item->displayFret() == Note::DISPLAY_FRET_HIDE) {
+        if (item->displayFret() == Note::kDisplayFretHide) {
             return;
         }
         const StaffType* tab = staff->staffTypeForElement(item);
@@ -94,9 +94,9 @@ void TLayout::layoutNote(const Note* item, Note::LayoutData* ldata)
             if (negativeFretUsed && !item->deadNote()) {
                 fretText = orva::String(u"-") + fretText;
             }
-            if (item->displayFret() == Note::DISPLAY_FRET_NATURAL_HARMONIC) {
+            if (item->displayFret() == Note::kDisplayFretNaturalHarmonic) {
                 fretText = orva::String(u"<") + tlayout_notes_detail::harmonicNumber(item->harmonicFret()) + u">";
-            } else if (item->displayFret() == Note::DISPLAY_FRET_ARTIFICIAL_HARMONIC) {
+            } else if (item->displayFret() == Note::kDisplayFretArtificialHarmonic) {
                 fretText = fretText + u" <" + tlayout_notes_detail::harmonicNumber(item->harmonicFret()) + u">";
             }
         }

@@ -157,8 +157,8 @@ void TLayout::layoutExpression(const Expression* item, Expression::LayoutData* l
     const Segment* seg = tlayout_text_detail::segmentOf(item);
     const AlignH align = item->align().horizontal;
     if (seg && align != AlignH::LEFT && item->staffIdx() != orva::nidx) {
-        const track_idx_t first = item->staffIdx() * VOICES;
-        for (track_idx_t t = first; t < first + VOICES; ++t) {
+        const track_idx_t first = item->staffIdx() * kVoices;
+        for (track_idx_t t = first; t < first + kVoices; ++t) {
             const EngravingItem* e = seg->element(t);
             if (e && e->isChord()) {
                 const Chord* c = static_cast<const Chord*>(e);
@@ -222,7 +222,7 @@ void TLayout::layoutTempoText(const TempoText* item, TempoText::LayoutData* ldat
         const Segment* tss = seg->prev(SegmentType::TimeSig);
         if (tss && !tss->allElementsInvisible()) {
             ldata->move(PointF(-(seg->x() - tss->x()), 0.0));
-            const track_idx_t t = item->staffIdx() != orva::nidx ? item->staffIdx() * VOICES : 0;
+            const track_idx_t t = item->staffIdx() != orva::nidx ? item->staffIdx() * kVoices : 0;
             const EngravingItem* e = tss->element(t);
             if (e && e->isTimeSig()) {
                 ldata->move(PointF(e->x(), 0.0));
@@ -322,7 +322,7 @@ void TLayout::layoutJump(const Jump* item, Jump::LayoutData* ldata)
             b -= pad + (above ? above->ldata()->bbox().width() : 0.0);
         } else if (m->repeatStart()) {
             const Segment* rs = m->findSegmentR(SegmentType::StartRepeatBarLine, Fraction(0, 1));
-            const EngravingItem* above = rs ? rs->element((staffIdx - 1) * VOICES) : nullptr;
+            const EngravingItem* above = rs ? rs->element((staffIdx - 1) * kVoices) : nullptr;
             b += pad + (above ? above->ldata()->bbox().width() : 0.0);
         } else {
             b += pad;
@@ -339,8 +339,8 @@ void TLayout::layoutPlayTechAnnotation(const PlayTechAnnotation* item, PlayTechA
         const Segment* seg = tlayout_text_detail::segmentOf(item);
         double c = item->score() ? item->score()->noteHeadWidth() / 2.0 : 0.0;
         if (seg && item->staffIdx() != orva::nidx) {
-            const track_idx_t first = item->staffIdx() * VOICES;
-            for (track_idx_t t = first; t < first + VOICES; ++t) {
+            const track_idx_t first = item->staffIdx() * kVoices;
+            for (track_idx_t t = first; t < first + kVoices; ++t) {
                 const EngravingItem* e = seg->element(t);
                 if (e && e->isChord()) {
                     const Chord* chord = static_cast<const Chord*>(e);
@@ -365,7 +365,7 @@ void TLayout::layoutPlayCountText(const PlayCountText* item, PlayCountText::Layo
     double a = 0.0;
     const staff_idx_t staffIdx = item->staffIdx();
     if (seg && staffIdx != orva::nidx && staffIdx > 0) {
-        const EngravingItem* e = seg->element((staffIdx - 1) * VOICES);
+        const EngravingItem* e = seg->element((staffIdx - 1) * kVoices);
         if (e && e->type() == ElementType::BAR_LINE && static_cast<const BarLine*>(e)->spanStaff()) {
             a = e->ldata()->bbox().width();
         }
@@ -387,7 +387,7 @@ void TLayout::layoutStringTunings(StringTunings* item, StringTunings::LayoutData
 
     // The accidental symbols of the tunings sit a little lower than the letters and form one
     // column over all lines.
-    auto isSymbol = [](const TextFragment& f) { return f.format.fontFamily() == SCORE_TEXT_FAMILY; };
+    auto isSymbol = [](const TextFragment& f) { return f.format.fontFamily() == kScoreTextFamily; };
     const double drop = kStringTuningsSymbolDrop * sp * item->musicalSymbolsScale();
     double column = -std::numeric_limits<double>::max();
     for (TextBlock& block : ldata->blocks) {

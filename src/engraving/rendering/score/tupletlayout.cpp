@@ -701,7 +701,7 @@ void TupletLayout::extendToEndOfDuration(Tuplet* item, const ChordRest* endCr)
     if (nextSeg) {
         limit = std::min(nextSeg->pagePos().x() - tupletlayout_detail::kBracketEndClearance * sp, x);
         if (nextSeg->isChordRestType()) {
-            for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+            for (track_idx_t t = staffIdx * kVoices; t < (staffIdx + 1) * kVoices; ++t) {
                 const EngravingItem* e = nextSeg->element(t);
                 if (!e || !e->isChordRest()) {
                     continue;

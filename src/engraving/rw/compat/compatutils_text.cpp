@@ -96,7 +96,7 @@ void compatTextCopyTextStyle(MStyle& style, TextStyleType from, TextStyleType to
     if (!src || !dst) {
         return;
     }
-    for (size_t i = 0; i < TEXT_STYLE_SIZE; ++i) {
+    for (size_t i = 0; i < kTextStyleSize; ++i) {
         const Sid s = (*src)[i].sid;
         const Sid d = (*dst)[i].sid;
         if (s == Sid::NOSTYLE || d == Sid::NOSTYLE) {

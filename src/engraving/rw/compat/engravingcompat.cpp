@@ -28,7 +28,7 @@ using namespace orva;
 namespace tes::engraving::compat {
 namespace {
 // 1200 dots per inch over 25.4 mm: old offsets of these texts were stored in millimetres.
-constexpr double ENGCOMPAT_DPMM = 47.24409448818898;
+constexpr double kEngcompatDpmm = 47.24409448818898;
 
 double engCompatFinite(double v)
 {
@@ -82,7 +82,7 @@ void EngravingCompat::pre470TextCompat(MasterScore* master)
             if ((t == ElementType::LYRICS || t == ElementType::FINGERING || t == ElementType::HAMMER_ON_PULL_OFF_TEXT)
                 && !text->sizeIsSpatiumDependent()) {
                 const PointF off = text->offset();
-                text->setProperty(Pid::OFFSET, PointF(off.x() / sp * ENGCOMPAT_DPMM, off.y() / sp * ENGCOMPAT_DPMM));
+                text->setProperty(Pid::OFFSET, PointF(off.x() / sp * kEngcompatDpmm, off.y() / sp * kEngcompatDpmm));
             }
             if (text->positionRelativeToNoteheadRest()
                 && (t == ElementType::STAFF_TEXT || t == ElementType::SYSTEM_TEXT || t == ElementType::HARP_DIAGRAM)) {

@@ -95,18 +95,18 @@ namespace tes::engraving::read114 {
 
 namespace {
 // Millimetres to internal units (1200 dots per inch).
-constexpr double R114_MM = 1200.0 / 25.4;
+constexpr double kR114Mm = 1200.0 / 25.4;
 // Old accidental types that have no named enumerator: their rows in the accidental table.
-constexpr AccidentalType R114_MIRRORED_FLAT = AccidentalType(23);
-constexpr AccidentalType R114_MIRRORED_FLAT2 = AccidentalType(24);
-constexpr AccidentalType R114_SHARP_SLASH = AccidentalType(25);
-constexpr AccidentalType R114_SHARP_SLASH4 = AccidentalType(26);
-constexpr AccidentalType R114_FLAT_SLASH2 = AccidentalType(27);
-constexpr AccidentalType R114_FLAT_SLASH = AccidentalType(28);
-constexpr AccidentalType R114_SHARP_SLASH3 = AccidentalType(29);
-constexpr AccidentalType R114_SHARP_SLASH2 = AccidentalType(30);
-constexpr AccidentalType R114_SORI = AccidentalType(89);
-constexpr AccidentalType R114_KORON = AccidentalType(90);
+constexpr AccidentalType kR114MirroredFlat = AccidentalType(23);
+constexpr AccidentalType kR114MirroredFlat2 = AccidentalType(24);
+constexpr AccidentalType kR114SharpSlash = AccidentalType(25);
+constexpr AccidentalType kR114SharpSlash4 = AccidentalType(26);
+constexpr AccidentalType kR114FlatSlash2 = AccidentalType(27);
+constexpr AccidentalType kR114FlatSlash = AccidentalType(28);
+constexpr AccidentalType kR114SharpSlash3 = AccidentalType(29);
+constexpr AccidentalType kR114SharpSlash2 = AccidentalType(30);
+constexpr AccidentalType kR114Sori = AccidentalType(89);
+constexpr AccidentalType kR114Koron = AccidentalType(90);
 
 double r114Finite(double v)
 {
@@ -119,14 +119,14 @@ PointF r114FinitePoint(const PointF& p)
 }
 
 // The clef names of the old numbers 0 to 20; 0 is the treble clef.
-const std::array<ClefType, Read114::CLEF_TABLE_SIZE>& r114ClefTable()
+const std::array<ClefType, Read114::kClefTableSize>& r114ClefTable()
 {
-    static const std::array<ClefType, Read114::CLEF_TABLE_SIZE> table = [] {
-        static constexpr std::array<const char*, Read114::CLEF_TABLE_SIZE> names = {
+    static const std::array<ClefType, Read114::kClefTableSize> table = [] {
+        static constexpr std::array<const char*, Read114::kClefTableSize> names = {
             "G", "G8va", "G15ma", "G8vb", "F", "F8vb", "F15mb", "F3", "F5", "C1", "C2",
             "C3", "C4", "TAB", "PERC", "C5", "G1", "F8va", "F15ma", "PERC", "TAB2",
         };
-        std::array<ClefType, Read114::CLEF_TABLE_SIZE> t {};
+        std::array<ClefType, Read114::kClefTableSize> t {};
         for (size_t i = 0; i < names.size(); ++i) {
             t[i] = TConv::fromXml(AsciiStringView(names[i]), ClefType::G);
         }
@@ -136,9 +136,9 @@ const std::array<ClefType, Read114::CLEF_TABLE_SIZE>& r114ClefTable()
 }
 
 // The text styles of the old numbers; null where a number has none.
-const std::array<const char*, Read114::TEXT_STYLE_TABLE_SIZE>& r114TextStyleNames()
+const std::array<const char*, Read114::kTextStyleTableSize>& r114TextStyleNames()
 {
-    static constexpr std::array<const char*, Read114::TEXT_STYLE_TABLE_SIZE> names = {
+    static constexpr std::array<const char*, Read114::kTextStyleTableSize> names = {
         nullptr, nullptr, "title", "subtitle", "composer", "poet", "lyrics_odd", "lyrics_even", "fingering",
         "instrument_long", "instrument_short", "instrument_excerpt", "dynamics", "expression", "tempo",
         "metronome", "footer", "measure_number", "footer", "footer", "translator", "tuplet", "system", "staff",
@@ -148,9 +148,9 @@ const std::array<const char*, Read114::TEXT_STYLE_TABLE_SIZE>& r114TextStyleName
     return names;
 }
 
-const std::array<PaperSize114, Read114::PAPER_TABLE_SIZE>& r114PaperSizes()
+const std::array<PaperSize114, Read114::kPaperTableSize>& r114PaperSizes()
 {
-    static const std::array<PaperSize114, Read114::PAPER_TABLE_SIZE> table = { {
+    static const std::array<PaperSize114, Read114::kPaperTableSize> table = { {
         { "Custom", 1 / 25.4, 1 / 25.4 },
         { "A4", 210 / 25.4, 297 / 25.4 },
         { "B5", 176 / 25.4, 250 / 25.4 },
@@ -245,14 +245,14 @@ AccidentalType Read114::accidentalType114(int code, bool* parentheses)
     case 3: case 13: return AccidentalType::SHARP2;
     case 4: case 14: return AccidentalType::FLAT2;
     case 5: case 15: return AccidentalType::NATURAL;
-    case 16: return R114_FLAT_SLASH;
-    case 17: return R114_FLAT_SLASH2;
-    case 18: return R114_MIRRORED_FLAT2;
-    case 19: return R114_MIRRORED_FLAT;
-    case 22: return R114_SHARP_SLASH;
-    case 23: return R114_SHARP_SLASH2;
-    case 24: return R114_SHARP_SLASH3;
-    case 25: return R114_SHARP_SLASH4;
+    case 16: return kR114FlatSlash;
+    case 17: return kR114FlatSlash2;
+    case 18: return kR114MirroredFlat2;
+    case 19: return kR114MirroredFlat;
+    case 22: return kR114SharpSlash;
+    case 23: return kR114SharpSlash2;
+    case 24: return kR114SharpSlash3;
+    case 25: return kR114SharpSlash4;
     case 26: return AccidentalType::SHARP_ARROW_UP;
     case 27: return AccidentalType::SHARP_ARROW_DOWN;
     case 29: return AccidentalType::FLAT_ARROW_UP;
@@ -272,22 +272,22 @@ AccidentalType Read114::accidentalName114(const AsciiStringView& name, bool* fou
         { "natural", AccidentalType::NATURAL },
         { "double sharp", AccidentalType::SHARP2 },
         { "double flat", AccidentalType::FLAT2 },
-        { "flat-slash", R114_FLAT_SLASH },
-        { "flat-slash2", R114_FLAT_SLASH2 },
-        { "mirrored-flat2", R114_MIRRORED_FLAT2 },
-        { "mirrored-flat", R114_MIRRORED_FLAT },
-        { "sharp-slash", R114_SHARP_SLASH },
-        { "sharp-slash2", R114_SHARP_SLASH2 },
-        { "sharp-slash3", R114_SHARP_SLASH3 },
-        { "sharp-slash4", R114_SHARP_SLASH4 },
+        { "flat-slash", kR114FlatSlash },
+        { "flat-slash2", kR114FlatSlash2 },
+        { "mirrored-flat2", kR114MirroredFlat2 },
+        { "mirrored-flat", kR114MirroredFlat },
+        { "sharp-slash", kR114SharpSlash },
+        { "sharp-slash2", kR114SharpSlash2 },
+        { "sharp-slash3", kR114SharpSlash3 },
+        { "sharp-slash4", kR114SharpSlash4 },
         { "sharp arrow up", AccidentalType::SHARP_ARROW_UP },
         { "sharp arrow down", AccidentalType::SHARP_ARROW_DOWN },
         { "flat arrow up", AccidentalType::FLAT_ARROW_UP },
         { "flat arrow down", AccidentalType::FLAT_ARROW_DOWN },
         { "natural arrow up", AccidentalType::NATURAL_ARROW_UP },
         { "natural arrow down", AccidentalType::NATURAL_ARROW_DOWN },
-        { "sori", R114_SORI },
-        { "koron", R114_KORON },
+        { "sori", kR114Sori },
+        { "koron", kR114Koron },
     };
     const auto it = table.find(std::string(name.ascii(), name.size()));
     if (found) {
@@ -304,22 +304,22 @@ AccidentalType Read114::userAccidental114(int code)
     case 3: return AccidentalType::SHARP2;
     case 4: return AccidentalType::FLAT2;
     case 5: return AccidentalType::NATURAL;
-    case 6: return R114_FLAT_SLASH;
-    case 7: return R114_FLAT_SLASH2;
-    case 8: return R114_MIRRORED_FLAT2;
-    case 9: return R114_MIRRORED_FLAT;
-    case 12: return R114_SHARP_SLASH;
-    case 13: return R114_SHARP_SLASH2;
-    case 14: return R114_SHARP_SLASH3;
-    case 15: return R114_SHARP_SLASH4;
+    case 6: return kR114FlatSlash;
+    case 7: return kR114FlatSlash2;
+    case 8: return kR114MirroredFlat2;
+    case 9: return kR114MirroredFlat;
+    case 12: return kR114SharpSlash;
+    case 13: return kR114SharpSlash2;
+    case 14: return kR114SharpSlash3;
+    case 15: return kR114SharpSlash4;
     case 16: return AccidentalType::SHARP_ARROW_UP;
     case 17: return AccidentalType::SHARP_ARROW_DOWN;
     case 19: return AccidentalType::FLAT_ARROW_UP;
     case 20: return AccidentalType::FLAT_ARROW_DOWN;
     case 22: return AccidentalType::NATURAL_ARROW_UP;
     case 23: return AccidentalType::NATURAL_ARROW_DOWN;
-    case 25: return R114_SORI;
-    case 26: return R114_KORON;
+    case 25: return kR114Sori;
+    case 26: return kR114Koron;
     default: return AccidentalType::NONE;
     }
 }
@@ -714,7 +714,7 @@ void Read114::readStyle(MStyle* style, XmlReader& e, compat::ReadChordListHook& 
             || tag == "FixMeasureNumbers" || tag == "FixMeasureWidth" || tag == "lyricsDistance") {
             e.skipCurrentElement();
         } else if (tag == "Spatium") {
-            style->set(Sid::spatium, e.readDouble() * R114_MM);
+            style->set(Sid::spatium, e.readDouble() * kR114Mm);
         } else if (tag == "page-layout") {
             compat::readPageFormat206(style, e);
         } else if (tag == "displayInConcertPitch") {
@@ -803,7 +803,7 @@ void Read114::readPageFormat(compat::PageFormat* pf, int& pageOffset, XmlReader&
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-constexpr size_t R114_MAX_BRACKET_COLUMNS = 32;
+constexpr size_t kR114MaxBracketColumns = 32;
 
 void r114ReadStaff(Part* part, XmlReader& e, ReadContext& ctx)
 {
@@ -820,7 +820,7 @@ void r114ReadStaff(Part* part, XmlReader& e, ReadContext& ctx)
         if (tag == "lines") {
             // Bounded like every staff's line count: the bar line span below is counted from it.
             const int read = e.readInt();
-            const int lines = std::clamp(read, 0, StaffType::MAX_LINES);
+            const int lines = std::clamp(read, 0, StaffType::kMaxLines);
             if (lines != read) {
                 LOGW() << "staff line count " << read << " out of range: " << lines << " used";
             }
@@ -844,12 +844,12 @@ void r114ReadStaff(Part* part, XmlReader& e, ReadContext& ctx)
                 type = int(BracketType::NO_BRACKET);
             }
             const size_t col = staff->brackets().size();
-            if (col < R114_MAX_BRACKET_COLUMNS) {
+            if (col < kR114MaxBracketColumns) {
                 // The type last: a column of no bracket at the end is dropped.
                 staff->setBracketSpan(col, size_t(std::max(0, span)));
                 staff->setBracketType(col, BracketType(type));
             } else {
-                LOGD() << "bracket column beyond " << R114_MAX_BRACKET_COLUMNS << " dropped";
+                LOGD() << "bracket column beyond " << kR114MaxBracketColumns << " dropped";
             }
             e.skipCurrentElement();
         } else if (tag == "cleflist") {
@@ -965,7 +965,7 @@ void r114ReadInstrument(Part* part, XmlReader& e, ReadContext& ctx)
     }
     if (instr->channels().empty()) {
         InstrChannel* a = new InstrChannel();
-        a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
+        a->setName(String::fromAscii(InstrChannel::kDefaultName));
         a->setProgram(program);
         a->setBank(0);
         a->setVolume(char(std::clamp(volume, 0, 127)));
@@ -989,7 +989,7 @@ void r114ReadInstrument(Part* part, XmlReader& e, ReadContext& ctx)
         r114StringDataFromProgram(instr, instr->channel(0)->program());
     }
     if (instr->drumset() && !part->staves().empty() && part->staves().front()->lines(Fraction(0, 1)) == 1) {
-        for (int pitch = 0; pitch < Drumset::PITCHES; ++pitch) {
+        for (int pitch = 0; pitch < Drumset::kPitches; ++pitch) {
             DrumInstrument* d = instr->drumset()->drumForEdit(pitch);
             d->line -= 4;
         }
@@ -1639,12 +1639,12 @@ void r114ReadClef(Measure* m, XmlReader& e, ReadContext& ctx, Segment*& segment)
         clef->setOffset(PointF());
     }
     clef->setGenerated(false);
-    Staff* staff = ctx.staff(int(ctx.track() / VOICES));
+    Staff* staff = ctx.staff(int(ctx.track() / kVoices));
     const ClefType ct = clef->clefType();
     const bool drumStaff = staff && staff->isDrumStaff(tick);
     if (ct == ClefType::TAB || (ct == ClefType::PERC && !drumStaff) || (ct != ClefType::PERC && drumStaff)) {
         clef->setClefType(ClefType::G);
-        ctx.clefList114(int(ctx.track() / VOICES))[tick.ticks()] = ClefType::G;
+        ctx.clefList114(int(ctx.track() / kVoices))[tick.ticks()] = ClefType::G;
     }
     if (tick.numerator() != 0 && tick == m->tick() && !header) {
         const MeasureBase* prev = m->prev();
@@ -1709,7 +1709,7 @@ void r114ReadSpacer(Measure* m, int staffIdx, SpacerType type, XmlReader& e)
     if (!sp) {
         sp = Factory::createSpacer(m);
         sp->setSpacerType(type);
-        sp->setTrack(size_t(staffIdx) * VOICES);
+        sp->setTrack(size_t(staffIdx) * kVoices);
         m->add(sp);
     }
     sp->setGap(Spatium(e.readDouble()));
@@ -1790,12 +1790,12 @@ bool r114ReadMeasureHeader(Measure* m, int staffIdx, XmlReader& e, ReadContext& 
         }
     }
     ctx.clearTuplets();
-    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setTrack(size_t(staffIdx) * kVoices);
     for (size_t n = m->staffCount(); n <= size_t(staffIdx); ++n) {
         MStaff* ms = m->createMStaff(n);
         StaffLines* lines = Factory::createStaffLines(m);
         lines->setParent(m);
-        lines->setTrack(n * VOICES);
+        lines->setTrack(n * kVoices);
         ms->setLines(lines);
     }
 
@@ -2360,7 +2360,7 @@ void r114ReadStaffContent(Score* score, XmlReader& e, ReadContext& ctx)
     }
     const int staffIdx = id - 1;
     ctx.setTick(Fraction(0, 1));
-    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setTrack(size_t(staffIdx) * kVoices);
     Measure* measure = score->firstMeasure();
     // Whichever staff comes first builds the measures: a first staff read after another one
     // would build a second list behind the first, whose measures start at the same ticks.
@@ -2522,7 +2522,7 @@ void r114PlaceClefsAndKeys(Score* score, ReadContext& ctx)
 {
     for (size_t staffIdx = 0; staffIdx < score->nstaves(); ++staffIdx) {
         Staff* s = score->staff(staffIdx);
-        const track_idx_t track = staffIdx * VOICES;
+        const track_idx_t track = staffIdx * kVoices;
         const auto it = ctx.clefLists114().find(int(staffIdx));
         if (it != ctx.clefLists114().end()) {
             for (const auto& [ticks, ct] : it->second) {
@@ -2711,9 +2711,9 @@ Ret Read114::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
         } else if (tag == "Spatium") {
             if (ctx.isSpatiumOverridden()) {
                 ctx.setSpatium(*data->spatiumOverride);
-                data->styleSpatium = e.readDouble() * R114_MM;
+                data->styleSpatium = e.readDouble() * kR114Mm;
             } else {
-                ctx.setSpatium(e.readDouble() * R114_MM);
+                ctx.setSpatium(e.readDouble() * kR114Mm);
             }
         } else if (tag == "Division") {
             score->setFileDivision(e.readInt());

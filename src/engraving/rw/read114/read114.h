@@ -112,8 +112,8 @@ public:
     static OttavaType ottavaType114(const orva::String& s);
     static JumpType jumpType114(const orva::String& jumpTo, const orva::String& playUntil);
 
-    static constexpr size_t CLEF_TABLE_SIZE = 21;
-    static constexpr size_t TEXT_STYLE_TABLE_SIZE = 36;
-    static constexpr size_t PAPER_TABLE_SIZE = 31;
+    static constexpr size_t kClefTableSize = 21;
+    static constexpr size_t kTextStyleTableSize = 36;
+    static constexpr size_t kPaperTableSize = 31;
 };
 }

@@ -115,7 +115,7 @@ struct R206ArticName {
 };
 
 // Index order matters: old files may give the row number instead of the name.
-constexpr std::array<R206ArticName, 43> R206_ARTICULATION_NAMES = { {
+constexpr std::array<R206ArticName, 43> kR206ArticulationNames = { {
     { SymId::fermataAbove, "fermata" },
     { SymId::fermataShortAbove, "shortfermata" },
     { SymId::fermataLongAbove, "longfermata" },
@@ -166,7 +166,7 @@ struct R206AccidentalName {
     int type;
 };
 
-constexpr std::array<R206AccidentalName, 22> R206_ACCIDENTAL_NAMES = { {
+constexpr std::array<R206AccidentalName, 22> kR206AccidentalNames = { {
     { "none", 0 }, { "flat", 1 }, { "natural", 2 }, { "sharp", 3 }, { "double sharp", 4 },
     { "double flat", 5 }, { "flat-slash", 28 }, { "flat-slash2", 27 }, { "mirrored-flat", 23 },
     { "mirrored-flat2", 24 }, { "sori", 89 }, { "sharp-slash", 25 }, { "sharp-slash2", 30 },
@@ -180,8 +180,8 @@ const std::unordered_map<std::string_view, int>& r206AccidentalMap()
 {
     static const std::unordered_map<std::string_view, int> map = [] {
         std::unordered_map<std::string_view, int> m;
-        m.reserve(R206_ACCIDENTAL_NAMES.size());
-        for (const R206AccidentalName& row : R206_ACCIDENTAL_NAMES) {
+        m.reserve(kR206AccidentalNames.size());
+        for (const R206AccidentalName& row : kR206AccidentalNames) {
             m.emplace(row.name, row.type);
         }
         return m;
@@ -196,7 +196,7 @@ struct R206DirectedArticName {
     SymId id;
 };
 
-constexpr std::array<R206DirectedArticName, 21> R206_DIRECTED_ARTIC_NAMES = { {
+constexpr std::array<R206DirectedArticName, 21> kR206DirectedArticNames = { {
     { "fadein", true, SymId::guitarFadeIn },
     { "fadeout", true, SymId::guitarFadeOut },
     { "volumeswell", true, SymId::guitarVolumeSwell },
@@ -222,7 +222,7 @@ constexpr std::array<R206DirectedArticName, 21> R206_DIRECTED_ARTIC_NAMES = { {
 } };
 
 // Old note-head group numbers 1 to 13, in order.
-constexpr std::array<NoteHeadGroup, 13> R206_HEAD_GROUPS = { {
+constexpr std::array<NoteHeadGroup, 13> kR206HeadGroups = { {
     NoteHeadGroup::HEAD_CROSS, NoteHeadGroup::HEAD_DIAMOND, NoteHeadGroup::HEAD_TRIANGLE_DOWN, NoteHeadGroup::HEAD_MI,
     NoteHeadGroup::HEAD_SLASH, NoteHeadGroup::HEAD_XCIRCLE, NoteHeadGroup::HEAD_DO, NoteHeadGroup::HEAD_RE,
     NoteHeadGroup::HEAD_FA, NoteHeadGroup::HEAD_LA, NoteHeadGroup::HEAD_TI, NoteHeadGroup::HEAD_SOL,
@@ -236,7 +236,7 @@ struct R206TextStyleName {
     TextStyleType type;
 };
 
-constexpr std::array<R206TextStyleName, 40> R206_TEXT_STYLE_NAMES = { {
+constexpr std::array<R206TextStyleName, 40> kR206TextStyleNames = { {
     { "", TextStyleType::DEFAULT },
     { "Title", TextStyleType::TITLE },
     { "Subtitle", TextStyleType::SUBTITLE },
@@ -284,8 +284,8 @@ const std::unordered_map<std::string_view, TextStyleType>& r206TextStyleMap()
 {
     static const std::unordered_map<std::string_view, TextStyleType> map = [] {
         std::unordered_map<std::string_view, TextStyleType> m;
-        m.reserve(R206_TEXT_STYLE_NAMES.size());
-        for (const R206TextStyleName& row : R206_TEXT_STYLE_NAMES) {
+        m.reserve(kR206TextStyleNames.size());
+        for (const R206TextStyleName& row : kR206TextStyleNames) {
             m.emplace(row.name, row.type);
         }
         return m;
@@ -293,9 +293,9 @@ const std::unordered_map<std::string_view, TextStyleType>& r206TextStyleMap()
     return map;
 }
 
-constexpr double R206_MM_TO_DOTS = 1200.0 / 25.4;
+constexpr double kR206MmToDots = 1200.0 / 25.4;
 // Part scores and frames nest only as deep as a file can sensibly hold them.
-constexpr int R206_MAX_BOX_NESTING = 32;
+constexpr int kR206MaxBoxNesting = 32;
 
 double r206Finite(double v)
 {
@@ -377,7 +377,7 @@ void Read206::readTextStyle206(MStyle* style, XmlReader& e, read400::ReadContext
     int frameType = 0;
     Spatium frameWidth(0.0);
     Spatium paddingWidth(0.0);
-    Color frameColor = Color::BLACK;
+    Color frameColor = Color::kBlack;
     Color backgroundColor = Color::transparent;
 
     while (e.readNextStartElement()) {
@@ -584,7 +584,7 @@ void Read206::readTextPropertyStyle206(const String& xmlText, read400::ReadConte
         return;
     }
     const TextStyleType user = ctx.lookupUserTextStyle(name);
-    if (user != read400::ReadContext::NO_USER_STYLE) {
+    if (user != read400::ReadContext::kNoUserStyle) {
         t->initTextStyleType(user);
         return;
     }
@@ -726,7 +726,7 @@ void r206ReadStyle(MStyle& style, XmlReader& e, read400::ReadContext& ctx, compa
         } else if (tag == "page-layout") {
             compat::readPageFormat206(&style, e);
         } else if (tag == "Spatium") {
-            style.set(Sid::spatium, r206Finite(e.readDouble()) * R206_MM_TO_DOTS);
+            style.set(Sid::spatium, r206Finite(e.readDouble()) * kR206MmToDots);
         } else if (tag == "pedalY") {
             style.set(Sid::pedalPosBelow, PointF(0.0, r206Finite(e.readDouble())));
         } else if (tag == "lyricsDistance") {
@@ -819,7 +819,7 @@ void r206ReadBox(Box* b, XmlReader& e, read400::ReadContext& ctx, int depth)
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "HBox" || tag == "VBox") {
-            if (depth >= R206_MAX_BOX_NESTING) {
+            if (depth >= kR206MaxBoxNesting) {
                 LOGD() << "frame nested too deep: skipped";
                 e.skipCurrentElement();
                 continue;
@@ -984,7 +984,7 @@ void r206ReadStaffContent(Score* score, XmlReader& e, read400::ReadContext& ctx)
     }
     const int staffIdx = id - 1;
     ctx.setTick(Fraction(0, 1));
-    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setTrack(size_t(staffIdx) * kVoices);
     // Whichever staff comes first builds the measures: a first staff read after another one
     // would build a second list behind the first, whose measures start at the same ticks.
     if (!score->firstMeasure()) {
@@ -1012,7 +1012,7 @@ void r206ConvertBarLineSpans(Score* score, const read400::ReadContext& ctx)
         bool spanning = false;
         for (size_t i = 0; i < n; ++i) {
             const unsigned below = unsigned(n - 1 - i);
-            EngravingItem* item = s->element(i * VOICES);
+            EngravingItem* item = s->element(i * kVoices);
             BarLine* bar = item && item->isBarLine() ? static_cast<BarLine*>(item) : nullptr;
             const std::optional<unsigned> span = bar ? ctx.getBarLineSpan(bar) : std::nullopt;
             if (span) {
@@ -1031,10 +1031,10 @@ void r206ConvertBarLineSpans(Score* score, const read400::ReadContext& ctx)
                 if (bar) {
                     bar->setSpanStaff(want);
                 } else if (i > 0) {
-                    EngravingItem* above = s->element((i - 1) * VOICES);
+                    EngravingItem* above = s->element((i - 1) * kVoices);
                     if (above && above->isBarLine()) {
                         BarLine* copy = static_cast<BarLine*>(above->clone());
-                        copy->setTrack(i * VOICES);
+                        copy->setTrack(i * kVoices);
                         copy->setParent(s);
                         s->add(copy);
                         copy->setSpanStaff(want);
@@ -1230,16 +1230,16 @@ void Read206::doReadItem(EngravingItem*, XmlReader&)
 
 namespace {
 // Bracket columns from the file are bounded: more could not be drawn and would only cost memory.
-constexpr int R206_MAX_BRACKET_COLUMN = 32;
+constexpr int kR206MaxBracketColumn = 32;
 
 // The staff settings this format shares with today's reader.
 bool r206IsSharedStaffTag(const AsciiStringView& tag)
 {
-    static constexpr const char* SHARED[] = {
+    static constexpr const char* kShared[] = {
         "StaffType", "invisible", "color", "mag", "keylist", "linkedTo", "distOffset", "defaultClef",
         "defaultConcertClef", "defaultTransposingClef", "showIfSystemEmpty", "hideSystemBarLine",
     };
-    return std::any_of(std::begin(SHARED), std::end(SHARED), [&tag](const char* t) { return tag == t; });
+    return std::any_of(std::begin(kShared), std::end(kShared), [&tag](const char* t) { return tag == t; });
 }
 
 void r206ReadStaff(Staff* staff, XmlReader& e, read400::ReadContext& ctx)
@@ -1262,7 +1262,7 @@ void r206ReadStaff(Staff* staff, XmlReader& e, read400::ReadContext& ctx)
                 // The next column: one past those the staff has.
                 col = int(staff->brackets().size());
             }
-            if (col < 0 || col > R206_MAX_BRACKET_COLUMN) {
+            if (col < 0 || col > kR206MaxBracketColumn) {
                 LOGD() << "bracket column out of range: " << col;
                 e.skipCurrentElement();
                 continue;
@@ -1300,7 +1300,7 @@ void r206ReadDrumVariants(XmlReader& e, DrumInstrument* drum, DrumInstrumentVari
 {
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
-        if (tag == "variant" && depth < read400::ReadContext::MAX_NESTING) {
+        if (tag == "variant" && depth < read400::ReadContext::kMaxNesting) {
             DrumInstrumentVariant div;
             bool ok = false;
             div.pitch = e.attribute("pitch").toInt(&ok);
@@ -1314,7 +1314,7 @@ void r206ReadDrumVariants(XmlReader& e, DrumInstrument* drum, DrumInstrumentVari
         } else if (open && tag == "articulation") {
             const SymId id = Read206::articulationNames2SymId206(e.readAsciiText());
             open->articulationName = id == SymId::noSym ? String() : Articulation::symId2ArticulationName(id);
-        } else if (depth < read400::ReadContext::MAX_NESTING) {
+        } else if (depth < read400::ReadContext::kMaxNesting) {
             r206ReadDrumVariants(e, drum, open, depth + 1);
         } else {
             e.skipCurrentElement();
@@ -1369,7 +1369,7 @@ void r206ReadInstrument(Part* part, XmlReader& e, read400::ReadContext& ctx)
     instr->setSingleNoteDynamicsFromTemplate();
     if (instr->channels().empty()) {
         InstrChannel* a = new InstrChannel();
-        a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
+        a->setName(String::fromAscii(InstrChannel::kDefaultName));
         a->setProgram(instr->recognizeMidiProgram());
         a->setBank(0);
         a->setVolume(100);
@@ -1386,7 +1386,7 @@ void r206ReadInstrument(Part* part, XmlReader& e, read400::ReadContext& ctx)
     if (!part->staves().empty() && instr->drumset()) {
         const int d = int(std::lround(part->staves().front()->lineDistance(Fraction(0, 1))));
         if (d >= 2) {
-            for (int p = 0; p < Drumset::PITCHES; ++p) {
+            for (int p = 0; p < Drumset::kPitches; ++p) {
                 if (DrumInstrument* drum = instr->drumset()->drumForEdit(p)) {
                     drum->line /= d;
                 }
@@ -1756,10 +1756,10 @@ bool r206ReadArticItemProperties(EngravingItem* item, XmlReader& e, read400::Rea
 SymId r206ArticulationSymByIndex(int idx)
 {
     // Numbers outside the table are unknown names.
-    if (idx < 0 || size_t(idx) >= R206_ARTICULATION_NAMES.size()) {
+    if (idx < 0 || size_t(idx) >= kR206ArticulationNames.size()) {
         return SymId::noSym;
     }
-    return R206_ARTICULATION_NAMES[size_t(idx)].id;
+    return kR206ArticulationNames[size_t(idx)].id;
 }
 }
 
@@ -1791,7 +1791,7 @@ EngravingItem* Read206::readArticulation(EngravingItem* parent, XmlReader& e, re
             } else {
                 sym = articulationNames2SymId206(name);
                 if (sym == SymId::noSym) {
-                    for (const R206DirectedArticName& row : R206_DIRECTED_ARTIC_NAMES) {
+                    for (const R206DirectedArticName& row : kR206DirectedArticNames) {
                         if (row.name == n) {
                             sym = row.id;
                             direction = row.up ? DirectionV::UP : DirectionV::DOWN;
@@ -1872,7 +1872,7 @@ EngravingItem* Read206::readArticulation(EngravingItem* parent, XmlReader& e, re
 SymId Read206::articulationNames2SymId206(const AsciiStringView& name)
 {
     const std::string_view n = r206View(name);
-    for (const R206ArticName& row : R206_ARTICULATION_NAMES) {
+    for (const R206ArticName& row : kR206ArticulationNames) {
         if (row.name == n) {
             return row.id;
         }
@@ -1919,8 +1919,8 @@ VoiceAssignment Read206::readDynamicRange(int range)
 
 NoteHeadGroup Read206::convertHeadGroup(int i)
 {
-    if (i >= 1 && size_t(i) <= R206_HEAD_GROUPS.size()) {
-        return R206_HEAD_GROUPS[size_t(i - 1)];
+    if (i >= 1 && size_t(i) <= kR206HeadGroups.size()) {
+        return kR206HeadGroups[size_t(i - 1)];
     }
     return NoteHeadGroup::HEAD_NORMAL;
 }
@@ -2213,7 +2213,7 @@ bool Read206::readChordRestProperties206(XmlReader& e, read400::ReadContext& ctx
         }
     } else if (tag == "ticklen") {
         int tl = e.readInt();
-        if (tl < 0 || tl > rw::MAX_TICKS) {
+        if (tl < 0 || tl > rw::kMaxTicks) {
             LOGW() << "duration of " << tl << " ticks out of range: ignored";
             return true;
         }
@@ -2334,7 +2334,7 @@ bool Read206::readChordProperties206(XmlReader& e, read400::ReadContext& ctx, Ch
         g->setAnchor(Spanner::Anchor::NOTE);
         g->setStartElement(nullptr);
         g->setEndElement(nullptr);
-        const Staff* st = ctx.staff(int(ctx.track() == nidx ? ch->track() : ctx.track()) / int(VOICES));
+        const Staff* st = ctx.staff(int(ctx.track() == nidx ? ch->track() : ctx.track()) / int(kVoices));
         if (st && st->isTabStaff(ch->tick())) {
             g->setGlissandoType(GlissandoType::STRAIGHT);
             g->setShowText(false);
@@ -2851,7 +2851,7 @@ void r206ReadSpacer(Measure* measure, XmlReader& e, int staffIdx, SpacerType typ
     if (!spacer) {
         spacer = Factory::createSpacer(measure);
         spacer->setSpacerType(type);
-        spacer->setTrack(size_t(staffIdx) * VOICES);
+        spacer->setTrack(size_t(staffIdx) * kVoices);
         measure->add(spacer);
     }
     spacer->setGap(Spatium(r206Finite(e.readDouble())));
@@ -2875,7 +2875,7 @@ struct R206MeasureState {
 bool r206ReadMeasureHeader(Measure* measure, int staffIdx, XmlReader& e, read400::ReadContext& ctx, bool& hasLen)
 {
     ctx.clearTuplets();
-    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setTrack(size_t(staffIdx) * kVoices);
     for (size_t n = measure->staffCount(); n <= size_t(staffIdx); ++n) {
         measure->createMStaff(n);
     }
@@ -3166,7 +3166,7 @@ void r206ReadMeasureBarLine(R206MeasureState& st, XmlReader& e, read400::ReadCon
                     if (score->nstaves() > 0 && stIdx >= score->nstaves()) {
                         stIdx = score->nstaves() - 1;
                     }
-                    f->setTrack(stIdx * VOICES);
+                    f->setTrack(stIdx * kVoices);
                     delete fermataBelow;
                     fermataBelow = f;
                 } else {

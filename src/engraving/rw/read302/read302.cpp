@@ -40,7 +40,7 @@ struct R302IdFix {
 };
 
 // Tried in order; the first row whose id (and track name, when given) matches wins.
-constexpr std::array<R302IdFix, 10> R302_ID_FIXES = { {
+constexpr std::array<R302IdFix, 10> kR302IdFixes = { {
     { "Winds", "", "winds" },
     { "harmonica-d12high-g", "", "harmonica-d10high-g" },
     { "harmonica-d12f", "", "harmonica-d10f" },
@@ -54,7 +54,7 @@ constexpr std::array<R302IdFix, 10> R302_ID_FIXES = { {
 } };
 
 // The marching line instruments were renamed as a family; only ids of that family are looked up.
-constexpr std::array<R302IdFix, 14> R302_MDL_FIXES = { {
+constexpr std::array<R302IdFix, 14> kR302MdlFixes = { {
     { "mdl-snareline", "", "marching-snare" },
     { "mdl-snareline-a", "", "marching-snare" },
     { "mdl-snaresolo", "", "marching-snare" },
@@ -222,14 +222,14 @@ void Read302::fixInstrumentId(Instrument* instrument)
     const std::string id = instrument->id().toStdString();
     const std::string track = instrument->trackName().toLower().toStdString();
 
-    for (const R302IdFix& row : R302_ID_FIXES) {
+    for (const R302IdFix& row : kR302IdFixes) {
         if (r302Matches(row, id, track)) {
             instrument->setId(String::fromUtf8(row.newId));
             return;
         }
     }
     if (id.rfind("mdl-", 0) == 0) {
-        for (const R302IdFix& row : R302_MDL_FIXES) {
+        for (const R302IdFix& row : kR302MdlFixes) {
             if (r302Matches(row, id, track)) {
                 instrument->setId(String::fromUtf8(row.newId));
                 return;

@@ -256,9 +256,9 @@ const SpannerValues* ReadContext::spannerValues(int id) const
 TextStyleType ReadContext::addUserTextStyle(const String& name)
 {
     LOGD() << name;
-    if (m_userTextStyles.size() >= MAX_USER_STYLES) {
+    if (m_userTextStyles.size() >= kMaxUserStyles) {
         LOGD() << "too many user defined textstyles";
-        return NO_USER_STYLE;
+        return kNoUserStyle;
     }
     const TextStyleType type = TextStyleType(int(TextStyleType::USER1) + int(m_userTextStyles.size()));
     m_userTextStyles.emplace_back(name, type);
@@ -272,6 +272,6 @@ TextStyleType ReadContext::lookupUserTextStyle(const String& name) const
             return type;
         }
     }
-    return NO_USER_STYLE;
+    return kNoUserStyle;
 }
 }

@@ -104,8 +104,8 @@ public:
     void setFileSpatium(double v) { m_fileSpatium = v; }
 
     //! One past the last user text style: a style that could not be recorded.
-    static constexpr TextStyleType NO_USER_STYLE = TextStyleType(int(TextStyleType::USER12) + 1);
-    static constexpr size_t MAX_USER_STYLES = 12;
+    static constexpr TextStyleType kNoUserStyle = TextStyleType(int(TextStyleType::USER12) + 1);
+    static constexpr size_t kMaxUserStyles = 12;
 
     // ---- Clef lists of format 1.14 staves (tick -> clef), kept until the clefs are placed ----
     using ClefList114 = std::map<int, ClefType>;

@@ -79,10 +79,10 @@ void TRead::read(NamedEventList* l, XmlReader& e)
         if (tag == "descr") {
             l->descr = e.readText();
         } else if (tag == "controller") {
-            l->events.emplace_back(ME_CONTROLLER, 0, uint8_t(e.intAttribute("ctrl", 0)), uint8_t(e.intAttribute("value", 0)));
+            l->events.emplace_back(kMeController, 0, uint8_t(e.intAttribute("ctrl", 0)), uint8_t(e.intAttribute("value", 0)));
             e.skipCurrentElement();
         } else if (tag == "program") {
-            l->events.emplace_back(ME_CONTROLLER, 0, CTRL_PROGRAM, uint8_t(e.intAttribute("value", 0)));
+            l->events.emplace_back(kMeController, 0, kCtrlProgram, uint8_t(e.intAttribute("value", 0)));
             e.skipCurrentElement();
         } else {
             e.unknown();
@@ -99,24 +99,24 @@ void TRead::read(StringData* d, XmlReader& e)
 bool TRead::applyController(InstrChannel* c, int ctrl, int value)
 {
     switch (ctrl) {
-    case CTRL_HBANK:
+    case kCtrlHbank:
         c->setBank(value * 128 + (c->bank() & 0x7f));
         c->setUserBankController(true);
         return true;
-    case CTRL_LBANK:
+    case kCtrlLbank:
         c->setBank((c->bank() & ~0x7f) | (value & 0x7f));
         c->setUserBankController(true);
         return true;
-    case CTRL_VOLUME:
+    case kCtrlVolume:
         c->setVolume(char(value & 0xff));
         return true;
-    case CTRL_PANPOT:
+    case kCtrlPanpot:
         c->setPan(char(value & 0xff));
         return true;
-    case CTRL_REVERB_SEND:
+    case kCtrlReverbSend:
         c->setReverb(char(value & 0xff));
         return true;
-    case CTRL_CHORUS_SEND:
+    case kCtrlChorusSend:
         c->setChorus(char(value & 0xff));
         return true;
     default:
@@ -129,7 +129,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, Part* part)
 {
     c->setNotifyChanges(false);
     orva::String name = e.attribute("name");
-    c->setName(name.empty() ? orva::String::fromAscii(InstrChannel::DEFAULT_NAME) : name);
+    c->setName(name.empty() ? orva::String::fromAscii(InstrChannel::kDefaultName) : name);
     int midiPort = -1;
     int midiChannel = -1;
     while (e.readNextStartElement()) {

@@ -22,7 +22,7 @@ void TRead::readItemLinks(EngravingItem* item, XmlReader& e, ReadContext& ctx)
     if (!staff && ctx.score()) {
         const size_t track = ctx.track();
         if (track != nidx) {
-            staff = ctx.score()->staff(track / VOICES);
+            staff = ctx.score()->staff(track / kVoices);
         }
     }
     if (!staff) {

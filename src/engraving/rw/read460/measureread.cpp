@@ -56,7 +56,7 @@ namespace tes::engraving::read460 {
 
 namespace {
 // Segment "no" style indices in the file are bounded like the other untrusted counts.
-constexpr int MR_MAX_VOICES_PER_STAFF = 4;
+constexpr int kMrMaxVoicesPerStaff = 4;
 
 
 // A spacer of the slot of its type on the staff; the first one of a slot is created.
@@ -70,7 +70,7 @@ void mrReadSpacer(Measure* measure, XmlReader& e, int staffIdx, SpacerType type)
     if (!spacer) {
         spacer = Factory::createSpacer(measure);
         spacer->setSpacerType(type);
-        spacer->setTrack(size_t(staffIdx) * VOICES);
+        spacer->setTrack(size_t(staffIdx) * kVoices);
         measure->add(spacer);
         spacer = type == SpacerType::UP ? measure->vspacerUp(size_t(staffIdx)) : measure->vspacerDown(size_t(staffIdx));
     }
@@ -168,7 +168,7 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
         e.skipCurrentElement();
         return;
     }
-    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setTrack(size_t(staffIdx) * kVoices);
     ctx.setCurrentMeasure(measure);
 
     // A measure made before this staff's part was read has no record for it yet; the measure
@@ -177,7 +177,7 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
     // Its segments were made with room for the staves then known; without room for this one,
     // the items read into them here (a signature, the first chord) would be dropped.
     for (Segment* s = measure->first(); s; s = s->next()) {
-        for (size_t n = s->elist().size() / VOICES; n <= size_t(staffIdx); ++n) {
+        for (size_t n = s->elist().size() / kVoices; n <= size_t(staffIdx); ++n) {
             s->insertStaff(n);
         }
     }
@@ -204,8 +204,8 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
     }
     const bool v400 = ctx.isFormat400();
 
-    size_t voiceTrack = size_t(staffIdx) * VOICES;
-    const size_t endTrack = voiceTrack + MR_MAX_VOICES_PER_STAFF;
+    size_t voiceTrack = size_t(staffIdx) * kVoices;
+    const size_t endTrack = voiceTrack + kMrMaxVoicesPerStaff;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "voice") {
@@ -353,7 +353,7 @@ void mrReadVoiceLocation(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
     // A move to a staff or voice the score does not have is not followed: the music after it
     // would go on a track that no staff holds.
     if (ctx.track() != nidx && (loc.staff() != 0 || loc.voice() != 0)) {
-        const int64_t to = int64_t(ctx.track()) + int64_t(loc.staff()) * VOICES + loc.voice();
+        const int64_t to = int64_t(ctx.track()) + int64_t(loc.staff()) * kVoices + loc.voice();
         const size_t tracks = st.measure->score()->ntracks();
         if (to < 0 || to >= int64_t(tracks)) {
             LOGW() << "location to track " << to << " of a score of " << tracks << " tracks: the move is skipped";
@@ -364,7 +364,7 @@ void mrReadVoiceLocation(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
     if (loc.isTimeTick() && !st.v400) {
         const size_t track = ctx.track();
         EditTimeTickAnchors::createTimeTickAnchor(st.measure, ctx.tick() - st.measure->tick(),
-                                                  track == nidx ? nidx : track / VOICES);
+                                                  track == nidx ? nidx : track / kVoices);
     }
 }
 
@@ -791,7 +791,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             st.segment = measure->getSegment(SegmentType::Breath, ctx.tick());
             Breath* breath = Factory::createBreath(st.segment);
             breath->setTrack(ctx.track());
-            breath->setPlacement(((ctx.track() % VOICES) & 1) ? PlacementV::BELOW : PlacementV::ABOVE);
+            breath->setPlacement(((ctx.track() % kVoices) & 1) ? PlacementV::BELOW : PlacementV::ABOVE);
             TRead::read(breath, e, ctx);
             breath->setParent(st.segment);
             st.segment->add(breath);
@@ -840,7 +840,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             }
             st.fermata = Factory::createFermata(dummy->segment());
             st.fermata->setTrack(ctx.track());
-            st.fermata->setPlacement(((ctx.track() % VOICES) & 1) ? PlacementV::BELOW : PlacementV::ABOVE);
+            st.fermata->setPlacement(((ctx.track() % kVoices) & 1) ? PlacementV::BELOW : PlacementV::ABOVE);
             TRead::read(st.fermata, e, ctx);
         } else if (tag == "Tuplet") {
             Tuplet* oldTuplet = st.tuplet;
@@ -885,7 +885,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             TRead::read(range, e, ctx);
             range->setParent(st.segment);
             const size_t track = ctx.track();
-            range->setTrack(track == nidx ? nidx : (track / VOICES) * VOICES);
+            range->setTrack(track == nidx ? nidx : (track / kVoices) * kVoices);
             st.segment->add(range);
         } else {
             e.unknown();

@@ -263,14 +263,14 @@ Location ReadContext::location(bool forceAbsFrac) const
 
 void ReadContext::fillLocation(Location& l, bool forceAbsFrac) const
 {
-    if (l.track() == Location::ABSENT) {
+    if (l.track() == Location::kAbsent) {
         l.setTrack(int(track()));
     }
     const bool relative = !forceAbsFrac && !m_pasteMode;
-    if (l.frac() == Fraction(Location::ABSENT, 1)) {
+    if (l.frac() == Fraction(Location::kAbsent, 1)) {
         l.setFrac(relative ? rtick() : tick());
     }
-    if (l.measure() == Location::ABSENT) {
+    if (l.measure() == Location::kAbsent) {
         l.setMeasure(relative ? m_curMeasureIdx : 0);
     }
 }
@@ -432,7 +432,7 @@ void ReadContext::reconnectBrokenConnectors()
                 pairs.push_back({ d, i, j });
             } else {
                 // Negation saturates: the distance of records that cannot follow each other stays the largest.
-                pairs.push_back({ d == INT_MIN ? ConnectorInfo::NO_CONNECTION : -d, j, i });
+                pairs.push_back({ d == INT_MIN ? ConnectorInfo::kNoConnection : -d, j, i });
             }
         }
     }
@@ -441,7 +441,7 @@ void ReadContext::reconnectBrokenConnectors()
 
     std::vector<bool> joined(m_connectors.size(), false);
     for (const Pair& p : pairs) {
-        if (p.distance == ConnectorInfo::NO_CONNECTION) {
+        if (p.distance == ConnectorInfo::kNoConnection) {
             continue;
         }
         if (isFormat400()) {

@@ -187,11 +187,11 @@ public:
     bool linksByLocation() const { return m_formatVersion < 460; }
 
     //! Readers that recurse into elements of their own kind stop at this depth.
-    static constexpr int MAX_NESTING = 32;
+    static constexpr int kMaxNesting = 32;
     //! False (and nothing entered) when the nesting is already at its limit.
     bool enterNested()
     {
-        if (m_nesting >= MAX_NESTING) {
+        if (m_nesting >= kMaxNesting) {
             return false;
         }
         ++m_nesting;

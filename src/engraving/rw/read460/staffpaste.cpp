@@ -287,7 +287,7 @@ void spasteHarmony(StaffPasteState& st, XmlReader& e, ReadContext& ctx)
     h->setTrack(track);
     // Chord symbols are stored at concert pitch: shown transposed, they follow the staff.
     if (!st.score->style().value(Sid::concertPitch).value<bool>()) {
-        if (const Staff* staff = st.score->staff(track / VOICES)) {
+        if (const Staff* staff = st.score->staff(track / kVoices)) {
             Interval interval = staff->transpose(p);
             if (!interval.isZero()) {
                 interval.flip();
@@ -330,7 +330,7 @@ void spasteAnnotation(StaffPasteState& st, const AsciiStringView& tag, XmlReader
     const bool chordRestOnly = ctx.isFormat400() || (tag == "FretDiagram" && !ctx.linksByLocation());
     Segment* seg = chordRestOnly ? m->undoGetSegment(SegmentType::ChordRest, p) : m->undoGetChordRestOrTimeTickSegment(p);
     el->setParent(seg);
-    el->setTrack((track / VOICES) * VOICES + (track % VOICES));
+    el->setTrack((track / kVoices) * kVoices + (track % kVoices));
     st.score->undoAddElement(el);
 }
 
@@ -373,7 +373,7 @@ void spasteClefOrBreath(StaffPasteState& st, bool clef, XmlReader& e, ReadContex
 // Reads the children of one "Staff"; false ends the staff loop.
 void spasteStaffChildren(StaffPasteState& st, XmlReader& e, ReadContext& ctx, staff_idx_t d)
 {
-    Fraction voiceOffsets[VOICES];
+    Fraction voiceOffsets[kVoices];
     for (Fraction& f : voiceOffsets) {
         f = Fraction(0, 0);
     }
@@ -411,7 +411,7 @@ void spasteStaffChildren(StaffPasteState& st, XmlReader& e, ReadContext& ctx, st
                 const int voiceId = e.intAttribute("id", -1);
                 const int ticks = e.readInt();
                 // Offsets of voices outside the four are not a place for music.
-                if (voiceId >= 0 && voiceId < static_cast<int>(VOICES)) {
+                if (voiceId >= 0 && voiceId < static_cast<int>(kVoices)) {
                     voiceOffsets[voiceId] = Fraction::fromTicks(ticks) * st.srcStretch;
                 }
             }
@@ -515,7 +515,7 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
 
         ctx.setTickOffset(st.dstTick - tickStart);
         ctx.setTick(Fraction(0, 1));
-        const int trackOffset = static_cast<int>(VOICES) * (static_cast<int>(dstStaff) - srcStaff);
+        const int trackOffset = static_cast<int>(kVoices) * (static_cast<int>(dstStaff) - srcStaff);
         ctx.setTrackOffset(trackOffset);
         st.spannerRead = false;
 
@@ -530,7 +530,7 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
             ctx.setTransposeDiatonic(0);
             ctx.setTransposeChromatic(0);
             const int id = e.intAttribute("id", 0);
-            ctx.setTrack(static_cast<size_t>(id) * VOICES);
+            ctx.setTrack(static_cast<size_t>(id) * kVoices);
             ctx.setTrackOffset(trackOffset);
             const int dSigned = id + static_cast<int>(dstStaff) - srcStaff;
             if (dSigned < 0 || static_cast<size_t>(dSigned) >= st.score->nstaves()) {
@@ -633,7 +633,7 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
         Segment* after = st.score->tick2segmentMM(endPaste);
         after = after ? after->next1MM() : nullptr;
         for (Segment* s = st.score->tick2segmentMM(st.dstTick); s && s != after && !shown; s = s->next1MM()) {
-            for (track_idx_t t = dstStaff * VOICES; t <= endStaff * VOICES + 3 && !shown; ++t) {
+            for (track_idx_t t = dstStaff * kVoices; t <= endStaff * kVoices + 3 && !shown; ++t) {
                 shown = s->element(t);
             }
         }

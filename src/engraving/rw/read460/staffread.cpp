@@ -187,7 +187,7 @@ void StaffRead::readStaff(Score* score, XmlReader& e, ReadContext& ctx)
     const int staffIdx = id - 1;
     ctx.setCurrentMeasureIndex(0);
     ctx.setTick(Fraction(0, 1));
-    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setTrack(size_t(staffIdx) * kVoices);
 
     // Whichever staff comes first builds the measures: a first staff read after another one
     // would build a second list behind the first, whose measures start at the same ticks.

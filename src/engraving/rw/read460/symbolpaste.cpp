@@ -146,7 +146,7 @@ void symPasteFiguredBass(SymPasteState& st, XmlReader& e, ReadContext& ctx)
         symPasteSkip(e, u"PasteSymbols: no track element for FiguredBass");
         return;
     }
-    st.track = (st.track / VOICES) * VOICES;
+    st.track = (st.track / kVoices) * kVoices;
     FiguredBass* fb = Factory::createFiguredBass(st.currSegm);
     fb->setTrack(st.track);
     TRead::read(fb, e, ctx);
@@ -214,7 +214,7 @@ void symPasteTransposeHarmony(SymPasteState& st, EngravingItem* el)
     if (el->type() != ElementType::HARMONY || st.score->style().value(Sid::concertPitch).value<bool>()) {
         return;
     }
-    const Staff* staff = st.score->staff(el->track() / VOICES);
+    const Staff* staff = st.score->staff(el->track() / kVoices);
     if (!staff) {
         return;
     }
@@ -256,7 +256,7 @@ void symPasteSymbolList400(SymPasteState& st, XmlReader& e, ReadContext& ctx)
                 continue;
             }
             const track_idx_t saved = st.track;
-            st.track = (st.track / VOICES) * VOICES;
+            st.track = (st.track / kVoices) * kVoices;
             EngravingItem* el = symPasteReadItem(tag, seg, st, e, ctx);
             st.track = saved;
             if (el) {
@@ -437,7 +437,7 @@ void symPasteSymbolList(SymPasteState& st, XmlReader& e, ReadContext& ctx)
                 delete el;
             }
         } else if (tag == "Harmony" || tag == "FretDiagram") {
-            const track_idx_t track = (st.track / VOICES) * VOICES;
+            const track_idx_t track = (st.track / kVoices) * kVoices;
             Measure* m = st.trackOk() ? st.score->tick2measure(st.tick) : nullptr;
             Segment* seg = m ? m->undoGetChordRestOrTimeTickSegment(st.tick) : nullptr;
             if (!seg) {

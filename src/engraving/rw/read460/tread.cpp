@@ -149,7 +149,7 @@ namespace tes::engraving::read460 {
 
 namespace {
 // Model units per millimetre (1200 per inch).
-constexpr double TREAD_DPMM = 1200.0 / 25.4;
+constexpr double kTreadDpmm = 1200.0 / 25.4;
 
 // A part id as the writer writes it: an unsigned 64-bit number. Text that is no such number (a
 // negative one included) gives no id rather than one that would be written back otherwise.
@@ -386,7 +386,7 @@ void TRead::readProperty(EngravingItem* item, XmlReader& xml, ReadContext& ctx, 
     case P_TYPE::POINT: {
         const PointF p = v.type() == P_TYPE::POINT ? v.value<PointF>() : PointF();
         // Offsets that follow the spatium are stored in spatium units, others in millimetres.
-        const double factor = item->offsetIsSpatiumDependent() ? sp : TREAD_DPMM;
+        const double factor = item->offsetIsSpatiumDependent() ? sp : kTreadDpmm;
         v = PropertyValue(PointF(p.x() * factor, p.y() * factor));
         break;
     }
@@ -767,18 +767,18 @@ void TRead::readSpanner(XmlReader& e, ReadContext& ctx, Score* current, size_t t
 
 namespace {
 // Instrument clef "staff" numbers start at 1; a file cannot name more staves than this.
-constexpr int TREAD_MAX_INSTRUMENT_STAVES = 64;
+constexpr int kTreadMaxInstrumentStaves = 64;
 // Bracket columns start at 0; the column count of a staff is bounded (formats before 4.60
 // to columns 0 to 32).
-constexpr int TREAD_MAX_BRACKET_COLUMNS = 64;
-constexpr int TREAD_MAX_BRACKET_COLUMNS_410 = 33;
+constexpr int kTreadMaxBracketColumns = 64;
+constexpr int kTreadMaxBracketColumns410 = 33;
 // MIDI ports and channels of formats before 4.60 are bounded before they reach the mapping.
-constexpr int TREAD_MAX_MIDI_PORT = 127;
-constexpr int TREAD_MAX_MIDI_CHANNEL = 15;
+constexpr int kTreadMaxMidiPort = 127;
+constexpr int kTreadMaxMidiChannel = 15;
 
 int treadMaxBracketColumns(const ReadContext& ctx)
 {
-    return ctx.linksByLocation() ? TREAD_MAX_BRACKET_COLUMNS_410 : TREAD_MAX_BRACKET_COLUMNS;
+    return ctx.linksByLocation() ? kTreadMaxBracketColumns410 : kTreadMaxBracketColumns;
 }
 
 bool treadBool(XmlReader& e)
@@ -1044,13 +1044,13 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
             t->setGenClef(treadBool(e));
         } else if (tag == "lines") {
             // The line count is bounded like every count the file gives.
-            t->setLines(std::clamp(e.readInt(), 0, StaffType::MAX_LINES));
+            t->setLines(std::clamp(e.readInt(), 0, StaffType::kMaxLines));
         } else if (tag == "small") {
             t->setSmall(treadBool(e));
         } else if (tag == "yoffset") {
             const double read = e.readDouble();
-            const double kept = std::isfinite(read) ? std::clamp(read, -double(rw::MAX_STAFF_TYPE_OFFSET),
-                                                                 double(rw::MAX_STAFF_TYPE_OFFSET)) : 0.0;
+            const double kept = std::isfinite(read) ? std::clamp(read, -double(rw::kMaxStaffTypeOffset),
+                                                                 double(rw::kMaxStaffTypeOffset)) : 0.0;
             if (kept != read) {
                 LOGW() << "staff offset " << read << " out of range: " << kept << " used";
             }
@@ -1065,7 +1065,7 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
             t->setShowBarlines(treadBool(e));
         } else if (tag == "stepOffset") {
             const int read = e.readInt();
-            const int kept = std::clamp(read, -rw::MAX_STAFF_TYPE_OFFSET, rw::MAX_STAFF_TYPE_OFFSET);
+            const int kept = std::clamp(read, -rw::kMaxStaffTypeOffset, rw::kMaxStaffTypeOffset);
             if (kept != read) {
                 LOGW() << "staff step offset " << read << " out of range: " << kept << " used";
             }
@@ -1073,7 +1073,7 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
         } else if (tag == "lineDistance") {
             const double read = e.readDouble();
             const double kept = std::isfinite(read)
-                                ? std::clamp(read, rw::MIN_LINE_DISTANCE, rw::MAX_LINE_DISTANCE) : 1.0;
+                                ? std::clamp(read, rw::kMinLineDistance, rw::kMaxLineDistance) : 1.0;
             if (kept != read) {
                 LOGW() << "staff line distance " << read << " out of range: " << kept << " used";
             }
@@ -1248,7 +1248,7 @@ bool TRead::readProperties(Instrument* instr, XmlReader& e, ReadContext& ctx, Pa
         // Checked before counting from 0: the lowest int has no number below it.
         const int number = e.intAttribute("staff", 1);
         const ClefType ct = TConv::fromXml(e.readAsciiText(), ClefType::G);
-        if (number < 1 || number > TREAD_MAX_INSTRUMENT_STAVES) {
+        if (number < 1 || number > kTreadMaxInstrumentStaves) {
             LOGD() << "instrument clef for staff out of range: " << number;
             return true;
         }
@@ -1274,7 +1274,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, ReadContext& ctx, Part* part, co
 {
     c->setNotifyChanges(false);
     const String name = e.attribute("name");
-    c->setName(name.empty() ? String::fromAscii(InstrChannel::DEFAULT_NAME) : name);
+    c->setName(name.empty() ? String::fromAscii(InstrChannel::kDefaultName) : name);
 
     PartAudioSettingsCompat settings;
     settings.instrumentId = instrId;
@@ -1298,7 +1298,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, ReadContext& ctx, Part* part, co
                 e.skipCurrentElement();
             }
         } else if (tag == "midiPort") {
-            midiPort = ctx.linksByLocation() ? std::clamp(e.readInt(), 0, TREAD_MAX_MIDI_PORT) : e.readInt();
+            midiPort = ctx.linksByLocation() ? std::clamp(e.readInt(), 0, kTreadMaxMidiPort) : e.readInt();
         } else if (tag == "controller") {
             const int ctrl = e.intAttribute("ctrl", 0);
             const int value = e.intAttribute("value", 0);
@@ -1313,7 +1313,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, ReadContext& ctx, Part* part, co
             read(&a, e);
             c->midiActions().push_back(a);
         } else if (tag == "midiChannel") {
-            midiChannel = ctx.linksByLocation() ? std::clamp(e.readInt(), 0, TREAD_MAX_MIDI_CHANNEL) : e.readInt();
+            midiChannel = ctx.linksByLocation() ? std::clamp(e.readInt(), 0, kTreadMaxMidiChannel) : e.readInt();
         } else if (tag == "Articulation") {
             MidiArticulation a;
             read(&a, e);
@@ -1353,10 +1353,10 @@ void TRead::read(NamedEventList* l, XmlReader& e)
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "program") {
-            l->events.emplace_back(ME_CONTROLLER, 0, CTRL_PROGRAM, uint8_t(e.intAttribute("value", 0)));
+            l->events.emplace_back(kMeController, 0, kCtrlProgram, uint8_t(e.intAttribute("value", 0)));
             e.skipCurrentElement();
         } else if (tag == "controller") {
-            l->events.emplace_back(ME_CONTROLLER, 0, uint8_t(e.intAttribute("ctrl", 0)), uint8_t(e.intAttribute("value", 0)));
+            l->events.emplace_back(kMeController, 0, uint8_t(e.intAttribute("ctrl", 0)), uint8_t(e.intAttribute("value", 0)));
             e.skipCurrentElement();
         } else if (tag == "descr") {
             l->descr = e.readText();

@@ -210,7 +210,7 @@ bool TRead::readProperties(ChordRest* ch, XmlReader& e, ReadContext& ctx)
             // Format 4.00 only keeps the move inside the item's part.
             const Part* part = ch->part();
             const long target = long(ch->staffIdx()) + ch->staffMove();
-            if (part && (target < long(part->startTrack() / VOICES) || target >= long(part->endTrack() / VOICES))) {
+            if (part && (target < long(part->startTrack() / kVoices) || target >= long(part->endTrack() / kVoices))) {
                 ch->setStaffMove(0);
             }
         } else {

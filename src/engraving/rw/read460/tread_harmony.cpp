@@ -332,7 +332,7 @@ void TRead::read(HarpPedalDiagram* d, XmlReader& e, ReadContext& ctx)
                     const int string = e.intAttribute("name");
                     const int pedal = e.readInt();
                     // Seven strings and four positions; anything else from the file is dropped.
-                    if (string >= 0 && string < static_cast<int>(HARP_STRING_NO) && pedal >= 0
+                    if (string >= 0 && string < static_cast<int>(kHarpStringNo) && pedal >= 0
                         && pedal <= static_cast<int>(PedalPosition::UNSET)) {
                         d->setPedal(HarpStringType(string), PedalPosition(pedal));
                     } else {

@@ -577,7 +577,7 @@ void TRead::read(Glissando* g, XmlReader& e, ReadContext& ctx)
 
     Score* score = g->score();
     const size_t track = ctx.track();
-    const size_t staffIdx = track == orva::nidx ? orva::nidx : track / VOICES;
+    const size_t staffIdx = track == orva::nidx ? orva::nidx : track / kVoices;
     if (score && staffIdx < score->nstaves()) {
         const Staff* staff = score->staff(staffIdx);
         if (staff && staff->part()) {

@@ -63,7 +63,7 @@ SymId tsigSymFromText(const String& text)
     bool ok = false;
     const int n = text.toInt(&ok, 10);
     if (ok) {
-        if (n >= 0 && n < SYMID_COUNT) {
+        if (n >= 0 && n < kSymidCount) {
             return static_cast<SymId>(n);
         }
         return SymId::noSym;
@@ -81,7 +81,7 @@ struct OldKeySym {
     int number;
     SymId sym;
 };
-constexpr OldKeySym OLD_KEY_SYMS[] = {
+constexpr OldKeySym kOldKeySyms[] = {
     { 32, SymId::accidentalSharp },
     { 33, SymId::accidentalThreeQuarterTonesSharpArrowUp },
     { 34, SymId::accidentalQuarterToneSharpArrowDown },
@@ -115,9 +115,9 @@ SymId tsigOldSym(const String& text)
         return SymNames::symIdByOldName(AsciiStringView(ascii.constChar()));
     }
     // Sorted by number.
-    const auto it = std::lower_bound(std::begin(OLD_KEY_SYMS), std::end(OLD_KEY_SYMS), n,
+    const auto it = std::lower_bound(std::begin(kOldKeySyms), std::end(kOldKeySyms), n,
                                      [](const OldKeySym& s, int v) { return s.number < v; });
-    if (it != std::end(OLD_KEY_SYMS) && it->number == n) {
+    if (it != std::end(kOldKeySyms) && it->number == n) {
         return it->sym;
     }
     LOGD("Tessiva 1.3 symbol id corresponding to <%d> not found", n);

@@ -28,7 +28,7 @@ namespace tes::engraving::read460 {
 namespace {
 // A file may name any segment index; a hostile one must not make the reader build
 // millions of empty segments.
-constexpr int TSLUR_MAX_INDEX = 1000;
+constexpr int kTslurMaxIndex = 1000;
 
 bool tslurIsSegmentTag(const AsciiStringView& tag)
 {
@@ -53,7 +53,7 @@ bool TRead::readProperties(SlurTie* s, XmlReader& e, ReadContext& ctx)
 
     if (readProperty(s, tag, e, ctx, Pid::UP)) {
     } else if (tslurIsSegmentTag(tag)) {
-        const int idx = std::clamp(e.intAttribute("no", 0), 0, TSLUR_MAX_INDEX);
+        const int idx = std::clamp(e.intAttribute("no", 0), 0, kTslurMaxIndex);
         System* parent = tslurDummySystem(s);
         while (static_cast<int>(s->spannerSegments().size()) < idx) {
             s->add(s->newSlurTieSegment(parent));
@@ -94,7 +94,7 @@ void TRead::read(SlurTieSegment* s, XmlReader& e, ReadContext& ctx)
             s->ups(grip).off = PointF(tslurFinite(p.x() * sp), tslurFinite(p.y() * sp));
         } else if (tag == "HammerOnPullOffText") {
             if (s->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT) {
-                const int idx = std::clamp(e.intAttribute("idx", 0), 0, TSLUR_MAX_INDEX);
+                const int idx = std::clamp(e.intAttribute("idx", 0), 0, kTslurMaxIndex);
                 readHopoText(static_cast<HammerOnPullOffSegment*>(s), e, ctx, idx);
             } else {
                 LOGE() << "ASSERT FAILED: s->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT";

@@ -51,7 +51,7 @@ namespace tes::engraving::read460 {
 
 namespace {
 // The properties a text style governs, in the order a tag is matched against them.
-const std::array<Pid, 14> TTEXT_BASE_PROPERTIES = {
+const std::array<Pid, 14> kTtextBaseProperties = {
     Pid::STYLE, Pid::FAMILY, Pid::FONT_SIZE, Pid::TEXT_LINE_SPACING, Pid::FONT_STYLE, Pid::COLOR,
     Pid::FRAME_TYPE, Pid::FRAME_WIDTH, Pid::FRAME_PADDING, Pid::FRAME_ROUND, Pid::FRAME_FG_COLOR,
     Pid::FRAME_BG_COLOR, Pid::ALIGN, Pid::POSITION,
@@ -77,7 +77,7 @@ bool TRead::readProperties(TextBase* t, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
 
-    for (Pid pid : TTEXT_BASE_PROPERTIES) {
+    for (Pid pid : kTtextBaseProperties) {
         if (!readProperty(t, tag, e, ctx, pid)) {
             continue;
         }
@@ -175,10 +175,10 @@ bool TRead::readProperties(StaffTextBase* t, XmlReader& e, ReadContext& ctx)
     } else if (tag == "channelSwitch" || tag == "articulationChange") {
         const int voice = e.intAttribute("voice", -1);
         const String name = e.attribute("name");
-        if (voice >= 0 && voice < static_cast<int>(VOICES)) {
+        if (voice >= 0 && voice < static_cast<int>(kVoices)) {
             t->setChannelName(static_cast<voice_idx_t>(voice), name);
         } else if (voice == -1) {
-            for (voice_idx_t i = 0; i < VOICES; ++i) {
+            for (voice_idx_t i = 0; i < kVoices; ++i) {
                 t->setChannelName(i, name);
             }
         }

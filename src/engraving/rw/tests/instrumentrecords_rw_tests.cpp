@@ -36,7 +36,7 @@ TEST(InstrumentRecordsRwTests, channel_round_trips_without_port_or_midi_channel)
     c.setBank(129);
     c.setVolume(80);
     c.setColor(0x112233);
-    c.midiActions().push_back(NamedEventList { u"keyswitch", u"", { MidiCoreEvent(ME_CONTROLLER, 0, 64, 127) } });
+    c.midiActions().push_back(NamedEventList { u"keyswitch", u"", { MidiCoreEvent(kMeController, 0, 64, 127) } });
     c.articulations().push_back(MidiArticulation(u"staccato", u"", 100, 50));
 
     const std::string text = instrRecordsWrite([&](XmlWriter& xml) { write::TWrite::write(&c, xml); });

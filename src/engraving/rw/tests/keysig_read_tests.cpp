@@ -29,13 +29,13 @@ int ksrKey(Key k)
     return static_cast<int>(k);
 }
 
-const char* const KSR_CLARINET = "<longName>Clarinet</longName><transposeDiatonic>-1</transposeDiatonic>"
+const char* const kKsrClarinet = "<longName>Clarinet</longName><transposeDiatonic>-1</transposeDiatonic>"
                                  "<transposeChromatic>-2</transposeChromatic>";
-const char* const KSR_HORN = "<longName>Horn</longName><transposeDiatonic>-4</transposeDiatonic>"
+const char* const kKsrHorn = "<longName>Horn</longName><transposeDiatonic>-4</transposeDiatonic>"
                              "<transposeChromatic>-7</transposeChromatic>";
-const char* const KSR_FLUTE = "<longName>Flute</longName>";
+const char* const kKsrFlute = "<longName>Flute</longName>";
 
-const char* const KSR_REST = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
+const char* const kKsrRest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
 
 std::string ksrPart(int id, const char* instrument)
 {
@@ -54,7 +54,7 @@ std::string ksrDoc(const char* version, bool concertPitch, const std::string& ch
 class KeySigReadTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     std::unique_ptr<MasterScore> load(const std::string& doc)
     {
@@ -82,7 +82,7 @@ protected:
             m = m->nextMeasure();
         }
         const Segment* s = m ? m->findSegment(SegmentType::KeySig, m->tick()) : nullptr;
-        const EngravingItem* e = s ? s->element(staff * VOICES) : nullptr;
+        const EngravingItem* e = s ? s->element(staff * kVoices) : nullptr;
         return e && e->isKeySig() ? static_cast<const KeySig*>(e) : nullptr;
     }
 };
@@ -100,10 +100,10 @@ TEST_F(KeySigReadTests, a_concert_key_alone_gives_a_transposing_staff_its_writte
     for (const Case& c : { Case { "4.10", false, Key::F, Key::B_B }, Case { "4.50", false, Key::F, Key::B_B },
                            Case { "4.60", false, Key::F, Key::B_B }, Case { "4.70", false, Key::F, Key::B_B },
                            Case { "4.10", true, Key::E_B, Key::E_B }, Case { "4.70", true, Key::E_B, Key::E_B } }) {
-        std::string children = ksrPart(1, KSR_CLARINET) + ksrPart(2, KSR_HORN) + ksrPart(3, KSR_FLUTE);
+        std::string children = ksrPart(1, kKsrClarinet) + ksrPart(2, kKsrHorn) + ksrPart(3, kKsrFlute);
         for (int staff = 1; staff <= 3; ++staff) {
             children += "<Staff id=\"" + std::to_string(staff) + "\"><Measure><voice><KeySig><concertKey>-3</concertKey>"
-                        "<mode>major</mode></KeySig>" + KSR_REST + "</voice></Measure></Staff>";
+                        "<mode>major</mode></KeySig>" + kKsrRest + "</voice></Measure></Staff>";
         }
         const auto score = load(ksrDoc(c.version, c.concertPitch, children));
         const std::string label = std::string(c.version) + (c.concertPitch ? " concert" : " written");
@@ -135,8 +135,8 @@ TEST_F(KeySigReadTests, a_written_key_the_file_gives_and_a_signature_without_key
             Case { "4.70", "<concertKey>-3</concertKey><actualKey>2</actualKey>", Key::D, Key::E_B },
             Case { "4.10", "<custom>1</custom><mode>none</mode>", Key::C, Key::C },
             Case { "4.70", "<custom>1</custom><mode>none</mode>", Key::C, Key::C } }) {
-        const std::string children = ksrPart(1, KSR_CLARINET) + "<Staff id=\"1\"><Measure><voice><KeySig>" + c.keySig
-                                     + "</KeySig>" + KSR_REST + "</voice></Measure></Staff>";
+        const std::string children = ksrPart(1, kKsrClarinet) + "<Staff id=\"1\"><Measure><voice><KeySig>" + c.keySig
+                                     + "</KeySig>" + kKsrRest + "</voice></Measure></Staff>";
         const auto score = load(ksrDoc(c.version, false, children));
         const KeySig* ks = keySigOf(score.get(), 0, 0);
         ASSERT_NE(ks, nullptr) << c.version << " " << c.keySig;
@@ -156,14 +156,14 @@ TEST_F(KeySigReadTests, a_key_of_an_instrument_change_follows_the_instrument_tha
     };
     // The change stands in its measure after the key signature it brings: the signature must
     // not be written for the instrument that goes out.
-    for (const Case& c : { Case { "4.10", KSR_CLARINET, KSR_FLUTE, Key::D, Key::C },
-                           Case { "4.70", KSR_CLARINET, KSR_FLUTE, Key::D, Key::C },
-                           Case { "4.70", KSR_FLUTE, KSR_CLARINET, Key::C, Key::D } }) {
+    for (const Case& c : { Case { "4.10", kKsrClarinet, kKsrFlute, Key::D, Key::C },
+                           Case { "4.70", kKsrClarinet, kKsrFlute, Key::D, Key::C },
+                           Case { "4.70", kKsrFlute, kKsrClarinet, Key::C, Key::D } }) {
         const std::string children
-            = ksrPart(1, c.from) + "<Staff id=\"1\"><Measure><voice><KeySig><concertKey>0</concertKey></KeySig>" + KSR_REST
+            = ksrPart(1, c.from) + "<Staff id=\"1\"><Measure><voice><KeySig><concertKey>0</concertKey></KeySig>" + kKsrRest
               + "</voice></Measure><Measure><voice><KeySig><concertKey>0</concertKey><forInstrumentChange>1"
                 "</forInstrumentChange></KeySig><InstrumentChange><Instrument id=\"change\">" + c.to
-              + "</Instrument><text>change</text></InstrumentChange>" + KSR_REST + "</voice></Measure></Staff>";
+              + "</Instrument><text>change</text></InstrumentChange>" + kKsrRest + "</voice></Measure></Staff>";
         const auto score = load(ksrDoc(c.version, false, children));
         const KeySig* first = keySigOf(score.get(), 0, 0);
         const KeySig* second = keySigOf(score.get(), 1, 0);
@@ -179,10 +179,10 @@ TEST_F(KeySigReadTests, a_key_of_an_instrument_change_follows_the_instrument_tha
 TEST_F(KeySigReadTests, a_part_score_read_inside_the_file_and_its_master_both_get_the_written_key)
 {
     const std::string staff = std::string("<Staff id=\"1\"><Measure><voice><KeySig><concertKey>-3</concertKey></KeySig>")
-                              + KSR_REST + "</voice></Measure></Staff>";
+                              + kKsrRest + "</voice></Measure></Staff>";
     for (const char* version : { "4.10", "4.70" }) {
         // The part score is read in the middle of the master: each must finish its own signatures.
-        const std::string children = ksrPart(1, KSR_CLARINET) + staff + "<Score>" + ksrPart(1, KSR_CLARINET)
+        const std::string children = ksrPart(1, kKsrClarinet) + staff + "<Score>" + ksrPart(1, kKsrClarinet)
                                      + "<name>Clarinet</name><Tracklist sTrack=\"0\" dstTrack=\"0\"/>" + staff + "</Score>";
         const auto score = load(ksrDoc(version, false, children));
         ASSERT_EQ(score->excerpts().size(), 1u) << version;
@@ -199,10 +199,10 @@ TEST_F(KeySigReadTests, a_part_score_read_inside_the_file_and_its_master_both_ge
 
 TEST_F(KeySigReadTests, a_derived_written_key_is_saved_and_reads_back_the_same)
 {
-    const std::string children = ksrPart(1, KSR_CLARINET) + ksrPart(2, KSR_FLUTE)
-                                 + "<Staff id=\"1\"><Measure><voice><KeySig><concertKey>-3</concertKey></KeySig>" + KSR_REST
+    const std::string children = ksrPart(1, kKsrClarinet) + ksrPart(2, kKsrFlute)
+                                 + "<Staff id=\"1\"><Measure><voice><KeySig><concertKey>-3</concertKey></KeySig>" + kKsrRest
                                  + "</voice></Measure></Staff><Staff id=\"2\"><Measure><voice><KeySig><concertKey>-3"
-                                   "</concertKey></KeySig>" + KSR_REST + "</voice></Measure></Staff>";
+                                   "</concertKey></KeySig>" + kKsrRest + "</voice></Measure></Staff>";
     const auto score = load(ksrDoc("4.10", false, children));
     const std::string saved = save(score.get());
     EXPECT_NE(saved.find("<actualKey>-1</actualKey>"), std::string::npos) << saved;

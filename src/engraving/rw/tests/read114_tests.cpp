@@ -158,7 +158,7 @@ std::string r114Dump(const Score* score)
 class Read114DocTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     orva::Ret load(const std::string& doc, rw::ReadInOutData* data = nullptr, bool forced = false)
     {
@@ -251,7 +251,7 @@ TEST(Read114TablesTests, clef_numbers_map_to_clef_types_and_unknown_numbers_to_t
         EXPECT_EQ(Read114::clefType114(c.idx), c.type) << c.idx;
     }
     // Every named row resolves: none of the table's names falls back to the treble clef.
-    for (int i = 1; i < int(Read114::CLEF_TABLE_SIZE); ++i) {
+    for (int i = 1; i < int(Read114::kClefTableSize); ++i) {
         EXPECT_NE(Read114::clefType114(i), ClefType::G) << i;
     }
 }

@@ -237,12 +237,12 @@ std::string rlStaff(int id, const std::vector<std::string>& measures)
     return s + "</Staff>";
 }
 
-const char* const RL_WHOLE_REST = "<Rest><durationType>measure</durationType></Rest>";
+const char* const kRlWholeRest = "<Rest><durationType>measure</durationType></Rest>";
 
 class ReadLegacyDocTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     //! Through the version gate with the legacy default style, as a file is loaded.
     orva::Ret load(const std::string& doc, rw::ReadInOutData* data = nullptr)
@@ -325,7 +325,7 @@ TEST_F(ReadLegacyDocTests, malformed_documents_give_2004_and_errors_raised_by_a_
         int code;
     };
     const std::string m302 = rlPart({ "" }) + "<Staff id=\"1\"><Measure len=\"0/4\"><voice>"
-                             + std::string(RL_WHOLE_REST) + "</voice></Measure></Staff>";
+                             + std::string(kRlWholeRest) + "</voice></Measure></Staff>";
     for (const Case& c : { Case { "2.06", rlPart({ "" }) + "<Staff id=\"1\"><Measure><Chord>", 2004 },
                            Case { "3.02", rlPart({ "" }) + "<Staff id=\"1\"><Measure><voice><Chord>", 2004 },
                            Case { "3.02", m302, 2010 } }) {
@@ -448,7 +448,7 @@ TEST_F(ReadLegacyDocTests, custom_text_styles_fill_the_twelve_user_styles_and_th
     style += "</Style>";
     const std::string m1 = "<StaffText><style>Mine 1</style><text>first</text></StaffText>"
                            "<StaffText><style>Mine 13</style><text>last</text></StaffText>"
-                           + std::string(RL_WHOLE_REST);
+                           + std::string(kRlWholeRest);
     ASSERT_TRUE(load(rlDoc("2.06", style + rlPart({ "" }) + rlStaff(1, { m1 }))).success());
     EXPECT_EQ(score->style().value(Sid::user1Name).value<String>(), u"Mine 1");
     EXPECT_EQ(score->style().value(Sid::user12Name).value<String>(), u"Mine 12");
@@ -482,7 +482,7 @@ TEST_F(ReadLegacyDocTests, a_text_takes_its_old_style_first_and_its_own_children
                            "<style>Tempo</style></StaffText>"
                            "<StaffText><style>Lyrics Odd Lines</style><text>L</text></StaffText>"
                            "<StaffText><style>Staff</style></StaffText>"
-                           + std::string(RL_WHOLE_REST);
+                           + std::string(kRlWholeRest);
     ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
     const std::vector<EngravingItem*>& texts = chordRestSegment(0, 0)->annotations();
     ASSERT_EQ(texts.size(), 2u);   // the empty text is dropped
@@ -611,7 +611,7 @@ TEST_F(ReadLegacyDocTests, clefs_at_zero_set_the_staff_default_and_later_ones_si
                            "<Clef><concertClefType>G</concertClefType><transposingClefType>G</transposingClefType></Clef>"
                            "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>";
     const std::string m2 = "<Clef><concertClefType>C3</concertClefType><transposingClefType>C3</transposingClefType></Clef>"
-                           + std::string(RL_WHOLE_REST);
+                           + std::string(kRlWholeRest);
     ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1, m2 }))).success());
     const Measure* first = score->firstMeasure();
     EXPECT_EQ(score->staff(0)->defaultClefType().concertClef, ClefType::F);
@@ -629,13 +629,13 @@ TEST_F(ReadLegacyDocTests, clefs_at_zero_set_the_staff_default_and_later_ones_si
 
 TEST_F(ReadLegacyDocTests, bar_lines_take_their_segment_by_place_and_their_span_becomes_the_flag)
 {
-    const std::string m1 = "<BarLine><subtype>double</subtype><span>2</span></BarLine>" + std::string(RL_WHOLE_REST)
+    const std::string m1 = "<BarLine><subtype>double</subtype><span>2</span></BarLine>" + std::string(kRlWholeRest)
                            + "<BarLine><subtype>end</subtype><span>2</span></BarLine>";
     for (bool staffSpans : { false, true }) {
         SCOPED_TRACE(staffSpans);
         score = std::make_unique<MasterScore>();
         const std::string span = staffSpans ? "<barLineSpan>2</barLineSpan>" : "";
-        ASSERT_TRUE(load(rlDoc("2.06", rlPart({ span, "" }) + rlStaff(1, { m1 }) + rlStaff(2, { RL_WHOLE_REST }))).success());
+        ASSERT_TRUE(load(rlDoc("2.06", rlPart({ span, "" }) + rlStaff(1, { m1 }) + rlStaff(2, { kRlWholeRest }))).success());
         const Measure* m = score->firstMeasure();
         const Segment* begin = m->first(SegmentType::BeginBarLine);
         const Segment* end = m->first(SegmentType::EndBarLine);
@@ -646,19 +646,19 @@ TEST_F(ReadLegacyDocTests, bar_lines_take_their_segment_by_place_and_their_span_
         EXPECT_EQ(endBar->barLineType(), BarLineType::END);
         if (staffSpans) {
             // The staff already carries its bar lines on: nothing to set, nothing added.
-            EXPECT_EQ(end->element(VOICES), nullptr);
+            EXPECT_EQ(end->element(kVoices), nullptr);
         } else {
             EXPECT_TRUE(endBar->spanStaff());
-            EXPECT_EQ(end->element(VOICES), nullptr);
+            EXPECT_EQ(end->element(kVoices), nullptr);
         }
     }
 }
 
 TEST_F(ReadLegacyDocTests, a_bar_line_reaching_past_the_last_staff_is_clamped_and_its_fermata_stays_on_the_score)
 {
-    const std::string m1 = std::string(RL_WHOLE_REST) + "<BarLine><subtype>end</subtype><span>5</span>"
+    const std::string m1 = std::string(kRlWholeRest) + "<BarLine><subtype>end</subtype><span>5</span>"
                            "<Articulation><subtype>dfermata</subtype></Articulation></BarLine>";
-    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "", "" }) + rlStaff(1, { m1 }) + rlStaff(2, { RL_WHOLE_REST }))).success());
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "", "" }) + rlStaff(1, { m1 }) + rlStaff(2, { kRlWholeRest }))).success());
     const Segment* end = score->firstMeasure()->first(SegmentType::EndBarLine);
     ASSERT_NE(end, nullptr);
     EXPECT_TRUE(static_cast<const BarLine*>(end->element(0))->spanStaff());
@@ -669,7 +669,7 @@ TEST_F(ReadLegacyDocTests, a_bar_line_reaching_past_the_last_staff_is_clamped_an
         }
     }
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->track(), VOICES);   // the last staff, not the fifth
+    EXPECT_EQ(f->track(), kVoices);   // the last staff, not the fifth
 }
 
 TEST_F(ReadLegacyDocTests, two_old_articulations_of_the_combining_kinds_become_one)
@@ -738,8 +738,8 @@ TEST_F(ReadLegacyDocTests, spanner_ends_read_before_their_start_still_give_the_l
                              "<Note><pitch>48</pitch></Note></Chord>";
     // The hairpin's end is marked before the hairpin itself.
     const std::string s1m1 = "<tick>960</tick><endSpanner id=\"3\"/><tick>0</tick><HairPin id=\"3\"><subtype>1</subtype></HairPin>"
-                             + std::string(RL_WHOLE_REST);
-    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "", "" }) + rlStaff(1, { s1m1, s1m2 }) + rlStaff(2, { s2m1, RL_WHOLE_REST }))).success());
+                             + std::string(kRlWholeRest);
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "", "" }) + rlStaff(1, { s1m1, s1m2 }) + rlStaff(2, { s2m1, kRlWholeRest }))).success());
     const Slur* slur = nullptr;
     const Hairpin* hairpin = nullptr;
     for (const auto& [tick, sp] : score->spannerMap().map()) {
@@ -753,7 +753,7 @@ TEST_F(ReadLegacyDocTests, spanner_ends_read_before_their_start_still_give_the_l
     ASSERT_NE(slur, nullptr);
     EXPECT_EQ(slur->tick(), Fraction(0, 1));
     EXPECT_EQ(slur->tick2(), Fraction(1, 1));
-    EXPECT_EQ(slur->startElement(), chordAt(0, 0, VOICES));
+    EXPECT_EQ(slur->startElement(), chordAt(0, 0, kVoices));
     EXPECT_EQ(slur->endElement(), chordAt(1, 0));
     ASSERT_NE(hairpin, nullptr);
     EXPECT_EQ(hairpin->tick(), Fraction(0, 1));
@@ -797,10 +797,10 @@ TEST_F(ReadLegacyDocTests, tempo_texts_markers_and_unplaceable_input_of_old_meas
 {
     const std::string m1 = "<Tempo><tempo>2</tempo></Tempo>"
                            "<Marker><label>fine</label></Marker><Marker><label>nonsense</label></Marker><Marker/>"
-                           + std::string(RL_WHOLE_REST);
-    const std::string mm = "<Measure><multiMeasureRest>4</multiMeasureRest>" + std::string(RL_WHOLE_REST) + "</Measure>";
+                           + std::string(kRlWholeRest);
+    const std::string mm = "<Measure><multiMeasureRest>4</multiMeasureRest>" + std::string(kRlWholeRest) + "</Measure>";
     ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + "<Staff id=\"1\">" + mm + "<Measure>" + m1 + "</Measure></Staff>"
-                           + rlStaff(7, { RL_WHOLE_REST }))).success());
+                           + rlStaff(7, { kRlWholeRest }))).success());
     // The early multi-measure rest stands for no measure: the element is ignored, the measure kept.
     ASSERT_EQ(score->nmeasures(), 2);
     EXPECT_FALSE(score->firstMeasure()->isMMRest());
@@ -999,7 +999,7 @@ TEST_F(ReadLegacyDocTests, ottava_types_come_from_numbers_or_old_tokens_within_t
                            Case { "9", OttavaType::OTTAVA_8VA } }) {
         score = std::make_unique<MasterScore>();
         const std::string m = "<Ottava id=\"1\"><subtype>" + std::string(c.subtype) + "</subtype></Ottava>"
-                              + std::string(RL_WHOLE_REST) + "<tick>1920</tick><endSpanner id=\"1\"/>";
+                              + std::string(kRlWholeRest) + "<tick>1920</tick><endSpanner id=\"1\"/>";
         ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m }))).success());
         const Ottava* read = nullptr;
         for (const auto& [tick, s] : score->spannerMap().map()) {
@@ -1056,7 +1056,7 @@ TEST_F(ReadLegacyItemTests, hairpin_types_texts_and_hooks_of_old_lines)
 
 TEST_F(ReadLegacyDocTests, volta_endings_skip_empty_parts_and_the_anchor_becomes_the_measure)
 {
-    const std::string m = "<Volta id=\"2\"><endings>1, 2,,x,3</endings><anchor>0</anchor></Volta>" + std::string(RL_WHOLE_REST)
+    const std::string m = "<Volta id=\"2\"><endings>1, 2,,x,3</endings><anchor>0</anchor></Volta>" + std::string(kRlWholeRest)
                           + "<tick>1920</tick><endSpanner id=\"2\"/>";
     ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m }))).success());
     const Volta* v = nullptr;
@@ -1084,7 +1084,7 @@ TEST_F(ReadLegacyDocTests, old_text_offsets_from_the_top_line_become_a_placement
         SCOPED_TRACE(c.y);
         score = std::make_unique<MasterScore>();
         const std::string m1 = std::string("<StaffText><text>t</text><valign>top</valign><pos x=\"0\" y=\"") + c.y
-                               + "\"/></StaffText>" + RL_WHOLE_REST;
+                               + "\"/></StaffText>" + kRlWholeRest;
         ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
         const std::vector<EngravingItem*>& texts = chordRestSegment(0, 0)->annotations();
         ASSERT_EQ(texts.size(), 1u);
@@ -1105,7 +1105,7 @@ TEST_F(ReadLegacyDocTests, numeric_bar_line_types_are_kept_only_when_they_name_a
     for (const Case& c : { Case { "2", BarLineType::DOUBLE }, Case { "32", BarLineType::END }, Case { "7", BarLineType::NORMAL },
                            Case { "end-repeat", BarLineType::END_REPEAT } }) {
         score = std::make_unique<MasterScore>();
-        const std::string m1 = std::string(RL_WHOLE_REST) + "<BarLine><subtype>" + c.subtype + "</subtype></BarLine>";
+        const std::string m1 = std::string(kRlWholeRest) + "<BarLine><subtype>" + c.subtype + "</subtype></BarLine>";
         ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
         const Segment* end = score->firstMeasure()->first(SegmentType::EndBarLine);
         ASSERT_NE(end, nullptr) << c.subtype;
@@ -1170,18 +1170,18 @@ TEST_F(ReadLegacyDocTests, a_line_whose_end_note_is_read_first_takes_the_end_fro
     const Spanner* line = rlOnlySpanner(score.get(), ElementType::NOTELINE, &count);
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(rlOnlySpanner(score.get(), ElementType::TEXTLINE, &count), nullptr);
-    Note* start = chordAt(0, 0, VOICES)->notes().front();
+    Note* start = chordAt(0, 0, kVoices)->notes().front();
     Note* end = chordAt(0, 1)->notes().front();
     EXPECT_EQ(line->anchor(), Spanner::Anchor::NOTE);
     EXPECT_EQ(line->startElement(), start);
     EXPECT_EQ(line->endElement(), end);
     EXPECT_EQ(line->tick(), Fraction(0, 1));
     EXPECT_EQ(line->tick2(), Fraction(1, 4));
-    EXPECT_EQ(line->track(), VOICES);
+    EXPECT_EQ(line->track(), kVoices);
     EXPECT_EQ(std::count(start->spannerFor().begin(), start->spannerFor().end(), line), 1);
     EXPECT_EQ(std::count(end->spannerBack().begin(), end->spannerBack().end(), line), 1);
     // The line that never ended is gone from its note.
-    EXPECT_TRUE(chordAt(0, 1, VOICES)->notes().front()->spannerFor().empty());
+    EXPECT_TRUE(chordAt(0, 1, kVoices)->notes().front()->spannerFor().empty());
     EXPECT_TRUE(chordAt(0, 0)->notes().front()->spannerBack().empty());
 }
 
@@ -1242,7 +1242,7 @@ TEST_F(ReadLegacyDocTests, beams_that_no_chord_takes_are_freed)
 TEST_F(ReadLegacyDocTests, an_error_raised_on_the_reader_gives_2010_in_format_206)
 {
     score->setMscVersion(206);
-    XmlReader xml(rlBytes(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { RL_WHOLE_REST }))));
+    XmlReader xml(rlBytes(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { kRlWholeRest }))));
     xml.raiseError(u"broken by a reader");
     const orva::Ret ret = rw::RWRegister::reader(206)->readScoreFile(score.get(), xml, nullptr);
     EXPECT_EQ(ret.code(), 2010);

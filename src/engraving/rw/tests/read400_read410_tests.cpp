@@ -97,7 +97,7 @@ std::string r4OneMeasure(const std::string& measureAttrs, const std::string& voi
 class Read4xDocTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     //! Through the version gate, as a file is loaded.
     orva::Ret load(const std::string& doc, rw::ReadInOutData* data = nullptr)
@@ -705,7 +705,7 @@ protected:
         l.setVoice(0);
         l.setMeasure(measure);
         l.setFrac(frac);
-        l.setGraceIndex(Location::ABSENT);
+        l.setGraceIndex(Location::kAbsent);
         l.setNote(0);
         return l;
     }
@@ -767,8 +767,8 @@ TEST_F(Read4xDocTests, user_text_styles_stop_at_twelve)
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(ctx.addUserTextStyle(String::number(i)), TextStyleType(int(TextStyleType::USER1) + i));
     }
-    EXPECT_EQ(ctx.addUserTextStyle(u"thirteenth"), read400::ReadContext::NO_USER_STYLE);
-    EXPECT_EQ(ctx.lookupUserTextStyle(u"thirteenth"), read400::ReadContext::NO_USER_STYLE);
+    EXPECT_EQ(ctx.addUserTextStyle(u"thirteenth"), read400::ReadContext::kNoUserStyle);
+    EXPECT_EQ(ctx.lookupUserTextStyle(u"thirteenth"), read400::ReadContext::kNoUserStyle);
     EXPECT_EQ(ctx.lookupUserTextStyle(u"11"), TextStyleType::USER12);
 }
 
@@ -865,7 +865,7 @@ namespace {
 class Read4xItemTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     //! The item's element read by the reader of the version, as a single item is.
     void readItem(EngravingItem* item, int version, const std::string& text)
@@ -975,7 +975,7 @@ TEST_F(Read4xDocTests, part_scores_nested_past_the_limit_are_skipped_and_the_rea
     }
     const orva::Ret ret = load(r4Doc("4.10", nested + "<metaTag name=\"workTitle\">after</metaTag>"));
     ASSERT_TRUE(ret.success()) << ret.text();
-    EXPECT_EQ(score->excerpts().size(), size_t(read410::ReadContext::MAX_NESTING));
+    EXPECT_EQ(score->excerpts().size(), size_t(read410::ReadContext::kMaxNesting));
     EXPECT_EQ(score->metaTag(u"workTitle"), u"after");
 }
 }
@@ -1929,7 +1929,7 @@ TEST_F(Read4xItemTests, symbols_nested_in_symbols_stop_at_the_nesting_limit)
             }
             s = next;
         }
-        EXPECT_EQ(depth, 1 + read460::ReadContext::MAX_NESTING) << version;
+        EXPECT_EQ(depth, 1 + read460::ReadContext::kMaxNesting) << version;
         EXPECT_EQ(top->sym(), SymId::accidentalFlat) << version;
         delete top;
     }

@@ -148,7 +148,7 @@ TEST(XmlReaderTests, read_xml_stops_copying_markup_nested_too_deep)
     XmlRwDoc d("<r><a>" + open + "x" + close + "</a><next/></r>");
     const String s = d.xml.readXml();
     EXPECT_FALSE(s.contains(String(u"x")));
-    EXPECT_LT(s.size(), size_t(XmlReader::MAX_HTML_DEPTH * 8 + 8));
+    EXPECT_LT(s.size(), size_t(XmlReader::kMaxHtmlDepth * 8 + 8));
     ASSERT_TRUE(d.xml.readNextStartElement());
     EXPECT_EQ(d.xml.name(), "next");
 }

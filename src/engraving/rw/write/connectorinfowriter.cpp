@@ -18,7 +18,7 @@ namespace {
 void ciwFillForElement(Location& l, const EngravingItem* e, const WriteContext& ctx)
 {
     const bool clip = ctx.isClipboardMode();
-    if (!clip && l.measure() == Location::ABSENT) {
+    if (!clip && l.measure() == Location::kAbsent) {
         const Measure* m = e->findMeasure();
         if (m) {
             l.setMeasure(ctx.measureIndex(m));
@@ -164,17 +164,17 @@ void TWrite::write(const Location* l, XmlWriter& xml, WriteContext&)
     ON_ASSERT_FAILED(l->isRelative()) {
     }
     xml.startElement("location");
-    if (l->staff() != 0 && l->staff() != Location::ABSENT) {
+    if (l->staff() != 0 && l->staff() != Location::kAbsent) {
         xml.tag("staves", l->staff());
     }
-    if (l->voice() != 0 && l->voice() != Location::ABSENT) {
+    if (l->voice() != 0 && l->voice() != Location::kAbsent) {
         xml.tag("voices", l->voice());
     }
-    if (l->measure() != 0 && l->measure() != Location::ABSENT) {
+    if (l->measure() != 0 && l->measure() != Location::kAbsent) {
         xml.tag("measures", l->measure());
     }
     Fraction f = l->frac();
-    if (f.numerator() != 0 && f.numerator() != Location::ABSENT && f.denominator() != 0) {
+    if (f.numerator() != 0 && f.numerator() != Location::kAbsent && f.denominator() != 0) {
         f = f.reduced();
         if (f.denominator() < 0) {
             f = Fraction(-f.numerator(), -f.denominator());
@@ -182,10 +182,10 @@ void TWrite::write(const Location* l, XmlWriter& xml, WriteContext&)
         xml.tag("fractions", String(u"%1/%2").arg(static_cast<long long>(f.numerator()),
                                                    static_cast<long long>(f.denominator())));
     }
-    if (l->graceIndex() != Location::ABSENT) {
+    if (l->graceIndex() != Location::kAbsent) {
         xml.tag("grace", l->graceIndex());
     }
-    if (l->note() != 0 && l->note() != Location::ABSENT) {
+    if (l->note() != 0 && l->note() != Location::kAbsent) {
         xml.tag("notes", l->note());
     }
     if (l->isTimeTick()) {

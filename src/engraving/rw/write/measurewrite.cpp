@@ -73,7 +73,7 @@ void MeasureWrite::writeMeasure(const Measure* m, XmlWriter& xml, WriteContext& 
         xml.startElement(m);
     }
     ctx.setCurTick(m->tick());
-    ctx.setCurTrack(staffIdx * VOICES);
+    ctx.setCurTrack(staffIdx * kVoices);
 
     if (m->mmRestCount() > 0) {
         xml.tag("multiMeasureRest", m->mmRestCount());
@@ -133,7 +133,7 @@ void MeasureWrite::writeMeasure(const Measure* m, XmlWriter& xml, WriteContext& 
     }
 
     if (m->first()) {
-        TWrite::writeSegments(xml, ctx, staffIdx * VOICES, staffIdx * VOICES + VOICES, m->first(),
+        TWrite::writeSegments(xml, ctx, staffIdx * kVoices, staffIdx * kVoices + kVoices, m->first(),
                               m->last() ? m->last()->next1() : nullptr, writeSystemElements, forceTimeSig);
     }
     xml.endElement();

@@ -19,7 +19,7 @@ void StaffWrite::writeStaff(const Staff* staff, XmlWriter& xml, WriteContext& ct
     xml.startElement(staff, { { "id", static_cast<unsigned long long>(staffIdx - staffStart + 1) } });
     ctx.setCurTick(measureStart->tick());
     ctx.setTickOffset(measureStart->tick());
-    ctx.setCurTrack(staffIdx * VOICES);
+    ctx.setCurTrack(staffIdx * kVoices);
 
     const Score* score = staff->score();
     const bool mmRests = score->style().value(Sid::createMultiMeasureRests).value<bool>();
@@ -31,7 +31,7 @@ void StaffWrite::writeStaff(const Staff* staff, XmlWriter& xml, WriteContext& ct
     const bool followReader = !ctx.writeRange().has_value() && !ctx.isClipboardMode();
     Fraction readerSig(4, 4);
     Fraction readerNext(0, 1);
-    const track_idx_t track = staffStart * VOICES;
+    const track_idx_t track = staffStart * kVoices;
     for (MeasureBase* m = measureStart; m && m != measureEnd; m = m->next()) {
         if (m->isMeasure()) {
             const bool forceTimeSig = firstMeasure && ctx.writeRange().has_value();

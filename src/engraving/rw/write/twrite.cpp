@@ -63,12 +63,12 @@ void TWrite::write(const MidiCoreEvent& ev, XmlWriter& xml)
         xml.element(ev.type == 0x90 ? "note-on" : "note-off",
                     { { "channel", int(ev.channel) }, { "pitch", int(ev.dataA) }, { "velo", int(ev.dataB) } });
         break;
-    case ME_CONTROLLER: {
+    case kMeController: {
         orva::XmlStreamWriter::Attributes attrs;
         if (ev.channel != 0) {
             attrs.push_back({ "channel", int(ev.channel) });
         }
-        if (ev.dataA == CTRL_PROGRAM) {
+        if (ev.dataA == kCtrlProgram) {
             attrs.push_back({ "value", int(ev.dataB) });
             xml.element("program", attrs);
         } else {
@@ -118,21 +118,21 @@ void TWrite::write(const InstrChannel* c, XmlWriter& xml, const Part* part)
     } else {
         xml.startElement("Channel", { { "name", c->name() } });
     }
-    if (c->color() != InstrChannel::DEFAULT_COLOR) {
+    if (c->color() != InstrChannel::kDefaultColor) {
         xml.tag("color", c->color());
     }
     for (const MidiCoreEvent& ev : c->initList()) {
         if (ev.type == 0) {
             continue;
         }
-        if (ev.type == ME_CONTROLLER) {
+        if (ev.type == kMeController) {
             const int ctrl = ev.dataA;
             const int value = ev.dataB;
-            if ((ctrl == CTRL_HBANK || ctrl == CTRL_LBANK) && value == 0 && !c->userBankController()) {
+            if ((ctrl == kCtrlHbank || ctrl == kCtrlLbank) && value == 0 && !c->userBankController()) {
                 continue;
             }
-            if ((ctrl == CTRL_VOLUME && value == 100) || (ctrl == CTRL_PANPOT && value == 64)
-                || ((ctrl == CTRL_REVERB_SEND || ctrl == CTRL_CHORUS_SEND) && value == 0)) {
+            if ((ctrl == kCtrlVolume && value == 100) || (ctrl == kCtrlPanpot && value == 64)
+                || ((ctrl == kCtrlReverbSend || ctrl == kCtrlChorusSend) && value == 0)) {
                 continue;
             }
         }
@@ -175,7 +175,7 @@ bool twFuzzyOne(double d)
 orva::Color twDefaultColor(const Score* score)
 {
     const IEngravingConfiguration* conf = score ? score->configuration() : nullptr;
-    return conf ? conf->defaultColor() : orva::Color::BLACK;
+    return conf ? conf->defaultColor() : orva::Color::kBlack;
 }
 
 // Clef elements of one staff of an instrument or a staff definition.
@@ -211,7 +211,7 @@ void TWrite::write(const Part* item, XmlWriter& xml, WriteContext& ctx)
         xml.tag("soloist", 1);
     }
     xml.tag("trackName", item->partName());
-    if (item->color() != InstrChannel::DEFAULT_COLOR) {
+    if (item->color() != InstrChannel::kDefaultColor) {
         xml.tag("color", item->color());
     }
     if (item->hideWhenEmpty() != AutoOnOff::AUTO) {

@@ -21,17 +21,17 @@ void TWrite::write(const FretDiagram* item, XmlWriter& xml, WriteContext* ctx)
     xml.startElement("FretDiagram");
     // Every value the reader takes goes through the property rule, so none is forgotten
     // beside its reader.
-    static const Pid OWN[] = { Pid::MIN_DISTANCE, Pid::FRET_OFFSET, Pid::FRETS, Pid::STRINGS, Pid::SHOW_NUT, Pid::MAG,
+    static const Pid kOwn[] = { Pid::MIN_DISTANCE, Pid::FRET_OFFSET, Pid::FRETS, Pid::STRINGS, Pid::SHOW_NUT, Pid::MAG,
                                Pid::ORIENTATION, Pid::FRET_SHOW_FINGERING, Pid::FRET_FINGERING,
                                Pid::EXCLUDE_VERTICAL_ALIGN };
-    for (Pid pid : OWN) {
+    for (Pid pid : kOwn) {
         writeProperty(item, xml, pid);
     }
     // The rest of the diagram's style list (its placement) has no place among the common item
     // properties, which leave a property with a style to the item.
     if (const ElementStyle* st = item->styledProperties()) {
         for (const StyledProperty& sp : *st) {
-            if (std::find(std::begin(OWN), std::end(OWN), sp.pid) == std::end(OWN)) {
+            if (std::find(std::begin(kOwn), std::end(kOwn), sp.pid) == std::end(kOwn)) {
                 writeProperty(item, xml, sp.pid);
             }
         }

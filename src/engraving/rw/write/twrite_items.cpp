@@ -108,7 +108,7 @@ using namespace orva;
 namespace tes::engraving::write {
 namespace {
 // Raster units per millimetre: offsets that do not follow the spatium are stored in millimetres.
-constexpr double TWI_DPMM = 1200.0 / 25.4;
+constexpr double kTwiDpmm = 1200.0 / 25.4;
 
 double twiFinite(double v)
 {
@@ -416,7 +416,7 @@ void TWrite::writeProperty(const EngravingItem* item, XmlWriter& xml, Pid pid, b
                 return;
             }
         }
-        const double q = item->offsetIsSpatiumDependent() ? item->score()->style().spatium() : TWI_DPMM;
+        const double q = item->offsetIsSpatiumDependent() ? item->score()->style().spatium() : kTwiDpmm;
         xml.tagProperty(AsciiStringView(propertyName(pid)), P_TYPE::POINT,
                         PropertyValue(PointF(twiFinite(pv.x() / q), twiFinite(pv.y() / q))));
         return;

@@ -97,7 +97,7 @@ bool twsWriteVoiceMove(XmlWriter& xml, WriteContext& ctx, const Segment* seg, co
 {
     bool voiceTagWritten = false;
     if (!ctx.isClipboardMode() && (*lastTrackWritten == nidx || *lastTrackWritten < track)) {
-        track_idx_t t = *lastTrackWritten == nidx ? (track / VOICES) * VOICES : *lastTrackWritten + 1;
+        track_idx_t t = *lastTrackWritten == nidx ? (track / kVoices) * kVoices : *lastTrackWritten + 1;
         for (; t < track; ++t) {
             xml.tag("voice", XmlWriter::Attributes());
         }
@@ -194,7 +194,7 @@ void TWrite::writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack
     track_idx_t lastTrackWritten = strack == 0 ? nidx : strack - 1;
     for (track_idx_t track = strack; track < etrack; ++track) {
         if (!ctx.canWriteVoice(track)) {
-            if (track % VOICES == 0 && forceTimeSig) {
+            if (track % kVoices == 0 && forceTimeSig) {
                 const bool voiceOpened = twsWriteVoiceMove(xml, ctx, sseg, startTick, track, &lastTrackWritten);
                 twsWriteTimeSig(score, startTick, xml, ctx, sseg);
                 if (voiceOpened) {
@@ -207,7 +207,7 @@ void TWrite::writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack
         bool timeSigWritten = false;
         bool crWritten = false;
         bool keySigWritten = false;
-        const bool forceSig = forceTimeSig && track % VOICES == 0;
+        const bool forceSig = forceTimeSig && track % kVoices == 0;
 
         for (Segment* segment = sseg; segment && segment != eseg; segment = segment->next1()) {
             if (!segment->enabled()) {
@@ -227,8 +227,8 @@ void TWrite::writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack
                 }
             };
 
-            if (track % VOICES == 0 && segment->isEndBarLineType() && !e && writeSystemElements) {
-                for (int t = static_cast<int>(track) - static_cast<int>(VOICES); t >= 0; t -= static_cast<int>(VOICES)) {
+            if (track % kVoices == 0 && segment->isEndBarLineType() && !e && writeSystemElements) {
+                for (int t = static_cast<int>(track) - static_cast<int>(kVoices); t >= 0; t -= static_cast<int>(kVoices)) {
                     const EngravingItem* other = segment->element(static_cast<track_idx_t>(t));
                     if (other) {
                         const int oldOffset = ctx.trackOffset();
@@ -293,7 +293,7 @@ void TWrite::writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack
             if (forceSig && segment->isChordRestType() && !crWritten && !timeSigWritten) {
                 voiceTagWritten |= twsWriteVoiceMove(xml, ctx, segment, startTick, track, &lastTrackWritten);
                 if (!keySigWritten) {
-                    const Staff* staff = score->staff(track / VOICES);
+                    const Staff* staff = score->staff(track / kVoices);
                     if (staff) {
                         KeySig* ks = Factory::createKeySig(segment, false);
                         ks->setKeySigEvent(staff->keySigEvent(segment->tick()));

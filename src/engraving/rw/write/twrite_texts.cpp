@@ -90,7 +90,7 @@ void TWrite::writeProperties(const StaffTextBase* item, XmlWriter& xml, WriteCon
             xml.tag("MidiAction", { { "channel", ca.channel }, { "name", name } });
         }
     }
-    for (voice_idx_t v = 0; v < VOICES; ++v) {
+    for (voice_idx_t v = 0; v < kVoices; ++v) {
         if (!item->channelName(v).empty()) {
             xml.tag("channelSwitch", { { "voice", static_cast<int>(v) }, { "name", item->channelName(v) } });
         }

@@ -153,7 +153,7 @@ void Writer::write(Score* score, XmlWriter& xml, WriteContext& ctx, WriteScoreHo
             xml.tag("name", ex->name());
         }
         const TracksMap& tracks = ex->tracksMapping();
-        if (!tracks.empty() && tracks.size() != VOICES * ex->nstaves()) {
+        if (!tracks.empty() && tracks.size() != kVoices * ex->nstaves()) {
             for (const auto& [src, dst] : tracks) {
                 xml.tag("Tracklist", { { "sTrack", static_cast<unsigned long long>(src) },
                                        { "dstTrack", static_cast<unsigned long long>(dst) } });
@@ -272,7 +272,7 @@ void Writer::write(Score* score, XmlWriter& xml, WriteContext& ctx, WriteScoreHo
     }
 
     ctx.setCurTrack(0);
-    ctx.setTrackOffset(-static_cast<int>(staffStart * VOICES));
+    ctx.setTrackOffset(-static_cast<int>(staffStart * kVoices));
     if (measureStart) {
         for (size_t staffIdx = staffStart; staffIdx < staffEnd; ++staffIdx) {
             const Staff* st = score->staff(staffIdx);

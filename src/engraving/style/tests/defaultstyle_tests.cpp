@@ -42,13 +42,13 @@ protected:
     QTemporaryDir m_dir;
 };
 
-const SizeF A4(210.0 / 25.4, 297.0 / 25.4);
-const SizeF LETTER(8.5, 11.0);
+const SizeF kA4(210.0 / 25.4, 297.0 / 25.4);
+const SizeF kLetter(8.5, 11.0);
 }
 
 TEST_F(DefaultStyleTests, without_files_the_default_style_is_the_built_in_one_with_the_page_size)
 {
-    DefaultStyle::instance()->init(io::path_t(), io::path_t(), LETTER);
+    DefaultStyle::instance()->init(io::path_t(), io::path_t(), kLetter);
     const MStyle& def = DefaultStyle::defaultStyle();
     EXPECT_EQ(DefaultStyle::defaultStyleForParts(), nullptr);
 
@@ -57,7 +57,7 @@ TEST_F(DefaultStyleTests, without_files_the_default_style_is_the_built_in_one_wi
     EXPECT_DOUBLE_EQ(def.value(Sid::pagePrintableWidth).toReal(), 7.086614173228347 + (8.5 - 8.267716535433072));
 
     const MStyle builtIn;
-    for (size_t i = 0; i < STYLE_COUNT; ++i) {
+    for (size_t i = 0; i < kStyleCount; ++i) {
         const Sid sid = static_cast<Sid>(i);
         if (sid == Sid::pageWidth || sid == Sid::pageHeight || sid == Sid::pagePrintableWidth) {
             continue;
@@ -69,33 +69,33 @@ TEST_F(DefaultStyleTests, without_files_the_default_style_is_the_built_in_one_wi
     EXPECT_DOUBLE_EQ(DefaultStyle::baseStyle().valueMM(Sid::staffDistance), 6.5 * MStyle::defaultSpatium());
     EXPECT_EQ(DefaultStyle::baseStyle().value(Sid::pageWidth).toReal(), 8.267716535433072);
 
-    DefaultStyle::instance()->init(io::path_t(), io::path_t(), A4);
+    DefaultStyle::instance()->init(io::path_t(), io::path_t(), kA4);
 }
 
 TEST_F(DefaultStyleTests, style_file_is_read_after_the_page_size)
 {
     const io::path_t file = writeFile("default.ksy", styleDocument("    <pageWidth>9</pageWidth>\n"
                                                                    "    <staffDistance>7.5</staffDistance>\n"));
-    DefaultStyle::instance()->init(file, io::path_t(), LETTER);
+    DefaultStyle::instance()->init(file, io::path_t(), kLetter);
     const MStyle& def = DefaultStyle::defaultStyle();
     EXPECT_EQ(def.value(Sid::pageWidth).toReal(), 9.0);
     EXPECT_EQ(def.value(Sid::pageHeight).toReal(), 11.0);
     EXPECT_DOUBLE_EQ(def.valueMM(Sid::staffDistance), 7.5 * MStyle::defaultSpatium());
 
-    DefaultStyle::instance()->init(io::path_t(), io::path_t(), A4);
+    DefaultStyle::instance()->init(io::path_t(), io::path_t(), kA4);
 }
 
 TEST_F(DefaultStyleTests, part_style)
 {
     const io::path_t file = writeFile("part.ksy", styleDocument("    <staffDistance>8</staffDistance>\n"));
-    DefaultStyle::instance()->init(io::path_t(), file, LETTER);
+    DefaultStyle::instance()->init(io::path_t(), file, kLetter);
     const MStyle* part = DefaultStyle::defaultStyleForParts();
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->value(Sid::pageWidth).toReal(), 8.5);
     EXPECT_DOUBLE_EQ(part->valueMM(Sid::staffDistance), 8.0 * MStyle::defaultSpatium());
     EXPECT_EQ(DefaultStyle::defaultStyle().value(Sid::staffDistance), PropertyValue(Spatium(6.5)));
 
-    DefaultStyle::instance()->init(io::path_t(), io::path_t(), A4);
+    DefaultStyle::instance()->init(io::path_t(), io::path_t(), kA4);
     EXPECT_EQ(DefaultStyle::defaultStyleForParts(), nullptr);
 }
 
@@ -105,7 +105,7 @@ TEST_F(DefaultStyleTests, unreadable_files_are_reported_and_leave_the_built_in_v
     const io::path_t broken = writeFile("broken.ksy", "<tessiva version=\"4.70\"><Style><staffDistance>9</staff");
     {
         StyleLogRecorder log;
-        DefaultStyle::instance()->init(missing, missing, A4);
+        DefaultStyle::instance()->init(missing, missing, kA4);
         // For each file: first the open error, then the warning.
         const std::string openError = "ERROR|failed load style: " + missing.toStdString();
         std::vector<std::string> expected = {
@@ -121,15 +121,15 @@ TEST_F(DefaultStyleTests, unreadable_files_are_reported_and_leave_the_built_in_v
         EXPECT_EQ(next, expected.size());
     }
     EXPECT_EQ(DefaultStyle::defaultStyleForParts(), nullptr);
-    EXPECT_EQ(DefaultStyle::defaultStyle().value(Sid::pageWidth).toReal(), A4.width());
+    EXPECT_EQ(DefaultStyle::defaultStyle().value(Sid::pageWidth).toReal(), kA4.width());
 
     {
         StyleLogRecorder log;
-        DefaultStyle::instance()->init(io::path_t(), broken, A4);
+        DefaultStyle::instance()->init(io::path_t(), broken, kA4);
         EXPECT_EQ(log.count("Failed to load default part style file from " + broken.toStdString()), 1u);
     }
     EXPECT_EQ(DefaultStyle::defaultStyleForParts(), nullptr);
-    DefaultStyle::instance()->init(io::path_t(), io::path_t(), A4);
+    DefaultStyle::instance()->init(io::path_t(), io::path_t(), kA4);
 }
 
 TEST_F(DefaultStyleTests, versions_without_legacy_defaults_resolve_to_the_base_style)

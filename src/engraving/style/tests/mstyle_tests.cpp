@@ -11,7 +11,7 @@ using namespace tes::engraving;
 using namespace orva;
 
 namespace {
-const double DEFAULT_SPATIUM = 82.67716535433071;
+const double kDefaultSpatium = 82.67716535433071;
 
 const StyleDef::StyleValue& row(Sid sid)
 {
@@ -59,7 +59,7 @@ TEST(MStyleTests, precompute_scales_every_spatium_setting_and_nothing_else)
         SCOPED_TRACE(MStyle::valueName(r.styleIdx()));
         if (r.valueType() == P_TYPE::SPATIUM) {
             ++spatiumRows;
-            ASSERT_DOUBLE_EQ(style->valueMM(r.styleIdx()), r.defaultValue().value<Spatium>().val() * DEFAULT_SPATIUM);
+            ASSERT_DOUBLE_EQ(style->valueMM(r.styleIdx()), r.defaultValue().value<Spatium>().val() * kDefaultSpatium);
         } else {
             ASSERT_EQ(style->valueMM(r.styleIdx()), 0.0);
         }
@@ -73,7 +73,7 @@ TEST(MStyleTests, spatium_change_rescales_all_cached_lengths_other_sets_only_the
     style->precomputeValues();
     const MStyle before = *style;
 
-    style->set(Sid::spatium, PropertyValue(2 * DEFAULT_SPATIUM));
+    style->set(Sid::spatium, PropertyValue(2 * kDefaultSpatium));
     for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
         SCOPED_TRACE(MStyle::valueName(r.styleIdx()));
         ASSERT_DOUBLE_EQ(style->valueMM(r.styleIdx()), 2 * before.valueMM(r.styleIdx()));
@@ -81,10 +81,10 @@ TEST(MStyleTests, spatium_change_rescales_all_cached_lengths_other_sets_only_the
 
     const MStyle doubled = *style;
     style->set(Sid::staffUpperBorder, Spatium(3.0));
-    EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 3.0 * 2 * DEFAULT_SPATIUM);
+    EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 3.0 * 2 * kDefaultSpatium);
     // A real payload on a Spatium setting is cached like a Spatium of that number.
     style->set(Sid::minNoteDistance, PropertyValue(0.5));
-    EXPECT_DOUBLE_EQ(style->valueMM(Sid::minNoteDistance), 0.5 * 2 * DEFAULT_SPATIUM);
+    EXPECT_DOUBLE_EQ(style->valueMM(Sid::minNoteDistance), 0.5 * 2 * kDefaultSpatium);
     for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
         if (r.styleIdx() != Sid::staffUpperBorder && r.styleIdx() != Sid::minNoteDistance) {
             ASSERT_EQ(style->valueMM(r.styleIdx()), doubled.valueMM(r.styleIdx())) << MStyle::valueName(r.styleIdx());
@@ -101,7 +101,7 @@ TEST(MStyleTests, unsetting_a_spatium_setting_keeps_its_cached_length_at_the_def
 
     EXPECT_EQ(&style->value(Sid::staffUpperBorder), &row(Sid::staffUpperBorder).defaultValue());
     // The cache agrees with value(): the table default, not 0.
-    EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * DEFAULT_SPATIUM);
+    EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * kDefaultSpatium);
 }
 
 TEST(MStyleTests, unsetting_the_spatium_falls_back_to_the_default_spatium)
@@ -109,8 +109,8 @@ TEST(MStyleTests, unsetting_the_spatium_falls_back_to_the_default_spatium)
     const auto style = newStyle();
     style->set(Sid::spatium, PropertyValue(100.0));
     style->set(Sid::spatium, PropertyValue());
-    EXPECT_DOUBLE_EQ(style->spatium(), DEFAULT_SPATIUM);
-    EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * DEFAULT_SPATIUM);
+    EXPECT_DOUBLE_EQ(style->spatium(), kDefaultSpatium);
+    EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * kDefaultSpatium);
 }
 
 TEST(MStyleTests, spatium_is_always_a_positive_length)
@@ -121,15 +121,15 @@ TEST(MStyleTests, spatium_is_always_a_positive_length)
         const char* label;
     };
     const Case cases[] = {
-        { PropertyValue(), DEFAULT_SPATIUM, "unset" },
+        { PropertyValue(), kDefaultSpatium, "unset" },
         { PropertyValue(50.0), 50.0, "real" },
         { PropertyValue(Spatium(40.0)), 40.0, "Spatium payload" },
         { PropertyValue(Millimetre(30.0)), 30.0, "Millimetre payload" },
-        { PropertyValue(true), DEFAULT_SPATIUM, "bool payload" },
-        { PropertyValue(0.0), DEFAULT_SPATIUM, "zero" },
-        { PropertyValue(-5.0), DEFAULT_SPATIUM, "negative" },
-        { PropertyValue(std::numeric_limits<double>::quiet_NaN()), DEFAULT_SPATIUM, "NaN" },
-        { PropertyValue(std::numeric_limits<double>::infinity()), DEFAULT_SPATIUM, "infinite" },
+        { PropertyValue(true), kDefaultSpatium, "bool payload" },
+        { PropertyValue(0.0), kDefaultSpatium, "zero" },
+        { PropertyValue(-5.0), kDefaultSpatium, "negative" },
+        { PropertyValue(std::numeric_limits<double>::quiet_NaN()), kDefaultSpatium, "NaN" },
+        { PropertyValue(std::numeric_limits<double>::infinity()), kDefaultSpatium, "infinite" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -139,7 +139,7 @@ TEST(MStyleTests, spatium_is_always_a_positive_length)
         // Cached lengths never collapse to 0 with the spatium.
         EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * c.expected);
     }
-    EXPECT_DOUBLE_EQ(MStyle::defaultSpatium(), DEFAULT_SPATIUM);
+    EXPECT_DOUBLE_EQ(MStyle::defaultSpatium(), kDefaultSpatium);
 }
 
 TEST(MStyleTests, style_idx_finds_exact_names_only)
@@ -152,7 +152,7 @@ TEST(MStyleTests, style_idx_finds_exact_names_only)
     const Case cases[] = {
         { u"spatium", Sid::spatium, "spatium" },
         { u"pageWidth", Sid::pageWidth, "first row" },
-        { u"palmMuteEndFilledArrowWidth", static_cast<Sid>(STYLE_COUNT - 1), "last row" },
+        { u"palmMuteEndFilledArrowWidth", static_cast<Sid>(kStyleCount - 1), "last row" },
         { u"PageWidth", Sid::NOSTYLE, "case differs" },
         { u"pageWidt", Sid::NOSTYLE, "prefix" },
         { u"pageWidthX", Sid::NOSTYLE, "longer" },

@@ -131,8 +131,8 @@ TEST_F(PaddingTableTests, spatium_scales_every_cell)
     MStyle style;
     style.set(Sid::spatium, 2 * sp);
     doubled->createTable(style);
-    for (size_t l = 0; l < TOT_ELEMENT_TYPES; ++l) {
-        for (size_t r = 0; r < TOT_ELEMENT_TYPES; ++r) {
+    for (size_t l = 0; l < kTotElementTypes; ++l) {
+        for (size_t r = 0; r < kTotElementTypes; ++r) {
             ASSERT_DOUBLE_EQ(doubled->padding(T(l), T(r)), 2 * cell(T(l), T(r))) << l << " " << r;
         }
     }
@@ -147,8 +147,8 @@ TEST_F(PaddingTableTests, rebuild_keeps_nothing_of_the_earlier_style)
     table->initPaddingTable(123.0);
     table->createTable(wide);
     table->createTable(m_style);
-    for (size_t l = 0; l < TOT_ELEMENT_TYPES; ++l) {
-        for (size_t r = 0; r < TOT_ELEMENT_TYPES; ++r) {
+    for (size_t l = 0; l < kTotElementTypes; ++l) {
+        for (size_t r = 0; r < kTotElementTypes; ++r) {
             ASSERT_EQ(table->padding(T(l), T(r)), cell(T(l), T(r))) << l << " " << r;
         }
     }
@@ -194,7 +194,7 @@ TEST_F(ParenPaddingTests, note_and_chord_share_the_note_table)
     const ParenPaddingTablePtr chord = table(T::CHORD);
     ASSERT_TRUE(note && chord);
     EXPECT_NE(dynamic_cast<NoteParenPaddingTable*>(chord.get()), nullptr);
-    for (size_t t = 0; t < TOT_ELEMENT_TYPES; ++t) {
+    for (size_t t = 0; t < kTotElementTypes; ++t) {
         EXPECT_EQ(note->padding(T(t), T::PARENTHESIS), chord->padding(T(t), T::PARENTHESIS));
         EXPECT_EQ(note->padding(T::PARENTHESIS, T(t)), chord->padding(T::PARENTHESIS, T(t)));
     }

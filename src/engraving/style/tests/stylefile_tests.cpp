@@ -20,8 +20,8 @@ using namespace orva;
 using tes::engraving::tests::StyleLogRecorder;
 
 namespace {
-const double DPMM = 47.24409448818898;
-const double FILE_DEFAULT_SPATIUM = 82.67716535433071;
+const double kDpmm = 47.24409448818898;
+const double kFileDefaultSpatium = 82.67716535433071;
 
 const PropertyValue& tableDefault(Sid sid)
 {
@@ -122,7 +122,7 @@ TEST(StyleFileTests, fresh_style_writes_every_setting_in_table_order_and_the_spa
     EXPECT_NE(text.find("    <spatium>1.75</spatium>\n    </Style>\n  </tessiva>\n"), std::string::npos);
 
     const std::vector<std::string> names = elementNames(text);
-    ASSERT_EQ(names.size(), STYLE_COUNT);
+    ASSERT_EQ(names.size(), kStyleCount);
     size_t i = 0;
     for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
         if (r.styleIdx() == Sid::spatium) {
@@ -191,7 +191,7 @@ TEST(StyleFileTests, enumeration_held_as_int_is_written_as_the_enumeration)
 TEST(StyleFileTests, documents_round_trip_to_equal_values_and_identical_bytes)
 {
     const auto style = newFileStyle();
-    style->set(Sid::spatium, PropertyValue(2.0 * DPMM));
+    style->set(Sid::spatium, PropertyValue(2.0 * kDpmm));
     style->set(Sid::pageTwosided, PropertyValue(false));
     style->set(Sid::defaultFontSpatiumDependent, PropertyValue(false));
     style->set(Sid::pedalText, PropertyValue(String(u"Ped.")));
@@ -207,7 +207,7 @@ TEST(StyleFileTests, documents_round_trip_to_equal_values_and_identical_bytes)
         const double mm = style->valueMM(r.styleIdx());
         ASSERT_NEAR(back->valueMM(r.styleIdx()), mm, 1e-5 * std::max(1.0, std::abs(mm))) << MStyle::valueName(r.styleIdx());
     }
-    EXPECT_NEAR(back->spatium(), 2.0 * DPMM, 1e-9);
+    EXPECT_NEAR(back->spatium(), 2.0 * kDpmm, 1e-9);
     EXPECT_EQ(writeText(*back), first);
 }
 
@@ -327,8 +327,8 @@ TEST(StyleFileTests, spatium_is_read_in_millimetres_under_either_name)
         SCOPED_TRACE(name);
         const auto style = newFileStyle();
         ASSERT_TRUE(readText(*style, document(std::string("<") + name + ">2</" + name + ">")));
-        EXPECT_DOUBLE_EQ(style->value(Sid::spatium).value<double>(), 2.0 * DPMM);
-        EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * 2.0 * DPMM);
+        EXPECT_DOUBLE_EQ(style->value(Sid::spatium).value<double>(), 2.0 * kDpmm);
+        EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * 2.0 * kDpmm);
     }
 }
 
@@ -339,7 +339,7 @@ TEST(StyleFileTests, spatium_that_is_not_a_positive_length_is_ignored)
         SCOPED_TRACE(text);
         const auto style = newFileStyle();
         ASSERT_TRUE(readText(*style, document(std::string("<spatium>") + text + "</spatium>")));
-        EXPECT_DOUBLE_EQ(style->spatium(), FILE_DEFAULT_SPATIUM);
+        EXPECT_DOUBLE_EQ(style->spatium(), kFileDefaultSpatium);
         EXPECT_EQ(&style->value(Sid::spatium), &tableDefault(Sid::spatium));
     }
 }
@@ -510,7 +510,7 @@ TEST(StyleFileTests, font_style_flags_of_old_files_set_and_clear_bits)
 
 TEST(StyleFileTests, version_rules_apply_only_to_older_files)
 {
-    const double radius = 3.0 * 3.3333333333333335 / FILE_DEFAULT_SPATIUM * 0.5;
+    const double radius = 3.0 * 3.3333333333333335 / kFileDefaultSpatium * 0.5;
     checkReadCases({
         { "4.70", "<pedalText>x</pedalText>", Sid::pedalText, PropertyValue(String(u"x")), "current pedal text" },
         { "4.70", "<pedalText></pedalText>", Sid::pedalText, PropertyValue(String()), "current empty pedal text" },

@@ -53,7 +53,7 @@ TEST(SymNamesTests, ids_follow_the_glyph_name_list)
         EXPECT_EQ(nameStr(SymNames::nameForSymId(c.id)), c.name);
         EXPECT_EQ(SymNames::symIdByName(AsciiStringView(c.name), SymId::noteheadWhole), c.id);
     }
-    EXPECT_EQ(SYMID_COUNT, 3059);
+    EXPECT_EQ(kSymidCount, 3059);
 }
 
 TEST(SymNamesTests, name_lookup_is_exact)
@@ -76,7 +76,7 @@ TEST(SymNamesTests, name_lookup_is_exact)
     EXPECT_EQ(SymNames::symIdByName(String(u"noteheadBlack")), SymId::noteheadBlack);
     // A character outside ASCII becomes '?' and never matches.
     EXPECT_EQ(SymNames::symIdByName(String(u"noteheadBl\u00e4ck"), SymId::space), SymId::space);
-    EXPECT_EQ(SymNames::s_nameToSymIdHash.size(), static_cast<size_t>(SYMID_COUNT));
+    EXPECT_EQ(SymNames::s_nameToSymIdHash.size(), static_cast<size_t>(kSymidCount));
 }
 
 TEST(SymNamesTests, user_names_and_their_translation_context)
@@ -159,7 +159,7 @@ TEST(SymNamesTests, old_glyph_names)
 TEST(SymNamesTests, ids_beyond_the_table_give_empty_results)
 {
     ivra::logger::testing::LoggerSandbox log;
-    EXPECT_TRUE(SymNames::nameForSymId(static_cast<SymId>(SYMID_COUNT)).empty());
+    EXPECT_TRUE(SymNames::nameForSymId(static_cast<SymId>(kSymidCount)).empty());
     EXPECT_TRUE(SymNames::userNameForSymId(static_cast<SymId>(-5)).str.empty());
     EXPECT_TRUE(SymNames::translatedUserNameForSymId(static_cast<SymId>(100000)).empty());
     EXPECT_EQ(log.recorder.lines.size(), 3u);

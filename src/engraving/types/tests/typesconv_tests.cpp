@@ -58,62 +58,62 @@ TEST_F(TypesConvTests, tables_have_the_row_counts_of_the_file_format)
         { ACCIDENTAL_VAL_NAMES.size(), 7, "ACCIDENTAL_VAL_NAMES" },
         { ARTICULATIONTEXT_TYPES.size(), 9, "ARTICULATIONTEXT_TYPES" },
         { KEY_NAMES.size(), 17, "KEY_NAMES" },
-        { ALIGN_H_TYPES.size(), 4, "AlignH" },
-        { ALIGN_V_TYPES.size(), 4, "AlignV" },
-        { PLACEMENT_V_TYPES.size(), 2, "PlacementV" },
-        { PLACEMENT_H_TYPES.size(), 3, "PlacementH" },
-        { TEXTPLACE_TYPES.size(), 4, "TextPlace" },
-        { DIRECTIONV_TYPES.size(), 3, "DirectionV" },
-        { DIRECTIONH_TYPES.size(), 3, "DirectionH" },
-        { ORIENTATION_TYPES.size(), 2, "Orientation" },
-        { PARTIAL_SPANNER_DIRECTION_TYPES.size(), 4, "PartialSpannerDirection" },
-        { VOICE_ASSIGNMENT_TYPES.size(), 3, "VoiceAssignment" },
-        { AUTO_ON_OFF_TYPES.size(), 3, "AutoOnOff" },
-        { AUTO_CUSTOM_HIDE_TYPES.size(), 3, "AutoCustomHide" },
-        { NOTEHEAD_TYPES.size(), 5, "NoteHeadType" },
-        { NOTEHEAD_SCHEMES.size(), 12, "NoteHeadScheme" },
-        { DURATION_TYPES.size(), 16, "DurationType" },
-        { BEAMMODE_TYPES.size(), 8, "BeamMode" },
-        { NOTE_SPELLING_TYPES.size(), 5, "NoteSpellingType" },
-        { TIE_PLACEMENT_TYPES.size(), 3, "TiePlacement" },
-        { TIE_DOTS_PLACEMENT_TYPES.size(), 3, "TieDotsPlacement" },
+        { kAlignHTypes.size(), 4, "AlignH" },
+        { kAlignVTypes.size(), 4, "AlignV" },
+        { kPlacementVTypes.size(), 2, "PlacementV" },
+        { kPlacementHTypes.size(), 3, "PlacementH" },
+        { kTextplaceTypes.size(), 4, "TextPlace" },
+        { kDirectionvTypes.size(), 3, "DirectionV" },
+        { kDirectionhTypes.size(), 3, "DirectionH" },
+        { kOrientationTypes.size(), 2, "Orientation" },
+        { kPartialSpannerDirectionTypes.size(), 4, "PartialSpannerDirection" },
+        { kVoiceAssignmentTypes.size(), 3, "VoiceAssignment" },
+        { kAutoOnOffTypes.size(), 3, "AutoOnOff" },
+        { kAutoCustomHideTypes.size(), 3, "AutoCustomHide" },
+        { kNoteheadTypes.size(), 5, "NoteHeadType" },
+        { kNoteheadSchemes.size(), 12, "NoteHeadScheme" },
+        { kDurationTypes.size(), 16, "DurationType" },
+        { kBeammodeTypes.size(), 8, "BeamMode" },
+        { kNoteSpellingTypes.size(), 5, "NoteSpellingType" },
+        { kTiePlacementTypes.size(), 3, "TiePlacement" },
+        { kTieDotsPlacementTypes.size(), 3, "TieDotsPlacement" },
         { PARENTHESES_MODE.size(), 4, "ParenthesesMode" },
-        { PLAY_TECH_TYPES.size(), 25, "PlayingTechniqueType" },
-        { TEMPO_CHANGE_TYPES.size(), 12, "GradualTempoChangeType" },
-        { CHANGE_METHODS.size(), 5, "ChangeMethod" },
-        { DYNAMIC_SPEEDS.size(), 3, "DynamicSpeed" },
-        { VELO_TYPES.size(), 2, "VeloType" },
-        { INTERVAL_STEPS.size(), 8, "IntervalStep" },
-        { INTERVAL_TYPES.size(), 6, "IntervalType" },
-        { ORNAMENT_STYLES.size(), 2, "OrnamentStyle" },
-        { TREMOLO_TYPES.size(), 10, "TremoloType" },
-        { TREMOLOBAR_TYPES.size(), 7, "TremoloBarType" },
-        { VIBRATO_TYPES.size(), 5, "VibratoType" },
-        { TRILL_TYPES.size(), 4, "TrillType" },
+        { kPlayTechTypes.size(), 25, "PlayingTechniqueType" },
+        { kTempoChangeTypes.size(), 12, "GradualTempoChangeType" },
+        { kChangeMethods.size(), 5, "ChangeMethod" },
+        { kDynamicSpeeds.size(), 3, "DynamicSpeed" },
+        { kVeloTypes.size(), 2, "VeloType" },
+        { kIntervalSteps.size(), 8, "IntervalStep" },
+        { kIntervalTypes.size(), 6, "IntervalType" },
+        { kOrnamentStyles.size(), 2, "OrnamentStyle" },
+        { kTremoloTypes.size(), 10, "TremoloType" },
+        { kTremolobarTypes.size(), 7, "TremoloBarType" },
+        { kVibratoTypes.size(), 5, "VibratoType" },
+        { kTrillTypes.size(), 4, "TrillType" },
         { TAPPING_HAND.size(), 3, "TappingHand" },
         { LH_TAPPING_SYMBOL.size(), 2, "LHTappingSymbol" },
         { RH_TAPPING_SYMBOL.size(), 2, "RHTappingSymbol" },
-        { ARPEGGIO_TYPES.size(), 6, "ArpeggioType" },
-        { GLISSANDO_TYPES.size(), 2, "GlissandoType" },
-        { GLISSANDO_STYLES.size(), 5, "GlissandoStyle" },
-        { BARLINE_TYPES.size(), 11, "BarLineType" },
-        { JUMP_TYPES.size(), 13, "JumpType" },
-        { MARKER_TYPES.size(), 11, "MarkerType" },
-        { REPEAT_PLAY_COUNT_PRESETS.size(), 4, "RepeatPlayCountPreset" },
-        { LAYOUTBREAK_TYPES.size(), 4, "LayoutBreakType" },
-        { BRACKET_TYPES.size(), 5, "BracketType" },
-        { STAFFGROUP_TYPES.size(), 3, "StaffGroup" },
-        { TIMESIG_PLACEMENTS.size(), 3, "TimeSigPlacement" },
-        { TIMESIG_STYLES.size(), 3, "TimeSigStyle" },
-        { TIMESIG_VS_MARGINS.size(), 3, "TimeSigVSMargin" },
-        { KEY_MODES.size(), 11, "KeyMode" },
-        { CAPO_TRANSPOSE_MODES.size(), 3, "CapoParams::TransposeMode" },
-        { CHORD_STYLE_PRESETS.size(), 4, "ChordStylePreset" },
-        { LINE_TYPES.size(), 3, "LineType" },
-        { HOOK_TYPES.size(), 4, "HookType" },
-        { LYRICS_SYLLABIC_TYPES.size(), 4, "LyricsSyllabic" },
-        { LYRICS_DASH_SYSTEM_START_TYPES.size(), 3, "LyricsDashSystemStart" },
-        { MEASURE_NUMBER_PLACEMENTS.size(), 4, "MeasureNumberPlacement" },
+        { kArpeggioTypes.size(), 6, "ArpeggioType" },
+        { kGlissandoTypes.size(), 2, "GlissandoType" },
+        { kGlissandoStyles.size(), 5, "GlissandoStyle" },
+        { kBarlineTypes.size(), 11, "BarLineType" },
+        { kJumpTypes.size(), 13, "JumpType" },
+        { kMarkerTypes.size(), 11, "MarkerType" },
+        { kRepeatPlayCountPresets.size(), 4, "RepeatPlayCountPreset" },
+        { kLayoutbreakTypes.size(), 4, "LayoutBreakType" },
+        { kBracketTypes.size(), 5, "BracketType" },
+        { kStaffgroupTypes.size(), 3, "StaffGroup" },
+        { kTimesigPlacements.size(), 3, "TimeSigPlacement" },
+        { kTimesigStyles.size(), 3, "TimeSigStyle" },
+        { kTimesigVsMargins.size(), 3, "TimeSigVSMargin" },
+        { kKeyModes.size(), 11, "KeyMode" },
+        { kCapoTransposeModes.size(), 3, "CapoParams::TransposeMode" },
+        { kChordStylePresets.size(), 4, "ChordStylePreset" },
+        { kLineTypes.size(), 3, "LineType" },
+        { kHookTypes.size(), 4, "HookType" },
+        { kLyricsSyllabicTypes.size(), 4, "LyricsSyllabic" },
+        { kLyricsDashSystemStartTypes.size(), 3, "LyricsDashSystemStart" },
+        { kMeasureNumberPlacements.size(), 4, "MeasureNumberPlacement" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -129,61 +129,61 @@ TEST_F(TypesConvTests, every_row_survives_token_value_token)
     expectRoundTrip(TEXTSTYLE_TYPES, toXmlOf, fromXmlOf);
     expectRoundTrip(DYNAMIC_TYPES, toXmlOf, fromXmlOf);
     expectRoundTrip(ARTICULATIONTEXT_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(ALIGN_H_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(ALIGN_V_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(PLACEMENT_V_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(PLACEMENT_H_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(TEXTPLACE_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(DIRECTIONV_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(DIRECTIONH_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(ORIENTATION_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(PARTIAL_SPANNER_DIRECTION_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(VOICE_ASSIGNMENT_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(AUTO_ON_OFF_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(AUTO_CUSTOM_HIDE_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(NOTEHEAD_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(NOTEHEAD_SCHEMES, toXmlOf, fromXmlOf);
-    expectRoundTrip(DURATION_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(BEAMMODE_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(NOTE_SPELLING_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(TIE_PLACEMENT_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(TIE_DOTS_PLACEMENT_TYPES, toXmlOf, fromXmlOf);
+    expectRoundTrip(kAlignHTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kAlignVTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kPlacementVTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kPlacementHTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kTextplaceTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kDirectionvTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kDirectionhTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kOrientationTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kPartialSpannerDirectionTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kVoiceAssignmentTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kAutoOnOffTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kAutoCustomHideTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kNoteheadTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kNoteheadSchemes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kDurationTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kBeammodeTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kNoteSpellingTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kTiePlacementTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kTieDotsPlacementTypes, toXmlOf, fromXmlOf);
     expectRoundTrip(PARENTHESES_MODE, toXmlOf, fromXmlOf);
-    expectRoundTrip(PLAY_TECH_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(TEMPO_CHANGE_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(CHANGE_METHODS, toXmlOf, fromXmlOf);
-    expectRoundTrip(DYNAMIC_SPEEDS, toXmlOf, fromXmlOf);
-    expectRoundTrip(VELO_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(ORNAMENT_STYLES, toXmlOf, fromXmlOf);
-    expectRoundTrip(TREMOLO_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(TREMOLOBAR_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(VIBRATO_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(TRILL_TYPES, toXmlOf, fromXmlOf);
+    expectRoundTrip(kPlayTechTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kTempoChangeTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kChangeMethods, toXmlOf, fromXmlOf);
+    expectRoundTrip(kDynamicSpeeds, toXmlOf, fromXmlOf);
+    expectRoundTrip(kVeloTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kOrnamentStyles, toXmlOf, fromXmlOf);
+    expectRoundTrip(kTremoloTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kTremolobarTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kVibratoTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kTrillTypes, toXmlOf, fromXmlOf);
     expectRoundTrip(TAPPING_HAND, toXmlOf, fromXmlOf);
     expectRoundTrip(LH_TAPPING_SYMBOL, toXmlOf, fromXmlOf);
     expectRoundTrip(RH_TAPPING_SYMBOL, toXmlOf, fromXmlOf);
-    expectRoundTrip(ARPEGGIO_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(GLISSANDO_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(GLISSANDO_STYLES, toXmlOf, fromXmlOf);
-    expectRoundTrip(BARLINE_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(MARKER_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(REPEAT_PLAY_COUNT_PRESETS, toXmlOf, fromXmlOf);
-    expectRoundTrip(LAYOUTBREAK_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(BRACKET_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(STAFFGROUP_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(TIMESIG_PLACEMENTS, toXmlOf, fromXmlOf);
-    expectRoundTrip(TIMESIG_STYLES, toXmlOf, fromXmlOf);
-    expectRoundTrip(TIMESIG_VS_MARGINS, toXmlOf, fromXmlOf);
-    expectRoundTrip(KEY_MODES, toXmlOf, fromXmlOf);
-    expectRoundTrip(CAPO_TRANSPOSE_MODES, toXmlOf, fromXmlOf);
-    expectRoundTrip(CHORD_STYLE_PRESETS, toXmlOf, fromXmlOf);
-    expectRoundTrip(LINE_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(LYRICS_SYLLABIC_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(LYRICS_DASH_SYSTEM_START_TYPES, toXmlOf, fromXmlOf);
-    expectRoundTrip(MEASURE_NUMBER_PLACEMENTS, toXmlOf, fromXmlOf);
-    expectRoundTrip(INTERVAL_STEPS, [](IntervalStep s) { return TConv::toXml(OrnamentInterval { s, IntervalType::AUTO }).split(u',').at(0); },
+    expectRoundTrip(kArpeggioTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kGlissandoTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kGlissandoStyles, toXmlOf, fromXmlOf);
+    expectRoundTrip(kBarlineTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kMarkerTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kRepeatPlayCountPresets, toXmlOf, fromXmlOf);
+    expectRoundTrip(kLayoutbreakTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kBracketTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kStaffgroupTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kTimesigPlacements, toXmlOf, fromXmlOf);
+    expectRoundTrip(kTimesigStyles, toXmlOf, fromXmlOf);
+    expectRoundTrip(kTimesigVsMargins, toXmlOf, fromXmlOf);
+    expectRoundTrip(kKeyModes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kCapoTransposeModes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kChordStylePresets, toXmlOf, fromXmlOf);
+    expectRoundTrip(kLineTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kLyricsSyllabicTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kLyricsDashSystemStartTypes, toXmlOf, fromXmlOf);
+    expectRoundTrip(kMeasureNumberPlacements, toXmlOf, fromXmlOf);
+    expectRoundTrip(kIntervalSteps, [](IntervalStep s) { return TConv::toXml(OrnamentInterval { s, IntervalType::AUTO }).split(u',').at(0); },
                     fromXmlOf);
-    expectRoundTrip(INTERVAL_TYPES, [](IntervalType t) { return TConv::toXml(OrnamentInterval { IntervalStep::UNISON, t }).split(u',').at(1); },
+    expectRoundTrip(kIntervalTypes, [](IntervalType t) { return TConv::toXml(OrnamentInterval { IntervalStep::UNISON, t }).split(u',').at(1); },
                     fromXmlOf);
     // Every token and value above is found, so nothing was logged.
     EXPECT_EQ(lineCount(), 0u);

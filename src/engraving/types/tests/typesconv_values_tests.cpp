@@ -483,7 +483,7 @@ TEST_F(TypesConvValuesTests, symbols_by_glyph_name)
     EXPECT_EQ(str(TConv::translatedUserName(SymId::noteheadBlack)), "Black notehead");
     EXPECT_EQ(lineCount(), 0u);
 
-    EXPECT_TRUE(TConv::toXml(static_cast<SymId>(SYMID_COUNT)).empty());
+    EXPECT_TRUE(TConv::toXml(static_cast<SymId>(kSymidCount)).empty());
     EXPECT_TRUE(TConv::translatedUserName(static_cast<SymId>(-1)).empty());
     EXPECT_EQ(count("ASSERT FAILED:"), 2u);
 }

@@ -6,10 +6,10 @@ using namespace orva::draw;
 namespace {
 // The undefined glyph: a box 65 pixels wide and 152 high, 126 of them above the
 // baseline, at the engine's 200 pixels per em; symbol mode measures at half that size.
-const FBBox NORMAL_BBOX(0, -8064, 4160, 9728);
-const FBBox SYMBOL_BBOX(0, -4011, 2079, 4817);
-constexpr f26dot6_t NORMAL_ADVANCE = 4160;
-constexpr f26dot6_t SYMBOL_ADVANCE = 2080;
+const FBBox kNormalBbox(0, -8064, 4160, 9728);
+const FBBox kSymbolBbox(0, -4011, 2079, 4817);
+constexpr f26dot6_t kNormalAdvance = 4160;
+constexpr f26dot6_t kSymbolAdvance = 2080;
 }
 
 FontFaceDU::FontFaceDU(std::unique_ptr<IFontFace> f)
@@ -60,7 +60,7 @@ f26dot6_t FontFaceDU::capHeight() const
 std::vector<GlyphPos> FontFaceDU::glyphs(const char32_t* text, int textLength) const
 {
     std::vector<GlyphPos> result = m_face->glyphs(text, textLength);
-    const f26dot6_t advance = isSymbolMode() ? SYMBOL_ADVANCE : NORMAL_ADVANCE;
+    const f26dot6_t advance = isSymbolMode() ? kSymbolAdvance : kNormalAdvance;
     for (GlyphPos& g : result) {
         if (g.idx == 0) {
             g.x_advance = advance;
@@ -87,7 +87,7 @@ char32_t FontFaceDU::findCharCode(glyph_idx_t idx) const
 FBBox FontFaceDU::glyphBbox(glyph_idx_t idx) const
 {
     if (idx == 0) {
-        return isSymbolMode() ? SYMBOL_BBOX : NORMAL_BBOX;
+        return isSymbolMode() ? kSymbolBbox : kNormalBbox;
     }
     return m_face->glyphBbox(idx);
 }
@@ -95,7 +95,7 @@ FBBox FontFaceDU::glyphBbox(glyph_idx_t idx) const
 f26dot6_t FontFaceDU::glyphAdvance(glyph_idx_t idx) const
 {
     if (idx == 0) {
-        return isSymbolMode() ? SYMBOL_ADVANCE : NORMAL_ADVANCE;
+        return isSymbolMode() ? kSymbolAdvance : kNormalAdvance;
     }
     return m_face->glyphAdvance(idx);
 }

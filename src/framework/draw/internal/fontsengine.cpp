@@ -14,8 +14,8 @@ using namespace orva::draw;
 
 namespace {
 // Every face is loaded at this size; requests scale from it.
-constexpr int LOADED_PIXEL_SIZE = 200;
-constexpr int DEFAULT_PIXEL_SIZE = 100;
+constexpr int kLoadedPixelSize = 200;
+constexpr int kDefaultPixelSize = 100;
 
 double fromF26(f26dot6_t v, double scale)
 {
@@ -121,7 +121,7 @@ const IFontFace* FontsEngine::loadedFace(const FontDataKey& key, Font::Type type
     FaceKey faceKey;
     faceKey.dataKey = key;
     faceKey.type = type;
-    faceKey.pixelSize = LOADED_PIXEL_SIZE;
+    faceKey.pixelSize = kLoadedPixelSize;
     // A face that fails to load stays: it measures every character as undefined.
     face->load(faceKey, fontPath, isSymbolMode);
     m_loadedFaces.emplace_back(face);
@@ -132,7 +132,7 @@ FontsEngine::RequireFace* FontsEngine::fontFace(const Font& f, bool isSymbolMode
 {
     FaceKey key = faceKeyForFont(f);
     if (key.pixelSize < 1 || isSymbolMode) {
-        key.pixelSize = isSymbolMode ? LOADED_PIXEL_SIZE : DEFAULT_PIXEL_SIZE;
+        key.pixelSize = isSymbolMode ? kLoadedPixelSize : kDefaultPixelSize;
     }
     if (key.type == Font::Type::Undefined || key.type == Font::Type::Unspecified) {
         key.type = Font::Type::Text;

@@ -31,7 +31,7 @@ protected:
     }
 };
 
-constexpr size_t MAX_MEASURERS = 32;
+constexpr size_t kMaxMeasurers = 32;
 
 RectF finiteRect(const QRectF& r)
 {
@@ -94,7 +94,7 @@ struct QFontProvider::Measurer {
 
     // Answers already given: layout asks about the same symbols and words again and
     // again, and a music symbol's box costs an outline at four times the size.
-    static constexpr size_t MAX_ANSWERS = 1024;
+    static constexpr size_t kMaxAnswers = 1024;
     std::unordered_map<char32_t, double> charAdvances;
     std::unordered_map<char32_t, RectF> charBoxes;
     std::unordered_map<QString, double> textAdvances;
@@ -107,7 +107,7 @@ struct QFontProvider::Measurer {
         if (it != map.end()) {
             return it->second;
         }
-        if (map.size() >= MAX_ANSWERS) {
+        if (map.size() >= kMaxAnswers) {
             map.clear();
         }
         return map.emplace(key, compute()).first->second;
@@ -171,7 +171,7 @@ std::shared_ptr<QFontProvider::Measurer> QFontProvider::measurer(const Font& f) 
 
     std::lock_guard<std::mutex> lock(m_mutex);
     m_measurers.push_front(m);
-    if (m_measurers.size() > MAX_MEASURERS) {
+    if (m_measurers.size() > kMaxMeasurers) {
         m_measurers.pop_back();
     }
     return m;

@@ -88,9 +88,9 @@ TEST(FontFaceTests, vertical_metrics_match_free_type)
         const char* label;
     };
     const Case cases[] = {
-        { BRAVURA, u"Bravura", true, "Bravura, symbol mode" },
-        { BRAVURA, u"Bravura", false, "Bravura, normal mode" },
-        { FREESERIF, u"FreeSerif", false, "FreeSerif" },
+        { kBravura, u"Bravura", true, "Bravura, symbol mode" },
+        { kBravura, u"Bravura", false, "Bravura, normal mode" },
+        { kFreeserif, u"FreeSerif", false, "FreeSerif" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -105,22 +105,22 @@ TEST(FontFaceTests, vertical_metrics_match_free_type)
     }
 
     // FreeSerif carries an OS/2 x-height.
-    const std::unique_ptr<IFontFace> serif = loadFace(FREESERIF, u"FreeSerif", false);
-    const RawFace raw(FREESERIF, 200, false);
+    const std::unique_ptr<IFontFace> serif = loadFace(kFreeserif, u"FreeSerif", false);
+    const RawFace raw(kFreeserif, 200, false);
     EXPECT_EQ(serif->xHeight(), raw.os2XHeight());
     EXPECT_GT(serif->capHeight(), serif->xHeight());
 }
 
 TEST(FontFaceTests, glyph_indexes)
 {
-    const std::unique_ptr<IFontFace> face = loadFace(BRAVURA, u"Bravura", true);
+    const std::unique_ptr<IFontFace> face = loadFace(kBravura, u"Bravura", true);
     EXPECT_EQ(face->glyphIndex(U'\0'), 0u);
 
     const glyph_idx_t gClef = face->glyphIndex(U'\uE050');
     ASSERT_NE(gClef, 0u);
     EXPECT_EQ(face->findCharCode(gClef), U'\uE050');
     // By name: whatever name the font gives the glyph.
-    const RawFace raw(BRAVURA, 200, true);
+    const RawFace raw(kBravura, 200, true);
     char name[64] = {};
     ASSERT_EQ(FT_Get_Glyph_Name(raw.face(), gClef, name, sizeof(name)), 0);
     EXPECT_EQ(face->glyphIndex(std::string(name)), gClef);
@@ -130,8 +130,8 @@ TEST(FontFaceTests, glyph_indexes)
 
 TEST(FontFaceTests, symbol_mode_measures_outlines_at_half_size)
 {
-    const std::unique_ptr<IFontFace> face = loadFace(BRAVURA, u"Bravura", true);
-    const RawFace raw(BRAVURA, 200, true);
+    const std::unique_ptr<IFontFace> face = loadFace(kBravura, u"Bravura", true);
+    const RawFace raw(kBravura, 200, true);
 
     for (char32_t c : { U'\uE050', U'\uE0A4', U'\uE062' }) {
         SCOPED_TRACE(static_cast<int>(c));
@@ -153,11 +153,11 @@ TEST(FontFaceTests, symbol_mode_measures_outlines_at_half_size)
 
 TEST(FontFaceTests, undefined_glyph_has_a_fixed_box)
 {
-    const std::unique_ptr<IFontFace> normal = loadFace(FREESERIF, u"FreeSerif", false);
+    const std::unique_ptr<IFontFace> normal = loadFace(kFreeserif, u"FreeSerif", false);
     EXPECT_EQ(normal->glyphBbox(0), FBBox(0, -8064, 4160, 9728));
     EXPECT_EQ(normal->glyphAdvance(0), 4160);
 
-    const std::unique_ptr<IFontFace> symbol = loadFace(BRAVURA, u"Bravura", true);
+    const std::unique_ptr<IFontFace> symbol = loadFace(kBravura, u"Bravura", true);
     EXPECT_EQ(symbol->glyphBbox(0), FBBox(0, -4011, 2079, 4817));
     EXPECT_EQ(symbol->glyphAdvance(0), 2080);
 
@@ -171,7 +171,7 @@ TEST(FontFaceTests, undefined_glyph_has_a_fixed_box)
 
 TEST(FontFaceTests, shaping_applies_ligatures)
 {
-    const std::unique_ptr<IFontFace> face = loadFace(FREESERIF, u"FreeSerif", false);
+    const std::unique_ptr<IFontFace> face = loadFace(kFreeserif, u"FreeSerif", false);
     const std::u32string fi = U"fi";
     const std::vector<GlyphPos> glyphs = face->glyphs(fi.data(), 2);
     EXPECT_EQ(glyphs.size(), 1u);
@@ -183,7 +183,7 @@ TEST(FontFaceTests, shaping_applies_ligatures)
     EXPECT_TRUE(face->glyphs(ab.data(), 0).empty());
 
     // Normal-mode advances are the linear advances.
-    const RawFace raw(FREESERIF, 200, false);
+    const RawFace raw(kFreeserif, 200, false);
     FT_Load_Glyph(raw.face(), FT_Get_Char_Index(raw.face(), 'a'), FT_LOAD_DEFAULT);
     EXPECT_EQ(face->glyphAdvance(face->glyphIndex(U'a')), raw.face()->glyph->linearHoriAdvance >> 10);
 }
@@ -226,7 +226,7 @@ TEST(FontFaceTests, faces_load_on_several_threads_at_once)
                 FaceKey key;
                 key.dataKey = FontDataKey(String(u"Bravura"));
                 key.pixelSize = 200;
-                if (face.load(key, t % 2 ? BRAVURA : FREESERIF, t % 2 == 1)) {
+                if (face.load(key, t % 2 ? kBravura : kFreeserif, t % 2 == 1)) {
                     ++loaded;
                 }
             }

@@ -71,8 +71,8 @@ public:
     static void SetUpTestSuite()
     {
         QFontProvider provider;
-        ASSERT_GE(provider.addSymbolFont(u"Bravura", BRAVURA), 0);
-        ASSERT_GE(provider.addSymbolFont(u"FreeSerif", FREESERIF), 0);
+        ASSERT_GE(provider.addSymbolFont(u"Bravura", kBravura), 0);
+        ASSERT_GE(provider.addSymbolFont(u"FreeSerif", kFreeserif), 0);
     }
 
 protected:
@@ -97,8 +97,8 @@ TEST_F(QFontProviderTests, line_metrics_are_the_typographic_ones)
         const char* label;
     };
     const Case cases[] = {
-        { u"FreeSerif", FREESERIF, Font::Type::Text, "FreeSerif" },
-        { u"Bravura", BRAVURA, Font::Type::MusicSymbol, "Bravura" },
+        { u"FreeSerif", kFreeserif, Font::Type::Text, "FreeSerif" },
+        { u"Bravura", kBravura, Font::Type::MusicSymbol, "Bravura" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -122,12 +122,12 @@ TEST_F(QFontProviderTests, line_metrics_are_the_typographic_ones)
 TEST_F(QFontProviderTests, advances_match_the_linear_advances)
 {
     const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
-    EXPECT_NEAR(m_provider.horizontalAdvance(serif, U'W'), FreeTypeFont(FREESERIF, 200).linearAdvance(U'W'), 0.05);
+    EXPECT_NEAR(m_provider.horizontalAdvance(serif, U'W'), FreeTypeFont(kFreeserif, 200).linearAdvance(U'W'), 0.05);
 
     // Music-symbol fonts: one em is four times the spatium: spatium 25 gives 6 points,
     // an em of 100 units.
     const Font music = font(u"Bravura", Font::Type::MusicSymbol, 25 * 4 * 72.0 / 1200);
-    EXPECT_NEAR(m_provider.horizontalAdvance(music, U'\uE0A4'), FreeTypeFont(BRAVURA, 100).linearAdvance(U'\uE0A4'), 0.05);
+    EXPECT_NEAR(m_provider.horizontalAdvance(music, U'\uE0A4'), FreeTypeFont(kBravura, 100).linearAdvance(U'\uE0A4'), 0.05);
 
     // The string and the code-point forms agree.
     EXPECT_DOUBLE_EQ(m_provider.horizontalAdvance(serif, String(u"W")), m_provider.horizontalAdvance(serif, U'W'));
@@ -135,7 +135,7 @@ TEST_F(QFontProviderTests, advances_match_the_linear_advances)
 
 TEST_F(QFontProviderTests, music_symbol_boxes_are_outline_bounds)
 {
-    const FreeTypeFont bravura(BRAVURA, 100);
+    const FreeTypeFont bravura(kBravura, 100);
     for (Font::Type type : { Font::Type::MusicSymbol, Font::Type::MusicSymbolText }) {
         const Font music = font(u"Bravura", type, 6); // an em of 100 units
         for (char32_t c : { U'\uE050', U'\uE0A4', U'\uE4E5' }) {

@@ -15,8 +15,8 @@ using namespace orva;
 using namespace orva::draw;
 
 namespace {
-const io::path_t DB_FONTS_DIR = testpaths::fontsDir();
-const io::path_t DATA_DIR = io::path_t(testpaths::sourceDir()) + "/src/framework/draw/tests/data";
+const io::path_t kDbFontsDir = testpaths::fontsDir();
+const io::path_t kDataDir = io::path_t(testpaths::sourceDir()) + "/src/framework/draw/tests/data";
 
 FontDataKey key(const char16_t* family, bool bold = false, bool italic = false)
 {
@@ -28,17 +28,17 @@ TEST(FontsDatabaseTests, ids_count_up_over_the_process)
 {
     FontsDatabase a;
     FontsDatabase b;
-    const int first = a.addFont(key(u"Serif"), DB_FONTS_DIR + "/FreeSerif.ttf");
+    const int first = a.addFont(key(u"Serif"), kDbFontsDir + "/FreeSerif.ttf");
     EXPECT_GE(first, 1);
-    EXPECT_EQ(b.addFont(key(u"Serif"), DB_FONTS_DIR + "/FreeSerif.ttf"), first + 1);
-    EXPECT_EQ(a.addFont(key(u"Sans"), DB_FONTS_DIR + "/FreeSans.ttf"), first + 2);
+    EXPECT_EQ(b.addFont(key(u"Serif"), kDbFontsDir + "/FreeSerif.ttf"), first + 1);
+    EXPECT_EQ(a.addFont(key(u"Sans"), kDbFontsDir + "/FreeSans.ttf"), first + 2);
 }
 
 TEST(FontsDatabaseTests, actual_font_falls_back_to_the_default)
 {
     FontsDatabase db;
-    db.addFont(key(u"Serif", true), DB_FONTS_DIR + "/FreeSerifBold.ttf");
-    db.addFont(key(u"Serif"), DB_FONTS_DIR + "/FreeSerif.ttf");
+    db.addFont(key(u"Serif", true), kDbFontsDir + "/FreeSerifBold.ttf");
+    db.addFont(key(u"Serif"), kDbFontsDir + "/FreeSerif.ttf");
     db.setDefaultFont(Font::Type::Unspecified, key(u"FallbackText"));
     db.setDefaultFont(Font::Type::MusicSymbol, key(u"Bravura"));
 
@@ -53,7 +53,7 @@ TEST(FontsDatabaseTests, actual_font_falls_back_to_the_default)
     // A type without a default takes type 1's.
     EXPECT_EQ(db.actualFont(key(u"Nothing"), Font::Type::ChordSymbol), key(u"FallbackText"));
 
-    EXPECT_EQ(db.fontPath(key(u"SERIF"), Font::Type::Text), DB_FONTS_DIR + "/FreeSerif.ttf");
+    EXPECT_EQ(db.fontPath(key(u"SERIF"), Font::Type::Text), kDbFontsDir + "/FreeSerif.ttf");
     const FontData data = db.fontData(key(u"Serif"), Font::Type::Text);
     EXPECT_EQ(data.key, key(u"Serif"));
     EXPECT_GT(data.data.size(), 10000u);
@@ -73,7 +73,7 @@ TEST(FontsDatabaseTests, deleted_file_gives_an_empty_path)
 {
     QTemporaryDir dir;
     const QString copy = dir.filePath("Serif.ttf");
-    ASSERT_TRUE(QFile::copy(QString::fromStdString((DB_FONTS_DIR + "/FreeSerif.ttf").toStdString()), copy));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString((kDbFontsDir + "/FreeSerif.ttf").toStdString()), copy));
 
     FontsDatabase db;
     db.addFont(key(u"Gone"), copy);
@@ -92,7 +92,7 @@ TEST(FontsDatabaseTests, additional_fonts)
     EXPECT_TRUE(db.substitutionFonts(Font::Type::Text).empty());
     EXPECT_EQ(QFont::substitute("AliasFamily").compare("FreeSerif", Qt::CaseInsensitive), 0);
 
-    db.addAdditionalFonts(DATA_DIR + "/fontslist");
+    db.addAdditionalFonts(kDataDir + "/fontslist");
     const std::vector<FontDataKey> subs = db.substitutionFonts(Font::Type::Text);
     ASSERT_EQ(subs.size(), 2u);
     EXPECT_EQ(subs[0], key(u"X"));
@@ -105,8 +105,8 @@ TEST(FontsDatabaseTests, additional_fonts)
 
     tests::LogCapture log;
     FontsDatabase broken;
-    broken.addAdditionalFonts(DATA_DIR + "/fontslist_broken");
-    broken.addAdditionalFonts(DATA_DIR + "/no_such_folder");
+    broken.addAdditionalFonts(kDataDir + "/fontslist_broken");
+    broken.addAdditionalFonts(kDataDir + "/no_such_folder");
     EXPECT_TRUE(broken.substitutionFonts(Font::Type::Text).empty());
     EXPECT_EQ(log.countContaining("failed parse: "), 1u);
     EXPECT_EQ(log.countContaining("failed open file: "), 1u);

@@ -58,8 +58,8 @@ protected:
     void SetUp() override
     {
         m_db = std::make_shared<FakeFontsDatabase>();
-        m_db->addFont(FontDataKey(String(u"FreeSerif")), FREESERIF);
-        m_db->addFont(FontDataKey(String(u"Bravura")), BRAVURA);
+        m_db->addFont(FontDataKey(String(u"FreeSerif")), kFreeserif);
+        m_db->addFont(FontDataKey(String(u"Bravura")), kBravura);
         m_db->setDefaultFont(Font::Type::Text, FontDataKey(String(u"FreeSerif")));
         m_db->setDefaultFont(Font::Type::MusicSymbol, FontDataKey(String(u"Bravura")));
 
@@ -163,7 +163,7 @@ TEST_F(FontsEngineTests, metrics_scale_from_the_loaded_face)
     FaceKey key;
     key.dataKey = FontDataKey(String(u"FreeSerif"));
     key.pixelSize = 200;
-    ASSERT_TRUE(ref.load(key, FREESERIF, false));
+    ASSERT_TRUE(ref.load(key, kFreeserif, false));
 
     const double s = 0.3; // 60 / 200
     EXPECT_DOUBLE_EQ(m_engine->ascent(f), ref.ascent() / 64.0 * s);
@@ -305,7 +305,7 @@ TEST_F(FontsEngineTests, providers_over_the_engine)
     EXPECT_EQ(own->addSymbolFont(u"x", "/no/such/file"), 1);
 
     auto qt = std::make_shared<QFontProvider>();
-    qt->addSymbolFont(u"FreeSerif", FREESERIF);
+    qt->addSymbolFont(u"FreeSerif", kFreeserif);
     const Font f = font(u"FreeSerif", Font::Type::Text, 12);
 
     FontProviderDispatcher dispatcher(own, qt);

@@ -13,7 +13,7 @@ using namespace orva::draw;
 using ET = PainterPath::ElementType;
 
 namespace {
-constexpr double KAPPA = 0.5522847498;
+constexpr double kKappa = 0.5522847498;
 
 struct El {
     ET type;
@@ -112,8 +112,8 @@ TEST(PainterPathTests, ellipse_elements)
 {
     PainterPath p;
     p.addEllipse(RectF(0, 0, 100, 50));
-    const double w2k = 50 * KAPPA;
-    const double h2k = 25 * KAPPA;
+    const double w2k = 50 * kKappa;
+    const double h2k = 25 * kKappa;
     // Starts at the middle of the right edge and runs through bottom, left and top.
     expectElements(p, {
         { ET::MoveToElement, 100, 25 },
@@ -139,7 +139,7 @@ TEST(PainterPathTests, arc_elements)
     p.arcTo(RectF(0, 0, 100, 100), 0, 90);
     expectElements(p, {
         { ET::MoveToElement, 100, 50 },
-        { ET::CurveToElement, 100, 50 - 50 * KAPPA }, { ET::CurveToDataElement, 50 + 50 * KAPPA, 0 },
+        { ET::CurveToElement, 100, 50 - 50 * kKappa }, { ET::CurveToDataElement, 50 + 50 * kKappa, 0 },
         { ET::CurveToDataElement, 50, 0 },
     });
 

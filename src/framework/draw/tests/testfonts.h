@@ -7,16 +7,16 @@
 #include "testing/testpaths.h"
 
 namespace orva::draw::tests {
-inline const std::string FONTS_DIR = testpaths::fontsDir();
-inline const std::string BRAVURA = FONTS_DIR + "/bravura/Bravura.otf";
-inline const std::string FREESERIF = FONTS_DIR + "/FreeSerif.ttf";
+inline const std::string kFontsDir = testpaths::fontsDir();
+inline const std::string kBravura = kFontsDir + "/bravura/Bravura.otf";
+inline const std::string kFreeserif = kFontsDir + "/FreeSerif.ttf";
 
 // Makes Bravura and FreeSerif known to Qt, once.
 inline void registerTestFonts()
 {
     static const bool s_done = [] {
-        QFontDatabase::addApplicationFont(QString::fromStdString(BRAVURA));
-        QFontDatabase::addApplicationFont(QString::fromStdString(FREESERIF));
+        QFontDatabase::addApplicationFont(QString::fromStdString(kBravura));
+        QFontDatabase::addApplicationFont(QString::fromStdString(kFreeserif));
         return true;
     }();
     (void)s_done;

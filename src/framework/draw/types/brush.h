@@ -23,7 +23,7 @@ public:
     bool operator!=(const Brush& o) const { return !operator==(o); }
 
 private:
-    Color m_color = Color::BLACK;
+    Color m_color = Color::kBlack;
     BrushStyle m_style = BrushStyle::SolidPattern;
 };
 }

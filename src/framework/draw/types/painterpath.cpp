@@ -13,9 +13,9 @@ using namespace orva;
 using namespace orva::draw;
 
 namespace {
-// The quarter-ellipse approximation: control points at KAPPA of the half axes.
-constexpr double KAPPA = 0.5522847498;
-constexpr double PI = 3.14159265358979323846;
+// The quarter-ellipse approximation: control points at kKappa of the half axes.
+constexpr double kKappa = 0.5522847498;
+constexpr double kPi = 3.14159265358979323846;
 
 bool isValidCoord(double v)
 {
@@ -444,21 +444,21 @@ double orva::draw::angleForArc(double angle)
         return 1.0;
     }
 
-    const double radians = angle * (PI / 180.0);
+    const double radians = angle * (kPi / 180.0);
     const double cosAngle = std::cos(radians);
     const double sinAngle = std::sin(radians);
 
     // Two Newton steps on the x and on the y polynomial of the quarter curve, then the mean.
     double tc = angle / 90.0;
     for (int i = 0; i < 2; ++i) {
-        tc -= (((2.0 - 3.0 * KAPPA) * tc + 3.0 * (KAPPA - 1.0)) * tc * tc + 1.0 - cosAngle)
-              / (((6.0 - 9.0 * KAPPA) * tc + 6.0 * (KAPPA - 1.0)) * tc);
+        tc -= (((2.0 - 3.0 * kKappa) * tc + 3.0 * (kKappa - 1.0)) * tc * tc + 1.0 - cosAngle)
+              / (((6.0 - 9.0 * kKappa) * tc + 6.0 * (kKappa - 1.0)) * tc);
     }
 
     double ts = tc;
     for (int i = 0; i < 2; ++i) {
-        ts -= ((((3.0 * KAPPA - 2.0) * ts - 6.0 * KAPPA + 3.0) * ts + 3.0 * KAPPA) * ts - sinAngle)
-              / (((9.0 * KAPPA - 6.0) * ts + 12.0 * KAPPA - 6.0) * ts + 3.0 * KAPPA);
+        ts -= ((((3.0 * kKappa - 2.0) * ts - 6.0 * kKappa + 3.0) * ts + 3.0 * kKappa) * ts - sinAngle)
+              / (((9.0 * kKappa - 6.0) * ts + 12.0 * kKappa - 6.0) * ts + 3.0 * kKappa);
     }
 
     return 0.5 * (tc + ts);
@@ -506,8 +506,8 @@ void orva::draw::findEllipseCoords(const RectF& r, double angle, double length, 
 
         double ca = 0, cb = 0, cc = 0, cd = 0;
         Bezier::coefficients(t, ca, cb, cc, cd);
-        double px = ca + cb + KAPPA * cc;
-        double py = cd + cc + KAPPA * cb;
+        double px = ca + cb + kKappa * cc;
+        double py = cd + cc + kKappa * cb;
 
         if (quadrant == 1 || quadrant == 2) {
             px = -px;
@@ -542,10 +542,10 @@ PointF orva::draw::curvesForArc(const RectF& rect, double startAngle, double swe
     const double y = rect.y();
     const double w = rect.width();
     const double w2 = rect.width() / 2.0;
-    const double w2k = w2 * KAPPA;
+    const double w2k = w2 * kKappa;
     const double h = rect.height();
     const double h2 = rect.height() / 2.0;
-    const double h2k = h2 * KAPPA;
+    const double h2k = h2 * kKappa;
 
     const PointF points[13] = {
         PointF(x + w, y + h2),           // 0: right middle

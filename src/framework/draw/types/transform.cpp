@@ -14,8 +14,8 @@ using namespace orva::draw;
 using TxType = Transform::TransformationType;
 
 namespace {
-constexpr double DEG2RAD = 0.017453292519943295; // pi / 180
-constexpr double MIN_W = 1e-6;                    // keeps projected points in front of the eye
+constexpr double kDeg2rad = 0.017453292519943295; // pi / 180
+constexpr double kMinW = 1e-6;                    // keeps projected points in front of the eye
 
 TxType maxType(TxType a, TxType b)
 {
@@ -414,7 +414,7 @@ Transform& Transform::rotate(double degrees)
     } else if (RealIsEqual(degrees, 180.0)) {
         c = -1.0;
     } else {
-        const double b = degrees * DEG2RAD;
+        const double b = degrees * kDeg2rad;
         s = std::sin(b);
         c = std::cos(b);
     }
@@ -459,7 +459,7 @@ void Transform::mapElement(double& x, double& y, TransformationType t) const
         const double fx = a.m_11 * x + a.m_21 * y + a.m_dx;
         const double fy = a.m_12 * x + a.m_22 * y + a.m_dy;
         double w = m_13 * x + m_23 * y + m_33;
-        w = std::max(w, MIN_W);
+        w = std::max(w, kMinW);
         x = fx / w;
         y = fy / w;
         break;
@@ -539,7 +539,7 @@ RectF Transform::map(const RectF& r) const
         const double y0 = m_23 * r.y();
         const double y1 = m_23 * (r.y() + r.height());
         const double wMin = std::min(x0, x1) + std::min(y0, y1) + m_33;
-        if (wMin < MIN_W) {
+        if (wMin < kMinW) {
             PainterPath path;
             path.addRect(r);
             const RectF b = map(path).boundingRect();

@@ -9,10 +9,10 @@
 using namespace orva;
 
 namespace {
-const Settings::Key BACKUP_KEY("global", "application/backup/subfolder");
-const Settings::Key DEV_MODE_ENABLED("global", "application/devModeEnabled");
-const Settings::Key METRIC_UNIT("global", "application/metricUnit");
-const Settings::Key HIGH_RESOLUTION_TIMERS("global", "application/highResolutionTimers");
+const Settings::Key kBackupKey("global", "application/backup/subfolder");
+const Settings::Key kDevModeEnabled("global", "application/devModeEnabled");
+const Settings::Key kMetricUnit("global", "application/metricUnit");
+const Settings::Key kHighResolutionTimers("global", "application/highResolutionTimers");
 
 io::path_t writableLocation(QStandardPaths::StandardLocation location)
 {
@@ -24,8 +24,8 @@ void GlobalConfiguration::init()
 {
     const std::shared_ptr<IApplication>& app = application.get();
     const bool unstable = app ? app->unstable() : false;
-    Settings::instance()->setDefaultValue(DEV_MODE_ENABLED, Val(unstable));
-    Settings::instance()->setDefaultValue(HIGH_RESOLUTION_TIMERS, Val(false));
+    Settings::instance()->setDefaultValue(kDevModeEnabled, Val(unstable));
+    Settings::instance()->setDefaultValue(kHighResolutionTimers, Val(false));
 }
 
 io::path_t GlobalConfiguration::appBinPath() const
@@ -72,7 +72,7 @@ QString GlobalConfiguration::resolveUserAppDataPath() const
 
 io::path_t GlobalConfiguration::userBackupPath() const
 {
-    return io::path_t(Settings::instance()->value(BACKUP_KEY).toString());
+    return io::path_t(Settings::instance()->value(kBackupKey).toString());
 }
 
 io::path_t GlobalConfiguration::userDataPath() const
@@ -112,22 +112,22 @@ bool GlobalConfiguration::enableExperimental() const
 
 bool GlobalConfiguration::devModeEnabled() const
 {
-    return Settings::instance()->value(DEV_MODE_ENABLED).toBool();
+    return Settings::instance()->value(kDevModeEnabled).toBool();
 }
 
 void GlobalConfiguration::setDevModeEnabled(bool enabled)
 {
-    Settings::instance()->setSharedValue(DEV_MODE_ENABLED, Val(enabled));
+    Settings::instance()->setSharedValue(kDevModeEnabled, Val(enabled));
 }
 
 bool GlobalConfiguration::metricUnit() const
 {
-    return Settings::instance()->value(METRIC_UNIT).toBool();
+    return Settings::instance()->value(kMetricUnit).toBool();
 }
 
 void GlobalConfiguration::setMetricUnit(bool metricUnit)
 {
-    Settings::instance()->setSharedValue(METRIC_UNIT, Val(metricUnit));
+    Settings::instance()->setSharedValue(kMetricUnit, Val(metricUnit));
 }
 
 std::string GlobalConfiguration::tessivaUrl() const
@@ -142,5 +142,5 @@ std::string GlobalConfiguration::orvaHubWebUrl() const
 
 bool GlobalConfiguration::highResolutionTimers() const
 {
-    return Settings::instance()->value(HIGH_RESOLUTION_TIMERS).toBool();
+    return Settings::instance()->value(kHighResolutionTimers).toBool();
 }

@@ -16,12 +16,12 @@ using namespace orva;
 using namespace ivra::async;
 
 namespace {
-const char* const NO_PROVIDER_TEXT = "No interactive provider is registered";
-const char* const NO_WIDGETS_TEXT = "File dialogs need a widget application and its GUI thread";
+const char* const kNoProviderText = "No interactive provider is registered";
+const char* const kNoWidgetsText = "File dialogs need a widget application and its GUI thread";
 
 Ret noProvider()
 {
-    return Ret(static_cast<int>(Ret::Code::InternalError), NO_PROVIDER_TEXT);
+    return Ret(static_cast<int>(Ret::Code::InternalError), kNoProviderText);
 }
 
 // The toolkit's widget dialogs exist only in a widget application, on its thread.
@@ -50,7 +50,7 @@ Interactive::Interactive(const ivra::modularity::ContextPtr& ctx)
 IInteractive::ButtonData Interactive::buttonData(Button b) const
 {
     auto data = [b](const char* text, bool accent) {
-        return ButtonData(static_cast<int>(b), trc("global", text), accent, false, CUSTOM_ROLE);
+        return ButtonData(static_cast<int>(b), trc("global", text), accent, false, kCustomRole);
     };
 
     switch (b) {
@@ -82,7 +82,7 @@ IInteractive::ButtonData Interactive::buttonData(Button b) const
     case Done:
         break;
     }
-    return ButtonData(static_cast<int>(b), std::string(), false, false, CUSTOM_ROLE);
+    return ButtonData(static_cast<int>(b), std::string(), false, false, kCustomRole);
 }
 
 UriQuery Interactive::makeQuery(const std::string& type, const std::string& contentTitle, const Text& text,
@@ -227,7 +227,7 @@ void Interactive::showProgress(const std::string& title, const Progress& progres
 {
     const auto& p = provider.get();
     if (!p) {
-        LOGE() << NO_PROVIDER_TEXT << ": no progress dialog for " << title;
+        LOGE() << kNoProviderText << ": no progress dialog for " << title;
         return;
     }
     QVariantMap params;
@@ -242,8 +242,8 @@ Promise<io::path_t> Interactive::selectOpeningFile(const std::string& title, con
                                                    const std::vector<std::string>& filter)
 {
     if (!widgetsAvailable()) {
-        LOGE() << NO_WIDGETS_TEXT;
-        return failedPromise<io::path_t>(Ret(static_cast<int>(Ret::Code::InternalError), NO_WIDGETS_TEXT));
+        LOGE() << kNoWidgetsText;
+        return failedPromise<io::path_t>(Ret(static_cast<int>(Ret::Code::InternalError), kNoWidgetsText));
     }
 
     return make_promise<io::path_t>([title, dir, filter](auto resolve, auto reject) {
@@ -267,7 +267,7 @@ io::path_t Interactive::selectOpeningFileSync(const std::string& title, const io
                                               const std::vector<std::string>& filter, int options)
 {
     if (!widgetsAvailable()) {
-        LOGE() << NO_WIDGETS_TEXT;
+        LOGE() << kNoWidgetsText;
         return io::path_t();
     }
     return io::path_t(QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), dir.toQString(),
@@ -279,7 +279,7 @@ io::paths_t Interactive::selectOpeningFilesSync(const std::string& title, const 
                                                 const std::vector<std::string>& filter, int options)
 {
     if (!widgetsAvailable()) {
-        LOGE() << NO_WIDGETS_TEXT;
+        LOGE() << kNoWidgetsText;
         return {};
     }
     const QStringList files = QFileDialog::getOpenFileNames(nullptr, QString::fromStdString(title), dir.toQString(),
@@ -296,7 +296,7 @@ io::path_t Interactive::selectSavingFileSync(const std::string& title, const io:
                                              const std::vector<std::string>& filter, bool confirmOverwrite)
 {
     if (!widgetsAvailable()) {
-        LOGE() << NO_WIDGETS_TEXT;
+        LOGE() << kNoWidgetsText;
         return io::path_t();
     }
     const QFileDialog::Options options = confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
@@ -307,7 +307,7 @@ io::path_t Interactive::selectSavingFileSync(const std::string& title, const io:
 io::path_t Interactive::selectDirectory(const std::string& title, const io::path_t& dir)
 {
     if (!widgetsAvailable()) {
-        LOGE() << NO_WIDGETS_TEXT;
+        LOGE() << kNoWidgetsText;
         return io::path_t();
     }
     return io::path_t(QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title), dir.toQString(),
@@ -347,7 +347,7 @@ Promise<Val> Interactive::open(const UriQuery& uri)
 {
     const auto& p = provider.get();
     if (!p) {
-        LOGE() << NO_PROVIDER_TEXT << ": cannot open " << uri.toString();
+        LOGE() << kNoProviderText << ": cannot open " << uri.toString();
         return failedPromise<Val>(noProvider());
     }
     return p->open(uri);
@@ -357,7 +357,7 @@ RetVal<Val> Interactive::openSync(const UriQuery& uri)
 {
     const auto& p = provider.get();
     if (!p) {
-        LOGE() << NO_PROVIDER_TEXT << ": cannot open " << uri.toString();
+        LOGE() << kNoProviderText << ": cannot open " << uri.toString();
         return RetVal<Val>(noProvider());
     }
     return p->openSync(uri);

@@ -6,9 +6,9 @@
 using namespace orva;
 
 namespace {
-const std::string CPU_ARCHITECTURE_KEY = "cpuArchitecture";
-const std::string PRODUCT_TYPE_KEY = "productType";
-const std::string PRODUCT_VERSION_KEY = "productVersion";
+const std::string kCpuArchitectureKey = "cpuArchitecture";
+const std::string kProductTypeKey = "productType";
+const std::string kProductVersionKey = "productVersion";
 
 ISystemInfo::ProductType buildProductType()
 {
@@ -41,11 +41,11 @@ SystemInfo::CpuArchitecture SystemInfo::architectureFromText(const std::string& 
 void SystemInfo::init()
 {
     const CpuArchitecture arch = architectureFromText(QSysInfo::buildCpuArchitecture().toStdString());
-    m_values[CPU_ARCHITECTURE_KEY] = Val(static_cast<int>(arch));
-    m_values[PRODUCT_TYPE_KEY] = Val(static_cast<int>(buildProductType()));
+    m_values[kCpuArchitectureKey] = Val(static_cast<int>(arch));
+    m_values[kProductTypeKey] = Val(static_cast<int>(buildProductType()));
 
     const Version version(String::fromQString(QSysInfo::productVersion()));
-    m_values[PRODUCT_VERSION_KEY] = Val(version.toStdString());
+    m_values[kProductVersionKey] = Val(version.toStdString());
 }
 
 Val SystemInfo::value(const std::string& key) const
@@ -56,15 +56,15 @@ Val SystemInfo::value(const std::string& key) const
 
 SystemInfo::CpuArchitecture SystemInfo::cpuArchitecture() const
 {
-    return static_cast<CpuArchitecture>(value(CPU_ARCHITECTURE_KEY).toInt());
+    return static_cast<CpuArchitecture>(value(kCpuArchitectureKey).toInt());
 }
 
 SystemInfo::ProductType SystemInfo::productType() const
 {
-    return static_cast<ProductType>(value(PRODUCT_TYPE_KEY).toInt());
+    return static_cast<ProductType>(value(kProductTypeKey).toInt());
 }
 
 Version SystemInfo::productVersion() const
 {
-    return Version(value(PRODUCT_VERSION_KEY).toString());
+    return Version(value(kProductVersionKey).toString());
 }

@@ -48,7 +48,7 @@ void TickerProvider::start()
 
     m_tickCount = 0;
     m_timer = std::make_shared<QTimer>();
-    m_timer->setInterval(INTERVAL_MS);
+    m_timer->setInterval(kIntervalMs);
     m_timer->setSingleShot(true);
     QTimer* timer = m_timer.get();
     QObject::connect(timer, &QTimer::timeout, timer, [this]() { tick(); }, Qt::DirectConnection);

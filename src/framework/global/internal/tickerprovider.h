@@ -16,7 +16,7 @@ namespace orva {
 class TickerProvider : public ITickerProvider
 {
 public:
-    static constexpr int INTERVAL_MS = 16;
+    static constexpr int kIntervalMs = 16;
 
     TickerProvider() = default;
     ~TickerProvider() override;

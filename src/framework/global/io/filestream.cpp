@@ -94,7 +94,7 @@ size_t FileStream::writeData(const uint8_t* data, size_t len)
     }
 
     const size_t at = pos();
-    const uint64_t offset = (at == m_streamPos) ? NO_STREAM_OFFSET : static_cast<uint64_t>(at);
+    const uint64_t offset = (at == m_streamPos) ? kNoStreamOffset : static_cast<uint64_t>(at);
     Ret ret = s->writeToStream(m_streamId, ByteArray::fromRawData(data, len), offset);
     if (!ret.success()) {
         setError(ret.code(), ret.text());

@@ -39,7 +39,7 @@ enum class OpenMode {
 using StreamId = int32_t;
 constexpr StreamId INVALID_STREAM_ID = -1;
 //! The offset that means "write where the stream stands".
-constexpr uint64_t NO_STREAM_OFFSET = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t kNoStreamOffset = std::numeric_limits<uint64_t>::max();
 
 // Every touch of the disk. Failures are Ret values with the codes of ioretcodes.h;
 // nothing throws.
@@ -55,7 +55,7 @@ public:
     //! readFile refuses larger files (1 GiB): a file is read whole into memory, and
     //! no score, font or settings file comes near this, while a file that reports a
     //! huge size (or a hostile one) must not make the process allocate it.
-    static constexpr uint64_t MAX_READ_FILE_SIZE = uint64_t(1) << 30;
+    static constexpr uint64_t kMaxReadFileSize = uint64_t(1) << 30;
 
     virtual ~IFileSystem() = default;
 
@@ -76,7 +76,7 @@ public:
     virtual Ret readFile(const path_t& filePath, ByteArray& data) const = 0;
     virtual Ret writeFile(const path_t& filePath, const ByteArray& data) = 0;
     virtual RetVal<StreamId> openStream(const path_t& filePath, OpenMode mode) = 0;
-    virtual Ret writeToStream(StreamId id, const ByteArray& data, uint64_t offset = NO_STREAM_OFFSET) = 0;
+    virtual Ret writeToStream(StreamId id, const ByteArray& data, uint64_t offset = kNoStreamOffset) = 0;
     virtual Ret closeStream(StreamId id) = 0;
     virtual path_t canonicalFilePath(const path_t& filePath) const = 0;
     virtual path_t absolutePath(const path_t& filePath) const = 0;

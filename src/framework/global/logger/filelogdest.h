@@ -14,9 +14,9 @@ class FileLogDest : public LogDest
 {
 public:
     //! The most a log file grows to, content it had before included.
-    static constexpr uint64_t MAX_FILE_SIZE = uint64_t(16) << 20;
+    static constexpr uint64_t kMaxFileSize = uint64_t(16) << 20;
 
-    FileLogDest(const std::string& path, const LogLayout& layout, uint64_t maxFileSize = MAX_FILE_SIZE);
+    FileLogDest(const std::string& path, const LogLayout& layout, uint64_t maxFileSize = kMaxFileSize);
     ~FileLogDest() override;
 
     std::string name() const override;
@@ -25,7 +25,7 @@ public:
 private:
     std::string m_path;
     std::ofstream m_file;
-    uint64_t m_maxFileSize = MAX_FILE_SIZE;
+    uint64_t m_maxFileSize = kMaxFileSize;
     uint64_t m_size = 0;
     bool m_full = false;
 };

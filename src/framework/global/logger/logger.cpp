@@ -11,10 +11,10 @@
 
 using namespace ivra::logger;
 
-const Type Logger::ERRR = "ERROR";
-const Type Logger::WARN = "WARN";
-const Type Logger::INFO = "INFO";
-const Type Logger::DEBG = "DEBUG";
+const Type Logger::kErrr = "ERROR";
+const Type Logger::kWarn = "WARN";
+const Type Logger::kInfo = "INFO";
+const Type Logger::kDebg = "DEBUG";
 
 namespace {
 // Statements run from other objects' destructors at exit may come after the
@@ -41,7 +41,7 @@ void Logger::setupDefault()
     clearDests();
     addDest(new ConsoleLogDest(LogLayout("${time} | ${type|5} | ${thread|15} | ${tag|15} | ${message}")));
     setLevel(Level::Normal);
-    setTypes({ ERRR, WARN, INFO, DEBG });
+    setTypes({ kErrr, kWarn, kInfo, kDebg });
     setIsCatchQtMsg(true);
 }
 
@@ -141,23 +141,23 @@ void Logger::logMsgHandler(QtMsgType type, const QMessageLogContext& context, co
 {
     Logger* logger = Logger::instance();
 
-    Type msgType = INFO;
+    Type msgType = kInfo;
     Color color = Color::Green;
     switch (type) {
     case QtDebugMsg:
         if (logger->level() < Level::Debug) {
             return;
         }
-        msgType = DEBG;
+        msgType = kDebg;
         color = Color::None;
         break;
     case QtWarningMsg:
-        msgType = WARN;
+        msgType = kWarn;
         color = Color::Yellow;
         break;
     case QtCriticalMsg:
     case QtFatalMsg:
-        msgType = ERRR;
+        msgType = kErrr;
         color = Color::Red;
         break;
     default:

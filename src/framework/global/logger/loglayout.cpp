@@ -9,15 +9,15 @@
 
 using namespace ivra::logger;
 
-static constexpr std::string_view DATETIME_PATTERN("${datetime}");
-static constexpr std::string_view TIME_PATTERN("${time}");
-static constexpr std::string_view TYPE_PATTERN("${type}");
-static constexpr std::string_view TAG_PATTERN("${tag}");
-static constexpr std::string_view THREAD_PATTERN("${thread}");
-static constexpr std::string_view MESSAGE_PATTERN("${message}");
+static constexpr std::string_view kDatetimePattern("${datetime}");
+static constexpr std::string_view kTimePattern("${time}");
+static constexpr std::string_view kTypePattern("${type}");
+static constexpr std::string_view kTagPattern("${tag}");
+static constexpr std::string_view kThreadPattern("${thread}");
+static constexpr std::string_view kMessagePattern("${message}");
 
-static constexpr std::string_view ALL_PATTERNS[] = {
-    DATETIME_PATTERN, TIME_PATTERN, TYPE_PATTERN, TAG_PATTERN, THREAD_PATTERN, MESSAGE_PATTERN
+static constexpr std::string_view kAllPatterns[] = {
+    kDatetimePattern, kTimePattern, kTypePattern, kTagPattern, kThreadPattern, kMessagePattern
 };
 
 LogLayout::LogLayout(const std::string& format)
@@ -28,7 +28,7 @@ LogLayout::LogLayout(const std::string& format)
 std::vector<LogLayout::PatternData> LogLayout::patterns(const std::string& format)
 {
     std::vector<PatternData> result;
-    for (const std::string_view& pattern : ALL_PATTERNS) {
+    for (const std::string_view& pattern : kAllPatterns) {
         PatternData p = parsePattern(format, pattern);
         if (p.index != std::string::npos) {
             result.push_back(std::move(p));
@@ -102,17 +102,17 @@ std::string LogLayout::output(const LogMsg& logMsg) const
 std::string LogLayout::formatPattern(const LogMsg& logMsg, const PatternData& p) const
 {
     std::string value;
-    if (p.pattern == DATETIME_PATTERN) {
+    if (p.pattern == kDatetimePattern) {
         value = formatDateTime(logMsg.datetime);
-    } else if (p.pattern == TIME_PATTERN) {
+    } else if (p.pattern == kTimePattern) {
         value = formatTime(logMsg.datetime.time);
-    } else if (p.pattern == TYPE_PATTERN) {
+    } else if (p.pattern == kTypePattern) {
         value = std::string(logMsg.type);
-    } else if (p.pattern == TAG_PATTERN) {
+    } else if (p.pattern == kTagPattern) {
         value = std::string(logMsg.tag);
-    } else if (p.pattern == THREAD_PATTERN) {
+    } else if (p.pattern == kThreadPattern) {
         value = formatThread(logMsg.thread);
-    } else if (p.pattern == MESSAGE_PATTERN) {
+    } else if (p.pattern == kMessagePattern) {
         value = logMsg.message;
     } else {
         value = std::string(p.pattern);

@@ -16,7 +16,7 @@ struct KnownInterface {
     constexpr std::string_view module() const { return moduleNameByQualifiedName(qualifiedName); }
 };
 
-inline constexpr KnownInterface KNOWN_INTERFACES[] = {
+inline constexpr KnownInterface kKnownInterfaces[] = {
     { "IAccessibilityConfiguration", "orva::accessibility::IAccessibilityConfiguration" },
     { "IAccessibilityController", "orva::accessibility::IAccessibilityController" },
     { "IActionsDispatcher", "orva::actions::IActionsDispatcher" },
@@ -85,13 +85,13 @@ inline constexpr KnownInterface KNOWN_INTERFACES[] = {
     { "orva::mi::IProjectProvider", "orva::mi::IProjectProvider" },
 };
 
-inline constexpr size_t KNOWN_INTERFACES_COUNT = sizeof(KNOWN_INTERFACES) / sizeof(KNOWN_INTERFACES[0]);
-static_assert(KNOWN_INTERFACES_COUNT == 66);
+inline constexpr size_t kKnownInterfacesCount = sizeof(kKnownInterfaces) / sizeof(kKnownInterfaces[0]);
+static_assert(kKnownInterfacesCount == 66);
 
 // The entry of an interface id, or null when the id is not declared in the system.
 constexpr const KnownInterface* knownInterface(std::string_view id)
 {
-    for (const KnownInterface& k : KNOWN_INTERFACES) {
+    for (const KnownInterface& k : kKnownInterfaces) {
         if (k.id == id) {
             return &k;
         }

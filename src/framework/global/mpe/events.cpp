@@ -15,11 +15,11 @@ int64_t orva::mpe::truncToInt64(double value)
         return 0;
     }
     // 2^63 is exact in double; anything at or beyond it does not fit.
-    constexpr double LIMIT = 9223372036854775808.0;
-    if (value >= LIMIT) {
+    constexpr double kLimit = 9223372036854775808.0;
+    if (value >= kLimit) {
         return std::numeric_limits<int64_t>::max();
     }
-    if (value <= -LIMIT) {
+    if (value <= -kLimit) {
         return std::numeric_limits<int64_t>::min();
     }
     return static_cast<int64_t>(value);
@@ -67,8 +67,8 @@ ValuesCurve<short> mpeScaledCurve(const ValuesCurve<short>& source, float s)
         ValuesCurve<short> result;
         bool used = false;
     };
-    constexpr size_t ENTRIES = 8;
-    thread_local Entry entries[ENTRIES];
+    constexpr size_t kEntries = 8;
+    thread_local Entry entries[kEntries];
     thread_local size_t next = 0;
 
     for (const Entry& e : entries) {
@@ -80,7 +80,7 @@ ValuesCurve<short> mpeScaledCurve(const ValuesCurve<short>& source, float s)
     ValuesCurve<short> result = source;
     mpeScaleCurve(result, s);
     Entry& e = entries[next];
-    next = (next + 1) % ENTRIES;
+    next = (next + 1) % kEntries;
     e.source = source;
     e.scale = s;
     e.result = result;
@@ -182,7 +182,7 @@ void ArticulationMap::preCalculateAverageData()
         // The amplitude is averaged over the entries that move the dynamic, the same ones
         // that divide it, so that it stays the peak of the averaged dynamic curve.
         const short amplitude = segment.dynamicOffsets.amplitudeValuePoint().second;
-        if (amplitude != NATURAL_DYNAMIC_LEVEL) {
+        if (amplitude != kNaturalDynamicLevel) {
             sum.amplitudeLevelSum += amplitude;
         }
         sumUpOffsets(segment, sum);
@@ -197,7 +197,7 @@ void ArticulationMap::sumUpOffsets(const ArticulationPatternSegment& segment, Pa
     const ValuesCurve<short>& pitchCurve = segment.pitchPattern.pitchOffsets;
     const short ad = dynamicCurve.amplitudeValuePoint().second;
     const short ap = pitchCurve.amplitudeValuePoint().second;
-    if (ad == NATURAL_DYNAMIC_LEVEL && ap == 0) {
+    if (ad == kNaturalDynamicLevel && ap == 0) {
         return;
     }
 
@@ -205,8 +205,8 @@ void ArticulationMap::sumUpOffsets(const ArticulationPatternSegment& segment, Pa
     // either curve and never passes the eleventh point.
     auto dyn = dynamicCurve.begin();
     auto pitch = pitchCurve.begin();
-    for (size_t i = 0; i < CURVE_POINTS && dyn != dynamicCurve.end() && pitch != pitchCurve.end(); ++i, ++dyn, ++pitch) {
-        if (ad != NATURAL_DYNAMIC_LEVEL) {
+    for (size_t i = 0; i < kCurvePoints && dyn != dynamicCurve.end() && pitch != pitchCurve.end(); ++i, ++dyn, ++pitch) {
+        if (ad != kNaturalDynamicLevel) {
             sum.dynamicOffsetSums[i] += dyn->second;
         }
         if (ap != 0) {
@@ -226,7 +226,7 @@ void ArticulationMap::calculateAverage(const ParamsSum& sum)
     int32_t cT = 0;
     for (const auto& pair : *this) {
         const ArticulationPatternSegment& segment = pair.second.appliedPatternSegment;
-        if (segment.dynamicOffsets.amplitudeValuePoint().second != NATURAL_DYNAMIC_LEVEL) {
+        if (segment.dynamicOffsets.amplitudeValuePoint().second != kNaturalDynamicLevel) {
             ++cD;
         }
         if (segment.pitchPattern.pitchOffsets.amplitudeValuePoint().second != 0) {
@@ -248,7 +248,7 @@ void ArticulationMap::calculateAverage(const ParamsSum& sum)
         m_averageAmplitudeLevel = static_cast<int16_t>(sum.amplitudeLevelSum / cD);
         m_averageDynamicRange = static_cast<int16_t>(sum.dynamicRangeSum / cD);
         auto& curve = m_averageDynamicOffsets.mutableData();
-        for (size_t i = 0; i < CURVE_POINTS; ++i) {
+        for (size_t i = 0; i < kCurvePoints; ++i) {
             curve[static_cast<percentage_t>(i * 1000)] = static_cast<short>(sum.dynamicOffsetSums[i] / cD);
         }
     } else {
@@ -260,7 +260,7 @@ void ArticulationMap::calculateAverage(const ParamsSum& sum)
     if (cP > 0) {
         m_averagePitchRange = static_cast<int16_t>(sum.pitchRangeSum / cP);
         auto& curve = m_averagePitchOffsets.mutableData();
-        for (size_t i = 0; i < CURVE_POINTS; ++i) {
+        for (size_t i = 0; i < kCurvePoints; ++i) {
             curve[static_cast<percentage_t>(i * 1000)] = static_cast<short>(sum.pitchOffsetSums[i] / cP);
         }
     } else {
@@ -318,7 +318,7 @@ void NoteEvent::setUp(float userVelocityFraction, const ValuesCurve<short>& pitc
     arr.actualTimestamp = arr.nominalTimestamp;
 
     // An infinite duration keeps its nominal timing: a share of it is not a length.
-    if (!articulations.empty() && arr.nominalDuration != INFINITE_DURATION) {
+    if (!articulations.empty() && arr.nominalDuration != kInfiniteDuration) {
         const float nominal = static_cast<float>(arr.nominalDuration);
         const float durationFactor = static_cast<float>(articulations.averageDurationFactor())
                                      / static_cast<float>(HUNDRED_PERCENT);
@@ -342,7 +342,7 @@ void NoteEvent::calculatePitchCurve(const ArticulationMap& articulations)
 {
     const int16_t range = articulations.averagePitchRange();
     // A range of one semitone is how the profiles' pitch curves are drawn: no scaling.
-    if (range == 0 || range == PITCH_LEVEL_STEP) {
+    if (range == 0 || range == kPitchLevelStep) {
         m_pitchCtx.pitchCurve = articulations.averagePitchOffsets();
         return;
     }
@@ -358,7 +358,7 @@ void NoteEvent::calculateExpressionCurve(const ArticulationMap& articulations, f
 
     const int16_t amplitude = articulations.averageAmplitudeLevel();
     const int16_t range = std::max<int16_t>(articulations.averageDynamicRange(), 500);
-    const float steps = static_cast<float>(amplitude - NATURAL_DYNAMIC_LEVEL) / 500.f;
+    const float steps = static_cast<float>(amplitude - kNaturalDynamicLevel) / 500.f;
     const int16_t target = static_cast<int16_t>(truncToInt64(steps * static_cast<float>(range))
                                                  + m_expressionCtx.nominalDynamicLevel);
 

@@ -22,7 +22,7 @@
 namespace orva::mpe {
 //! Microseconds from the start of the performance, repeats unrolled.
 using timestamp_t = int64_t;
-//! Microseconds; INFINITE_DURATION stands for a length without end.
+//! Microseconds; kInfiniteDuration stands for a length without end.
 using duration_t = int64_t;
 using usecs_t = int64_t;
 //! Loudness: 5000 is the natural level, ordinary dynamics lie 500 apart.
@@ -35,10 +35,10 @@ using layer_idx_t = uint64_t;
 using voice_layer_idx_t = uint8_t;
 using staff_layer_idx_t = uint16_t;
 
-constexpr duration_t INFINITE_DURATION = std::numeric_limits<duration_t>::max();
+constexpr duration_t kInfiniteDuration = std::numeric_limits<duration_t>::max();
 constexpr percentage_t HUNDRED_PERCENT = 10000;
-constexpr dynamic_level_t NATURAL_DYNAMIC_LEVEL = 5000;
-constexpr pitch_level_t PITCH_LEVEL_STEP = 50;
+constexpr dynamic_level_t kNaturalDynamicLevel = 5000;
+constexpr pitch_level_t kPitchLevelStep = 50;
 
 //! A float or double truncated toward zero into 64 bits: NaN gives 0, values beyond the
 //! range give its ends (a plain cast would be undefined there).
@@ -132,7 +132,7 @@ public:
         int32_t dynamicOffsetSums[11] = {};
     };
 
-    static constexpr size_t CURVE_POINTS = 11;
+    static constexpr size_t kCurvePoints = 11;
 
     //! Changes the share of one articulation and averages again; an absent type is ignored.
     void updateOccupiedRange(ArticulationType type, percentage_t from, percentage_t to);

@@ -7,7 +7,7 @@ using namespace orva;
 using namespace orva::mpe;
 
 namespace {
-const std::pair<SoundId, const char*> MPE_ID_LIST[] = {
+const std::pair<SoundId, const char*> kMpeIdList[] = {
     { SoundId::Undefined, "undefined" },
     { SoundId::Unknown, "unknown" },
     { SoundId::Accordion, "accordion" },
@@ -242,7 +242,7 @@ const std::pair<SoundId, const char*> MPE_ID_LIST[] = {
     { SoundId::Last, "last" },
 };
 
-const std::pair<SoundCategory, const char*> MPE_CATEGORY_LIST[] = {
+const std::pair<SoundCategory, const char*> kMpeCategoryList[] = {
     { SoundCategory::Keyboards, "keyboards" },
     { SoundCategory::Strings, "strings" },
     { SoundCategory::Winds, "winds" },
@@ -251,7 +251,7 @@ const std::pair<SoundCategory, const char*> MPE_CATEGORY_LIST[] = {
     { SoundCategory::Last, "last" },
 };
 
-const std::pair<SoundSubCategory, const char*> MPE_SUBCATEGORY_LIST[] = {
+const std::pair<SoundSubCategory, const char*> kMpeSubcategoryList[] = {
     { SoundSubCategory::Undefined, "undefined" },
     { SoundSubCategory::Unknown, "unknown" },
     { SoundSubCategory::English, "english" },
@@ -421,19 +421,19 @@ std::unordered_map<E, String> mpeMakeTable(const std::pair<E, const char*> (&lis
 // Built once; never changed afterwards, so lookups from any thread are safe.
 const std::unordered_map<SoundId, String>& mpeIdStrings()
 {
-    static const std::unordered_map<SoundId, String> table = mpeMakeTable(MPE_ID_LIST);
+    static const std::unordered_map<SoundId, String> table = mpeMakeTable(kMpeIdList);
     return table;
 }
 
 const std::unordered_map<SoundCategory, String>& mpeCategoryStrings()
 {
-    static const std::unordered_map<SoundCategory, String> table = mpeMakeTable(MPE_CATEGORY_LIST);
+    static const std::unordered_map<SoundCategory, String> table = mpeMakeTable(kMpeCategoryList);
     return table;
 }
 
 const std::unordered_map<SoundSubCategory, String>& mpeSubCategoryStrings()
 {
-    static const std::unordered_map<SoundSubCategory, String> table = mpeMakeTable(MPE_SUBCATEGORY_LIST);
+    static const std::unordered_map<SoundSubCategory, String> table = mpeMakeTable(kMpeSubcategoryList);
     return table;
 }
 
@@ -466,10 +466,10 @@ const String& orva::mpe::soundIdToString(SoundId id)
 
 const String& orva::mpe::soundCategoryToString(SoundCategory category)
 {
-    static const String UNDEFINED_SUBCATEGORY_STR = String::fromAscii("undefined");
+    static const String kUndefinedSubcategoryStr = String::fromAscii("undefined");
     const auto& table = mpeCategoryStrings();
     auto it = table.find(category);
-    return it != table.end() ? it->second : UNDEFINED_SUBCATEGORY_STR;
+    return it != table.end() ? it->second : kUndefinedSubcategoryStr;
 }
 
 const String& orva::mpe::soundSubCategoryToString(const SoundSubCategory& subCategory)

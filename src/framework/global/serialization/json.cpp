@@ -200,8 +200,8 @@ void printIndent(int level, std::string& out)
 void print(const Pico& v, int indent, size_t depth, std::string& out)
 {
     const bool container = v.is<picojson::array>() || v.is<picojson::object>();
-    if (container && depth >= JsonDocument::MAX_DEPTH) {
-        LOG_ERROR() << "JSON nested deeper than " << JsonDocument::MAX_DEPTH << " levels: printed as null";
+    if (container && depth >= JsonDocument::kMaxDepth) {
+        LOG_ERROR() << "JSON nested deeper than " << JsonDocument::kMaxDepth << " levels: printed as null";
         out += "null";
         return;
     }
@@ -379,7 +379,7 @@ public:
 private:
     bool enter()
     {
-        if (m_state->depth >= JsonDocument::MAX_DEPTH) {
+        if (m_state->depth >= JsonDocument::kMaxDepth) {
             m_state->tooDeep = true;
             return false;
         }
@@ -413,7 +413,7 @@ std::string parseError(const char* begin, const char* pos, const char* end, cons
 {
     const std::string line = std::to_string(lineAt(begin, pos));
     if (state.tooDeep) {
-        return "syntax error at line " + line + ": nested deeper than " + std::to_string(JsonDocument::MAX_DEPTH)
+        return "syntax error at line " + line + ": nested deeper than " + std::to_string(JsonDocument::kMaxDepth)
                + " levels";
     }
     return "syntax error at line " + line + " near: " + restOfLine(pos, end);

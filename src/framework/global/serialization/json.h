@@ -185,7 +185,7 @@ public:
 
     //! Objects and arrays nested deeper fail to parse, and print as null, so that
     //! what is printed reads back.
-    static constexpr size_t MAX_DEPTH = 100;
+    static constexpr size_t kMaxDepth = 100;
 
     JsonDocument(std::shared_ptr<JsonData> data = nullptr);
     JsonDocument(const JsonObject& obj);
@@ -200,7 +200,7 @@ public:
     //! numbers with up to six decimals.
     ByteArray toJson(Format format = Format::Indented) const;
     //! One value, then only whitespace. Invalid UTF-8 anywhere, nesting deeper than
-    //! MAX_DEPTH and numbers beyond the double range fail. On failure *err (when given)
+    //! kMaxDepth and numbers beyond the double range fail. On failure *err (when given)
     //! receives a text naming the line ("syntax error at line N near: ...", "invalid
     //! UTF-8 at line N, byte M") and the document holds what was parsed up to the
     //! error; on success *err is left alone.

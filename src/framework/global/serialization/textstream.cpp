@@ -25,7 +25,7 @@ void appendInteger(TextStream& ts, T v)
 TextStream::TextStream(io::IODevice* device)
     : m_device(device)
 {
-    m_buf.reserve(BUFFER_SIZE);
+    m_buf.reserve(kBufferSize);
 }
 
 TextStream::~TextStream()
@@ -81,7 +81,7 @@ void TextStream::flush()
 
 void TextStream::flushIfFull()
 {
-    if (m_buf.size() <= BUFFER_SIZE) {
+    if (m_buf.size() <= kBufferSize) {
         return;
     }
     if (canWrite()) {

@@ -27,7 +27,7 @@ class String;
 class TextStream
 {
 public:
-    static constexpr size_t BUFFER_SIZE = 16 * 1024;
+    static constexpr size_t kBufferSize = 16 * 1024;
 
     explicit TextStream(io::IODevice* device = nullptr);
     virtual ~TextStream();

@@ -21,9 +21,9 @@ namespace {
 // CDATA, comments, escapes, end-of-line normalisation, attribute whitespace
 // conversion, the declaration and the DOCTYPE; no processing instructions and no
 // whitespace-only text.
-constexpr unsigned int PARSE_OPTIONS = pugi::parse_cdata | pugi::parse_comments | pugi::parse_escapes | pugi::parse_eol
+constexpr unsigned int kParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_escapes | pugi::parse_eol
                                        | pugi::parse_wconv_attribute | pugi::parse_declaration | pugi::parse_doctype;
-static_assert(PARSE_OPTIONS == 0x376);
+static_assert(kParseOptions == 0x376);
 
 const char* readerStatusDescription(int status)
 {
@@ -113,7 +113,7 @@ public:
             bool overflow = false;
             std::string expanded = expand(e.value, r + 1, overflow);
             memo += expanded.size();
-            if (overflow || memo > MEMO_BUDGET) {
+            if (overflow || memo > kMemoBudget) {
                 e.overflow = true;
             } else {
                 e.expanded = std::move(expanded);
@@ -155,12 +155,12 @@ public:
                 out.append(text.substr(i, stop + 1 - i));
             }
             i = stop + 1;
-            if (out.size() > XmlStreamReader::MAX_EXPANDED_TEXT) {
+            if (out.size() > XmlStreamReader::kMaxExpandedText) {
                 overflow = true;
                 return std::string();
             }
         }
-        if (out.size() > XmlStreamReader::MAX_EXPANDED_TEXT) {
+        if (out.size() > XmlStreamReader::kMaxExpandedText) {
             overflow = true;
             return std::string();
         }
@@ -169,7 +169,7 @@ public:
 
 private:
     // All expanded replacement texts together: beyond it, entities count as too large.
-    static constexpr size_t MEMO_BUDGET = 8 * XmlStreamReader::MAX_EXPANDED_TEXT;
+    static constexpr size_t kMemoBudget = 8 * XmlStreamReader::kMaxExpandedText;
 
     struct Entity {
         std::string value;
@@ -292,7 +292,7 @@ void XmlStreamReader::setData(const ByteArray& data)
         break;
     }
 
-    const pugi::xml_parse_result result = m_xml->doc.load_buffer(utf8.constData(), utf8.size(), PARSE_OPTIONS,
+    const pugi::xml_parse_result result = m_xml->doc.load_buffer(utf8.constData(), utf8.size(), kParseOptions,
                                                                  pugi::encoding_auto);
     m_xml->status = result.status;
     m_xml->offset = result.offset;
@@ -580,8 +580,8 @@ void XmlStreamReader::tryParseEntity(Xml* xml)
                 malformedReported = true;
                 LOG_WARN() << "Ignoring malformed ENTITY: " << t.substr(0, 200);
             }
-        } else if (++count > MAX_ENTITY_DECLARATIONS) {
-            LOG_ERROR() << "more than " << MAX_ENTITY_DECLARATIONS << " entity declarations: the rest are ignored";
+        } else if (++count > kMaxEntityDeclarations) {
+            LOG_ERROR() << "more than " << kMaxEntityDeclarations << " entity declarations: the rest are ignored";
             xml->customErr = String(u"too many entity declarations");
             break;
         } else {

@@ -20,9 +20,9 @@ namespace orva {
 // Entities declared in the DOCTYPE are expanded in texts (not in attribute values
 // or raw views), in one pass over the text; a replacement text is expanded by the
 // entities whose reference form sorts after its own. Expansion is bounded: a text
-// that would grow past MAX_EXPANDED_TEXT is left unexpanded and the reader raises an
+// that would grow past kMaxExpandedText is left unexpanded and the reader raises an
 // error, so nested declarations cannot blow up memory. A DOCTYPE that declares more
-// than MAX_ENTITY_DECLARATIONS entities raises an error and the rest are ignored.
+// than kMaxEntityDeclarations entities raises an error and the rest are ignored.
 // External entities are never fetched.
 class XmlStreamReader
 {
@@ -51,8 +51,8 @@ public:
         String value;
     };
 
-    static constexpr size_t MAX_EXPANDED_TEXT = 1 << 20;
-    static constexpr size_t MAX_ENTITY_DECLARATIONS = 1024;
+    static constexpr size_t kMaxExpandedText = 1 << 20;
+    static constexpr size_t kMaxEntityDeclarations = 1024;
 
     XmlStreamReader();
     explicit XmlStreamReader(io::IODevice* device);

@@ -10,7 +10,7 @@
 using namespace orva;
 
 namespace {
-constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 void appendUtf8(std::string& out, char32_t c)
 {
@@ -58,24 +58,24 @@ char32_t nextCodePoint(std::string_view s, size_t& i)
         min = 0x10000;
     } else {
         ++i;
-        return REPLACEMENT_CHARACTER;
+        return kReplacementCharacter;
     }
 
     if (i + len > s.size()) {
         ++i;
-        return REPLACEMENT_CHARACTER;
+        return kReplacementCharacter;
     }
     for (size_t k = 1; k < len; ++k) {
         const unsigned char b = static_cast<unsigned char>(s[i + k]);
         if ((b & 0xC0) != 0x80) {
             ++i;
-            return REPLACEMENT_CHARACTER;
+            return kReplacementCharacter;
         }
         cp = (cp << 6) | (b & 0x3F);
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         ++i;
-        return REPLACEMENT_CHARACTER;
+        return kReplacementCharacter;
     }
     i += len;
     return cp;
@@ -96,7 +96,7 @@ std::string firstWord(const String& s)
     return space == std::string::npos ? text : text.substr(0, space);
 }
 
-const std::string INDENT(256, ' ');
+const std::string kIndent(256, ' ');
 }
 
 struct XmlStreamWriter::Impl {
@@ -141,8 +141,8 @@ void XmlStreamWriter::writeIndent()
 {
     size_t n = m_impl->stack.size() * 2;
     while (n) {
-        const size_t chunk = std::min(n, INDENT.size());
-        m_impl->stream.write(INDENT.data(), chunk);
+        const size_t chunk = std::min(n, kIndent.size());
+        m_impl->stream.write(kIndent.data(), chunk);
         n -= chunk;
     }
 }
@@ -353,7 +353,7 @@ std::string XmlStreamWriter::escapeCodePoint(char32_t c)
         return std::string();
     }
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        c = REPLACEMENT_CHARACTER;
+        c = kReplacementCharacter;
     }
     std::string out;
     appendUtf8(out, c);

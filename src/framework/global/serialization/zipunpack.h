@@ -28,10 +28,10 @@ public:
 
     //! 2 GiB: twice the largest entry the reader extracts, and far beyond any score
     //! with its parts and images, yet a bound on how much disk a hostile archive fills.
-    static constexpr uint64_t DEFAULT_OUTPUT_BUDGET = uint64_t(2) << 30;
+    static constexpr uint64_t kDefaultOutputBudget = uint64_t(2) << 30;
 
     //! Stops at the first failure; an archive that cannot be read is a failure.
     static Ret unpack(const io::path_t& zipPath, const io::path_t& dirPath,
-                      uint64_t outputBudget = DEFAULT_OUTPUT_BUDGET);
+                      uint64_t outputBudget = kDefaultOutputBudget);
 };
 }

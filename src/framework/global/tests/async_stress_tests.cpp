@@ -15,17 +15,17 @@
 using namespace ivra::async;
 
 namespace {
-constexpr int SENDERS = 3;
-constexpr int RECEIVER_THREADS = 3;
-constexpr auto RUN_TIME = std::chrono::milliseconds(400);
-constexpr uint32_t ALIVE = 0xA11CEu;
+constexpr int kSenders = 3;
+constexpr int kReceiverThreads = 3;
+constexpr auto kRunTime = std::chrono::milliseconds(400);
+constexpr uint32_t kAlive = 0xA11CEu;
 
 std::atomic<int> g_deadCalls { 0 };
 
 // A receiver that notices any call made after its destruction began.
 struct CheckedReceiver : public Asyncable {
-    std::atomic<uint32_t> magic { ALIVE };
-    std::array<int, SENDERS> lastSeq {};
+    std::atomic<uint32_t> magic { kAlive };
+    std::array<int, kSenders> lastSeq {};
     std::atomic<int> outOfOrder { 0 };
     std::atomic<int> received { 0 };
 
@@ -40,7 +40,7 @@ struct CheckedReceiver : public Asyncable {
 
     void onMessage(int sender, int seq)
     {
-        if (magic.load() != ALIVE) {
+        if (magic.load() != kAlive) {
             ++g_deadCalls;
             return;
         }
@@ -53,7 +53,7 @@ struct CheckedReceiver : public Asyncable {
 
     void onDeferred()
     {
-        if (magic.load() != ALIVE) {
+        if (magic.load() != kAlive) {
             ++g_deadCalls;
         }
     }
@@ -67,7 +67,7 @@ TEST(AsyncStressTests, senders_and_changing_receivers_race_safely)
 {
     g_deadCalls = 0;
     Channel<int, int> ch;
-    const auto deadline = std::chrono::steady_clock::now() + RUN_TIME;
+    const auto deadline = std::chrono::steady_clock::now() + kRunTime;
     std::atomic<bool> sendersDone { false };
     std::atomic<long> sent { 0 };
     std::atomic<long> received { 0 };
@@ -78,7 +78,7 @@ TEST(AsyncStressTests, senders_and_changing_receivers_race_safely)
     std::vector<std::unique_ptr<CheckedReceiver> > grave;
 
     std::vector<std::thread> threads;
-    for (int s = 0; s < SENDERS; ++s) {
+    for (int s = 0; s < kSenders; ++s) {
         threads.emplace_back([&, s]() {
             int seq = 0;
             while (std::chrono::steady_clock::now() < deadline) {
@@ -91,7 +91,7 @@ TEST(AsyncStressTests, senders_and_changing_receivers_race_safely)
         });
     }
 
-    for (int r = 0; r < RECEIVER_THREADS; ++r) {
+    for (int r = 0; r < kReceiverThreads; ++r) {
         threads.emplace_back([&, r]() {
             int round = 0;
             while (!sendersDone.load()) {
@@ -129,11 +129,11 @@ TEST(AsyncStressTests, senders_and_changing_receivers_race_safely)
         }
     });
 
-    for (int s = 0; s < SENDERS; ++s) {
+    for (int s = 0; s < kSenders; ++s) {
         threads[s].join();
     }
     sendersDone = true;
-    for (size_t i = SENDERS; i < threads.size(); ++i) {
+    for (size_t i = kSenders; i < threads.size(); ++i) {
         threads[i].join();
     }
     destroyer.join();

@@ -22,7 +22,7 @@ void expectRect(const RectF& r, double x, double y, double w, double h)
 
 TEST(GeometryTests, epsilon_is_two_ulps_above_1e7)
 {
-    EXPECT_EQ(GEOMETRY_EPSILON, std::nextafter(std::nextafter(1e-7, 1.0), 1.0));
+    EXPECT_EQ(kGeometryEpsilon, std::nextafter(std::nextafter(1e-7, 1.0), 1.0));
 }
 
 TEST(GeometryTests, point_arithmetic_replaces_non_finite_results_by_zero)

@@ -88,13 +88,13 @@ TEST(IdTests, uuid_text_form_and_uniqueness)
 
 TEST(IdTests, uuid_gen_is_safe_from_several_threads)
 {
-    constexpr int THREADS = 4;
-    constexpr int PER_THREAD = 500;
-    std::vector<std::vector<std::string> > results(THREADS);
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 500;
+    std::vector<std::vector<std::string> > results(kThreads);
     std::vector<std::thread> threads;
-    for (int t = 0; t < THREADS; ++t) {
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&results, t] {
-            for (int i = 0; i < PER_THREAD; ++i) {
+            for (int i = 0; i < kPerThread; ++i) {
                 results[t].push_back(Uuid::gen());
             }
         });
@@ -110,5 +110,5 @@ TEST(IdTests, uuid_gen_is_safe_from_several_threads)
             all.insert(s);
         }
     }
-    EXPECT_EQ(all.size(), size_t(THREADS * PER_THREAD));
+    EXPECT_EQ(all.size(), size_t(kThreads * kPerThread));
 }

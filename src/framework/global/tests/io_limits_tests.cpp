@@ -44,7 +44,7 @@ TEST(IoLimitsTests, file_larger_than_the_read_limit_is_refused)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(static_cast<qint64>(IFileSystem::MAX_READ_FILE_SIZE) + 1));
+        ASSERT_TRUE(f.resize(static_cast<qint64>(IFileSystem::kMaxReadFileSize) + 1));
     }
 
     auto fs = ivra::modularity::globalIoc()->resolve<IFileSystem>("tests", "");

@@ -133,10 +133,10 @@ TEST(IocTests, interface_id_and_module_come_from_the_declaration)
 
 TEST(IocTests, known_interface_list_has_every_id_once_with_its_module)
 {
-    EXPECT_EQ(KNOWN_INTERFACES_COUNT, 66u);
+    EXPECT_EQ(kKnownInterfacesCount, 66u);
     std::set<std::string_view> ids;
     std::set<std::string_view> modules;
-    for (const KnownInterface& k : KNOWN_INTERFACES) {
+    for (const KnownInterface& k : kKnownInterfaces) {
         EXPECT_TRUE(ids.insert(k.id).second) << k.id;
         modules.insert(k.module());
     }

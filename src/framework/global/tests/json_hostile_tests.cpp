@@ -15,7 +15,7 @@ using namespace orva;
 
 namespace {
 // The nesting limit chosen for documents: objects and arrays both count.
-constexpr size_t LIMIT = 100;
+constexpr size_t kLimit = 100;
 
 std::string nestedArrays(size_t depth)
 {
@@ -49,11 +49,11 @@ std::string jsonText(const ByteArray& b)
 TEST(JsonLimitsTests, nesting_beyond_the_limit_is_a_parse_error)
 {
     std::string mixed;
-    for (size_t i = 0; i < LIMIT / 2; ++i) {
+    for (size_t i = 0; i < kLimit / 2; ++i) {
         mixed += "[{\"a\":";
     }
     mixed += "0";
-    for (size_t i = 0; i < LIMIT / 2; ++i) {
+    for (size_t i = 0; i < kLimit / 2; ++i) {
         mixed += "}]";
     }
 
@@ -63,10 +63,10 @@ TEST(JsonLimitsTests, nesting_beyond_the_limit_is_a_parse_error)
         const char* label;
     };
     const Case cases[] = {
-        { nestedArrays(LIMIT), true, "arrays at the limit" },
-        { nestedArrays(LIMIT + 1), false, "arrays one deeper" },
-        { nestedObjects(LIMIT), true, "objects at the limit" },
-        { nestedObjects(LIMIT + 1), false, "objects one deeper" },
+        { nestedArrays(kLimit), true, "arrays at the limit" },
+        { nestedArrays(kLimit + 1), false, "arrays one deeper" },
+        { nestedObjects(kLimit), true, "objects at the limit" },
+        { nestedObjects(kLimit + 1), false, "objects one deeper" },
         { mixed, true, "objects and arrays alternating, at the limit" },
         { "[" + mixed + "]", false, "objects and arrays alternating, one deeper" },
         { nestedObjects(200000), false, "objects 200000 deep" },
@@ -84,7 +84,7 @@ TEST(JsonLimitsTests, nesting_beyond_the_limit_is_a_parse_error)
     // Siblings do not add up: only nesting counts.
     std::string wide = "[";
     for (int i = 0; i < 2000; ++i) {
-        wide += (i ? "," : "") + nestedArrays(LIMIT - 1);
+        wide += (i ? "," : "") + nestedArrays(kLimit - 1);
     }
     wide += "]";
     EXPECT_EQ(parseError(wide), "");
@@ -151,13 +151,13 @@ TEST(JsonLimitsTests, printing_keeps_to_what_parsing_accepts)
 
     // Nesting built deeper than a parse accepts is cut at the limit, printed as null.
     JsonArray deep;
-    for (size_t i = 0; i < LIMIT + 10; ++i) {
+    for (size_t i = 0; i < kLimit + 10; ++i) {
         JsonArray outer;
         outer.append(deep);
         deep = outer;
     }
     const std::string text = jsonText(JsonDocument(deep).toJson(JsonDocument::Format::Compact));
-    EXPECT_EQ(text, std::string(LIMIT, '[') + "null" + std::string(LIMIT, ']'));
+    EXPECT_EQ(text, std::string(kLimit, '[') + "null" + std::string(kLimit, ']'));
     EXPECT_EQ(parseError(text), "");
 }
 
@@ -170,7 +170,7 @@ TEST(JsonLimitsTests, configuration_reader_refuses_a_document_nested_too_deep)
     EXPECT_TRUE(ConfigReader::read(deep).empty());
 
     const io::path_t limit(dir.filePath("limit.json"));
-    ASSERT_TRUE(io::File::writeFile(limit, ByteArray(nestedObjects(LIMIT).c_str())).success());
+    ASSERT_TRUE(io::File::writeFile(limit, ByteArray(nestedObjects(kLimit).c_str())).success());
     const ConfigReader::Config config = ConfigReader::read(limit);
     ASSERT_EQ(config.size(), 1u);
     Val v = config.at("k");
@@ -180,6 +180,6 @@ TEST(JsonLimitsTests, configuration_reader_refuses_a_document_nested_too_deep)
         v = inner;
         ++depth;
     }
-    EXPECT_EQ(depth, LIMIT);
+    EXPECT_EQ(depth, kLimit);
     EXPECT_DOUBLE_EQ(v.toDouble(), 1.0);
 }

@@ -237,7 +237,7 @@ TEST(JsonTests, parsing_selected_root_members)
         { "{\"keep\": 1, \"skip\": [1, 2}", "syntax error at line 1 near: ", "broken dropped member" },
         { "{\"skip\": [1e999], \"keep\": 1}", "syntax error: number out of range", "number beyond double" },
         { "{\"skip\": \"\\q\"}", "syntax error at line 1 near: ", "bad escape in a dropped string" },
-        { "{\"skip\": " + std::string(JsonDocument::MAX_DEPTH, '[') + std::string(JsonDocument::MAX_DEPTH, ']') + "}",
+        { "{\"skip\": " + std::string(JsonDocument::kMaxDepth, '[') + std::string(JsonDocument::kMaxDepth, ']') + "}",
           "syntax error at line 1: nested deeper than", "too deep" },
     };
     for (const Case& c : failures) {

@@ -23,12 +23,12 @@ ValuesCurve<short> mpeCurve(short value, short peak)
 }
 
 ArticulationPattern mpePattern(percentage_t durationFactor, percentage_t timestampOffset,
-                               short dynamicPeak = NATURAL_DYNAMIC_LEVEL, short pitchPeak = 0)
+                               short dynamicPeak = kNaturalDynamicLevel, short pitchPeak = 0)
 {
     ArticulationPatternSegment segment;
     segment.durationFactor = durationFactor;
     segment.timestampOffset = timestampOffset;
-    segment.dynamicOffsets = mpeCurve(NATURAL_DYNAMIC_LEVEL, dynamicPeak);
+    segment.dynamicOffsets = mpeCurve(kNaturalDynamicLevel, dynamicPeak);
     segment.pitchPattern.pitchOffsets = mpeCurve(0, pitchPeak);
     ArticulationPattern pattern;
     pattern[0] = segment;
@@ -48,7 +48,7 @@ void mpeAdd(ArticulationMap& map, ArticulationType type, const ArticulationPatte
 }
 
 NoteEvent mpeNote(const ArticulationMap& map, timestamp_t timestamp = 0, duration_t duration = 1000000,
-                  dynamic_level_t level = NATURAL_DYNAMIC_LEVEL, float userVelocity = 0.f)
+                  dynamic_level_t level = kNaturalDynamicLevel, float userVelocity = 0.f)
 {
     return NoteEvent(timestamp, duration, 0, 0, 2400, level, map, 2.0, userVelocity, ValuesCurve<short>());
 }
@@ -146,7 +146,7 @@ TEST(MpeArticulationTests, averages_of_several_articulations_count_only_those_th
     loud.preCalculateAverageData();
     EXPECT_EQ(loud.averageAmplitudeLevel(), 6000);
     EXPECT_EQ(loud.averageDynamicOffsets().find(5000)->second, 6000);
-    EXPECT_EQ(loud.averageDynamicOffsets().find(0)->second, NATURAL_DYNAMIC_LEVEL);
+    EXPECT_EQ(loud.averageDynamicOffsets().find(0)->second, kNaturalDynamicLevel);
 
     // An entry without a dynamic curve counts (its amplitude 0 is not natural) yet adds no point.
     ArticulationMap withEmpty;
@@ -205,9 +205,9 @@ TEST(MpeArticulationTests, an_infinite_duration_keeps_the_nominal_timestamp_and_
     ArticulationMap map;
     mpeAdd(map, ArticulationType::Staccato, mpePattern(5000, 1000));
     map.preCalculateAverageData();
-    const NoteEvent event = mpeNote(map, 700, INFINITE_DURATION);
+    const NoteEvent event = mpeNote(map, 700, kInfiniteDuration);
     EXPECT_EQ(event.arrangementCtx().actualTimestamp, 700);
-    EXPECT_EQ(event.arrangementCtx().actualDuration, INFINITE_DURATION);
+    EXPECT_EQ(event.arrangementCtx().actualDuration, kInfiniteDuration);
 }
 
 TEST(MpeArticulationTests, the_pitch_curve_scales_by_the_range_in_hundreds_and_a_semitone_needs_none)
@@ -219,7 +219,7 @@ TEST(MpeArticulationTests, the_pitch_curve_scales_by_the_range_in_hundreds_and_a
     const Case cases[] = { { 0, 3 }, { 50, 3 }, { 100, 3 }, { 150, 5 }, { 200, 6 } };
     for (const Case& c : cases) {
         ArticulationMap map;
-        mpeAdd(map, ArticulationType::ContinuousGlissando, mpePattern(HUNDRED_PERCENT, 0, NATURAL_DYNAMIC_LEVEL, 3),
+        mpeAdd(map, ArticulationType::ContinuousGlissando, mpePattern(HUNDRED_PERCENT, 0, kNaturalDynamicLevel, 3),
                c.range);
         map.preCalculateAverageData();
         const NoteEvent event = mpeNote(map);
@@ -228,10 +228,10 @@ TEST(MpeArticulationTests, the_pitch_curve_scales_by_the_range_in_hundreds_and_a
 
     // A given pitch curve is taken as it is.
     ArticulationMap map;
-    mpeAdd(map, ArticulationType::ContinuousGlissando, mpePattern(HUNDRED_PERCENT, 0, NATURAL_DYNAMIC_LEVEL, 3), 200);
+    mpeAdd(map, ArticulationType::ContinuousGlissando, mpePattern(HUNDRED_PERCENT, 0, kNaturalDynamicLevel, 3), 200);
     map.preCalculateAverageData();
     const ValuesCurve<short> given { { 0, 0 }, { 10000, 77 } };
-    const NoteEvent event(0, 1000, 0, 0, 2400, NATURAL_DYNAMIC_LEVEL, map, 2.0, 0.f, given);
+    const NoteEvent event(0, 1000, 0, 0, 2400, kNaturalDynamicLevel, map, 2.0, 0.f, given);
     EXPECT_TRUE(event.pitchCtx().pitchCurve.isSharedWith(given));
 }
 

@@ -33,9 +33,9 @@ std::string document(const std::string& subset, const std::string& body)
 TEST(XmlEntitiesTests, declarations_beyond_the_cap_raise_an_error)
 {
     // 1024 declarations are read; the next one raises an error and is ignored.
-    constexpr size_t CAP = 1024;
+    constexpr size_t kCap = 1024;
     std::string subset;
-    for (size_t i = 0; i <= CAP; ++i) {
+    for (size_t i = 0; i <= kCap; ++i) {
         subset += "<!ENTITY e" + std::to_string(i) + " \"v" + std::to_string(i) + "\">";
     }
     R reader(xmlBytes(document(subset, "&e0; &e1023; &e1024;")));
@@ -44,7 +44,7 @@ TEST(XmlEntitiesTests, declarations_beyond_the_cap_raise_an_error)
     EXPECT_EQ(reader.errorString().toStdString(), "too many entity declarations");
 
     std::string atCap;
-    for (size_t i = 0; i < CAP; ++i) {
+    for (size_t i = 0; i < kCap; ++i) {
         atCap += "<!ENTITY e" + std::to_string(i) + " \"v\">";
     }
     R fine(xmlBytes(document(atCap, "&e5;")));

@@ -258,7 +258,7 @@ TEST(XmlStreamReaderTests, entity_expansion_is_bounded)
     R bomb(bytes("<?xml version=\"1.0\"?>" + reversed + "<r>&z0;</r>"));
     ASSERT_TRUE(bomb.readNextStartElement());
     const String bombText = bomb.readText();
-    EXPECT_LE(bombText.size(), R::MAX_EXPANDED_TEXT);
+    EXPECT_LE(bombText.size(), R::kMaxExpandedText);
     EXPECT_TRUE(bomb.isError());
     EXPECT_EQ(bomb.errorString().toStdString(), "entity expansion limit exceeded");
 }

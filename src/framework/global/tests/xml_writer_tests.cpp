@@ -66,19 +66,19 @@ TEST(TextStreamTests, buffered_until_more_than_sixteen_kilobytes)
     dev.open(io::IODevice::WriteOnly);
     {
         TextStream ts(&dev);
-        const std::string block(TextStream::BUFFER_SIZE, 'a');
+        const std::string block(TextStream::kBufferSize, 'a');
         ts << std::string_view(block);
         EXPECT_TRUE(dev.writes.empty());
         ts << 'b';
         ASSERT_EQ(dev.writes.size(), 1u);
-        EXPECT_EQ(dev.writes[0], TextStream::BUFFER_SIZE + 1);
+        EXPECT_EQ(dev.writes[0], TextStream::kBufferSize + 1);
 
         ts << "tail";
         EXPECT_EQ(dev.writes.size(), 1u);
     }
     ASSERT_EQ(dev.writes.size(), 2u) << "the destructor writes the rest";
     EXPECT_EQ(dev.writes[1], 4u);
-    EXPECT_EQ(dev.data.size(), TextStream::BUFFER_SIZE + 5);
+    EXPECT_EQ(dev.data.size(), TextStream::kBufferSize + 5);
 }
 
 TEST(TextStreamTests, numbers_are_written_the_same_in_every_locale)
@@ -273,7 +273,7 @@ TEST(XmlStreamWriterTests, large_documents_reach_the_device_in_blocks)
     }
     ASSERT_GT(dev.writes.size(), 1u);
     for (size_t i = 0; i + 1 < dev.writes.size(); ++i) {
-        EXPECT_GT(dev.writes[i], TextStream::BUFFER_SIZE);
+        EXPECT_GT(dev.writes[i], TextStream::kBufferSize);
     }
 }
 
@@ -300,7 +300,7 @@ TEST(TextStreamTests, text_without_an_open_device_is_an_error_and_stays_bounded)
         dev.open(io::IODevice::WriteOnly);
         ts.setDevice(&dev);
         ts.flush();
-        EXPECT_LE(dev.data.size(), TextStream::BUFFER_SIZE + line.size());
+        EXPECT_LE(dev.data.size(), TextStream::kBufferSize + line.size());
     }
 }
 

@@ -520,7 +520,7 @@ TEST(ZipContainerTests, writer_refuses_what_the_format_cannot_hold)
     buf.open(IODevice::WriteOnly);
     ZipContainer zip(&buf);
     zip.setCompressionPolicy(ZipContainer::NeverCompress);
-    for (size_t i = 0; i < ZipContainer::MAX_ENTRIES; ++i) {
+    for (size_t i = 0; i < ZipContainer::kMaxEntries; ++i) {
         zip.addFile(std::to_string(i), ByteArray());
     }
     EXPECT_EQ(zip.status(), ZipContainer::NoError);

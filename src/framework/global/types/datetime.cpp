@@ -45,7 +45,7 @@ String format(const std::tm& tm, const char* pat)
     return String::fromUtf8(std::string_view(buf, len));
 }
 
-constexpr int UNREAD = INT_MIN;
+constexpr int kUnread = INT_MIN;
 
 // Reads the text with the pattern (trailing text is ignored). False when it does
 // not match, or when the text ends before every field of the pattern was read: the
@@ -54,18 +54,18 @@ constexpr int UNREAD = INT_MIN;
 bool parse(const String& str, const char* pat, bool withDate, bool withTime, std::tm& tm)
 {
     tm = std::tm {};
-    tm.tm_year = tm.tm_mon = tm.tm_mday = UNREAD;
-    tm.tm_hour = tm.tm_min = tm.tm_sec = UNREAD;
+    tm.tm_year = tm.tm_mon = tm.tm_mday = kUnread;
+    tm.tm_hour = tm.tm_min = tm.tm_sec = kUnread;
 
     std::istringstream ss(str.toStdString());
     ss >> std::get_time(&tm, pat);
     if (ss.fail()) {
         return false;
     }
-    if (withDate && (tm.tm_year == UNREAD || tm.tm_mon == UNREAD || tm.tm_mday == UNREAD)) {
+    if (withDate && (tm.tm_year == kUnread || tm.tm_mon == kUnread || tm.tm_mday == kUnread)) {
         return false;
     }
-    if (withTime && (tm.tm_hour == UNREAD || tm.tm_min == UNREAD || tm.tm_sec == UNREAD)) {
+    if (withTime && (tm.tm_hour == kUnread || tm.tm_min == kUnread || tm.tm_sec == kUnread)) {
         return false;
     }
     return true;

@@ -21,12 +21,12 @@
 // - Finite results: a coordinate that comes out NaN or infinite is stored as +0, so
 //   that one bad value in a long chain of layout sums cannot poison every position
 //   computed after it. Constructors and setters apply the same guard.
-// - Fuzzy comparison: sizes and edges compare with the tolerance GEOMETRY_EPSILON,
+// - Fuzzy comparison: sizes and edges compare with the tolerance kGeometryEpsilon,
 //   relative for equality (|a - b| <= max(|a|, |b|) * eps, so only 0 equals 0) and
 //   absolute for "null" tests (|v| <= eps).
 namespace orva {
 // Two units in the last place above the double nearest to 1e-7.
-inline constexpr double GEOMETRY_EPSILON = 0x1.ad7f29abcaf4ap-24;
+inline constexpr double kGeometryEpsilon = 0x1.ad7f29abcaf4ap-24;
 
 template<typename T>
 inline T finiteOrZero(T v)
@@ -34,11 +34,11 @@ inline T finiteOrZero(T v)
     // An exponent of all ones marks NaN and the infinities. Testing the bits is
     // several times faster than std::isfinite in the long sums of layout code.
     if constexpr (std::is_same_v<T, double>) {
-        constexpr uint64_t EXP = 0x7ff0000000000000ull;
-        return (std::bit_cast<uint64_t>(v) & EXP) != EXP ? v : 0.0;
+        constexpr uint64_t kExp = 0x7ff0000000000000ull;
+        return (std::bit_cast<uint64_t>(v) & kExp) != kExp ? v : 0.0;
     } else if constexpr (std::is_same_v<T, float>) {
-        constexpr uint32_t EXP = 0x7f800000u;
-        return (std::bit_cast<uint32_t>(v) & EXP) != EXP ? v : 0.0f;
+        constexpr uint32_t kExp = 0x7f800000u;
+        return (std::bit_cast<uint32_t>(v) & kExp) != kExp ? v : 0.0f;
     } else if constexpr (std::is_floating_point_v<T>) {
         return std::isfinite(v) ? v : T(0);
     } else {
@@ -50,7 +50,7 @@ template<typename T>
 inline bool isGeometryNull(T v)
 {
     if constexpr (std::is_floating_point_v<T>) {
-        return std::abs(v) <= T(GEOMETRY_EPSILON);
+        return std::abs(v) <= T(kGeometryEpsilon);
     } else {
         return v == T(0);
     }
@@ -60,7 +60,7 @@ template<typename T>
 inline bool isGeometryEqual(T a, T b)
 {
     if constexpr (std::is_floating_point_v<T>) {
-        return std::abs(a - b) <= std::max(std::abs(a), std::abs(b)) * T(GEOMETRY_EPSILON);
+        return std::abs(a - b) <= std::max(std::abs(a), std::abs(b)) * T(kGeometryEpsilon);
     } else {
         return a == b;
     }

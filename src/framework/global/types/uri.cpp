@@ -123,7 +123,7 @@ Uri Uri::fromLocalFile(const io::path_t& filePath)
 {
     std::string path = io::absoluteFilePath(filePath).toStdString();
 
-    static constexpr char HEX[] = "0123456789ABCDEF";
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(path.size());
     for (char ch : path) {
@@ -132,8 +132,8 @@ Uri Uri::fromLocalFile(const io::path_t& filePath)
             encoded += char(c);
         } else {
             encoded += '%';
-            encoded += HEX[c >> 4];
-            encoded += HEX[c & 0xF];
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0xF];
         }
     }
     return Uri("file", encoded);

@@ -20,10 +20,10 @@ namespace {
 template<typename Unit, typename Weight>
 size_t sumOfWeights(const Unit* p, size_t size, Weight weight)
 {
-    constexpr size_t BLOCK = 1 << 16;
+    constexpr size_t kBlock = 1 << 16;
     size_t total = 0;
     while (size) {
-        const size_t n = std::min(size, BLOCK);
+        const size_t n = std::min(size, kBlock);
         uint32_t count = 0;
         for (size_t i = 0; i < n; ++i) {
             count += weight(p[i]);

@@ -15,7 +15,7 @@ std::string Uuid::gen()
         return std::mt19937(device());
     }();
 
-    static constexpr char DIGITS[] = "0123456789abcdef";
+    static constexpr char kDigits[] = "0123456789abcdef";
     std::uniform_int_distribution<int> dist(0, 15);
 
     std::string text;
@@ -26,8 +26,8 @@ std::string Uuid::gen()
         if (step == 4 || step == 6 || step == 8 || step == 10) {
             text += '-';
         }
-        text += DIGITS[dist(engine)];
-        text += DIGITS[dist(engine)];
+        text += kDigits[dist(engine)];
+        text += kDigits[dist(engine)];
     }
     return text;
 }

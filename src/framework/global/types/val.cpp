@@ -19,8 +19,8 @@ using namespace orva;
 
 namespace {
 // Booleans as text, both ways.
-const std::string TRUE_TEXT = "true";
-const std::string FALSE_TEXT = "false";
+const std::string kTrueText = "true";
+const std::string kFalseText = "false";
 
 // The alpha travels only when the colour is translucent, so opaque colours keep the
 // familiar six-digit name.
@@ -161,7 +161,7 @@ bool Val::toBool() const
     case Type::Int: return std::get<int>(m_data) > 0;
     case Type::Int64: return std::get<int64_t>(m_data) > 0;
     case Type::Double: return std::get<double>(m_data) > 0.0;
-    case Type::String: return std::get<std::string>(m_data) == TRUE_TEXT;
+    case Type::String: return std::get<std::string>(m_data) == kTrueText;
     case Type::List:
     case Type::Map: return true;
     default: return false;
@@ -225,7 +225,7 @@ float Val::toFloat() const
 std::string Val::toString() const
 {
     switch (valueType()) {
-    case Type::Bool: return std::get<bool>(m_data) ? TRUE_TEXT : FALSE_TEXT;
+    case Type::Bool: return std::get<bool>(m_data) ? kTrueText : kFalseText;
     case Type::Int: return std::to_string(std::get<int>(m_data));
     case Type::Int64: return std::to_string(std::get<int64_t>(m_data));
     case Type::Double: return doubleToString(std::get<double>(m_data));

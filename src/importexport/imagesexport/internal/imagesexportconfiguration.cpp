@@ -7,16 +7,16 @@ using orva::Settings;
 using orva::Val;
 
 namespace {
-const std::string IEX_MODULE_NAME("iex_imagesexport");
+const std::string kIexModuleName("iex_imagesexport");
 
-const Settings::Key IEX_PDF_DPI(IEX_MODULE_NAME, "export/pdf/dpi");
-const Settings::Key IEX_PDF_TRANSPARENT(IEX_MODULE_NAME, "export/pdf/useTransparency");
-const Settings::Key IEX_PDF_GRAYSCALE(IEX_MODULE_NAME, "export/pdf/useGrayscale");
-const Settings::Key IEX_PNG_RESOLUTION(IEX_MODULE_NAME, "export/png/resolution");
-const Settings::Key IEX_PNG_TRANSPARENT(IEX_MODULE_NAME, "export/png/useTransparency");
-const Settings::Key IEX_PNG_GRAYSCALE(IEX_MODULE_NAME, "export/png/useGrayscale");
-const Settings::Key IEX_SVG_TRANSPARENT(IEX_MODULE_NAME, "export/svg/useTransparency");
-const Settings::Key IEX_SVG_ILLUSTRATOR(IEX_MODULE_NAME, "export/svg/illustratorCompat");
+const Settings::Key kIexPdfDpi(kIexModuleName, "export/pdf/dpi");
+const Settings::Key kIexPdfTransparent(kIexModuleName, "export/pdf/useTransparency");
+const Settings::Key kIexPdfGrayscale(kIexModuleName, "export/pdf/useGrayscale");
+const Settings::Key kIexPngResolution(kIexModuleName, "export/png/resolution");
+const Settings::Key kIexPngTransparent(kIexModuleName, "export/png/useTransparency");
+const Settings::Key kIexPngGrayscale(kIexModuleName, "export/png/useGrayscale");
+const Settings::Key kIexSvgTransparent(kIexModuleName, "export/svg/useTransparency");
+const Settings::Key kIexSvgIllustrator(kIexModuleName, "export/svg/illustratorCompat");
 
 const Val& iexValue(const Settings::Key& key)
 {
@@ -32,40 +32,40 @@ void iexStore(const Settings::Key& key, const Val& value)
 void ImagesExportConfiguration::init()
 {
     Settings* s = Settings::instance();
-    s->setDefaultValue(IEX_PNG_RESOLUTION, Val(1200.0));
-    s->setDefaultValue(IEX_PDF_DPI, Val(1200.0));
-    s->setDefaultValue(IEX_PNG_TRANSPARENT, Val(false));
-    s->setDefaultValue(IEX_SVG_ILLUSTRATOR, Val(false));
+    s->setDefaultValue(kIexPngResolution, Val(1200.0));
+    s->setDefaultValue(kIexPdfDpi, Val(1200.0));
+    s->setDefaultValue(kIexPngTransparent, Val(false));
+    s->setDefaultValue(kIexSvgIllustrator, Val(false));
 }
 
 int ImagesExportConfiguration::exportPdfDpiResolution() const
 {
-    return iexValue(IEX_PDF_DPI).toInt();
+    return iexValue(kIexPdfDpi).toInt();
 }
 
 void ImagesExportConfiguration::setExportPdfDpiResolution(int dpi)
 {
-    iexStore(IEX_PDF_DPI, Val(dpi));
+    iexStore(kIexPdfDpi, Val(dpi));
 }
 
 bool ImagesExportConfiguration::exportPdfWithTransparentBackground() const
 {
-    return iexValue(IEX_PDF_TRANSPARENT).toBool();
+    return iexValue(kIexPdfTransparent).toBool();
 }
 
 void ImagesExportConfiguration::setExportPdfWithTransparentBackground(bool transparent)
 {
-    iexStore(IEX_PDF_TRANSPARENT, Val(transparent));
+    iexStore(kIexPdfTransparent, Val(transparent));
 }
 
 bool ImagesExportConfiguration::exportPdfWithGrayscale() const
 {
-    return iexValue(IEX_PDF_GRAYSCALE).toBool();
+    return iexValue(kIexPdfGrayscale).toBool();
 }
 
 void ImagesExportConfiguration::setExportPdfWithGrayscale(bool grayscale)
 {
-    iexStore(IEX_PDF_GRAYSCALE, Val(grayscale));
+    iexStore(kIexPdfGrayscale, Val(grayscale));
 }
 
 float ImagesExportConfiguration::exportPngDpiResolution() const
@@ -73,12 +73,12 @@ float ImagesExportConfiguration::exportPngDpiResolution() const
     if (m_pngResolutionOverride) {
         return *m_pngResolutionOverride;
     }
-    return float(iexValue(IEX_PNG_RESOLUTION).toDouble());
+    return float(iexValue(kIexPngResolution).toDouble());
 }
 
 void ImagesExportConfiguration::setExportPngDpiResolution(float dpi)
 {
-    iexStore(IEX_PNG_RESOLUTION, Val(double(dpi)));
+    iexStore(kIexPngResolution, Val(double(dpi)));
 }
 
 void ImagesExportConfiguration::setExportPngDpiResolutionOverride(std::optional<float> dpi)
@@ -88,42 +88,42 @@ void ImagesExportConfiguration::setExportPngDpiResolutionOverride(std::optional<
 
 bool ImagesExportConfiguration::exportPngWithTransparentBackground() const
 {
-    return iexValue(IEX_PNG_TRANSPARENT).toBool();
+    return iexValue(kIexPngTransparent).toBool();
 }
 
 void ImagesExportConfiguration::setExportPngWithTransparentBackground(bool transparent)
 {
-    iexStore(IEX_PNG_TRANSPARENT, Val(transparent));
+    iexStore(kIexPngTransparent, Val(transparent));
 }
 
 bool ImagesExportConfiguration::exportPngWithGrayscale() const
 {
-    return iexValue(IEX_PNG_GRAYSCALE).toBool();
+    return iexValue(kIexPngGrayscale).toBool();
 }
 
 void ImagesExportConfiguration::setExportPngWithGrayscale(bool grayscale)
 {
-    iexStore(IEX_PNG_GRAYSCALE, Val(grayscale));
+    iexStore(kIexPngGrayscale, Val(grayscale));
 }
 
 bool ImagesExportConfiguration::exportSvgWithTransparentBackground() const
 {
-    return iexValue(IEX_SVG_TRANSPARENT).toBool();
+    return iexValue(kIexSvgTransparent).toBool();
 }
 
 void ImagesExportConfiguration::setExportSvgWithTransparentBackground(bool transparent)
 {
-    iexStore(IEX_SVG_TRANSPARENT, Val(transparent));
+    iexStore(kIexSvgTransparent, Val(transparent));
 }
 
 bool ImagesExportConfiguration::exportSvgWithIllustratorCompat() const
 {
-    return iexValue(IEX_SVG_ILLUSTRATOR).toBool();
+    return iexValue(kIexSvgIllustrator).toBool();
 }
 
 void ImagesExportConfiguration::setExportSvgWithIllustratorCompat(bool compat)
 {
-    iexStore(IEX_SVG_ILLUSTRATOR, Val(compat));
+    iexStore(kIexSvgIllustrator, Val(compat));
 }
 
 int ImagesExportConfiguration::trimMarginPixelSize() const

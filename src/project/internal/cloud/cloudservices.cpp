@@ -10,8 +10,8 @@
 namespace orva::cloud {
 
 namespace {
-const Settings::Key PARTORA_SERVER_URL("cloud", "cloud/partoraServerUrl");
-const Settings::Key SONVARA_SERVER_URL("cloud", "cloud/sonvaraServerUrl");
+const Settings::Key kPartoraServerUrl("cloud", "cloud/partoraServerUrl");
+const Settings::Key kSonvaraServerUrl("cloud", "cloud/sonvaraServerUrl");
 
 QUrl serverSetting(const Settings::Key& key)
 {
@@ -20,7 +20,7 @@ QUrl serverSetting(const Settings::Key& key)
 }
 
 // The answer of the sign-in dialog meaning "save on the computer instead".
-constexpr int SAVE_LOCALLY_RESPONSE = 2;
+constexpr int kSaveLocallyResponse = 2;
 
 QString tokenOrEmpty(const std::shared_ptr<AuthorizationService>& auth)
 {
@@ -108,22 +108,22 @@ ConvertQueueItem queueItemFrom(const QJsonObject& obj)
 
 QUrl CloudServerSettings::partoraServerUrl()
 {
-    return serverSetting(PARTORA_SERVER_URL);
+    return serverSetting(kPartoraServerUrl);
 }
 
 void CloudServerSettings::setPartoraServerUrl(const QUrl& url)
 {
-    Settings::instance()->setLocalValue(PARTORA_SERVER_URL, Val(url.toString().toStdString()));
+    Settings::instance()->setLocalValue(kPartoraServerUrl, Val(url.toString().toStdString()));
 }
 
 QUrl CloudServerSettings::sonvaraServerUrl()
 {
-    return serverSetting(SONVARA_SERVER_URL);
+    return serverSetting(kSonvaraServerUrl);
 }
 
 void CloudServerSettings::setSonvaraServerUrl(const QUrl& url)
 {
-    Settings::instance()->setLocalValue(SONVARA_SERVER_URL, Val(url.toString().toStdString()));
+    Settings::instance()->setLocalValue(kSonvaraServerUrl, Val(url.toString().toStdString()));
 }
 
 // ---- Sign-in
@@ -164,8 +164,8 @@ RetVal<Val> AuthorizationService::requireAuthorization(bool publishingScore, con
         auto it = result.find(key);
         return it != result.end() ? it->second : Val();
     };
-    if (value("response").toInt() == SAVE_LOCALLY_RESPONSE) {
-        return RetVal<Val>::make_ok(Val(SAVE_LOCALLY_RESPONSE));
+    if (value("response").toInt() == kSaveLocallyResponse) {
+        return RetVal<Val>::make_ok(Val(kSaveLocallyResponse));
     }
     const QString token = value("accessToken").toQString();
     if (token.isEmpty()) {

@@ -23,7 +23,7 @@ const char* orva::cloud::convertStatusText(ConvertStatus status)
 
 const char* orva::cloud::convertErrorText(ConvertErrorCode code)
 {
-    static const char* const TEXTS[] = {
+    static const char* const kTexts[] = {
         "Something went wrong",
         "This file format is not supported",
         "The file is too large",
@@ -42,8 +42,8 @@ const char* orva::cloud::convertErrorText(ConvertErrorCode code)
         "The requested resource was not found",
         "A server error occurred",
     };
-    if (code < 0 || code >= int(std::size(TEXTS))) {
+    if (code < 0 || code >= int(std::size(kTexts))) {
         return "";
     }
-    return TEXTS[code];
+    return kTexts[code];
 }

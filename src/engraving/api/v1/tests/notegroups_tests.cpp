@@ -28,7 +28,7 @@ using ivra::logger::testing::LineRecorder;
 namespace tes::engraving::apitests {
 namespace {
 // Finds the chord or rest at a time position of the first staff, as scripts here do.
-constexpr const char* NG_HELPERS = R"(
+constexpr const char* kNgHelpers = R"(
         function at(n, d) { return curScore.findSegmentAtTick(Segment.ChordRest, fraction(n, d)).elementAt(0); }
         function spannerOf(type) {
             for (var i = 0; i < curScore.spanners.length; ++i) {
@@ -69,7 +69,7 @@ protected:
 
     QVariantMap runScript(const char* body)
     {
-        const std::string text = std::string(NG_HELPERS) + body;
+        const std::string text = std::string(kNgHelpers) + body;
         return run(text.c_str());
     }
 

@@ -127,8 +127,8 @@ TEST(CompatMidiSpannersTests, pedals_press_and_lift_and_vibratos_make_whole_peri
     ASSERT_EQ(events[0].size(), 2u);
     auto press = events[0].begin();
     EXPECT_EQ(press->first, 2);
-    EXPECT_EQ(press->second.type, ME_CONTROLLER);
-    EXPECT_EQ(press->second.pitch, CTRL_SUSTAIN);
+    EXPECT_EQ(press->second.type, kMeController);
+    EXPECT_EQ(press->second.pitch, kCtrlSustain);
     EXPECT_EQ(press->second.velocity, 127);
     auto lift = std::next(press);
     EXPECT_EQ(lift->first, 1921);
@@ -210,7 +210,7 @@ TEST(CompatMidiRenderTests, a_score_renders_balanced_notes_on_its_channel)
     int offs = 0;
     int lastOn = -1;
     for (const auto& [tick, e] : events[0]) {
-        if (e.type != ME_NOTEON) {
+        if (e.type != kMeNoteon) {
             continue;
         }
         EXPECT_EQ(e.discard, 0);
@@ -441,7 +441,7 @@ TEST(CompatMidiRenderTests, an_organ_stop_text_sets_every_stop_at_its_tick)
     std::vector<int> values;
     for (size_t ch = 0; ch < events.size(); ++ch) {
         for (const auto& [tick, e] : events[ch]) {
-            if (e.type == ME_CONTROLLER && e.pitch == CTRL_NRPN_LSB) {
+            if (e.type == kMeController && e.pitch == kCtrlNrpnLsb) {
                 EXPECT_EQ(tick, 480);
                 values.push_back(e.velocity);
             }
@@ -480,7 +480,7 @@ TEST(CompatMidiRenderTests, a_held_note_under_a_hairpin_repeats_its_dynamics_wit
         CompatMidiRendererInternal::Context context;
         CompatMidiRender::renderScore(score.get(), events, context, true);
         return countEvents(events, [](int tick, const NPlayEvent& e) {
-            return e.type == ME_CONTROLLER && e.pitch == 2 && tick < 480;
+            return e.type == kMeController && e.pitch == 2 && tick < 480;
         });
     };
     const size_t plain = controllersOnTheFirstBeat();

@@ -61,7 +61,7 @@ TEST(MidiEventsTests, event_list_inserts_after_events_of_the_same_tick)
 {
     EventList list;
     for (auto [tick, mark] : { std::pair { 10, 1 }, { 0, 2 }, { 10, 3 }, { 5, 4 }, { 10, 5 } }) {
-        Event e(ME_CONTROLLER);
+        Event e(kMeController);
         e.onTick = tick;
         e.dataB = uint8_t(mark);
         list.insert(e);
@@ -77,7 +77,7 @@ TEST(MidiEventsTests, fixup_marks_overlapping_strikes_and_orphan_releases)
 {
     EventsHolder holder;
     auto note = [&holder](int tick, uint8_t channel, uint8_t pitch, uint8_t velocity, size_t staff) -> NPlayEvent& {
-        NPlayEvent e(ME_NOTEON, channel, pitch, velocity);
+        NPlayEvent e(kMeNoteon, channel, pitch, velocity);
         e.originatingStaff = staff;
         return holder[channel].insert({ tick, e })->second;
     };
@@ -109,18 +109,18 @@ TEST(MidiEventsTests, holder_reads_missing_channels_as_empty_and_merges_bends)
     EXPECT_EQ(empty.size(), 0u);
 
     EventsHolder notes;
-    notes[0].insert({ 100, NPlayEvent(ME_NOTEON, 0, 60, 90) });
-    notes[0].insert({ 104, NPlayEvent(ME_NOTEON, 0, 62, 90) });
+    notes[0].insert({ 100, NPlayEvent(kMeNoteon, 0, 60, 90) });
+    notes[0].insert({ 104, NPlayEvent(kMeNoteon, 0, 62, 90) });
     EventsHolder bends;
-    bends[0].insert({ 50, NPlayEvent(ME_PITCHBEND, 0, 0, 80) });
-    bends[0].insert({ 100, NPlayEvent(ME_PITCHBEND, 0, 0, 64) });
+    bends[0].insert({ 50, NPlayEvent(kMePitchbend, 0, 0, 80) });
+    bends[0].insert({ 100, NPlayEvent(kMePitchbend, 0, 0, 64) });
     notes.mergePitchWheelEvents(bends);
 
     // A centring ten ticks before the first note, halfway between bend and second note.
     EXPECT_EQ(eventTicks(notes[0]), (std::vector<int> { 50, 90, 100, 100, 102, 104 }));
     EXPECT_TRUE(bends[0].empty());
     const NPlayEvent& centring = notes[0].find(90)->second;
-    EXPECT_EQ(centring.type, ME_PITCHBEND);
+    EXPECT_EQ(centring.type, kMePitchbend);
     EXPECT_EQ(centring.velocity, 0x40);
 }
 
@@ -246,7 +246,7 @@ TEST(PitchWheelTests, active_functions_add_to_the_centre_and_clamp)
         ASSERT_EQ(events[0].size(), 1u) << c.offset;
         const auto& [tick, e] = *events[0].begin();
         EXPECT_EQ(tick, 0);
-        EXPECT_EQ(e.type, ME_PITCHBEND);
+        EXPECT_EQ(e.type, kMePitchbend);
         EXPECT_EQ(e.pitch, c.low) << c.offset;
         EXPECT_EQ(e.velocity, c.high) << c.offset;
         EXPECT_EQ(e.originatingStaff, 2u);
@@ -283,18 +283,18 @@ TEST(SharedConstantsTests, ottava_defaults_and_ornament_excursions)
     EXPECT_STREQ(ottava.name, "15mb");
     EXPECT_STREQ(ottava.userName, "15ma bassa");
 
-    ASSERT_EQ(ORNAMENT_EXCURSIONS.size(), 20u);
-    const OrnamentExcursion& baroqueTrill = ORNAMENT_EXCURSIONS[3];
+    ASSERT_EQ(kOrnamentExcursions.size(), 20u);
+    const OrnamentExcursion& baroqueTrill = kOrnamentExcursions[3];
     EXPECT_EQ(static_cast<int>(baroqueTrill.symbol), 2214);
     EXPECT_EQ(baroqueTrill.styles, std::set<OrnamentStyle> { OrnamentStyle::BAROQUE });
     EXPECT_EQ(baroqueTrill.prefix, (std::vector<int32_t> { 1, 0 }));
     EXPECT_EQ(baroqueTrill.body, (std::vector<int32_t> { 1, 0 }));
     EXPECT_TRUE(baroqueTrill.repeatBody);
     EXPECT_EQ(baroqueTrill.noteTicks, 60);
-    const OrnamentExcursion& defaultTrill = ORNAMENT_EXCURSIONS[4];
+    const OrnamentExcursion& defaultTrill = kOrnamentExcursions[4];
     EXPECT_EQ(defaultTrill.prefix, (std::vector<int32_t> { 0, 1 }));
     EXPECT_EQ(defaultTrill.body, (std::vector<int32_t> { 0, 1 }));
-    const OrnamentExcursion& turn = ORNAMENT_EXCURSIONS[0];
+    const OrnamentExcursion& turn = kOrnamentExcursions[0];
     EXPECT_EQ(static_cast<int>(turn.symbol), 2215);
     EXPECT_TRUE(turn.styles.empty());
     EXPECT_TRUE(turn.prefix.empty());
@@ -304,12 +304,12 @@ TEST(SharedConstantsTests, ottava_defaults_and_ornament_excursions)
     const int symbols[] = { 2215, 2216, 2217, 2214, 2214, 691, 2165, 2207, 2207, 2212,
                             691, 3041, 3047, 3042, 3043, 2185, 3045, 3046, 3044, 2187 };
     for (size_t i = 0; i < std::size(symbols); ++i) {
-        EXPECT_EQ(static_cast<int>(ORNAMENT_EXCURSIONS[i].symbol), symbols[i]) << i;
-        EXPECT_TRUE(ORNAMENT_EXCURSIONS[i].sustainLast) << i;
+        EXPECT_EQ(static_cast<int>(kOrnamentExcursions[i].symbol), symbols[i]) << i;
+        EXPECT_TRUE(kOrnamentExcursions[i].sustainLast) << i;
     }
-    EXPECT_EQ(ORNAMENT_EXCURSIONS[18].suffix, (std::vector<int32_t> { -1, 0, 0, 0 }));
-    EXPECT_EQ(ORNAMENT_EXCURSIONS[18].noteTicks, 120);
+    EXPECT_EQ(kOrnamentExcursions[18].suffix, (std::vector<int32_t> { -1, 0, 0, 0 }));
+    EXPECT_EQ(kOrnamentExcursions[18].noteTicks, 120);
 
-    EXPECT_EQ(ORDINARY_PLAYING_TECHNIQUE_CODE, orva::String(u"ordinary_technique"));
-    EXPECT_EQ(NOTE_OR_REST_TYPES, (std::unordered_set<ElementType> { ElementType::NOTE, ElementType::REST }));
+    EXPECT_EQ(kOrdinaryPlayingTechniqueCode, orva::String(u"ordinary_technique"));
+    EXPECT_EQ(kNoteOrRestTypes, (std::unordered_set<ElementType> { ElementType::NOTE, ElementType::REST }));
 }

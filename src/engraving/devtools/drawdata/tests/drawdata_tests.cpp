@@ -29,11 +29,11 @@ using namespace tes::engraving;
 using orva::io::path_t;
 
 namespace {
-const std::string DRAWDATA_DIR = TES_DRAWDATA_TEST_DATA;
+const std::string kDrawdataDir = TES_DRAWDATA_TEST_DATA;
 // The piano fixture the reader tests use. The generator picks scores by their folder-form
 // suffix, so the tests paint a copy under that name (see pianoFile()).
-const std::string PIANO_SOURCE = std::string(TES_READ460_TEST_DATA) + "/pianoscore.tvx";
-const std::string PIANO_REFERENCE = DRAWDATA_DIR + "/pianoscore.ref.json";
+const std::string kPianoSource = std::string(TES_READ460_TEST_DATA) + "/pianoscore.tvx";
+const std::string kPianoReference = kDrawdataDir + "/pianoscore.ref.json";
 
 std::string drawdataReadText(const std::string& path)
 {
@@ -60,7 +60,7 @@ protected:
     {
         const std::string path = tmp("pianoscore.tvxx");
         if (!QFile::exists(QString::fromStdString(path))) {
-            drawdataWriteText(path, drawdataReadText(PIANO_SOURCE));
+            drawdataWriteText(path, drawdataReadText(kPianoSource));
         }
         return path;
     }
@@ -78,23 +78,23 @@ TEST_F(DrawDataTests, the_piano_fixture_paints_its_stored_reference_and_a_change
     const std::string out = tmp("pianoscore.json");
     ASSERT_TRUE(provider.generateDrawData(pianoFile(), out).success());
     if (std::getenv("TESSIVA_UPDATE_DRAWDATA_REFERENCE")) {
-        drawdataWriteText(PIANO_REFERENCE, drawdataReadText(out));
+        drawdataWriteText(kPianoReference, drawdataReadText(out));
     }
 
-    const orva::Ret same = provider.compareDrawData(PIANO_REFERENCE, out, tmp("diff/same.diff.json"));
+    const orva::Ret same = provider.compareDrawData(kPianoReference, out, tmp("diff/same.diff.json"));
     EXPECT_EQ(same.code(), 0) << same.toString();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tmp("diff/same.diff.json"))));
 
     // One note a tone higher: the recording differs, and the difference lands in a new folder.
-    std::string changed = drawdataReadText(PIANO_SOURCE);
+    std::string changed = drawdataReadText(kPianoSource);
     const size_t at = changed.find("<pitch>64</pitch>");
     ASSERT_NE(at, std::string::npos);
     changed.replace(at, 17, "<pitch>66</pitch>");
     drawdataWriteText(tmp("changed/pianoscore.tvxx"), changed);
     ASSERT_TRUE(provider.generateDrawData(tmp("changed/pianoscore.tvxx"), tmp("changed.json")).success());
 
-    const orva::Ret differs = provider.compareDrawData(PIANO_REFERENCE, tmp("changed.json"), tmp("diff/changed.diff.json"));
-    EXPECT_EQ(differs.code(), DRAWDATA_DIFFERENT);
+    const orva::Ret differs = provider.compareDrawData(kPianoReference, tmp("changed.json"), tmp("diff/changed.diff.json"));
+    EXPECT_EQ(differs.code(), kDrawdataDifferent);
     EXPECT_EQ(differs.text(), "drawdata is different");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(tmp("diff/changed.diff.json"))));
     // Neither copies nor pictures unless asked for.
@@ -106,7 +106,7 @@ TEST_F(DrawDataTests, a_difference_with_copies_and_pictures_leaves_them_beside_t
     ASSERT_TRUE(provider.generateDrawData(pianoFile(), tmp("a.json"), GenOpt { orva::SizeF(210, 297) }).success());
     ASSERT_TRUE(provider.generateDrawData(pianoFile(), tmp("b.json"), GenOpt { orva::SizeF(150, 200) }).success());
     const orva::Ret ret = provider.compareDrawData(tmp("a.json"), tmp("b.json"), tmp("out/ab.json"), ComOpt { true, true });
-    EXPECT_EQ(ret.code(), DRAWDATA_DIFFERENT);
+    EXPECT_EQ(ret.code(), kDrawdataDifferent);
     for (const char* name : { "ab.json", "a.ref.json", "b.json", "a.ref.png", "b.png", "ab.diff.png" }) {
         EXPECT_TRUE(QFile::exists(QString::fromStdString(tmp(std::string("out/") + name)))) << name;
     }
@@ -117,7 +117,7 @@ TEST_F(DrawDataTests, a_difference_with_copies_and_pictures_leaves_them_beside_t
 
 TEST_F(DrawDataTests, a_folder_run_writes_one_recording_per_score_flat_and_reports_a_failed_one)
 {
-    const std::string piano = drawdataReadText(PIANO_SOURCE);
+    const std::string piano = drawdataReadText(kPianoSource);
     drawdataWriteText(tmp("in/a.tvxx"), piano);
     drawdataWriteText(tmp("in/sub/b.tvxx"), piano);
     drawdataWriteText(tmp("in/disabled/c.tvxx"), piano);

@@ -24,7 +24,7 @@ int spSpelledLevel(const Note* note)
     } else if (pitchClass - alteration > 11) {
         octave -= 1;
     }
-    return octave * 600 + pitchClass * PITCH_LEVEL_STEP;
+    return octave * 600 + pitchClass * kPitchLevelStep;
 }
 }
 

@@ -53,7 +53,7 @@ constexpr SymbolArticulations symBaroqueRow(SymId symbol, ArticulationType type,
 // Every symbol that plays, in SymId order so that a binary search finds it: this lookup runs for
 // every note head and every mark of a score when its playback data is built. A symbol without a
 // row plays nothing of its own.
-constexpr SymbolArticulations SYMBOL_ARTICULATIONS[] = {
+constexpr SymbolArticulations kSymbolArticulations[] = {
     symRow(SymId::articAccentAbove, ArticulationType::Accent),
     symRow(SymId::articAccentBelow, ArticulationType::Accent),
     symRow(SymId::articAccentStaccatoAbove, ArticulationType::Accent, ArticulationType::Staccato),
@@ -318,15 +318,15 @@ constexpr bool symRowsAscendOnce(const SymbolArticulations* rows, size_t n)
     }
     return true;
 }
-static_assert(symRowsAscendOnce(SYMBOL_ARTICULATIONS, std::size(SYMBOL_ARTICULATIONS)),
+static_assert(symRowsAscendOnce(kSymbolArticulations, std::size(kSymbolArticulations)),
               "the symbol rows must be in SymId order, each symbol once");
 }
 
 ArticulationTypeSet SymbolsMetaParser::symbolToArticulations(SymId symbol, OrnamentStyle style)
 {
-    const auto it = std::lower_bound(std::begin(SYMBOL_ARTICULATIONS), std::end(SYMBOL_ARTICULATIONS), symbol,
+    const auto it = std::lower_bound(std::begin(kSymbolArticulations), std::end(kSymbolArticulations), symbol,
                                      [](const SymbolArticulations& r, SymId s) { return r.symbol < s; });
-    if (it == std::end(SYMBOL_ARTICULATIONS) || it->symbol != symbol) {
+    if (it == std::end(kSymbolArticulations) || it->symbol != symbol) {
         return {};
     }
     ArticulationTypeSet set;

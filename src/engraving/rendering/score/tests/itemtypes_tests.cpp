@@ -87,7 +87,7 @@ struct DispatchCase {
     ItemRendering flag;
 };
 
-const DispatchCase DISPATCHES[] = {
+const DispatchCase kDispatches[] = {
     { "rendering/score/tlayout.cpp", "void TLayout::layoutItem(", LAID_OUT },
     { "rendering/score/tdraw.cpp", "void TDraw::drawItem(", DRAWN },
     { "rendering/single/singledraw.cpp", "void SingleDraw::drawItem(", SINGLE_DRAWN },
@@ -97,14 +97,14 @@ const DispatchCase DISPATCHES[] = {
 TEST(ItemTypesTests, EverySwitchHandlesExactlyTheTypesTheTableMarks)
 {
     const std::map<int, std::string> names = elementTypeNames();
-    ASSERT_EQ(names.size(), std::size(ITEM_TYPE_RENDERING) + 1) << "the enumeration was not read (MAXTYPE included)";
+    ASSERT_EQ(names.size(), std::size(kItemTypeRendering) + 1) << "the enumeration was not read (MAXTYPE included)";
 
-    for (const DispatchCase& d : DISPATCHES) {
+    for (const DispatchCase& d : kDispatches) {
         SCOPED_TRACE(d.signature);
         const std::set<std::string> handled = caseLabels(functionBody(readSource(d.file), d.signature));
         ASSERT_FALSE(handled.empty());
         std::set<std::string> marked;
-        for (const ItemTypeRendering& row : ITEM_TYPE_RENDERING) {
+        for (const ItemTypeRendering& row : kItemTypeRendering) {
             if (row.rendering & d.flag) {
                 marked.insert(names.at(static_cast<int>(row.type)));
             }
@@ -121,7 +121,7 @@ TEST(ItemTypesTests, EverySwitchHandlesExactlyTheTypesTheTableMarks)
 // The pass that lays out position-independent items calls the layout dispatch on them.
 TEST(ItemTypesTests, IndependentTypesAreLaidOut)
 {
-    for (const ItemTypeRendering& row : ITEM_TYPE_RENDERING) {
+    for (const ItemTypeRendering& row : kItemTypeRendering) {
         if (row.rendering & INDEPENDENT) {
             EXPECT_TRUE(row.rendering & LAID_OUT) << static_cast<int>(row.type);
         }

@@ -58,7 +58,7 @@ using namespace tes::engraving::rendering::score;
 using namespace tes::engraving::layouttests;
 
 namespace {
-constexpr double EPS = 1e-6;
+constexpr double kEps = 1e-6;
 
 //! Takes the lines out of the score before it goes: segments leave their systems, then
 //! the spanner (with its pooled segments) is deleted.
@@ -211,7 +211,7 @@ TEST_F(LineLayoutTests, hairpin_across_a_system_break_gives_a_begin_and_an_end_s
     // The wedge opens: the begin segment starts closed, the end segment ends at full opening.
     const auto* beginLd = static_cast<const HairpinSegment*>(a[0])->ldata();
     ASSERT_EQ(beginLd->npoints, 4);
-    EXPECT_NEAR(beginLd->points[0].y(), beginLd->points[2].y(), EPS);
+    EXPECT_NEAR(beginLd->points[0].y(), beginLd->points[2].y(), kEps);
     EXPECT_FALSE(beginLd->joinedHairpin.empty());
     const auto* endLd = static_cast<const HairpinSegment*>(b[0])->ldata();
     EXPECT_TRUE(endLd->joinedHairpin.empty());
@@ -288,8 +288,8 @@ TEST_F(LineLayoutTests, text_line_points_follow_style_hooks_and_arrows)
         ASSERT_EQ(ld->npoints, c.points);
         const int mainStart = c.begin == HookType::NONE ? 0 : (c.style == LineType::SOLID ? 1 : 2);
         if (c.style == LineType::SOLID) {
-            EXPECT_NEAR(ld->points[size_t(mainStart)].x(), c.startX * sp, EPS);
-            EXPECT_NEAR(ld->lineLength, seg->pos2().x() - (c.startX + c.endCut) * sp, EPS);
+            EXPECT_NEAR(ld->points[size_t(mainStart)].x(), c.startX * sp, kEps);
+            EXPECT_NEAR(ld->lineLength, seg->pos2().x() - (c.startX + c.endCut) * sp, kEps);
         }
         EXPECT_FALSE(ld->shape(LD_ACCESS::MAYBE_NOTINITED).empty());
     }
@@ -305,7 +305,7 @@ TEST_F(LineLayoutTests, text_line_points_follow_style_hooks_and_arrows)
         EXPECT_EQ(ld->endArrow.size(), 3u);
         const double cut = arrow == HookType::ARROW_FILLED ? line->absoluteFromSpatium(line->endFilledArrowWidth())
                            : line->absoluteLineWidth() / 2.0;
-        EXPECT_NEAR(ld->points[1].x(), seg->pos2().x() - cut, EPS);
+        EXPECT_NEAR(ld->points[1].x(), seg->pos2().x() - cut, kEps);
     }
 
     // An invisible dashed line on screen: its main piece stays out of the skylines, the
@@ -387,7 +387,7 @@ TEST_F(LineLayoutTests, text_line_texts_make_room_for_the_line_and_never_overlap
         }
         if (!c.diagonal) {
             const double gap = sp * line->gapBetweenTextAndLine().val();
-            EXPECT_NEAR(ld->points[0].x(), firstBox.width() + gap, EPS) << "the line starts after the text";
+            EXPECT_NEAR(ld->points[0].x(), firstBox.width() + gap, kEps) << "the line starts after the text";
         }
         if (!c.end.empty() && c.end != wide) {
             const orva::RectF endBox = end->ldata()->bbox().translated(end->pos());
@@ -446,8 +446,8 @@ TEST_F(LineLayoutTests, pedal_and_volta_segments_move_their_texts)
     const Text* end = pseg->endText();
     const auto* pld = pseg->ldata();
     ASSERT_GT(pld->npoints, 0);
-    EXPECT_NEAR(end->ldata()->pos().x(), first->ldata()->bbox().width(), EPS) << "the end text starts where the begin text ends";
-    EXPECT_NEAR(pld->points[size_t(pld->npoints - 1)].x(), end->ldata()->pos().x() - gap, EPS);
+    EXPECT_NEAR(end->ldata()->pos().x(), first->ldata()->bbox().width(), kEps) << "the end text starts where the begin text ends";
+    EXPECT_NEAR(pld->points[size_t(pld->npoints - 1)].x(), end->ldata()->pos().x() - gap, kEps);
 
     auto* vseg = static_cast<VoltaSegment*>(volta->frontSegment());
     volta->setBeginText(u"1.");
@@ -460,7 +460,7 @@ TEST_F(LineLayoutTests, pedal_and_volta_segments_move_their_texts)
     }
     for (const Text* t : { vseg->text(), vseg->endText() }) {
         const orva::PointF styled = (t == vseg->text() ? volta->beginTextOffset() : volta->endTextOffset()) * vseg->mag();
-        EXPECT_NEAR(t->offset().y(), t->ldata()->bbox().height() - styled.y(), EPS);
+        EXPECT_NEAR(t->offset().y(), t->ldata()->bbox().height() - styled.y(), kEps);
     }
 }
 
@@ -596,7 +596,7 @@ TEST_F(LineLayoutTests, volta_over_two_measures_is_one_segment_above_the_staff_f
     EXPECT_NEAR(seg->ldata()->pos().x(), m1->x(), seg->spatium() * 0.5);
     const Measure* m2 = m1->nextMeasure();
     EXPECT_NEAR(seg->ldata()->pos().x() + seg->pos2().x(), m2->x() + m2->width(), seg->spatium() * 1.01);
-    EXPECT_LT(systemShape(seg).bottom(), 0.0 + EPS);
+    EXPECT_LT(systemShape(seg).bottom(), 0.0 + kEps);
 }
 
 // A volta carried over a system break starts its continuation at the first note of the new
@@ -620,8 +620,8 @@ TEST_F(LineLayoutTests, a_volta_continues_at_the_first_note_the_start_repeat_or_
     ASSERT_EQ(cont.size(), 1u);
     {
         LayoutContext ctx(score.get());
-        EXPECT_NEAR(TLayout::voltaMidEndSegmentStartX(volta, system, ctx), system->firstNoteRestSegmentX(true), EPS);
-        EXPECT_NEAR(cont.front()->ldata()->pos().x(), system->firstNoteRestSegmentX(true), EPS);
+        EXPECT_NEAR(TLayout::voltaMidEndSegmentStartX(volta, system, ctx), system->firstNoteRestSegmentX(true), kEps);
+        EXPECT_NEAR(cont.front()->ldata()->pos().x(), system->firstNoteRestSegmentX(true), kEps);
     }
 
     score->style().set(Sid::voltaAlignStartBeforeKeySig, true);
@@ -634,7 +634,7 @@ TEST_F(LineLayoutTests, a_volta_continues_at_the_first_note_the_start_repeat_or_
         // Within the key signature, from its first accidental: before the first note.
         const double x = TLayout::voltaMidEndSegmentStartX(volta, system, ctx);
         const double keyLeft = key->pagePos().x() - system->pagePos().x();
-        EXPECT_GE(x, keyLeft - EPS);
+        EXPECT_GE(x, keyLeft - kEps);
         EXPECT_LT(x, keyLeft + key->ldata()->bbox().right());
         EXPECT_LT(x, system->firstNoteRestSegmentX(true));
     }
@@ -647,7 +647,7 @@ TEST_F(LineLayoutTests, a_volta_continues_at_the_first_note_the_start_repeat_or_
     const Segment* repeat = first->first(SegmentType::StartRepeatBarLine);
     ASSERT_TRUE(repeat);
     LayoutContext ctx(score.get());
-    EXPECT_NEAR(TLayout::voltaMidEndSegmentStartX(volta, system, ctx), repeat->x() + first->x(), EPS);
+    EXPECT_NEAR(TLayout::voltaMidEndSegmentStartX(volta, system, ctx), repeat->x() + first->x(), kEps);
     EXPECT_LT(repeat->x() + first->x(), system->firstNoteRestSegmentX(true));
 }
 
@@ -707,7 +707,7 @@ TEST_F(LineLayoutTests, voltas_meeting_end_to_start_share_one_height_and_a_gap_k
         const double y1 = first->frontSegment()->ldata()->pos().y();
         const double y2 = second->frontSegment()->ldata()->pos().y();
         if (c.shared) {
-            EXPECT_NEAR(y1, y2, EPS);
+            EXPECT_NEAR(y1, y2, kEps);
         } else {
             EXPECT_LT(y1, y2 - first->spatium());
         }
@@ -736,7 +736,7 @@ TEST_F(LineLayoutTests, pedal_lines_of_one_staff_sit_at_the_height_of_the_lowest
     ASSERT_EQ(low->frontSegment()->system(), plain->frontSegment()->system());
     const double y1 = low->frontSegment()->ldata()->pos().y();
     const double y2 = plain->frontSegment()->ldata()->pos().y();
-    EXPECT_NEAR(y1, y2, EPS);
+    EXPECT_NEAR(y1, y2, kEps);
     // The common height is the low one, below the staff.
     EXPECT_GT(y1, score->staff(1)->staffHeight() + low->spatium());
 }
@@ -948,11 +948,11 @@ TEST_F(LineLayoutTests, a_hairpin_end_snaps_to_the_dynamic_after_it_only_from_af
         SCOPED_TRACE(std::to_string(c.shortBy) + (c.snapAfter ? " snapping" : ""));
         hp->setSnapToItemAfter(c.snapAfter);
         seg->movePos2(orva::PointF(target - c.shortBy * sp - end(), 0.0));
-        ASSERT_NEAR(end(), target - c.shortBy * sp, EPS);
+        ASSERT_NEAR(end(), target - c.shortBy * sp, kEps);
         seg->mutldata()->disconnectSnappedItems();
         LayoutContext ctx(score.get());
         TLayout::manageHairpinSnapping(seg, ctx);
-        EXPECT_NEAR(end(), target - c.expectedShortBy * sp, EPS);
+        EXPECT_NEAR(end(), target - c.expectedShortBy * sp, kEps);
     }
     seg->mutldata()->disconnectSnappedItems();
     s->remove(f);
@@ -1022,17 +1022,17 @@ TEST_F(LineLayoutTests, wedge_lines_start_after_a_circled_tip_and_close_at_the_r
         const bool cresc = c.type == HairpinType::CRESC_HAIRPIN;
         const orva::PointF tip = cresc ? ld->points[0] : ld->points[1];
         const double expectedTip = cresc ? c.tipX * sp : len + c.tipX * sp;
-        EXPECT_NEAR(tip.x(), expectedTip, EPS);
-        EXPECT_NEAR(tip.y(), 0.0, EPS);
+        EXPECT_NEAR(tip.x(), expectedTip, kEps);
+        EXPECT_NEAR(tip.y(), 0.0, kEps);
         EXPECT_EQ(seg->drawCircledTip(), c.circled);
         if (c.circled) {
-            EXPECT_NEAR(seg->circledTipRadius(), 0.3 * sp, EPS);
-            EXPECT_NEAR(seg->circledTip().x(), cresc ? c.centreX * sp : len + c.centreX * sp, EPS);
+            EXPECT_NEAR(seg->circledTipRadius(), 0.3 * sp, kEps);
+            EXPECT_NEAR(seg->circledTip().x(), cresc ? c.centreX * sp : len + c.centreX * sp, kEps);
         }
         // The open end spreads to the full height.
         const orva::PointF open1 = cresc ? ld->points[1] : ld->points[0];
         const orva::PointF open2 = cresc ? ld->points[3] : ld->points[2];
-        EXPECT_NEAR(open1.y() - open2.y(), hp->hairpinHeight().val() * sp, EPS);
+        EXPECT_NEAR(open1.y() - open2.y(), hp->hairpinHeight().val() * sp, kEps);
     }
 }
 
@@ -1170,10 +1170,10 @@ TEST_F(LineLayoutTests, a_glissando_on_one_staff_position_slants_towards_the_hig
         const double dy = seg->pos2().y();
         const double sp = seg->spatium();
         if (c.rise == 0) {
-            EXPECT_NEAR(dy, 0.0, EPS);
+            EXPECT_NEAR(dy, 0.0, kEps);
         } else {
-            EXPECT_LT(dy * c.rise, -EPS) << "rises towards a higher end";
-            EXPECT_LE(std::abs(dy), 0.5 * sp + EPS) << "at most a quarter space at each end";
+            EXPECT_LT(dy * c.rise, -kEps) << "rises towards a higher end";
+            EXPECT_LE(std::abs(dy), 0.5 * sp + kEps) << "at most a quarter space at each end";
         }
     }
 }
@@ -1217,11 +1217,11 @@ TEST_F(LineLayoutTests, hammer_on_letters_stand_between_their_chords_on_their_ar
         EXPECT_LT(x, b->pageX() - system->pageX() + b->upNote()->headWidth());
         const double y = t->ldata()->pos().y();
         if (t->placeAbove()) {
-            EXPECT_LE(y, std::min(a->upNote()->y(), b->upNote()->y()) - sp + EPS) << "a space over the notes";
-            EXPECT_LE(y, -sp / 2.0 + EPS) << "half a space over the staff";
+            EXPECT_LE(y, std::min(a->upNote()->y(), b->upNote()->y()) - sp + kEps) << "a space over the notes";
+            EXPECT_LE(y, -sp / 2.0 + kEps) << "half a space over the staff";
         } else {
-            EXPECT_GE(y, std::max(a->downNote()->y(), b->downNote()->y()) + sp - EPS) << "a space under the notes";
-            EXPECT_GE(y, staffHeight + sp / 2.0 - EPS) << "half a space under the staff";
+            EXPECT_GE(y, std::max(a->downNote()->y(), b->downNote()->y()) + sp - kEps) << "a space under the notes";
+            EXPECT_GE(y, staffHeight + sp / 2.0 - kEps) << "half a space under the staff";
         }
     }
 }

@@ -99,7 +99,7 @@ protected:
         Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
         for (staff_idx_t i = 0; i < score->nstaves(); ++i) {
             Rest* rest = Factory::createRest(s);
-            rest->setTrack(i * VOICES);
+            rest->setTrack(i * kVoices);
             rest->setDurationType(DurationType::V_MEASURE);
             rest->setTicks(len);
             s->add(rest);
@@ -142,7 +142,7 @@ protected:
     BarLine* endBarLine(const Measure* m, staff_idx_t staffIdx = 0) const
     {
         const Segment* s = m->findSegmentR(SegmentType::EndBarLine, m->ticks());
-        return s ? static_cast<BarLine*>(s->element(staffIdx * VOICES)) : nullptr;
+        return s ? static_cast<BarLine*>(s->element(staffIdx * kVoices)) : nullptr;
     }
 
     void addSectionBreak(Measure* m, bool startWithMeasureOne)
@@ -224,7 +224,7 @@ TEST_F(MeasureLayoutTests, start_repeat_segment_follows_the_measure_flag)
     const Segment* s = measures[1]->findSegmentR(SegmentType::StartRepeatBarLine, Fraction(0, 1));
     ASSERT_NE(s, nullptr);
     for (staff_idx_t i = 0; i < 2; ++i) {
-        const EngravingItem* e = s->element(i * VOICES);
+        const EngravingItem* e = s->element(i * kVoices);
         ASSERT_TRUE(e && e->isBarLine());
         EXPECT_EQ(static_cast<const BarLine*>(e)->barLineType(), BarLineType::START_REPEAT);
         EXPECT_TRUE(e->generated());
@@ -429,7 +429,7 @@ TEST_F(MeasureLayoutTests, first_system_header_has_generated_clef_key_and_start_
         EXPECT_TRUE(s->enabled());
         EXPECT_TRUE(s->header());
         for (staff_idx_t i = 0; i < 2; ++i) {
-            const EngravingItem* e = s->element(i * VOICES);
+            const EngravingItem* e = s->element(i * kVoices);
             ASSERT_NE(e, nullptr);
             EXPECT_TRUE(e->generated());
         }
@@ -946,11 +946,11 @@ TEST_F(MeasureLayoutTests, staff_move_put_aside_for_a_hidden_staff_comes_back_wh
 
     Staff* lower = score->staff(1);
     lower->setFlag(ElementFlag::INVISIBLE, true);
-    SegmentLayout::checkStaffMoveValidity(*s, 0, 2 * VOICES);
+    SegmentLayout::checkStaffMoveValidity(*s, 0, 2 * kVoices);
     EXPECT_EQ(chord->staffMove(), 0);
 
     lower->setFlag(ElementFlag::INVISIBLE, false);
-    SegmentLayout::checkStaffMoveValidity(*s, 0, 2 * VOICES);
+    SegmentLayout::checkStaffMoveValidity(*s, 0, 2 * kVoices);
     EXPECT_EQ(chord->staffMove(), 1);
 }
 
@@ -966,13 +966,13 @@ TEST_F(MeasureLayoutTests, small_chords_and_grace_notes_take_the_style_magnifica
     chord->add(grace);
 
     LayoutContext ctx(score.get());
-    SegmentLayout::setChordMag(score->staff(0), *s, 0, VOICES, ctx.conf());
+    SegmentLayout::setChordMag(score->staff(0), *s, 0, kVoices, ctx.conf());
     EXPECT_NEAR(chord->ldata()->mag(), 0.7, 1e-9);
     EXPECT_NEAR(grace->ldata()->mag(), 0.49, 1e-9);
 
     // Only chord-rest segments are handled.
     Segment* end = measures[0]->getSegmentR(SegmentType::EndBarLine, Fraction(1, 1));
-    SegmentLayout::setChordMag(score->staff(0), *end, 0, VOICES, ctx.conf());
+    SegmentLayout::setChordMag(score->staff(0), *end, 0, kVoices, ctx.conf());
 }
 
 TEST_F(MeasureLayoutTests, free_range_of_a_missing_measure_or_segment_is_empty)

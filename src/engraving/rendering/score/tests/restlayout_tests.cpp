@@ -377,7 +377,7 @@ TEST_F(RestLayoutTests, rests_are_drawn_unless_hidden_and_gap_rests_only_for_the
         const std::vector<drawtests::DrawRecord> recs = drawOnPage(r);
         EXPECT_EQ(drawtests::DrawRecorder::count(recs, drawtests::DrawRecord::Text), c.symbols);
         if (c.symbols) {
-            EXPECT_EQ(recs.front().pen.color() == orva::Color::RED, c.red);
+            EXPECT_EQ(recs.front().pen.color() == orva::Color::kRed, c.red);
         }
         EXPECT_EQ(loggedAssertion(log, "item->debugDrawGap()"), c.gap && !c.showGaps);
         if (c.gap) {
@@ -521,7 +521,7 @@ TEST_F(RestLayoutTests, rest_groups_of_a_voice_end_where_its_beam_groups_begin)
             cr->setDurationType(TDuration(i.written));
         }
         const std::vector<std::vector<Fraction> > points = RestLayout::computeInterruptionPoints(measure, 0);
-        ASSERT_EQ(points.size(), size_t(VOICES));
+        ASSERT_EQ(points.size(), size_t(kVoices));
         // In ticks, for a readable failure.
         auto ticks = [](const std::vector<Fraction>& list) {
             std::vector<int> out;

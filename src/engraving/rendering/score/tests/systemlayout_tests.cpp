@@ -404,7 +404,7 @@ TEST_F(SystemLayoutTests, time_signature_above_the_staves_aligns_by_its_parenthe
     Segment* seg = score->firstMeasure()->findSegmentR(SegmentType::TimeSig, Fraction(0, 1));
     ASSERT_NE(seg, nullptr);
     TimeSig* shown = static_cast<TimeSig*>(seg->element(0));
-    TimeSig* hidden = static_cast<TimeSig*>(seg->element(VOICES));
+    TimeSig* hidden = static_cast<TimeSig*>(seg->element(kVoices));
     for (TimeSig* ts : { shown, hidden }) {
         ts->setParenthesesMode(ParenthesesMode::BOTH);
     }
@@ -729,7 +729,7 @@ TEST_F(SystemLayoutTests, figures_of_one_staff_stand_on_one_line_below_the_lowes
         for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
             for (staff_idx_t st = 0; st < 2; ++st) {
                 FiguredBass* fb = Factory::createFiguredBass(s);
-                fb->setTrack(st * VOICES);
+                fb->setTrack(st * kVoices);
                 FiguredBassItem* fi = new FiguredBassItem(fb, 0);
                 fi->setDigit(6);
                 fb->appendItem(fi);

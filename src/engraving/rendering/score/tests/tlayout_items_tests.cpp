@@ -324,9 +324,9 @@ TEST_F(TLayoutItemsTests, tablature_fret_texts_show_harmonics_and_dead_notes)
     };
     const Case cases[] = {
         { 5, 0, -1.0, false, u"5" },
-        { 5, Note::DISPLAY_FRET_ARTIFICIAL_HARMONIC, 17.0, false, u"5 <17>" },
-        { 12, Note::DISPLAY_FRET_NATURAL_HARMONIC, 12.0, false, u"<12>" },
-        { 7, Note::DISPLAY_FRET_NATURAL_HARMONIC, 3.2, false, u"<3.2>" },
+        { 5, Note::kDisplayFretArtificialHarmonic, 17.0, false, u"5 <17>" },
+        { 12, Note::kDisplayFretNaturalHarmonic, 12.0, false, u"<12>" },
+        { 7, Note::kDisplayFretNaturalHarmonic, 3.2, false, u"<3.2>" },
     };
     for (const Case& c : cases) {
         note->setFret(c.fret);
@@ -348,7 +348,7 @@ TEST_F(TLayoutItemsTests, tablature_fret_texts_show_harmonics_and_dead_notes)
     // A hidden fret keeps the box it had.
     const RectF before(1.0, 2.0, 3.0, 4.0);
     note->mutldata()->setBbox(before);
-    note->setDisplayFret(Note::DISPLAY_FRET_HIDE);
+    note->setDisplayFret(Note::kDisplayFretHide);
     note->setFret(9);
     TLayout::layoutNote(note, note->mutldata());
     EXPECT_EQ(note->ldata()->bbox(), before);

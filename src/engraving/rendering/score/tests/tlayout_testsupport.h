@@ -27,7 +27,7 @@ protected:
     {
         s_fonts = new fonttests::FontsContext();
         s_fonts->addBravuraAsFallback();
-        StaffType::initStaffTypes(orva::Color::BLACK);
+        StaffType::initStaffTypes(orva::Color::kBlack);
     }
 
     static void TearDownTestSuite()

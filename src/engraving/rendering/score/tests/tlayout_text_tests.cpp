@@ -68,7 +68,7 @@ TEST_F(TLayoutTextTests, string_tunings_symbols_drop_and_stand_in_one_column)
     item->setVisibleStrings({ 0, 1, 2, 3, 4, 5 });
     TLayout::layoutStringTunings(item, item->mutldata());
 
-    const auto isSymbol = [](const TextFragment& f) { return f.format.fontFamily() == SCORE_TEXT_FAMILY; };
+    const auto isSymbol = [](const TextFragment& f) { return f.format.fontFamily() == kScoreTextFamily; };
     const double drop = 0.35 * sp() * item->musicalSymbolsScale();
     std::vector<double> secondColumn;
     for (const TextBlock& block : item->ldata()->blocks) {

@@ -18,16 +18,16 @@ std::unordered_map<String, HarmonyToDiagramReader::FretDiagramInfo> h2dRead(cons
     return HarmonyToDiagramReader::read(e);
 }
 
-constexpr const char* H2D_DIAGRAM = "<FretDiagram><fretDiagram><string no=\"0\"><marker>cross</marker></string>"
+constexpr const char* kH2dDiagram = "<FretDiagram><fretDiagram><string no=\"0\"><marker>cross</marker></string>"
                                     "</fretDiagram></FretDiagram>";
 }
 
 TEST(HarmonyToDiagramReaderTests, entries_are_filed_by_name_in_any_element_order)
 {
     const std::string doc = std::string("<Data>")
-                            + "<HarmonyToDiagram>" + H2D_DIAGRAM + "<pattern>XO[2-O]</pattern>"
+                            + "<HarmonyToDiagram>" + kH2dDiagram + "<pattern>XO[2-O]</pattern>"
                             + "<Harmony><name>a</name></Harmony></HarmonyToDiagram>"
-                            + "<HarmonyToDiagram><Harmony><name>d</name></Harmony>" + H2D_DIAGRAM
+                            + "<HarmonyToDiagram><Harmony><name>d</name></Harmony>" + kH2dDiagram
                             + "</HarmonyToDiagram>"
                             + "</Data>";
     const auto map = h2dRead(doc);
@@ -43,12 +43,12 @@ TEST(HarmonyToDiagramReaderTests, entries_are_filed_by_name_in_any_element_order
 TEST(HarmonyToDiagramReaderTests, first_entry_of_a_name_wins_and_incomplete_entries_are_dropped)
 {
     const std::string doc = std::string("<Data>")
-                            + "<HarmonyToDiagram>" + H2D_DIAGRAM + "<pattern>first</pattern>"
+                            + "<HarmonyToDiagram>" + kH2dDiagram + "<pattern>first</pattern>"
                             + "<Harmony><name>e</name></Harmony></HarmonyToDiagram>"
-                            + "<HarmonyToDiagram>" + H2D_DIAGRAM + "<pattern>second</pattern>"
+                            + "<HarmonyToDiagram>" + kH2dDiagram + "<pattern>second</pattern>"
                             + "<Harmony><name>e</name></Harmony></HarmonyToDiagram>"
                             // no name, no diagram, an unknown child
-                            + "<HarmonyToDiagram>" + H2D_DIAGRAM + "<Harmony><other/></Harmony></HarmonyToDiagram>"
+                            + "<HarmonyToDiagram>" + kH2dDiagram + "<Harmony><other/></Harmony></HarmonyToDiagram>"
                             + "<HarmonyToDiagram><Harmony><name>g</name></Harmony></HarmonyToDiagram>"
                             + "<Other/>"
                             + "</Data>";
@@ -59,7 +59,7 @@ TEST(HarmonyToDiagramReaderTests, first_entry_of_a_name_wins_and_incomplete_entr
 
 TEST(HarmonyToDiagramReaderTests, document_with_another_root_gives_an_empty_map)
 {
-    EXPECT_TRUE(h2dRead(std::string("<Other><HarmonyToDiagram>") + H2D_DIAGRAM
+    EXPECT_TRUE(h2dRead(std::string("<Other><HarmonyToDiagram>") + kH2dDiagram
                         + "<Harmony><name>a</name></Harmony></HarmonyToDiagram></Other>").empty());
     EXPECT_TRUE(h2dRead("").empty());
 }

@@ -57,7 +57,7 @@ const char* const R460_TWO_STAFF_PART
 class Read460DocTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     orva::Ret read(const std::string& doc, rw::ReadInOutData* data = nullptr)
     {
@@ -215,7 +215,7 @@ TEST_F(Read460DocTests, a_part_after_the_music_keeps_the_items_of_its_staff_at_t
     ASSERT_EQ(score->nstaves(), 2u);
     const Measure* m = score->firstMeasure();
     ASSERT_TRUE(m);
-    for (track_idx_t track : { track_idx_t(0), track_idx_t(VOICES) }) {
+    for (track_idx_t track : { track_idx_t(0), track_idx_t(kVoices) }) {
         SCOPED_TRACE(track);
         const Segment* ts = m->findSegment(SegmentType::TimeSig, m->tick());
         ASSERT_TRUE(ts);
@@ -335,7 +335,7 @@ TEST_F(Read460DocTests, spanner_pieces_in_two_measures_pair_into_one_spanner)
 }
 
 namespace {
-const char R460_HALF[] = "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>";
+const char kR460Half[] = "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>";
 
 std::string r460HairpinStart(const std::string& location)
 {
@@ -351,7 +351,7 @@ std::string r460HairpinEnd(const std::string& location)
 // the given staff (index 0 builds the measures) where the strings put them.
 std::string r460TwoMeasures(int hairpinStaff, const std::string& first, const std::string& second)
 {
-    const std::string plain = std::string(R460_HALF) + R460_HALF;
+    const std::string plain = std::string(kR460Half) + kR460Half;
     std::string doc = R460_TWO_STAFF_PART;
     for (int staff = 0; staff < 2; ++staff) {
         const bool with = staff == hairpinStaff;
@@ -368,7 +368,7 @@ std::string r460TwoMeasures(int hairpinStaff, const std::string& first, const st
 // of the score gets one, at the end of the last measure, where no chord stands.
 TEST_F(Read460DocTests, a_hairpin_at_a_bar_line_leaves_no_time_tick_anchor)
 {
-    const std::string h = R460_HALF;
+    const std::string h = kR460Half;
     struct Case {
         int staff;
         std::string first;
@@ -545,7 +545,7 @@ TEST_F(Read460ContextTests, the_first_audio_record_of_a_part_wins)
 class Read460ItemsTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     //! Reads every child of the element with the common item tags.
     void readCommon(EngravingItem* item, const std::string& xml, ReadContext& ctx)
@@ -619,7 +619,7 @@ TEST_F(Read460ItemsTests, locations_and_beam_groups_read_only_the_children_given
     EXPECT_EQ(l.measure(), 2);
     EXPECT_EQ(l.frac(), Fraction(1, 4));
     EXPECT_TRUE(l.isTimeTick());
-    EXPECT_EQ(l.voice(), Location::ABSENT);
+    EXPECT_EQ(l.voice(), Location::kAbsent);
 
     Groups g;
     XmlReader e(r460Bytes("<Groups><Node pos=\"8\" action=\"16\"/><Node/></Groups>"));
@@ -748,7 +748,7 @@ TEST_F(Read460DocTests, part_scores_nested_past_the_limit_are_skipped_and_the_re
     const orva::Ret ret = read(r460Doc(std::string(R460_TWO_STAFF_PART) + nested
                                        + "<metaTag name=\"workTitle\">after</metaTag>"));
     ASSERT_TRUE(ret.success()) << ret.text();
-    EXPECT_EQ(score->excerpts().size(), size_t(ReadContext::MAX_NESTING));
+    EXPECT_EQ(score->excerpts().size(), size_t(ReadContext::kMaxNesting));
     EXPECT_EQ(score->metaTag(u"workTitle"), u"after");
 }
 }

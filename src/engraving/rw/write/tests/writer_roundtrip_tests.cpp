@@ -3,7 +3,7 @@
 // Comparing the first save with what was read catches what comparing a second save with the
 // first cannot: a value the first save lost is lost by the second in the same way.
 //
-// The table RT_TABLE names every item type the writer handles and how the round trip reaches
+// The table kRtTable names every item type the writer handles and how the round trip reaches
 // it: in a saved score, as a single item (the clipboard's and the palette's road), or not at all
 // with the reason. Each row also names the properties the item answers that the format does
 // not carry, each with its reason; every other property the item keeps is compared.
@@ -62,7 +62,7 @@ using orva::String;
 namespace {
 // One score with an item of every kind a saved score holds, each where the writer puts it.
 // Its values are the plain ones; the test changes them.
-const char RT_SCORE[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char kRtScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <tessiva version="4.70"><Score><Division>480</Division>
 <Part id="1"><Staff id="1"><StaffType group="pitched"><name>stdNormal</name></StaffType>
 <bracket type="1" span="2" col="0" visible="1"/><barLineSpan>1</barLineSpan></Staff>
@@ -216,7 +216,7 @@ const char RT_SCORE[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // How the round trip reaches an item type.
 enum class RtRoad {
-    Score,   // in RT_SCORE: saved and read back with the score
+    Score,   // in kRtScore: saved and read back with the score
     Item,    // made alone, written and read as a single item (the clipboard's and palette's road)
     None,    // not reached; the row says why
 };
@@ -229,13 +229,13 @@ struct RtRow {
 };
 
 // The common item properties, for the elements written without them.
-const std::vector<Pid> RT_COMMON = { Pid::COLOR, Pid::VISIBLE, Pid::Z, Pid::OFFSET, Pid::PLACEMENT, Pid::AUTOPLACE,
+const std::vector<Pid> kRtCommon = { Pid::COLOR, Pid::VISIBLE, Pid::Z, Pid::OFFSET, Pid::PLACEMENT, Pid::AUTOPLACE,
                                      Pid::POSITION_LINKED_TO_MASTER, Pid::APPEARANCE_LINKED_TO_MASTER,
                                      Pid::EXCLUDE_FROM_PARTS, Pid::PARENTHESES };
 
 // Every type the item dispatch writes, with the properties its element leaves out. The common
 // rules for all rows are in rtCarried below.
-const std::vector<RtRow> RT_TABLE = {
+const std::vector<RtRow> kRtTable = {
     // Chords, rests and their attachments.
     { ElementType::CHORD, RtRoad::Score, {} },
     { ElementType::REST, RtRoad::Score, {} },
@@ -278,7 +278,7 @@ const std::vector<RtRow> RT_TABLE = {
     { ElementType::BREATH, RtRoad::Score, {} },
     // A palette's embellishment: dropped on a note it becomes grace notes, so it stands in no
     // score. Its element is its type alone, without the common item properties.
-    { ElementType::BAGPIPE_EMBELLISHMENT, RtRoad::Item, RT_COMMON },
+    { ElementType::BAGPIPE_EMBELLISHMENT, RtRoad::Item, kRtCommon },
     { ElementType::TAPPING, RtRoad::Score, { Pid::SYMBOL } },
     // Slurs and ties.
     { ElementType::SLUR, RtRoad::Score, {} },
@@ -307,7 +307,7 @@ const std::vector<RtRow> RT_TABLE = {
     { ElementType::PLAYTECH_ANNOTATION, RtRoad::Score, {} },
     // A sound flag is no text item: its element has no common item properties, and its place
     // and looks follow its staff text.
-    { ElementType::SOUND_FLAG, RtRoad::Score, RT_COMMON },
+    { ElementType::SOUND_FLAG, RtRoad::Score, kRtCommon },
     // Chord symbols, figured bass and diagrams. A chord symbol's text is made from its chord
     // parts when it is read.
     { ElementType::HARMONY, RtRoad::Score, { Pid::TEXT } },
@@ -336,7 +336,7 @@ const std::vector<RtRow> RT_TABLE = {
     { ElementType::FSYMBOL, RtRoad::Item, {} },
     { ElementType::IMAGE, RtRoad::Score, {} },
     // A palette's action: its type and code, without the common item properties.
-    { ElementType::ACTION_ICON, RtRoad::Item, RT_COMMON },
+    { ElementType::ACTION_ICON, RtRoad::Item, kRtCommon },
     // A page and a system are the layout's; a save keeps of them only the system dividers the
     // user changed, which the divider's row covers.
     { ElementType::PAGE, RtRoad::None, {} },
@@ -376,7 +376,7 @@ const std::vector<RtRow> RT_TABLE = {
 
 const RtRow* rtRow(ElementType t)
 {
-    for (const RtRow& r : RT_TABLE) {
+    for (const RtRow& r : kRtTable) {
         if (r.type == t) {
             return &r;
         }
@@ -514,11 +514,11 @@ bool rtNear(double a, double b)
 //! A markup without the empty format runs that an edit leaves behind and a read drops.
 String rtMarkup(String s)
 {
-    static const char16_t* const EMPTY[] = { u"<b></b>", u"<i></i>", u"<u></u>", u"<s></s>", u"<b/>", u"<i/>",
+    static const char16_t* const kEmpty[] = { u"<b></b>", u"<i></i>", u"<u></u>", u"<s></s>", u"<b/>", u"<i/>",
                                              u"<u/>", u"<s/>" };
     for (bool again = true; again;) {
         again = false;
-        for (const char16_t* e : EMPTY) {
+        for (const char16_t* e : kEmpty) {
             const String t(e);
             if (s.contains(t)) {
                 s.replace(t, String());
@@ -745,15 +745,15 @@ bool rtKept(Pid pid)
 //! kinds of the item come first, as a user picks the kind before adjusting it.
 void rtChangeAll(EngravingItem* item)
 {
-    static const Pid KIND[] = { Pid::STYLE, Pid::MARKER_TYPE };
-    for (Pid pid : KIND) {
+    static const Pid kKind[] = { Pid::STYLE, Pid::MARKER_TYPE };
+    for (Pid pid : kKind) {
         if (rtCarried(item, pid) && rtOwns(item, pid)) {
             rtChange(item, pid);
         }
     }
     for (int p = 0; p < int(Pid::END); ++p) {
         const Pid pid = Pid(p);
-        if (std::find(std::begin(KIND), std::end(KIND), pid) != std::end(KIND) || !rtCarried(item, pid)
+        if (std::find(std::begin(kKind), std::end(kKind), pid) != std::end(kKind) || !rtCarried(item, pid)
             || rtKept(pid)) {
             continue;
         }
@@ -796,7 +796,7 @@ std::string rtContent(const EngravingItem* item)
     } else if (item->type() == ElementType::STAFF_TEXT) {
         const StaffText* st = static_cast<const StaffText*>(item);
         out << "swing " << st->swing() << " " << st->swingParameters().swingUnit << " " << st->swingParameters().swingRatio;
-        for (voice_idx_t v = 0; v < VOICES; ++v) {
+        for (voice_idx_t v = 0; v < kVoices; ++v) {
             out << " channel " << st->channelName(v).toStdString();
         }
     }
@@ -924,7 +924,7 @@ std::vector<std::string> rtDifferences(const EngravingItem* saved, const Engravi
 class WriterRoundTripTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
     void SetUp() override
     {
         m_testMode = Quenor::testMode;
@@ -942,10 +942,10 @@ private:
 // its item, and every type the dispatch writes has a row.
 TEST_F(WriterRoundTripTests, the_table_names_every_type_the_writer_handles)
 {
-    auto score = rtRead(RT_SCORE);
+    auto score = rtRead(kRtScore);
     const RtItems items = rtItems(score.get());
     compat::DummyElement* dummy = score->rootItem()->dummy();
-    for (const RtRow& row : RT_TABLE) {
+    for (const RtRow& row : kRtTable) {
         SCOPED_TRACE(TConv::toXml(row.type).ascii());
         if (row.road == RtRoad::Score) {
             EXPECT_TRUE(items.count(row.type)) << "no item of the type in the score";
@@ -967,7 +967,7 @@ TEST_F(WriterRoundTripTests, the_table_names_every_type_the_writer_handles)
 
 TEST_F(WriterRoundTripTests, every_value_of_every_item_in_a_saved_score_reads_back)
 {
-    auto first = rtRead(RT_SCORE);
+    auto first = rtRead(kRtScore);
     for (auto& [type, list] : rtItems(first.get())) {
         const RtRow* row = rtRow(type);
         if (!row || row->road != RtRoad::Score) {
@@ -984,7 +984,7 @@ TEST_F(WriterRoundTripTests, every_value_of_every_item_in_a_saved_score_reads_ba
     auto second = rtRead(doc);
     const RtItems after = rtItems(second.get());
 
-    for (const RtRow& row : RT_TABLE) {
+    for (const RtRow& row : kRtTable) {
         if (row.road != RtRoad::Score) {
             continue;
         }
@@ -1007,9 +1007,9 @@ TEST_F(WriterRoundTripTests, every_value_of_every_item_in_a_saved_score_reads_ba
 
 TEST_F(WriterRoundTripTests, every_value_of_an_item_written_alone_reads_back)
 {
-    auto score = rtRead(RT_SCORE);
+    auto score = rtRead(kRtScore);
     compat::DummyElement* dummy = score->rootItem()->dummy();
-    for (const RtRow& row : RT_TABLE) {
+    for (const RtRow& row : kRtTable) {
         if (row.road != RtRoad::Item) {
             continue;
         }

@@ -79,7 +79,7 @@ const char WT_LOWER_RESTS[]
       "</Staff>";
 
 // Ties, a slur over the bar line and a dynamic.
-const std::string WT_TIES_SLURS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtTiesSlurs = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
 <Measure><voice>
 <KeySig><concertKey>1</concertKey></KeySig>
 <TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
@@ -101,7 +101,7 @@ const std::string WT_TIES_SLURS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff i
 </Staff>)" + WT_LOWER_RESTS);
 
 // A beam, a grace note, a triplet, a dotted note and a second voice.
-const std::string WT_BEAMS_TUPLETS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtBeamsTuplets = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
 <Measure><voice>
 <TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
 <Chord><acciaccatura/><durationType>eighth</durationType><Note><pitch>62</pitch><tpc>16</tpc></Note></Chord>
@@ -126,7 +126,7 @@ const std::string WT_BEAMS_TUPLETS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staf
 </Staff>)" + WT_LOWER_RESTS);
 
 // Texts and lines: a tempo text, a staff text, a rehearsal mark and a hairpin.
-const std::string WT_TEXTS_LINES = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtTextsLines = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
 <VBox><height>10</height><Text><style>title</style><text>Title &amp; <b>bold</b></text></Text></VBox>
 <Measure><voice>
 <TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
@@ -145,7 +145,7 @@ const std::string WT_TEXTS_LINES = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff 
 </Staff>)" + WT_LOWER_RESTS);
 
 // A drum staff with the instrument's drum set.
-const std::string WT_DRUMS = wtDoc(R"(<Part id="1"><Staff id="1"><StaffType group="percussion"><name>perc5Line</name>
+const std::string kWtDrums = wtDoc(R"(<Part id="1"><Staff id="1"><StaffType group="percussion"><name>perc5Line</name>
 </StaffType><defaultClef>PERC</defaultClef></Staff><trackName>Drumset</trackName>
 <Instrument id="drumset"><longName>Drumset</longName><trackName>Drumset</trackName><useDrumset>1</useDrumset>
 <clef>PERC</clef><Channel><program value="0"/></Channel></Instrument></Part>
@@ -158,7 +158,7 @@ const std::string WT_DRUMS = wtDoc(R"(<Part id="1"><Staff id="1"><StaffType grou
 </Staff>)");
 
 // A score with a part score of its upper staff, nested as a test write puts it.
-const std::string WT_PART_SCORE = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtPartScore = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
 <Measure><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
 <Chord><durationType>whole</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord></voice></Measure>
 </Staff>
@@ -178,7 +178,7 @@ const std::string WT_PART_SCORE = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff i
 // string tunings, a harp pedal diagram, figured bass, a tremolo bar, an image without a
 // picture, a chord line with a shaped path, a tapping, a hammer-on, a bend, a glissando and a
 // guitar bend.
-const std::string WT_MARKS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtMarks = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
 <Measure><voice>
 <TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
 <Ambitus><hasLine>0</hasLine><topPitch>72</topPitch><topTpc>14</topTpc><bottomPitch>60</bottomPitch><bottomTpc>14</bottomTpc></Ambitus>
@@ -325,7 +325,7 @@ void wtLint(const std::string& doc)
 class WriterTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
 
     void SetUp() override
     {
@@ -392,13 +392,13 @@ TEST_F(WriterTests, writing_what_was_read_back_gives_the_same_bytes_and_the_same
     };
     const Case cases[] = {
         { "piano file", wtFile("pianoscore.tvx"), "<VBox>" },
-        { "ties, slurs, dynamics and parentheses", WT_TIES_SLURS, "<NoteIdx>1</NoteIdx>" },
-        { "beams, tuplets, grace notes and voices", WT_BEAMS_TUPLETS, "<endTuplet/>" },
-        { "texts, symbols and lines", WT_TEXTS_LINES, "<name>segno</name>" },
-        { "drum staff", WT_DRUMS, "<name>perc5Line</name>" },
-        { "marks, diagrams and their connectors", WT_MARKS, "<continuationLine>1</continuationLine>" },
+        { "ties, slurs, dynamics and parentheses", kWtTiesSlurs, "<NoteIdx>1</NoteIdx>" },
+        { "beams, tuplets, grace notes and voices", kWtBeamsTuplets, "<endTuplet/>" },
+        { "texts, symbols and lines", kWtTextsLines, "<name>segno</name>" },
+        { "drum staff", kWtDrums, "<name>perc5Line</name>" },
+        { "marks, diagrams and their connectors", kWtMarks, "<continuationLine>1</continuationLine>" },
         // The part score follows the master's staves, with its own style.
-        { "part score", WT_PART_SCORE, "<name>Upper</name>" },
+        { "part score", kWtPartScore, "<name>Upper</name>" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -415,7 +415,7 @@ TEST_F(WriterTests, writing_what_was_read_back_gives_the_same_bytes_and_the_same
 
 TEST_F(WriterTests, every_mark_diagram_and_connector_of_its_own_kind_is_written_with_its_content)
 {
-    auto score = read(WT_MARKS);
+    auto score = read(kWtMarks);
     const std::string doc = write(score.get());
     const char* const fragments[] = {
         "<hasLine>0</hasLine>", "<topPitch>72</topPitch>", "<bottomTpc>14</bottomTpc>",
@@ -444,7 +444,7 @@ TEST_F(WriterTests, every_mark_diagram_and_connector_of_its_own_kind_is_written_
 
 TEST_F(WriterTests, a_test_mode_document_starts_with_the_declaration_root_and_score_and_holds_no_program_version)
 {
-    auto score = read(WT_TIES_SLURS);
+    auto score = read(kWtTiesSlurs);
     const std::string doc = write(score.get());
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.70\">\n  <Score>\n";
     EXPECT_EQ(doc.substr(0, head.size()), head);
@@ -455,7 +455,7 @@ TEST_F(WriterTests, a_test_mode_document_starts_with_the_declaration_root_and_sc
 
 TEST_F(WriterTests, ties_and_slurs_read_back_to_the_same_notes)
 {
-    auto first = read(WT_TIES_SLURS);
+    auto first = read(kWtTiesSlurs);
     auto second = read(write(first.get()));
     const Measure* m1 = second->firstMeasure();
     ASSERT_NE(m1, nullptr);
@@ -484,8 +484,8 @@ TEST_F(WriterTests, broken_slurs_and_hammer_ons_are_left_out_and_the_rest_is_wri
         const char* kept;   // what the document still holds
     };
     const Case cases[] = {
-        { "slur", WT_TIES_SLURS, ElementType::SLUR, "<Spanner type=\"Slur\">", "<Spanner type=\"Tie\">" },
-        { "hammer-on", WT_MARKS, ElementType::HAMMER_ON_PULL_OFF, "<Spanner type=\"HammerOnPullOff\">",
+        { "slur", kWtTiesSlurs, ElementType::SLUR, "<Spanner type=\"Slur\">", "<Spanner type=\"Tie\">" },
+        { "hammer-on", kWtMarks, ElementType::HAMMER_ON_PULL_OFF, "<Spanner type=\"HammerOnPullOff\">",
           "<Spanner type=\"Glissando\">" },
     };
     for (const Case& c : cases) {
@@ -506,7 +506,7 @@ TEST_F(WriterTests, broken_slurs_and_hammer_ons_are_left_out_and_the_rest_is_wri
 
 TEST_F(WriterTests, a_device_that_takes_nothing_fails_the_write)
 {
-    auto score = read(WT_TIES_SLURS);
+    auto score = read(kWtTiesSlurs);
     WtFullDevice device;
     device.open(orva::io::IODevice::WriteOnly);
     EXPECT_FALSE(Writer(nullptr).writeScore(score.get(), &device, nullptr));
@@ -518,7 +518,7 @@ TEST_F(WriterTests, a_device_that_takes_nothing_fails_the_write)
 
 TEST_F(WriterTests, saving_with_a_hidden_part_leaves_it_hidden_and_the_undo_stack_unchanged)
 {
-    auto score = read(WT_TIES_SLURS);
+    auto score = read(kWtTiesSlurs);
     score->style().set(Sid::createMultiMeasureRests, true);
     Part* part = score->parts().front();
     part->setShow(false);
@@ -536,7 +536,7 @@ TEST_F(WriterTests, saving_with_a_hidden_part_leaves_it_hidden_and_the_undo_stac
 
 TEST_F(WriterTests, single_items_write_the_exact_fragments_of_the_format)
 {
-    auto score = read(WT_TIES_SLURS);
+    auto score = read(kWtTiesSlurs);
     Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
 
     KeySig* cmajor = Factory::createKeySig(seg);
@@ -609,7 +609,7 @@ TEST_F(WriterTests, single_items_write_the_exact_fragments_of_the_format)
 
 namespace {
 // One measure holding an item of each connector and text kind, read from the format itself.
-const std::string WT_FRAGMENTS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtFragments = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
 <Measure><voice>
 <TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
 <Harmony><harmonyInfo><name>m7</name><root>16</root></harmonyInfo></Harmony>
@@ -652,7 +652,7 @@ const Spanner* wtSpanner(const Score* score, ElementType type)
 
 TEST_F(WriterTests, notes_connectors_texts_chord_symbols_and_lines_write_the_exact_fragments_of_the_format)
 {
-    auto score = read(WT_FRAGMENTS);
+    auto score = read(kWtFragments);
     const Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
     ASSERT_NE(seg, nullptr);
     const Chord* chord = static_cast<const Chord*>(seg->element(0));
@@ -760,7 +760,7 @@ TEST_F(WriterTests, a_part_writes_its_staves_then_its_name_and_its_instrument)
 
 TEST_F(WriterTests, a_symbol_and_an_embellishment_read_back_to_the_same_fragments)
 {
-    auto score = read(WT_TIES_SLURS);
+    auto score = read(kWtTiesSlurs);
     Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
 
     Symbol* symbol = Factory::createSymbol(seg);
@@ -797,7 +797,7 @@ TEST_F(WriterTests, a_font_character_under_a_symbol_is_read_past_and_freed)
 {
     // A symbol carries only symbols and images; a character found under one must not be
     // left without an owner (the leak checker of the test run sees it).
-    auto score = read(WT_TIES_SLURS);
+    auto score = read(kWtTiesSlurs);
     Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
     const std::string doc = "<Symbol><name>segno</name><FSymbol><font>FreeSerif</font><fontsize>10</fontsize>"
                             "<code>65</code></FSymbol><track>0</track></Symbol>";
@@ -828,7 +828,7 @@ TEST_F(WriterTests, a_channel_with_only_a_program_writes_only_the_program_in_tes
 
 TEST_F(WriterTests, a_property_equal_to_its_default_writes_nothing)
 {
-    auto score = read(WT_BEAMS_TUPLETS);
+    auto score = read(kWtBeamsTuplets);
     std::vector<const EngravingItem*> items;
     for (const Segment* s = score->firstMeasure()->first(); s; s = s->next()) {
         for (track_idx_t t = 0; t < score->ntracks(); ++t) {
@@ -978,7 +978,7 @@ TEST_F(WriterTests, a_range_of_middle_staves_writes_their_part_ids_from_one_and_
 
 TEST_F(WriterTests, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without_selectable_notes_becomes_a_rest)
 {
-    auto score = read(WT_TIES_SLURS);
+    auto score = read(kWtTiesSlurs);
     Measure* m1 = score->firstMeasure();
     SelectionFilter filter;
     filter.setFiltered(NotesInChordSelectionFilterTypes::ALL, false);
@@ -988,7 +988,7 @@ TEST_F(WriterTests, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without
     buf.open(orva::io::IODevice::WriteOnly);
     XmlWriter xml(&buf);
     Fraction curTick(0, 1);
-    Writer(nullptr).writeSegments(xml, filter, 0, VOICES, m1->first(), m1->nextMeasure()->first(), true, false,
+    Writer(nullptr).writeSegments(xml, filter, 0, kVoices, m1->first(), m1->nextMeasure()->first(), true, false,
                                   curTick);
     xml.flush();
     const std::string doc(reinterpret_cast<const char*>(bytes.constData()), bytes.size());
@@ -1009,7 +1009,7 @@ TEST_F(WriterTests, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without
 
 TEST_F(WriterTests, a_score_saved_into_a_container_loads_back_with_its_measures)
 {
-    auto score = read(WT_BEAMS_TUPLETS);
+    auto score = read(kWtBeamsTuplets);
     orva::ByteArray bytes;
     {
         orva::io::Buffer buf(&bytes);
@@ -1059,7 +1059,7 @@ std::string wtHairpinEnd(const std::string& location)
     return "<Spanner type=\"HairPin\"><prev><location>" + location + "</location></prev></Spanner>";
 }
 
-const char WT_HALF[] = "<Chord><durationType>half</durationType><Note><pitch>72</pitch><tpc>14</tpc></Note></Chord>";
+const char kWtHalf[] = "<Chord><durationType>half</durationType><Note><pitch>72</pitch><tpc>14</tpc></Note></Chord>";
 }
 
 // A bar line's tick is the end of one measure and the start of the next; a time-tick anchor at
@@ -1067,7 +1067,7 @@ const char WT_HALF[] = "<Chord><durationType>half</durationType><Note><pitch>72<
 // be written a second time (read back, a second marker pairs with another line's).
 TEST_F(WriterTests, a_hairpin_at_a_bar_line_or_beside_a_time_tick_anchor_is_written_once)
 {
-    const std::string h = WT_HALF;
+    const std::string h = kWtHalf;
     struct Case {
         std::string doc;
         int anchorMeasure;   // -1: no anchor

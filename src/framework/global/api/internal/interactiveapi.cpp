@@ -9,7 +9,7 @@ using namespace orva;
 using namespace orva::api;
 
 namespace {
-const char* const NO_SERVICE = "no interactive service";
+const char* const kNoService = "no interactive service";
 
 // The code of a button named exactly as a key of the enumeration; 0 for anything else.
 int codeByName(const QMetaEnum& meta, const QByteArray& name)
@@ -33,7 +33,7 @@ void InteractiveApi::showMessage(MessageDialog dialog, const QString& contentTit
 {
     const auto& service = interactive.get();
     if (!service) {
-        LOGE() << NO_SERVICE;
+        LOGE() << kNoService;
         return;
     }
     ((*service).*dialog)(contentTitle.toStdString(), IInteractive::Text(text.toStdString()), {}, 0, options,
@@ -65,7 +65,7 @@ QString InteractiveApi::question(const QString& contentTitle, const QString& tex
 
     const auto& service = interactive.get();
     if (!service) {
-        LOGE() << NO_SERVICE;
+        LOGE() << kNoService;
         return QString();
     }
     const IInteractive::Result result = service->questionSync(contentTitle.toStdString(), text.toStdString(), codes,
@@ -79,7 +79,7 @@ void InteractiveApi::openUrl(const QString& url)
 {
     const auto& service = interactive.get();
     if (!service) {
-        LOGE() << NO_SERVICE;
+        LOGE() << kNoService;
         return;
     }
     service->openUrl(QUrl(url, QUrl::TolerantMode));

@@ -8,7 +8,7 @@ using namespace orva::api;
 using namespace ivra::logger;
 
 namespace {
-const QString DEFAULT_TAG = QStringLiteral("Api");
+const QString kDefaultTag = QStringLiteral("Api");
 
 // One line as the framework's statement of the same type makes it, with the script's tag.
 void write(Level minLevel, const Type& type, Color color, const QString& tag, const QString& message)
@@ -27,40 +27,40 @@ LogApi::LogApi(IApiEngine* e)
 
 void LogApi::error(const QString& message)
 {
-    error(DEFAULT_TAG, message);
+    error(kDefaultTag, message);
 }
 
 void LogApi::error(const QString& tag, const QString& message)
 {
-    write(Level::Normal, Logger::ERRR, Color::Red, tag, message);
+    write(Level::Normal, Logger::kErrr, Color::Red, tag, message);
 }
 
 void LogApi::warn(const QString& message)
 {
-    warn(DEFAULT_TAG, message);
+    warn(kDefaultTag, message);
 }
 
 void LogApi::warn(const QString& tag, const QString& message)
 {
-    write(Level::Normal, Logger::WARN, Color::Yellow, tag, message);
+    write(Level::Normal, Logger::kWarn, Color::Yellow, tag, message);
 }
 
 void LogApi::info(const QString& message)
 {
-    info(DEFAULT_TAG, message);
+    info(kDefaultTag, message);
 }
 
 void LogApi::info(const QString& tag, const QString& message)
 {
-    write(Level::Normal, Logger::INFO, Color::Green, tag, message);
+    write(Level::Normal, Logger::kInfo, Color::Green, tag, message);
 }
 
 void LogApi::debug(const QString& message)
 {
-    debug(DEFAULT_TAG, message);
+    debug(kDefaultTag, message);
 }
 
 void LogApi::debug(const QString& tag, const QString& message)
 {
-    write(Level::Debug, Logger::DEBG, Color::None, tag, message);
+    write(Level::Debug, Logger::kDebg, Color::None, tag, message);
 }

@@ -45,7 +45,7 @@ public:
     using Callback = std::function<void (const T&...)>;
 
     explicit ChannelImpl(const ChannelOpt& opt = ChannelOpt())
-        : m_threadDataPool(std::min(conf::MAX_THREADS, opt.maxThreads)), m_receiverCallPool(opt.queueCapacity),
+        : m_threadDataPool(std::min(conf::kMaxThreads, opt.maxThreads)), m_receiverCallPool(opt.queueCapacity),
         m_opt(opt)
     {
         // The pool must outlive every channel, static ones included.
@@ -577,16 +577,16 @@ private:
             const auto& port = q->queue.port1();
             // A receiver that drains steadily makes room within microseconds: look a few
             // times before falling back to the coarse sleeps.
-            for (int spin = 0; spin < SEND_PENDING_SPINS && port->hasPending(); ++spin) {
+            for (int spin = 0; spin < kSendPendingSpins && port->hasPending(); ++spin) {
                 std::this_thread::yield();
                 port->sendPending();
             }
             while (port->hasPending()) {
-                if (conf::WAIT_PENDINGS_MS > 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(conf::WAIT_PENDINGS_MS));
+                if (conf::kWaitPendingsMs > 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(conf::kWaitPendingsMs));
                 }
                 port->sendPending();
-                if (++attempts >= conf::MAX_SEND_PENDINGS_ATTEMPTS) {
+                if (++attempts >= conf::kMaxSendPendingsAttempts) {
                     return false;
                 }
             }
@@ -614,7 +614,7 @@ private:
         return ss.str();
     }
 
-    static constexpr int SEND_PENDING_SPINS = 64;
+    static constexpr int kSendPendingSpins = 64;
 
     ObjectPool<ThreadData*> m_threadDataPool;
     ObjectPool<std::shared_ptr<ReceiverCall> > m_receiverCallPool;

@@ -7,7 +7,7 @@
 using namespace ivra::async;
 
 namespace {
-constexpr int REG_PORT_ATTEMPTS = 100;
+constexpr int kRegPortAttempts = 100;
 }
 
 bool QueuePool::ThreadData::tryLock()
@@ -90,7 +90,7 @@ bool QueuePool::regPort(const std::thread::id& t, const PortPtr& port)
         return false;
     }
 
-    for (int attempt = 0; attempt < REG_PORT_ATTEMPTS; ++attempt) {
+    for (int attempt = 0; attempt < kRegPortAttempts; ++attempt) {
         ThreadData* td = threadData(t, true);
         if (td) {
             td->lock();
@@ -106,7 +106,7 @@ bool QueuePool::regPort(const std::thread::id& t, const PortPtr& port)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
-    LOG_ERROR() << "no queue slot for thread " << t << " after " << REG_PORT_ATTEMPTS
+    LOG_ERROR() << "no queue slot for thread " << t << " after " << kRegPortAttempts
                 << " attempts: its messages will not be delivered";
     return false;
 }

@@ -14,7 +14,7 @@ using namespace orva;
 using namespace ivra::async;
 
 namespace {
-constexpr int TOOL_TIMEOUT_MS = 5000;
+constexpr int kToolTimeoutMs = 5000;
 
 QString findTool(const char* name)
 {
@@ -30,12 +30,12 @@ std::optional<QByteArray> runTool(const QString& program, const QStringList& arg
     }
     QProcess proc;
     proc.start(program, args, QIODevice::ReadOnly);
-    if (!proc.waitForStarted(TOOL_TIMEOUT_MS)) {
+    if (!proc.waitForStarted(kToolTimeoutMs)) {
         return std::nullopt;
     }
-    if (!proc.waitForFinished(TOOL_TIMEOUT_MS)) {
+    if (!proc.waitForFinished(kToolTimeoutMs)) {
         proc.kill();
-        proc.waitForFinished(TOOL_TIMEOUT_MS);
+        proc.waitForFinished(kToolTimeoutMs);
         return std::nullopt;
     }
     if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
@@ -66,7 +66,7 @@ bool LinuxInteractiveHelper::revealInFinder(const io::path_t& filePath)
     const QStringList args {
         QStringLiteral("--session"),
         QStringLiteral("--print-reply"),
-        QStringLiteral("--reply-timeout=%1").arg(TOOL_TIMEOUT_MS - 1000),
+        QStringLiteral("--reply-timeout=%1").arg(kToolTimeoutMs - 1000),
         QStringLiteral("--dest=org.freedesktop.FileManager1"),
         QStringLiteral("--type=method_call"),
         QStringLiteral("/org/freedesktop/FileManager1"),

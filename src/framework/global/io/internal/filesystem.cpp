@@ -117,7 +117,7 @@ std::string absoluteBytes(const std::string& path)
 
 Ret tooLarge(qint64 size)
 {
-    LOG_ERROR() << "refusing to read a file of " << size << " bytes, more than " << IFileSystem::MAX_READ_FILE_SIZE;
+    LOG_ERROR() << "refusing to read a file of " << size << " bytes, more than " << IFileSystem::kMaxReadFileSize;
     Ret ret = make_ret(Err::FileReadError);
     ret.setText("The file is too large to be read: " + std::to_string(size) + " bytes");
     return ret;
@@ -500,7 +500,7 @@ RetVal<ByteArray> FileSystem::readFile(const path_t& filePath) const
     }
 
     const qint64 size = file.size();
-    if (static_cast<uint64_t>(size) > MAX_READ_FILE_SIZE) {
+    if (static_cast<uint64_t>(size) > kMaxReadFileSize) {
         result.ret = tooLarge(size);
         return result;
     }
@@ -524,7 +524,7 @@ Ret FileSystem::readFile(const path_t& filePath, ByteArray& data) const
     }
 
     const qint64 size = file.size();
-    if (static_cast<uint64_t>(size) > MAX_READ_FILE_SIZE) {
+    if (static_cast<uint64_t>(size) > kMaxReadFileSize) {
         data = ByteArray();
         return tooLarge(size);
     }
@@ -598,7 +598,7 @@ Ret FileSystem::writeToStream(StreamId id, const ByteArray& data, uint64_t offse
     }
 
     QFile& file = *it->second;
-    if (offset != NO_STREAM_OFFSET) {
+    if (offset != kNoStreamOffset) {
         if (!file.seek(static_cast<qint64>(offset))) {
             return retWithPlatformText(Err::FileWriteError, file);
         }

@@ -45,7 +45,7 @@ public:
     //! target); a short write is an error (407) and leaves the old content.
     Ret writeFile(const path_t& filePath, const ByteArray& data) override;
     RetVal<StreamId> openStream(const path_t& filePath, OpenMode mode) override;
-    Ret writeToStream(StreamId id, const ByteArray& data, uint64_t offset = NO_STREAM_OFFSET) override;
+    Ret writeToStream(StreamId id, const ByteArray& data, uint64_t offset = kNoStreamOffset) override;
     //! Flushes and closes; data that cannot be flushed is an error (407).
     Ret closeStream(StreamId id) override;
     path_t canonicalFilePath(const path_t& filePath) const override;

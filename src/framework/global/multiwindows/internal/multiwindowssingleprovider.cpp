@@ -54,7 +54,7 @@ bool MultiWindowsSingleProvider::lockSharedResource(const std::string& name)
 
     QDir().mkpath(io::dirpath(path).toQString());
     held.file = std::make_unique<QLockFile>(path.toQString());
-    if (!held.file->tryLock(LOCK_TIMEOUT_MS)) {
+    if (!held.file->tryLock(kLockTimeoutMs)) {
         LOGE() << "could not lock the shared resource " << name << " (" << path << "), error: "
                << static_cast<int>(held.file->error());
         m_locks.erase(name);

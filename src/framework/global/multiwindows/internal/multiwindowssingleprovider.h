@@ -23,7 +23,7 @@ class MultiWindowsSingleProvider : public IMultiWindowsProvider
 {
 public:
     //! How long a lock waits for another process before it gives up.
-    static constexpr int LOCK_TIMEOUT_MS = 10000;
+    static constexpr int kLockTimeoutMs = 10000;
 
     //! Lock files go into the folder, or, when it is empty, the user's application-data folder.
     explicit MultiWindowsSingleProvider(const io::path_t& lockFolder = io::path_t());

@@ -14,20 +14,20 @@
 using namespace orva;
 
 namespace {
-constexpr uint32_t LOCAL_HEADER_SIG = 0x04034b50;
-constexpr uint32_t CENTRAL_HEADER_SIG = 0x02014b50;
-constexpr uint32_t END_OF_DIR_SIG = 0x06054b50;
+constexpr uint32_t kLocalHeaderSig = 0x04034b50;
+constexpr uint32_t kCentralHeaderSig = 0x02014b50;
+constexpr uint32_t kEndOfDirSig = 0x06054b50;
 
-constexpr size_t LOCAL_HEADER_SIZE = 30;
-constexpr size_t CENTRAL_HEADER_SIZE = 46;
-constexpr size_t END_OF_DIR_SIZE = 22;
-constexpr size_t MAX_COMMENT_SIZE = 65535;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kCentralHeaderSize = 46;
+constexpr size_t kEndOfDirSize = 22;
+constexpr size_t kMaxCommentSize = 65535;
 
 // The best ratio deflate can reach; an entry that claims more is damaged.
-constexpr uint64_t MAX_DEFLATE_RATIO = 1032;
-constexpr size_t INFLATE_CHUNK = 256 * 1024;
+constexpr uint64_t kMaxDeflateRatio = 1032;
+constexpr size_t kInflateChunk = 256 * 1024;
 
-constexpr uint64_t MAX_32BIT = 0xFFFFFFFFu;
+constexpr uint64_t kMax32bit = 0xFFFFFFFFu;
 
 uint16_t readUInt16(const uint8_t* p)
 {
@@ -56,7 +56,7 @@ void writeUInt32(uint8_t* p, uint32_t v)
 
 // The central directory header, kept as its 46 bytes.
 struct CentralFileHeader {
-    std::array<uint8_t, CENTRAL_HEADER_SIZE> b {};
+    std::array<uint8_t, kCentralHeaderSize> b {};
 
     uint32_t signature() const { return readUInt32(&b[0]); }
     uint16_t versionMadeBy() const { return readUInt16(&b[4]); }
@@ -76,10 +76,10 @@ struct CentralFileHeader {
 
     // Version needed, flags, method, time, date, CRC-32, sizes and the two lengths
     // are the same bytes in both headers.
-    std::array<uint8_t, LOCAL_HEADER_SIZE> toLocalHeader() const
+    std::array<uint8_t, kLocalHeaderSize> toLocalHeader() const
     {
-        std::array<uint8_t, LOCAL_HEADER_SIZE> h {};
-        writeUInt32(&h[0], LOCAL_HEADER_SIG);
+        std::array<uint8_t, kLocalHeaderSize> h {};
+        writeUInt32(&h[0], kLocalHeaderSig);
         std::memcpy(&h[4], &b[6], 26);
         return h;
     }
@@ -146,13 +146,13 @@ struct ZipContainer::Impl {
         std::string damage;
     };
 
-    static constexpr size_t AMBIGUOUS = std::numeric_limits<size_t>::max();
+    static constexpr size_t kAmbiguous = std::numeric_limits<size_t>::max();
 
     io::IODevice* device = nullptr;
     bool dirty = true;
     std::vector<FileHeader> fileHeaders;
     std::vector<EntryState> entries;
-    // Listed name -> entry index; AMBIGUOUS when several entries are listed under it.
+    // Listed name -> entry index; kAmbiguous when several entries are listed under it.
     std::unordered_map<std::string, size_t> nameIndex;
     ByteArray comment;
     uint32_t startOfDirectory = 0;
@@ -240,16 +240,16 @@ void ZipContainer::Impl::scanFiles()
 
     // The archive starts at the device's first byte, wherever a caller left it.
     uint8_t sig[4] = {};
-    const bool hasLocalHeader = device->seek(0) && device->read(sig, 4) == 4 && readUInt32(sig) == LOCAL_HEADER_SIG;
+    const bool hasLocalHeader = device->seek(0) && device->read(sig, 4) == 4 && readUInt32(sig) == kLocalHeaderSig;
     // An archive without entries begins with its end record.
-    const bool startsWithEnd = !hasLocalHeader && readUInt32(sig) == END_OF_DIR_SIG;
+    const bool startsWithEnd = !hasLocalHeader && readUInt32(sig) == kEndOfDirSig;
     if (!hasLocalHeader && !startsWithEnd) {
         LOG_WARN() << "Zip: not a zip file!";
         setStatus(FormatError);
         return;
     }
 
-    if (size < END_OF_DIR_SIZE) {
+    if (size < kEndOfDirSize) {
         LOG_WARN() << "Zip: EndOfDirectory not found";
         setStatus(FormatError);
         return;
@@ -257,7 +257,7 @@ void ZipContainer::Impl::scanFiles()
 
     // The end record, searched backwards from the end over the largest possible
     // comment: the one whose comment runs exactly to the end of the archive.
-    const size_t tailSize = std::min(size, END_OF_DIR_SIZE + MAX_COMMENT_SIZE);
+    const size_t tailSize = std::min(size, kEndOfDirSize + kMaxCommentSize);
     const size_t tailStart = size - tailSize;
     std::vector<uint8_t> tail(tailSize);
     if (!device->seek(tailStart) || device->read(tail.data(), tailSize) != tailSize) {
@@ -267,9 +267,9 @@ void ZipContainer::Impl::scanFiles()
 
     size_t found = std::string::npos;
     bool signatureSeen = false;
-    for (size_t i = 0; i <= MAX_COMMENT_SIZE && i + END_OF_DIR_SIZE <= tailSize; ++i) {
-        const size_t at = tailSize - END_OF_DIR_SIZE - i;
-        if (readUInt32(&tail[at]) != END_OF_DIR_SIG) {
+    for (size_t i = 0; i <= kMaxCommentSize && i + kEndOfDirSize <= tailSize; ++i) {
+        const size_t at = tailSize - kEndOfDirSize - i;
+        if (readUInt32(&tail[at]) != kEndOfDirSig) {
             continue;
         }
         signatureSeen = true;
@@ -290,7 +290,7 @@ void ZipContainer::Impl::scanFiles()
     const size_t count = readUInt16(eod + 10);
     const uint64_t dirSize = readUInt32(eod + 12);
     const uint64_t dirOffset = readUInt32(eod + 16);
-    comment = ByteArray(eod + END_OF_DIR_SIZE, readUInt16(eod + 20));
+    comment = ByteArray(eod + kEndOfDirSize, readUInt16(eod + 20));
 
     // The directory fills exactly the bytes between its offset and the end record;
     // a count that wrapped at 65536, or a size or offset that lies, shows here.
@@ -318,15 +318,15 @@ bool ZipContainer::Impl::readCentralDirectory(uint64_t offset, uint64_t dirEnd, 
         return false;
     }
 
-    fileHeaders.reserve(std::min<uint64_t>(count, (dirEnd - offset) / CENTRAL_HEADER_SIZE));
+    fileHeaders.reserve(std::min<uint64_t>(count, (dirEnd - offset) / kCentralHeaderSize));
     for (size_t n = 0; n < count; ++n) {
         FileHeader fh;
-        if (device->pos() + CENTRAL_HEADER_SIZE > dirEnd
-            || device->read(fh.h.b.data(), CENTRAL_HEADER_SIZE) != CENTRAL_HEADER_SIZE) {
+        if (device->pos() + kCentralHeaderSize > dirEnd
+            || device->read(fh.h.b.data(), kCentralHeaderSize) != kCentralHeaderSize) {
             LOG_WARN() << "Zip: Failed to read complete header, index may be incomplete";
             return false;
         }
-        if (fh.h.signature() != CENTRAL_HEADER_SIG) {
+        if (fh.h.signature() != kCentralHeaderSig) {
             LOG_WARN() << "Zip: invalid header signature, index may be incomplete";
             return false;
         }
@@ -390,16 +390,16 @@ void ZipContainer::Impl::checkLocalRecords(uint64_t dirOffset)
         e.info = fillFileInfo(i);
 
         const uint64_t offset = c.offsetLocalHeader();
-        uint8_t local[LOCAL_HEADER_SIZE] = {};
-        if (offset + LOCAL_HEADER_SIZE > dirOffset || offset + LOCAL_HEADER_SIZE > size || !device->seek(offset)
-            || device->read(local, LOCAL_HEADER_SIZE) != LOCAL_HEADER_SIZE || readUInt32(local) != LOCAL_HEADER_SIG) {
+        uint8_t local[kLocalHeaderSize] = {};
+        if (offset + kLocalHeaderSize > dirOffset || offset + kLocalHeaderSize > size || !device->seek(offset)
+            || device->read(local, kLocalHeaderSize) != kLocalHeaderSize || readUInt32(local) != kLocalHeaderSig) {
             e.damage = "the local header of the entry is damaged";
             continue;
         }
 
         const uint16_t flags = readUInt16(local + 6);
         const size_t nameLength = readUInt16(local + 26);
-        e.dataOffset = offset + LOCAL_HEADER_SIZE + nameLength + readUInt16(local + 28);
+        e.dataOffset = offset + kLocalHeaderSize + nameLength + readUInt16(local + 28);
         const uint64_t end = e.dataOffset + c.compressedSize();
         if (end > dirOffset) {
             e.damage = "the data of the entry is truncated";
@@ -408,7 +408,7 @@ void ZipContainer::Impl::checkLocalRecords(uint64_t dirOffset)
 
         const ByteArray& name = fileHeaders[i].fileName;
         const bool sameName = nameLength == name.size()
-                              && (nameLength == 0 || (all ? std::memcmp(all + offset + LOCAL_HEADER_SIZE, name.constData(), nameLength) == 0
+                              && (nameLength == 0 || (all ? std::memcmp(all + offset + kLocalHeaderSize, name.constData(), nameLength) == 0
                                                       : device->read(nameLength) == name));
 
         // With a data descriptor (flag bit 3) the local CRC and sizes may be zero.
@@ -462,7 +462,7 @@ void ZipContainer::Impl::indexNames()
         }
         auto [it, inserted] = nameIndex.emplace(name, i);
         if (!inserted) {
-            it->second = AMBIGUOUS;
+            it->second = kAmbiguous;
         }
     }
 }
@@ -537,7 +537,7 @@ ByteArray ZipContainer::Impl::extract(size_t index)
     }
 
     const uint32_t expectedSize = fh.h.uncompressedSize();
-    if (expectedSize > MAX_ENTRY_SIZE) {
+    if (expectedSize > kMaxEntrySize) {
         LOG_WARN() << "Zip: the entry is too large to extract: " << expectedSize << " bytes";
         setStatus(DataError);
         return ByteArray();
@@ -618,9 +618,9 @@ bool ZipContainer::Impl::inflateEntry(const uint8_t* src, size_t srcLen, uint32_
     // Reserve what the entry declares, but never more than its data could really
     // inflate to: a bogus size in a header must not allocate gigabytes.
     out = ByteArray();
-    out.reserve(static_cast<size_t>(std::min<uint64_t>(expectedSize, srcLen * MAX_DEFLATE_RATIO + 1024)));
+    out.reserve(static_cast<size_t>(std::min<uint64_t>(expectedSize, srcLen * kMaxDeflateRatio + 1024)));
 
-    std::vector<uint8_t> chunk(std::min<size_t>(INFLATE_CHUNK, std::max<size_t>(expectedSize, 1)));
+    std::vector<uint8_t> chunk(std::min<size_t>(kInflateChunk, std::max<size_t>(expectedSize, 1)));
     zs.next_in = const_cast<Bytef*>(src);
     zs.avail_in = static_cast<uInt>(srcLen);
 
@@ -699,7 +699,7 @@ bool ZipContainer::Impl::deflateEntry(const ByteArray& contents, ByteArray& out)
     size_t cap = std::max<size_t>(n + n / 4096 + n / 16384 + 11, deflateBound(&zs, static_cast<uLong>(n)));
     bool ok = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        if (cap >= MAX_32BIT) {
+        if (cap >= kMax32bit) {
             break;
         }
         out = ByteArray(cap);
@@ -734,13 +734,13 @@ bool ZipContainer::Impl::deflateEntry(const ByteArray& contents, ByteArray& out)
 
 void ZipContainer::Impl::addEntry(EntryType type, const std::string& fileName, const ByteArray& contents)
 {
-    if (fileHeaders.size() >= MAX_ENTRIES) {
-        LOG_WARN() << "Zip: an archive holds at most " << MAX_ENTRIES << " entries, skipping " << fileName;
+    if (fileHeaders.size() >= kMaxEntries) {
+        LOG_WARN() << "Zip: an archive holds at most " << kMaxEntries << " entries, skipping " << fileName;
         setStatus(LimitError);
         return;
     }
 
-    if (contents.size() >= MAX_32BIT) {
+    if (contents.size() >= kMax32bit) {
         LOG_WARN() << "Zip: the entry is too large for the archive, skipping " << fileName;
         setStatus(LimitError);
         return;
@@ -779,8 +779,8 @@ void ZipContainer::Impl::addEntry(EntryType type, const std::string& fileName, c
         name.truncate(0xFFFF);
     }
 
-    const uint64_t end = uint64_t(startOfDirectory) + LOCAL_HEADER_SIZE + name.size() + data.size();
-    if (end > MAX_32BIT) {
+    const uint64_t end = uint64_t(startOfDirectory) + kLocalHeaderSize + name.size() + data.size();
+    if (end > kMax32bit) {
         LOG_WARN() << "Zip: the archive would grow beyond 4 GiB, skipping " << fileName;
         setStatus(LimitError);
         return;
@@ -807,7 +807,7 @@ void ZipContainer::Impl::addEntry(EntryType type, const std::string& fileName, c
 
     FileHeader fh;
     uint8_t* h = fh.h.b.data();
-    writeUInt32(h + 0, CENTRAL_HEADER_SIG);
+    writeUInt32(h + 0, kCentralHeaderSig);
     writeUInt16(h + 4, 0x0300);
     writeUInt16(h + 6, 20);
     writeUInt16(h + 8, 0x0800);
@@ -858,8 +858,8 @@ void ZipContainer::Impl::writeCentralDirectory()
         dir.push_back(fh.fileComment);
     }
 
-    uint8_t eod[END_OF_DIR_SIZE] = {};
-    writeUInt32(eod + 0, END_OF_DIR_SIG);
+    uint8_t eod[kEndOfDirSize] = {};
+    writeUInt32(eod + 0, kEndOfDirSig);
     writeUInt16(eod + 4, 0);
     writeUInt16(eod + 6, 0);
     writeUInt16(eod + 8, static_cast<uint16_t>(fileHeaders.size()));
@@ -868,7 +868,7 @@ void ZipContainer::Impl::writeCentralDirectory()
     writeUInt32(eod + 16, startOfDirectory);
     writeUInt16(eod + 20, static_cast<uint16_t>(comment.size()));
 
-    dir.push_back(eod, END_OF_DIR_SIZE);
+    dir.push_back(eod, kEndOfDirSize);
     dir.push_back(comment);
 
     if (!writeToDevice(dir)) {
@@ -936,7 +936,7 @@ ByteArray ZipContainer::fileData(const std::string& fileName) const
     if (it == m_impl->nameIndex.end()) {
         return ByteArray();
     }
-    if (it->second == Impl::AMBIGUOUS) {
+    if (it->second == Impl::kAmbiguous) {
         LOG_WARN() << "Zip: more than one entry is named " << fileName << ": none is read";
         m_impl->setStatus(DataError);
         return ByteArray();

@@ -23,7 +23,7 @@ namespace orva {
 // overlaps another, is truncated, fails to inflate, has the wrong size or CRC-32,
 // or needs a feature this reader lacks, is returned empty with DataError (cleared
 // again by the next read). Output never grows beyond the entry's declared size, and
-// entries above MAX_ENTRY_SIZE are refused, so a hostile archive cannot exhaust
+// entries above kMaxEntrySize are refused, so a hostile archive cannot exhaust
 // memory.
 //
 // Names: fileExists() and fileData() look up the names exactly as fileInfoList()
@@ -64,8 +64,8 @@ public:
         std::tm lastModified {};
     };
 
-    static constexpr size_t MAX_ENTRIES = 65535;
-    static constexpr uint64_t MAX_ENTRY_SIZE = uint64_t(1) << 30;
+    static constexpr size_t kMaxEntries = 65535;
+    static constexpr uint64_t kMaxEntrySize = uint64_t(1) << 30;
 
     explicit ZipContainer(io::IODevice* device);
     ~ZipContainer();
