@@ -82,10 +82,12 @@ TEST(PixmapTests, create_from_bytes_reencodes_as_png)
 }
 
 // PNG and JPEG pictures keep their bytes: decoding a large one and encoding it again took seconds.
+// The picture is grey: decoded and encoded again it comes back as a colour PNG. A colour PNG from
+// this encoder comes back byte for byte, so it cannot tell kept bytes from encoded-again ones.
 TEST(PixmapTests, create_from_png_or_jpeg_bytes_keeps_them)
 {
-    QImage image(7, 3, QImage::Format_RGB32);
-    image.fill(Qt::green);
+    QImage image(7, 3, QImage::Format_Grayscale8);
+    image.fill(QColor(90, 90, 90));
     for (const char* format : { "PNG", "JPEG" }) {
         SCOPED_TRACE(format);
         QByteArray encoded;
