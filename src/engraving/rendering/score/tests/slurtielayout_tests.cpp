@@ -40,8 +40,8 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using namespace tes::engraving::layouttests;
 
-namespace {
-std::vector<System*> stlMusicSystems(const Score* score)
+namespace slurtielayout_tests_detail {
+std::vector<System*> musicSystems(const Score* score)
 {
     std::vector<System*> out;
     for (System* s : score->systems()) {
@@ -52,7 +52,7 @@ std::vector<System*> stlMusicSystems(const Score* score)
     return out;
 }
 
-Chord* stlChordAt(Measure* m, const Fraction& rtick, track_idx_t track = 0)
+Chord* chordAt(Measure* m, const Fraction& rtick, track_idx_t track = 0)
 {
     Segment* s = m->findSegmentR(SegmentType::ChordRest, rtick);
     EngravingItem* e = s ? s->element(track) : nullptr;
@@ -60,7 +60,7 @@ Chord* stlChordAt(Measure* m, const Fraction& rtick, track_idx_t track = 0)
 }
 
 //! Replaces the chord-rest at the tick of the upper staff by a chord of the pitches.
-Chord* stlReplaceChord(Measure* m, const Fraction& rtick, const std::vector<int>& pitches, const Fraction& len)
+Chord* replaceChord(Measure* m, const Fraction& rtick, const std::vector<int>& pitches, const Fraction& len)
 {
     Segment* s = m->getSegmentR(SegmentType::ChordRest, rtick);
     if (EngravingItem* old = s->element(0)) {
@@ -71,16 +71,16 @@ Chord* stlReplaceChord(Measure* m, const Fraction& rtick, const std::vector<int>
 }
 
 //! The second half of the upper staff's measure as four D eighths, which layout beams together.
-std::vector<Chord*> stlBeamedEighths(Measure* m)
+std::vector<Chord*> beamedEighths(Measure* m)
 {
     std::vector<Chord*> eighths;
     for (int i = 4; i < 8; ++i) {
-        eighths.push_back(stlReplaceChord(m, Fraction(i, 8), { 62 }, Fraction(1, 8)));
+        eighths.push_back(replaceChord(m, Fraction(i, 8), { 62 }, Fraction(1, 8)));
     }
     return eighths;
 }
 
-Tie* stlTieNotes(Note* a, Note* b)
+Tie* tieNotes(Note* a, Note* b)
 {
     Tie* tie = Factory::createTie(a);
     tie->setTrack(a->track());
@@ -101,7 +101,7 @@ struct LooseSlurSegment {
     {
         slur = Factory::createSlur(score->rootItem()->dummy());
         slur->setTrack(0);
-        seg.reset(static_cast<SlurSegment*>(slur->newSlurTieSegment(stlMusicSystems(score).front())));
+        seg.reset(static_cast<SlurSegment*>(slur->newSlurTieSegment(musicSystems(score).front())));
         seg->setSpanner(slur);
     }
 
@@ -112,7 +112,7 @@ struct LooseSlurSegment {
     }
 };
 
-Slur* stlAddSlur(Score* score, ChordRest* a, ChordRest* b)
+Slur* addSlur(Score* score, ChordRest* a, ChordRest* b)
 {
     Slur* slur = Factory::createSlur(score->rootItem()->dummy());
     slur->setTrack(a->track());
@@ -125,10 +125,9 @@ Slur* stlAddSlur(Score* score, ChordRest* a, ChordRest* b)
     return slur;
 }
 
-double stlSp(const EngravingItem* e)
+double spatiumOf(const EngravingItem* e)
 {
     return e->spatium();
-}
 }
 
 class SlurTieLayoutTests : public LayoutTestScore
@@ -157,7 +156,7 @@ TEST_F(SlurTieLayoutTests, slur_shoulder_width_and_height_follow_the_length_tabl
     Slur* slur = loose.slur;
     std::unique_ptr<SlurSegment>& seg = loose.seg;
     seg->setAutoplace(false);
-    const double s = stlSp(seg.get());
+    const double s = spatiumOf(seg.get());
 
     struct Case {
         double lengthSp;
@@ -211,14 +210,14 @@ TEST_F(SlurTieLayoutTests, a_slur_is_flattened_over_beamed_stems_only_while_noth
         spec.titleFrame = false;
         std::unique_ptr<MasterScore> score = makeScore(spec);
         Measure* m = score->firstMeasure();
-        std::vector<Chord*> eighths = stlBeamedEighths(m);
+        std::vector<Chord*> eighths = beamedEighths(m);
         if (c.breathInside) {
             Segment* bs = m->getSegmentR(SegmentType::Breath, Fraction(6, 8));
             Breath* breath = Factory::createBreath(bs);
             breath->setTrack(0);
             bs->add(breath);
         }
-        Slur* slur = stlAddSlur(score.get(), eighths.front(), eighths.back());
+        Slur* slur = addSlur(score.get(), eighths.front(), eighths.back());
         slur->setSlurDirection(c.direction);
         layoutScore(score.get());
         ASSERT_TRUE(eighths.back()->beam()) << c.name;
@@ -233,13 +232,13 @@ TEST_F(SlurTieLayoutTests, tie_shoulder_height_is_clamped_between_the_style_limi
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     layoutScore(score.get());
-    System* system = stlMusicSystems(score.get()).front();
-    Chord* c = stlChordAt(score->firstMeasure(), Fraction(0, 1));
+    System* system = musicSystems(score.get()).front();
+    Chord* c = chordAt(score->firstMeasure(), Fraction(0, 1));
     Tie* tie = Factory::createTie(c->notes().front());
     tie->setTrack(0);
     std::unique_ptr<TieSegment> seg(static_cast<TieSegment*>(tie->newSlurTieSegment(system)));
     seg->setSpanner(tie);
-    const double s = stlSp(seg.get());
+    const double s = spatiumOf(seg.get());
     const double minH = seg->minShoulderHeight();
     const double maxH = seg->maxShoulderHeight();
     ASSERT_LT(minH, maxH);
@@ -272,14 +271,14 @@ TEST_F(SlurTieLayoutTests, mid_thickness_grows_linearly_for_short_curves_and_das
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     layoutScore(score.get());
-    System* system = stlMusicSystems(score.get()).front();
-    Chord* c = stlChordAt(score->firstMeasure(), Fraction(0, 1));
+    System* system = musicSystems(score.get()).front();
+    Chord* c = chordAt(score->firstMeasure(), Fraction(0, 1));
     Tie* tie = Factory::createTie(c->notes().front());
     tie->setTrack(0);
     tie->setStartNote(c->notes().front());
     std::unique_ptr<TieSegment> seg(static_cast<TieSegment*>(tie->newSlurTieSegment(system)));
     seg->setSpanner(tie);
-    const double s = stlSp(seg.get());
+    const double s = spatiumOf(seg.get());
     const double e = seg->endWidth();
     const double n = seg->midWidth() - e;
     const double t = score->style().value(Sid::minTieLength).value<Spatium>().val();
@@ -315,13 +314,13 @@ TEST_F(SlurTieLayoutTests, outline_has_between_twenty_and_fifty_elements_of_the_
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     layoutScore(score.get());
-    System* system = stlMusicSystems(score.get()).front();
-    Chord* c = stlChordAt(score->firstMeasure(), Fraction(0, 1));
+    System* system = musicSystems(score.get()).front();
+    Chord* c = chordAt(score->firstMeasure(), Fraction(0, 1));
     Tie* tie = Factory::createTie(c->notes().front());
     tie->setTrack(0);
     std::unique_ptr<TieSegment> seg(static_cast<TieSegment*>(tie->newSlurTieSegment(system)));
     seg->setSpanner(tie);
-    const double s = stlSp(seg.get());
+    const double s = spatiumOf(seg.get());
     for (const auto& [lengthSp, count] : std::vector<std::pair<double, size_t> > { { 1.0, 20 }, { 6.0, 30 }, { 40.0, 50 } }) {
         seg->ups(SlurTieGrip::START).p = PointF();
         seg->ups(SlurTieGrip::END).p = PointF(lengthSp * s, 0.0);
@@ -376,7 +375,7 @@ TEST_F(SlurTieLayoutTests, slur_end_points_near_a_staff_line_move_clear_of_it_on
     slur->setTick(Fraction(0, 1));
     std::unique_ptr<SlurSegment>& seg = loose.seg;
     seg->setTrack(0);
-    const double s = stlSp(seg.get());
+    const double s = spatiumOf(seg.get());
     const double lw = score->style().value(Sid::staffLineWidth).value<Spatium>().val();
     const double t = 0.175 + lw / 2;
     struct Case {
@@ -409,7 +408,7 @@ TEST_F(SlurTieLayoutTests, hanging_end_of_a_slur_segment_lies_a_space_beyond_the
     LooseSlurSegment loose(score.get());
     Slur* slur = loose.slur;
     std::unique_ptr<SlurSegment>& seg = loose.seg;
-    const double s = stlSp(seg.get());
+    const double s = spatiumOf(seg.get());
 
     slur->setUp(true);
     seg->setSpannerSegmentType(SpannerSegmentType::BEGIN);
@@ -452,9 +451,9 @@ TEST_F(SlurTieLayoutTests, slur_goes_against_the_stems_and_clears_the_heads)
         Measure* m = score->firstMeasure();
         std::vector<Chord*> chords;
         for (int beat = 0; beat < 4; ++beat) {
-            chords.push_back(stlReplaceChord(m, Fraction(beat, 4), { c.pitch + (beat == 1 ? 2 : 0) }, Fraction(1, 4)));
+            chords.push_back(replaceChord(m, Fraction(beat, 4), { c.pitch + (beat == 1 ? 2 : 0) }, Fraction(1, 4)));
         }
-        Slur* slur = stlAddSlur(score.get(), chords.front(), chords.back());
+        Slur* slur = addSlur(score.get(), chords.front(), chords.back());
         layoutScore(score.get());
         LayoutContext ctx(score.get());
         System* system = m->system();
@@ -467,7 +466,7 @@ TEST_F(SlurTieLayoutTests, slur_goes_against_the_stems_and_clears_the_heads)
         const PointF start = seg->ups(SlurTieGrip::START).p;
         const PointF end = seg->ups(SlurTieGrip::END).p;
         EXPECT_LT(start.x(), end.x()) << c.name;
-        const double s = stlSp(seg);
+        const double s = spatiumOf(seg);
         // The ends sit beyond the outer heads, on the slur's side.
         const Note* first = chords.front()->notes().front();
         const double headY = first->pos().y();
@@ -496,14 +495,14 @@ TEST_F(SlurTieLayoutTests, slur_over_three_systems_gets_begin_middle_and_end_seg
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(30);
     layoutScore(score.get());
-    std::vector<System*> systems = stlMusicSystems(score.get());
+    std::vector<System*> systems = musicSystems(score.get());
     ASSERT_GE(systems.size(), 3u);
-    Chord* a = stlChordAt(systems[0]->firstMeasure(), Fraction(1, 4));
-    Chord* b = stlChordAt(systems[2]->firstMeasure(), Fraction(2, 4));
+    Chord* a = chordAt(systems[0]->firstMeasure(), Fraction(1, 4));
+    Chord* b = chordAt(systems[2]->firstMeasure(), Fraction(2, 4));
     ASSERT_TRUE(a && b);
-    Slur* slur = stlAddSlur(score.get(), a, b);
+    Slur* slur = addSlur(score.get(), a, b);
     layoutScore(score.get());
-    systems = stlMusicSystems(score.get());
+    systems = musicSystems(score.get());
     // The full layout already gave every system its piece.
     ASSERT_EQ(slur->spannerSegments().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -557,18 +556,18 @@ TEST_F(SlurTieLayoutTests, a_slur_over_a_tie_on_its_side_starts_clear_of_the_tie
         Measure* m = score->firstMeasure();
         std::vector<Chord*> chords;
         for (int beat = 0; beat < 4; ++beat) {
-            chords.push_back(stlReplaceChord(m, Fraction(beat, 4), { 77 }, Fraction(1, 4)));
+            chords.push_back(replaceChord(m, Fraction(beat, 4), { 77 }, Fraction(1, 4)));
         }
         Tie* tie = nullptr;
         if (tieAt == TieAt::Outgoing) {
-            tie = stlTieNotes(chords[1]->notes().front(), chords[2]->notes().front());
+            tie = tieNotes(chords[1]->notes().front(), chords[2]->notes().front());
         } else if (tieAt == TieAt::Incoming) {
-            tie = stlTieNotes(chords[0]->notes().front(), chords[1]->notes().front());
+            tie = tieNotes(chords[0]->notes().front(), chords[1]->notes().front());
         }
         if (tie) {
             tie->setSlurDirection(DirectionV::UP);
         }
-        Slur* slur = stlAddSlur(score.get(), chords[1], chords[3]);
+        Slur* slur = addSlur(score.get(), chords[1], chords[3]);
         slur->setSlurDirection(DirectionV::UP);
         layoutScore(score.get());
         Placed p;
@@ -577,7 +576,7 @@ TEST_F(SlurTieLayoutTests, a_slur_over_a_tie_on_its_side_starts_clear_of_the_tie
         const PointF start = seg->ups(SlurTieGrip::START).p + seg->ups(SlurTieGrip::START).off;
         p.startX = start.x() - (chords[1]->pos().x() + chords[1]->segment()->pos().x() + m->pos().x());
         p.startY = start.y();
-        p.sp = stlSp(slur);
+        p.sp = spatiumOf(slur);
         if (tie) {
             EXPECT_TRUE(tie->up());
             const TieSegment* ts = static_cast<const TieSegment*>(tie->spannerSegments().front());
@@ -603,10 +602,10 @@ TEST_F(SlurTieLayoutTests, slurs_meeting_at_one_chord_at_the_same_height_are_pul
     Measure* m = score->firstMeasure();
     std::vector<Chord*> chords;
     for (int beat = 0; beat < 4; ++beat) {
-        chords.push_back(stlReplaceChord(m, Fraction(beat, 4), { 62 }, Fraction(1, 4)));
+        chords.push_back(replaceChord(m, Fraction(beat, 4), { 62 }, Fraction(1, 4)));
     }
-    Slur* first = stlAddSlur(score.get(), chords[0], chords[1]);
-    Slur* second = stlAddSlur(score.get(), chords[1], chords[3]);
+    Slur* first = addSlur(score.get(), chords[0], chords[1]);
+    Slur* second = addSlur(score.get(), chords[1], chords[3]);
     layoutScore(score.get());
     LayoutContext ctx(score.get());
     SlurSegment* a = SlurTieLayout::layoutSystem(first, m->system(), ctx);
@@ -617,7 +616,7 @@ TEST_F(SlurTieLayoutTests, slurs_meeting_at_one_chord_at_the_same_height_are_pul
     const double aEnd = a->ups(SlurTieGrip::END).p.x();
     const double bStart = b->ups(SlurTieGrip::START).p.x();
     SlurTieLayout::adjustOverlappingSlurs({ a, b });
-    const double s = stlSp(a);
+    const double s = spatiumOf(a);
     EXPECT_NEAR(a->ups(SlurTieGrip::END).p.x(), aEnd - 0.2 * s, 0.2 * s);
     EXPECT_LT(a->ups(SlurTieGrip::END).p.x(), aEnd);
     EXPECT_GT(b->ups(SlurTieGrip::START).p.x(), bStart);
@@ -640,10 +639,10 @@ TEST_F(SlurTieLayoutTests, nested_slurs_sharing_an_end_chord_lift_the_outer_one_
         Measure* m = score->firstMeasure();
         std::vector<Chord*> chords;
         for (int beat = 0; beat < 4; ++beat) {
-            chords.push_back(stlReplaceChord(m, Fraction(beat, 4), { 77 }, Fraction(1, 4)));
+            chords.push_back(replaceChord(m, Fraction(beat, 4), { 77 }, Fraction(1, 4)));
         }
-        Slur* outer = stlAddSlur(score.get(), chords[size_t(c.outerFrom)], chords[size_t(c.outerTo)]);
-        Slur* inner = stlAddSlur(score.get(), chords[size_t(c.innerFrom)], chords[size_t(c.innerTo)]);
+        Slur* outer = addSlur(score.get(), chords[size_t(c.outerFrom)], chords[size_t(c.outerTo)]);
+        Slur* inner = addSlur(score.get(), chords[size_t(c.innerFrom)], chords[size_t(c.innerTo)]);
         for (Slur* slur : { outer, inner }) {
             slur->setSlurDirection(DirectionV::UP);
         }
@@ -657,7 +656,7 @@ TEST_F(SlurTieLayoutTests, nested_slurs_sharing_an_end_chord_lift_the_outer_one_
         b->ups(grip).p = a->ups(grip).p;
         const double before = a->ups(grip).p.y();
         SlurTieLayout::adjustOverlappingSlurs({ a, b });
-        const double s = stlSp(a);
+        const double s = spatiumOf(a);
         // The outer slur's end there is lifted by 0.65 spaces (and only further by its own curve
         // fitting, which never lowers an up slur's end); the inner one stays.
         EXPECT_LE(a->ups(grip).p.y(), before - 0.65 * s + 1e-6);
@@ -690,10 +689,10 @@ TEST_F(SlurTieLayoutTests, tie_direction_follows_stem_pitch_and_voices)
     for (const Case& c : cases) {
         std::unique_ptr<MasterScore> score = makeQuarterScore(1);
         Measure* m = score->firstMeasure();
-        Chord* a = stlReplaceChord(m, Fraction(0, 1), c.pitches, Fraction(1, 4));
-        Chord* b = stlReplaceChord(m, Fraction(1, 4), c.pitches, Fraction(1, 4));
+        Chord* a = replaceChord(m, Fraction(0, 1), c.pitches, Fraction(1, 4));
+        Chord* b = replaceChord(m, Fraction(1, 4), c.pitches, Fraction(1, 4));
         for (size_t i : c.tied) {
-            stlTieNotes(a->notes()[i], b->notes()[i]);
+            tieNotes(a->notes()[i], b->notes()[i]);
         }
         layoutScore(score.get());
         Tie* tie = a->notes()[c.tiedIndex]->tieFor();
@@ -705,14 +704,14 @@ TEST_F(SlurTieLayoutTests, tie_direction_follows_stem_pitch_and_voices)
     // A single note in a measure with a second voice follows its own stem.
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     Measure* m = score->firstMeasure();
-    Chord* a = stlReplaceChord(m, Fraction(0, 1), { 72 }, Fraction(1, 4));
-    Chord* b = stlReplaceChord(m, Fraction(1, 4), { 72 }, Fraction(1, 4));
+    Chord* a = replaceChord(m, Fraction(0, 1), { 72 }, Fraction(1, 4));
+    Chord* b = replaceChord(m, Fraction(1, 4), { 72 }, Fraction(1, 4));
     for (int beat = 0; beat < 4; ++beat) {
         PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4)), 1, { 60 }, Fraction(1, 4));
     }
     a->setStemDirection(DirectionV::UP);
     b->setStemDirection(DirectionV::UP);
-    Tie* tie = stlTieNotes(a->notes().front(), b->notes().front());
+    Tie* tie = tieNotes(a->notes().front(), b->notes().front());
     layoutScore(score.get());
     EXPECT_TRUE(tie->up());
 }
@@ -721,13 +720,13 @@ TEST_F(SlurTieLayoutTests, tie_ends_sit_beside_the_heads_and_avoid_staff_lines)
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     Measure* m = score->firstMeasure();
-    Chord* a = stlReplaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 4));
-    Chord* b = stlReplaceChord(m, Fraction(2, 4), { 62 }, Fraction(1, 4));
-    Tie* tie = stlTieNotes(a->notes().front(), b->notes().front());
+    Chord* a = replaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 4));
+    Chord* b = replaceChord(m, Fraction(2, 4), { 62 }, Fraction(1, 4));
+    Tie* tie = tieNotes(a->notes().front(), b->notes().front());
     layoutScore(score.get());
     ASSERT_EQ(tie->spannerSegments().size(), 1u);
     const TieSegment* seg = static_cast<const TieSegment*>(tie->spannerSegments().front());
-    const double s = stlSp(seg);
+    const double s = spatiumOf(seg);
     const PointF start = seg->ups(SlurTieGrip::START).p;
     const PointF end = seg->ups(SlurTieGrip::END).p;
     const Note* n1 = a->notes().front();
@@ -765,7 +764,7 @@ TEST_F(SlurTieLayoutTests, a_tie_on_the_stem_side_of_a_flagged_note_keeps_clear_
         SCOPED_TRACE(c.name);
         std::unique_ptr<MasterScore> score = makeQuarterScore(1);
         Measure* m = score->firstMeasure();
-        stlReplaceChord(m, Fraction(0, 1), { 76 }, Fraction(1, 4));
+        replaceChord(m, Fraction(0, 1), { 76 }, Fraction(1, 4));
         for (int beat = 0; beat < 4; ++beat) {
             PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4)), 1, { 57 }, Fraction(1, 4));
         }
@@ -781,7 +780,7 @@ TEST_F(SlurTieLayoutTests, a_tie_on_the_stem_side_of_a_flagged_note_keeps_clear_
         Chord* b = PianoScoreBuilder::addChord(s1, c.track, { c.pitch }, Fraction(1, 8));
         a->setBeamMode(BeamMode::NONE);
         b->setBeamMode(BeamMode::NONE);
-        Tie* tie = stlTieNotes(a->notes().front(), b->notes().front());
+        Tie* tie = tieNotes(a->notes().front(), b->notes().front());
         layoutScore(score.get());
         ASSERT_EQ(a->ldata()->up, c.up);
         ASSERT_EQ(tie->up(), c.up);
@@ -837,10 +836,10 @@ TEST_F(SlurTieLayoutTests, a_tie_keeps_its_ink_clear_of_the_dots_of_its_chord)
         a->setBeamMode(BeamMode::NONE);
         std::vector<Tie*> ties;
         for (size_t i = 0; i < c.pitches.size(); ++i) {
-            ties.push_back(stlTieNotes(a->notes()[i], b->notes()[i]));
+            ties.push_back(tieNotes(a->notes()[i], b->notes()[i]));
         }
         layoutScore(score.get());
-        const double sp = stlSp(a);
+        const double sp = spatiumOf(a);
         const PointF chordPos = a->pos() + a->segment()->pos() + m->pos();
         double dotsRight = -1e9;
         std::vector<RectF> dots;
@@ -875,15 +874,15 @@ TEST_F(SlurTieLayoutTests, tie_across_a_system_break_gives_two_segments)
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(30);
     layoutScore(score.get());
-    std::vector<System*> systems = stlMusicSystems(score.get());
+    std::vector<System*> systems = musicSystems(score.get());
     ASSERT_GE(systems.size(), 2u);
     Measure* last = systems[0]->lastMeasure();
     Measure* next = systems[1]->firstMeasure();
-    Chord* a = stlReplaceChord(last, Fraction(3, 4), { 67 }, Fraction(1, 4));
-    Chord* b = stlReplaceChord(next, Fraction(0, 1), { 67 }, Fraction(1, 4));
-    Tie* tie = stlTieNotes(a->notes().front(), b->notes().front());
+    Chord* a = replaceChord(last, Fraction(3, 4), { 67 }, Fraction(1, 4));
+    Chord* b = replaceChord(next, Fraction(0, 1), { 67 }, Fraction(1, 4));
+    Tie* tie = tieNotes(a->notes().front(), b->notes().front());
     layoutScore(score.get());
-    systems = stlMusicSystems(score.get());
+    systems = musicSystems(score.get());
     ASSERT_EQ(a->measure()->system(), systems[0]);
     ASSERT_EQ(b->measure()->system(), systems[1]);
 
@@ -913,11 +912,11 @@ TEST_F(SlurTieLayoutTests, tied_notes_register_their_ends_and_are_spaced_for_the
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     Measure* m = score->firstMeasure();
-    Chord* a = stlReplaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 4));
-    Chord* b = stlReplaceChord(m, Fraction(1, 4), { 62 }, Fraction(1, 4));
+    Chord* a = replaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 4));
+    Chord* b = replaceChord(m, Fraction(1, 4), { 62 }, Fraction(1, 4));
     Note* n1 = a->notes().front();
     Note* n2 = b->notes().front();
-    Tie* tie = stlTieNotes(n1, n2);
+    Tie* tie = tieNotes(n1, n2);
 
     // The tie's length between its two ends on the page, from the notes' attach points.
     auto tieLength = [&]() {
@@ -956,7 +955,7 @@ TEST_F(SlurTieLayoutTests, tied_notes_register_their_ends_and_are_spaced_for_the
         EXPECT_GE(ends, 1u) << pass;
         layoutScore(score.get());
     }
-    const double sp = stlSp(n1);
+    const double sp = spatiumOf(n1);
     const double natural = tieLength();
     EXPECT_GT(natural, 0.0);
 
@@ -976,14 +975,14 @@ TEST_F(SlurTieLayoutTests, a_tie_hanging_over_a_system_break_gets_the_hanging_ti
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(30);
     layoutScore(score.get());
-    std::vector<System*> systems = stlMusicSystems(score.get());
+    std::vector<System*> systems = musicSystems(score.get());
     ASSERT_GE(systems.size(), 2u);
     Measure* last = systems[0]->lastMeasure();
     Measure* next = systems[1]->firstMeasure();
-    Chord* a = stlReplaceChord(last, Fraction(3, 4), { 67 }, Fraction(1, 4));
-    Chord* b = stlReplaceChord(next, Fraction(0, 1), { 67 }, Fraction(1, 4));
-    Tie* tie = stlTieNotes(a->notes().front(), b->notes().front());
-    const double sp = stlSp(a);
+    Chord* a = replaceChord(last, Fraction(3, 4), { 67 }, Fraction(1, 4));
+    Chord* b = replaceChord(next, Fraction(0, 1), { 67 }, Fraction(1, 4));
+    Tie* tie = tieNotes(a->notes().front(), b->notes().front());
+    const double sp = spatiumOf(a);
     auto hangingLength = [&]() {
         EXPECT_NE(a->measure()->system(), b->measure()->system());
         EXPECT_EQ(tie->spannerSegments().size(), 2u);
@@ -1001,10 +1000,10 @@ TEST_F(SlurTieLayoutTests, stacked_ties_of_a_chord_are_kept_apart)
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     Measure* m = score->firstMeasure();
-    Chord* a = stlReplaceChord(m, Fraction(0, 1), { 60, 62, 64 }, Fraction(1, 4));
-    Chord* b = stlReplaceChord(m, Fraction(1, 4), { 60, 62, 64 }, Fraction(1, 4));
+    Chord* a = replaceChord(m, Fraction(0, 1), { 60, 62, 64 }, Fraction(1, 4));
+    Chord* b = replaceChord(m, Fraction(1, 4), { 60, 62, 64 }, Fraction(1, 4));
     for (size_t i = 0; i < 3; ++i) {
-        stlTieNotes(a->notes()[i], b->notes()[i]);
+        tieNotes(a->notes()[i], b->notes()[i]);
     }
     layoutScore(score.get());
     std::vector<const TieSegment*> down;
@@ -1029,7 +1028,7 @@ TEST_F(SlurTieLayoutTests, laissez_vibrer_of_a_chord_end_at_one_x)
         std::unique_ptr<MasterScore> score = makeQuarterScore(1);
         score->style().set(Sid::laissezVibUseSmuflSym, useSymbol);
         Measure* m = score->firstMeasure();
-        Chord* a = stlReplaceChord(m, Fraction(0, 1), { 60, 64, 69 }, Fraction(1, 4));
+        Chord* a = replaceChord(m, Fraction(0, 1), { 60, 64, 69 }, Fraction(1, 4));
         std::vector<LaissezVib*> lvs;
         for (Note* n : a->notes()) {
             LaissezVib* lv = Factory::createLaissezVib(n);
@@ -1078,8 +1077,8 @@ TEST_F(SlurTieLayoutTests, partial_ties_end_before_the_bar_line_and_start_at_the
     std::unique_ptr<MasterScore> score = makeQuarterScore(2);
     Measure* m1 = score->firstMeasure();
     Measure* m2 = m1->nextMeasure();
-    Chord* last = stlReplaceChord(m1, Fraction(3, 4), { 67 }, Fraction(1, 4));
-    Chord* first = stlReplaceChord(m2, Fraction(0, 1), { 72 }, Fraction(1, 4));
+    Chord* last = replaceChord(m1, Fraction(3, 4), { 67 }, Fraction(1, 4));
+    Chord* first = replaceChord(m2, Fraction(0, 1), { 72 }, Fraction(1, 4));
     PartialTie* out = Factory::createPartialTie(last->notes().front());
     out->setTrack(0);
     out->setStartNote(last->notes().front());
@@ -1116,8 +1115,8 @@ TEST_F(SlurTieLayoutTests, slur_over_a_beam_ends_beyond_the_stem_tip_by_the_clea
     spec.titleFrame = false;
     std::unique_ptr<MasterScore> score = makeScore(spec);
     Measure* m = score->firstMeasure();
-    std::vector<Chord*> eighths = stlBeamedEighths(m);
-    Slur* slur = stlAddSlur(score.get(), eighths.front(), eighths.back());
+    std::vector<Chord*> eighths = beamedEighths(m);
+    Slur* slur = addSlur(score.get(), eighths.front(), eighths.back());
     slur->setSlurDirection(DirectionV::UP);
     layoutScore(score.get());
     Chord* end = eighths.back();
@@ -1130,7 +1129,7 @@ TEST_F(SlurTieLayoutTests, slur_over_a_beam_ends_beyond_the_stem_tip_by_the_clea
     SlurTiePos pos;
     SlurTieLayout::computeUp(slur, ctx);
     SlurTieLayout::slurPos(slur, &pos, ctx);
-    const double s = stlSp(slur);
+    const double s = spatiumOf(slur);
     const double clear = s * std::max(0.35 * end->intrinsicMag(), 0.2);
     const double halfBeam = score->style().value(Sid::beamWidth).value<Spatium>().val() / 2 * end->beam()->spatium()
                             * end->beam()->mag();
@@ -1149,8 +1148,8 @@ TEST_F(SlurTieLayoutTests, slur_from_a_stemless_tremolo_chord_starts_over_the_ce
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);
     Measure* m = score->firstMeasure();
     // Two whole notes alternating over a half-measure each: a tremolo without stems.
-    Chord* c1 = stlReplaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 2));
-    Chord* c2 = stlReplaceChord(m, Fraction(1, 2), { 65 }, Fraction(1, 2));
+    Chord* c1 = replaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 2));
+    Chord* c2 = replaceChord(m, Fraction(1, 2), { 65 }, Fraction(1, 2));
     for (int q = 1; q < 4; q += 2) {
         if (Segment* s = m->findSegmentR(SegmentType::ChordRest, Fraction(q, 4)); s && s->element(0)) {
             EngravingItem* old = s->element(0);
@@ -1165,7 +1164,7 @@ TEST_F(SlurTieLayoutTests, slur_from_a_stemless_tremolo_chord_starts_over_the_ce
     trem->setChord2(c2);
     c1->setTremoloTwoChord(trem);
     c2->setTremoloTwoChord(trem);
-    Slur* slur = stlAddSlur(score.get(), c1, c2);
+    Slur* slur = addSlur(score.get(), c1, c2);
     layoutScore(score.get());
     ASSERT_FALSE(c1->stem());
     ASSERT_EQ(c1->durationType().type(), DurationType::V_WHOLE);
@@ -1180,7 +1179,7 @@ TEST_F(SlurTieLayoutTests, slur_from_a_stemless_tremolo_chord_starts_over_the_ce
     // Past the end of the stem the chord would have, lengthened for the tremolo's strokes.
     const double len = SlurTieLayout::defaultStemLengthStart(trem);
     EXPECT_GT(len, 0.0);
-    const double s = stlSp(slur);
+    const double s = spatiumOf(slur);
     const double reach = len + s * std::max(0.35 * c1->intrinsicMag(), 0.2);
     const double stemY = StemLayout::stemPos(c1).y() - c1->pagePos().y();
     const double chordY = c1->pos().y() + c1->segment()->pos().y() + m->pos().y();
@@ -1221,15 +1220,15 @@ TEST_F(SlurTieLayoutTests, slur_direction_follows_the_user_then_voices_then_mixe
     for (const Case& c : cases) {
         std::unique_ptr<MasterScore> score = makeQuarterScore(1);
         Measure* m = score->firstMeasure();
-        Chord* a = stlReplaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 4));
-        stlReplaceChord(m, Fraction(1, 4), { c.middlePitch }, Fraction(1, 4));
-        Chord* b = stlReplaceChord(m, Fraction(2, 4), { 62 }, Fraction(1, 4));
+        Chord* a = replaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 4));
+        replaceChord(m, Fraction(1, 4), { c.middlePitch }, Fraction(1, 4));
+        Chord* b = replaceChord(m, Fraction(2, 4), { 62 }, Fraction(1, 4));
         if (c.secondVoice) {
             for (int beat = 0; beat < 4; ++beat) {
                 PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4)), 1, { 55 }, Fraction(1, 4));
             }
         }
-        Slur* slur = stlAddSlur(score.get(), a, b);
+        Slur* slur = addSlur(score.get(), a, b);
         slur->setSlurDirection(c.user);
         layoutScore(score.get());
         LayoutContext ctx(score.get());
@@ -1266,19 +1265,19 @@ TEST_F(SlurTieLayoutTests, a_slur_from_a_hooked_chord_counts_two_thirds_of_a_gon
         score->setEngravingFont(s_fonts->provider->fontByName(fontName));
         EXPECT_EQ(score->engravingFont()->name(), fontName);
         Measure* m = score->firstMeasure();
-        Chord* first = stlReplaceChord(m, Fraction(0, 8), { 67 }, Fraction(1, 8));
-        Chord* second = stlReplaceChord(m, Fraction(1, 8), { 67 }, Fraction(1, 8));
+        Chord* first = replaceChord(m, Fraction(0, 8), { 67 }, Fraction(1, 8));
+        Chord* second = replaceChord(m, Fraction(1, 8), { 67 }, Fraction(1, 8));
         first->setBeamMode(BeamMode::NONE);
         second->setBeamMode(BeamMode::NONE);
         // Unbeamed eighths carry their flags; layout shapes and places them.
         first->createHook();
         second->createHook();
-        Chord* end = stlChordAt(m, Fraction(1, 4));
+        Chord* end = chordAt(m, Fraction(1, 4));
         EXPECT_TRUE(end);
         if (!end) {
             return out;
         }
-        Slur* slur = stlAddSlur(score.get(), first, end);
+        Slur* slur = addSlur(score.get(), first, end);
         slur->setSlurDirection(DirectionV::UP);
         layoutScore(score.get());
         EXPECT_TRUE(first->hook());
@@ -1292,7 +1291,7 @@ TEST_F(SlurTieLayoutTests, a_slur_from_a_hooked_chord_counts_two_thirds_of_a_gon
         SlurTieLayout::slurPos(slur, &pos, ctx);
         out.x = pos.p1.x();
         out.hookWidth = first->hook()->ldata()->bbox().width();
-        out.sp = stlSp(slur);
+        out.sp = spatiumOf(slur);
         return out;
     };
 
@@ -1318,8 +1317,8 @@ TEST_F(SlurTieLayoutTests, unbeamed_eighths_get_their_flags_from_layout_and_lose
     std::unique_ptr<MasterScore> score = PianoScoreBuilder::build(spec);
     prepare(score.get());
     Measure* m = score->firstMeasure();
-    Chord* first = stlReplaceChord(m, Fraction(0, 8), { 67 }, Fraction(1, 8));
-    Chord* second = stlReplaceChord(m, Fraction(1, 8), { 67 }, Fraction(1, 8));
+    Chord* first = replaceChord(m, Fraction(0, 8), { 67 }, Fraction(1, 8));
+    Chord* second = replaceChord(m, Fraction(1, 8), { 67 }, Fraction(1, 8));
     first->setBeamMode(BeamMode::NONE);
     second->setBeamMode(BeamMode::NONE);
     ASSERT_FALSE(first->hook());
@@ -1337,3 +1336,5 @@ TEST_F(SlurTieLayoutTests, unbeamed_eighths_get_their_flags_from_layout_and_lose
     EXPECT_FALSE(first->hook());
     EXPECT_FALSE(second->hook());
 }
+
+} // namespace slurtielayout_tests_detail

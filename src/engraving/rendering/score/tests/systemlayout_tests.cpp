@@ -51,8 +51,8 @@ using namespace tes::engraving::layouttests;
 using ivra::logger::testing::LoggerSandbox;
 using orva::RectF;
 
-namespace {
-size_t slCount(const LoggerSandbox& log, const std::string& text)
+namespace systemlayout_tests_detail {
+size_t logCount(const LoggerSandbox& log, const std::string& text)
 {
     size_t n = 0;
     for (const std::string& l : log.recorder.lines) {
@@ -71,7 +71,7 @@ double targetWidth(const Score* score)
     return score->style().value(Sid::pagePrintableWidth).toReal() * 1200.0;
 }
 
-std::vector<System*> slMusicSystems(const Score* score)
+std::vector<System*> musicSystems(const Score* score)
 {
     std::vector<System*> out;
     for (System* s : score->systems()) {
@@ -80,7 +80,6 @@ std::vector<System*> slMusicSystems(const Score* score)
         }
     }
     return out;
-}
 }
 
 class SystemLayoutTests : public LayoutTestScore
@@ -104,7 +103,7 @@ TEST_F(SystemLayoutTests, measures_break_into_systems_that_fit_the_printable_wid
     std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
     layoutScore(score.get());
 
-    const std::vector<System*> systems = slMusicSystems(score.get());
+    const std::vector<System*> systems = musicSystems(score.get());
     ASSERT_GT(systems.size(), 1u);
     size_t measureCount = 0;
     for (const System* s : systems) {
@@ -121,7 +120,7 @@ TEST_F(SystemLayoutTests, measures_joined_by_no_break_stay_together_while_squeez
     spec.measures = 40;
     std::unique_ptr<MasterScore> natural = makeSpacedScore(spec);
     layoutScore(natural.get());
-    const size_t perSystem = slMusicSystems(natural.get()).front()->measures().size();
+    const size_t perSystem = musicSystems(natural.get()).front()->measures().size();
     ASSERT_GE(perSystem, 2u);
 
     struct Case {
@@ -141,7 +140,7 @@ TEST_F(SystemLayoutTests, measures_joined_by_no_break_stay_together_while_squeez
             m->setNoBreak(true);
         }
         layoutScore(score.get());
-        const std::vector<System*> systems = slMusicSystems(score.get());
+        const std::vector<System*> systems = musicSystems(score.get());
         ASSERT_FALSE(systems.empty());
         size_t measureCount = 0;
         for (const System* sys : systems) {
@@ -187,7 +186,7 @@ TEST_F(SystemLayoutTests, full_systems_are_justified_and_a_short_last_system_is_
     spec.measures = 40;
     std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
     layoutScore(score.get());
-    std::vector<System*> systems = slMusicSystems(score.get());
+    std::vector<System*> systems = musicSystems(score.get());
     ASSERT_GT(systems.size(), 1u);
     const double w = targetWidth(score.get());
     for (size_t i = 0; i + 1 < systems.size(); ++i) {
@@ -201,7 +200,7 @@ TEST_F(SystemLayoutTests, full_systems_are_justified_and_a_short_last_system_is_
     std::unique_ptr<MasterScore> shortScore = makeSpacedScore(shortSpec);
     shortScore->firstMeasure()->nextMeasure()->setLineBreak(true);
     layoutScore(shortScore.get());
-    systems = slMusicSystems(shortScore.get());
+    systems = musicSystems(shortScore.get());
     ASSERT_EQ(systems.size(), 2u);
     EXPECT_EQ(systems[0]->measures().size(), 2u);
     EXPECT_NEAR(rightEdge(systems[0]->measures().back()), w, 1e-6);
@@ -214,7 +213,7 @@ TEST_F(SystemLayoutTests, fill_rule_decides_justification_of_a_system)
     spec.measures = 3;
     std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
     layoutScore(score.get());
-    System* system = slMusicSystems(score.get()).front();
+    System* system = musicSystems(score.get()).front();
     Measure* last = system->lastMeasure();
 
     struct Case {
@@ -252,7 +251,7 @@ TEST_F(SystemLayoutTests, empty_staff_is_hidden_after_the_first_system_when_the_
     std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
     score->style().set(Sid::hideEmptyStaves, true);
     layoutScore(score.get());
-    const std::vector<System*> systems = slMusicSystems(score.get());
+    const std::vector<System*> systems = musicSystems(score.get());
     ASSERT_GT(systems.size(), 1u);
     EXPECT_TRUE(systems[0]->staff(2)->show());
     EXPECT_FALSE(systems[1]->staff(2)->show());
@@ -301,7 +300,7 @@ TEST_F(SystemLayoutTests, the_rules_that_keep_an_empty_staff_shown)
         std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
         score->style().set(Sid::hideEmptyStaves, true);
         layoutScore(score.get());
-        System* system = slMusicSystems(score.get())[1];
+        System* system = musicSystems(score.get())[1];
         const Fraction start = system->firstMeasure()->tick();
 
         score->staff(0)->part()->setHideStavesWhenIndividuallyEmpty(c.pianoStavesOneByOne);
@@ -344,7 +343,7 @@ TEST_F(SystemLayoutTests, default_style_hides_nothing)
     spec.extraStaves = 1;
     std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
     layoutScore(score.get());
-    System* system = slMusicSystems(score.get()).front();
+    System* system = musicSystems(score.get()).front();
     LayoutContext ctx(score.get());
     SystemLayout::hideEmptyStaves(system, ctx, false);
     for (size_t i = 0; i < 3; ++i) {
@@ -370,7 +369,7 @@ TEST_F(SystemLayoutTests, brace_reserves_room_once_per_run_and_clamps_wild_spans
     bi->setBracketSpan(1000);
     bi->setColumn(1000);
     layoutScore(score.get());
-    System* system = slMusicSystems(score.get()).front();
+    System* system = musicSystems(score.get()).front();
     for (const Bracket* b : system->brackets()) {
         EXPECT_LT(b->lastStaff(), score->nstaves());
     }
@@ -385,7 +384,7 @@ TEST_F(SystemLayoutTests, brackets_nest_in_more_columns_than_the_score_has_stave
     top->setBracketType(2, BracketType::SQUARE);
     top->setBracketSpan(2, 1);
     layoutScore(score.get());
-    const System* system = slMusicSystems(score.get()).front();
+    const System* system = musicSystems(score.get()).front();
     size_t braces = 0;
     size_t squares = 0;
     for (const Bracket* b : system->brackets()) {
@@ -411,7 +410,7 @@ TEST_F(SystemLayoutTests, time_signature_above_the_staves_aligns_by_its_parenthe
     ASSERT_TRUE(shown->showOnThisStaff());
     ASSERT_FALSE(hidden->showOnThisStaff());
     layoutScore(score.get());
-    System* system = slMusicSystems(score.get()).front();
+    System* system = musicSystems(score.get()).front();
     LayoutContext ctx(score.get());
     // Give both pairs a layout, as a courtesy step would have: placed around the shown one.
     for (TimeSig* ts : { shown, hidden }) {
@@ -442,7 +441,7 @@ TEST_F(SystemLayoutTests, staves_of_one_system_are_stacked_downwards_with_the_le
     // The page's vertical spread would move the lower staff after the second pass.
     score->style().set(Sid::enableVerticalSpread, PropertyValue(false));
     layoutScore(score.get());
-    System* system = slMusicSystems(score.get()).front();
+    System* system = musicSystems(score.get()).front();
     const SysStaff* upper = system->staff(0);
     const SysStaff* lower = system->staff(1);
     EXPECT_DOUBLE_EQ(upper->bbox().y(), 0.0);
@@ -472,7 +471,7 @@ TEST_F(SystemLayoutTests, staff_distance_grows_with_what_hangs_below_the_upper_s
             PianoScoreBuilder::addChord(seg, 0, { 36 }, len);
         }
         layoutScore(score.get());
-        System* system = slMusicSystems(score.get()).front();
+        System* system = musicSystems(score.get()).front();
         const SysStaff* upper = system->staff(0);
         const SysStaff* lower = system->staff(1);
         const double gap = lower->bbox().y() - upper->bbox().y();
@@ -583,7 +582,7 @@ TEST_F(SystemLayoutTests, single_part_score_shows_no_instrument_names)
 {
     std::unique_ptr<MasterScore> score = makeSpacedScore();
     layoutScore(score.get());
-    for (const System* s : slMusicSystems(score.get())) {
+    for (const System* s : musicSystems(score.get())) {
         for (const SysStaff* ss : s->staves()) {
             EXPECT_TRUE(ss->instrumentNames().empty());
         }
@@ -599,7 +598,7 @@ TEST_F(SystemLayoutTests, name_placed_on_a_staff_its_part_lacks_is_centred_on_it
     // Position 4 names the part's second and third staves; a one-staff part has neither.
     violin->setLongNames({ StaffName(u"Violin", 4) });
     layoutScore(score.get());
-    System* system = slMusicSystems(score.get()).front();
+    System* system = musicSystems(score.get()).front();
     const SysStaff* ss = system->staff(2);
     ASSERT_EQ(ss->instrumentNames().size(), 1u);
     const InstrumentName* name = ss->instrumentNames().front();
@@ -614,7 +613,7 @@ TEST_F(SystemLayoutTests, centring_with_nothing_facing_one_side_does_not_move_th
 {
     std::unique_ptr<MasterScore> score = makeSpacedScore();
     layoutScore(score.get());
-    const std::vector<System*> systems = slMusicSystems(score.get());
+    const std::vector<System*> systems = musicSystems(score.get());
     ASSERT_FALSE(systems.empty());
     System* system = systems.front();
     ASSERT_GE(system->staves().size(), 2u);
@@ -663,7 +662,7 @@ TEST_F(SystemLayoutTests, system_divider_without_a_next_or_listed_system_reports
 {
     std::unique_ptr<MasterScore> score = makeSpacedScore();
     layoutScore(score.get());
-    const std::vector<System*> systems = slMusicSystems(score.get());
+    const std::vector<System*> systems = musicSystems(score.get());
     ASSERT_FALSE(systems.empty());
     System* system = systems.front();
     LayoutContext ctx(score.get());
@@ -690,7 +689,7 @@ TEST_F(SystemLayoutTests, system_divider_without_a_next_or_listed_system_reports
         }
         LoggerSandbox log;
         PageLayout::updateSystemDivider(ctx, target, next, c.type, true);
-        EXPECT_EQ(slCount(log, "ASSERT FAILED:"), 1u);
+        EXPECT_EQ(logCount(log, "ASSERT FAILED:"), 1u);
         EXPECT_FALSE(target->systemDividerLeft());
         EXPECT_FALSE(target->systemDividerRight());
     }
@@ -739,7 +738,7 @@ TEST_F(SystemLayoutTests, figures_of_one_staff_stand_on_one_line_below_the_lowes
         }
     }
     layoutScore(score.get());
-    ASSERT_EQ(slMusicSystems(score.get()).size(), 1u);
+    ASSERT_EQ(musicSystems(score.get()).size(), 1u);
 
     const double base = score->style().value(Sid::figuredBassYOffset).toReal() * score->style().spatium();
     const double lowY = figures[0][1]->ldata()->pos().y();
@@ -753,3 +752,5 @@ TEST_F(SystemLayoutTests, figures_of_one_staff_stand_on_one_line_below_the_lowes
     }
     FiguredBass::FBFonts().clear();
 }
+
+} // namespace systemlayout_tests_detail
