@@ -22,6 +22,16 @@ public:
         lines.push_back(m_layout.output(msg));
     }
 
+    // How many recorded lines contain the text.
+    size_t count(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const std::string& l : lines) {
+            n += l.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
     std::vector<LogMsg> msgs;
     std::vector<std::string> lines;
 };

@@ -40,8 +40,8 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using namespace tes::engraving::layouttests;
 
-namespace {
-Chord* gbtReplaceChord(Measure* m, int beat, const std::vector<int>& pitches)
+namespace guitarbendlayout_tests_detail {
+Chord* replaceChord(Measure* m, int beat, const std::vector<int>& pitches)
 {
     Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
     if (EngravingItem* old = s->element(0)) {
@@ -51,7 +51,7 @@ Chord* gbtReplaceChord(Measure* m, int beat, const std::vector<int>& pitches)
     return PianoScoreBuilder::addChord(s, 0, pitches, Fraction(1, 4));
 }
 
-GuitarBend* gbtBend(Note* a, Note* b, GuitarBendType type = GuitarBendType::BEND)
+GuitarBend* addBend(Note* a, Note* b, GuitarBendType type = GuitarBendType::BEND)
 {
     GuitarBend* bend = Factory::createGuitarBend(a);
     bend->setBendType(type);
@@ -66,13 +66,12 @@ GuitarBend* gbtBend(Note* a, Note* b, GuitarBendType type = GuitarBendType::BEND
     return bend;
 }
 
-void gbtUnhook(GuitarBend* bend)
+void unhook(GuitarBend* bend)
 {
     auto drop = [bend](std::vector<Spanner*>& v) { v.erase(std::remove(v.begin(), v.end(), bend), v.end()); };
     drop(static_cast<Note*>(bend->startElement())->spannerFor());
     drop(static_cast<Note*>(bend->endElement())->spannerBack());
     delete bend;
-}
 }
 
 class GuitarBendLayoutTests : public LayoutTestScore
@@ -97,12 +96,12 @@ TEST_F(GuitarBendLayoutTests, bends_of_a_chord_split_below_and_above)
     for (const Case& c : cases) {
         std::unique_ptr<MasterScore> score = makeOneMeasure();
         Measure* m = score->firstMeasure();
-        Chord* a = gbtReplaceChord(m, 0, c.pitches);
-        Chord* b = gbtReplaceChord(m, 1, c.pitches);
+        Chord* a = replaceChord(m, 0, c.pitches);
+        Chord* b = replaceChord(m, 1, c.pitches);
         layoutScore(score.get());
         std::vector<GuitarBend*> bends;
         for (size_t i = 0; i < c.pitches.size(); ++i) {
-            bends.push_back(gbtBend(a->notes()[i], b->notes()[i]));
+            bends.push_back(addBend(a->notes()[i], b->notes()[i]));
         }
         for (size_t i = 0; i < bends.size(); ++i) {
             GuitarBendLayout::computeUp(bends[i]);
@@ -113,7 +112,7 @@ TEST_F(GuitarBendLayoutTests, bends_of_a_chord_split_below_and_above)
         GuitarBendLayout::computeUp(bends.front());
         EXPECT_TRUE(bends.front()->ldata()->up);
         for (GuitarBend* bend : bends) {
-            gbtUnhook(bend);
+            unhook(bend);
         }
     }
 }
@@ -122,10 +121,10 @@ TEST_F(GuitarBendLayoutTests, bend_points_on_a_staff_line_move_clear_of_it_on_th
 {
     std::unique_ptr<MasterScore> score = makeOneMeasure();
     Measure* m = score->firstMeasure();
-    Chord* a = gbtReplaceChord(m, 0, { 64 });
-    Chord* b = gbtReplaceChord(m, 1, { 66 });
+    Chord* a = replaceChord(m, 0, { 64 });
+    Chord* b = replaceChord(m, 1, { 66 });
     layoutScore(score.get());
-    GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front());
+    GuitarBend* bend = addBend(a->notes().front(), b->notes().front());
     GuitarBendSegment* seg = static_cast<GuitarBendSegment*>(bend->createLineSegment(m->system()));
     seg->setSpanner(bend);
     seg->setTrack(0);
@@ -154,17 +153,17 @@ TEST_F(GuitarBendLayoutTests, bend_points_on_a_staff_line_move_clear_of_it_on_th
     GuitarBendLayout::avoidBadStaffLineIntersection(seg, p);
     EXPECT_DOUBLE_EQ(p.y(), 2 * sp);
     delete seg;
-    gbtUnhook(bend);
+    unhook(bend);
 }
 
 TEST_F(GuitarBendLayoutTests, angular_bend_runs_between_the_heads_through_a_vertex_on_its_side)
 {
     std::unique_ptr<MasterScore> score = makeOneMeasure();
     Measure* m = score->firstMeasure();
-    Chord* a = gbtReplaceChord(m, 0, { 62 });
-    Chord* b = gbtReplaceChord(m, 2, { 64 });
+    Chord* a = replaceChord(m, 0, { 62 });
+    Chord* b = replaceChord(m, 2, { 64 });
     layoutScore(score.get());
-    GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front());
+    GuitarBend* bend = addBend(a->notes().front(), b->notes().front());
     LayoutContext ctx(score.get());
     TLayout::layoutGuitarBend(bend, ctx, nullptr);
     ASSERT_EQ(bend->spannerSegments().size(), 1u);
@@ -194,17 +193,17 @@ TEST_F(GuitarBendLayoutTests, angular_bend_runs_between_the_heads_through_a_vert
     EXPECT_FALSE(seg->ldata()->shape().empty());
     EXPECT_GT(seg->ldata()->path.elementCount(), 2u);
     score->removeSpanner(bend);
-    gbtUnhook(bend);
+    unhook(bend);
 }
 
 TEST_F(GuitarBendLayoutTests, slight_bend_is_a_one_space_curl_after_its_note)
 {
     std::unique_ptr<MasterScore> score = makeOneMeasure();
     Measure* m = score->firstMeasure();
-    Chord* a = gbtReplaceChord(m, 0, { 67 });
-    Chord* b = gbtReplaceChord(m, 1, { 67 });
+    Chord* a = replaceChord(m, 0, { 67 });
+    Chord* b = replaceChord(m, 1, { 67 });
     layoutScore(score.get());
-    GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::SLIGHT_BEND);
+    GuitarBend* bend = addBend(a->notes().front(), b->notes().front(), GuitarBendType::SLIGHT_BEND);
     LayoutContext ctx(score.get());
     TLayout::layoutGuitarBend(bend, ctx, nullptr);
     ASSERT_EQ(bend->spannerSegments().size(), 1u);
@@ -217,7 +216,7 @@ TEST_F(GuitarBendLayoutTests, slight_bend_is_a_one_space_curl_after_its_note)
     EXPECT_NEAR(seg->pos2().y(), -sp, 1e-9);
     EXPECT_NEAR(seg->ldata()->bbox().height(), sp, 1e-9);
     score->removeSpanner(bend);
-    gbtUnhook(bend);
+    unhook(bend);
 }
 
 // On a fretted instrument the slight bend's curl belongs to its note's outline, a quarter space
@@ -228,14 +227,14 @@ TEST_F(GuitarBendLayoutTests, slight_bend_joins_its_notes_outline_on_a_fretted_i
         SCOPED_TRACE(fretted ? "fretted" : "no strings");
         std::unique_ptr<MasterScore> score = makeOneMeasure();
         Measure* m = score->firstMeasure();
-        Chord* a = gbtReplaceChord(m, 0, { 67 });
-        Chord* b = gbtReplaceChord(m, 1, { 67 });
+        Chord* a = replaceChord(m, 0, { 67 });
+        Chord* b = replaceChord(m, 1, { 67 });
         if (fretted) {
             const int strings[] = { 40, 45, 50, 55, 59, 64 };
             a->part()->instrument(a->tick())->setStringData(StringData(19, 6, strings));
         }
         layoutScore(score.get());
-        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::SLIGHT_BEND);
+        GuitarBend* bend = addBend(a->notes().front(), b->notes().front(), GuitarBendType::SLIGHT_BEND);
         LayoutContext ctx(score.get());
         TLayout::layoutGuitarBend(bend, ctx, nullptr);
         ASSERT_EQ(bend->spannerSegments().size(), 1u);
@@ -249,7 +248,7 @@ TEST_F(GuitarBendLayoutTests, slight_bend_joins_its_notes_outline_on_a_fretted_i
         EXPECT_EQ(outline.contains(curl), fretted);
         EXPECT_EQ(n->ldata()->shape().size(), fretted ? 1u + seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).size() : 1u);
         score->removeSpanner(bend);
-        gbtUnhook(bend);
+        unhook(bend);
     }
 }
 
@@ -268,10 +267,10 @@ TEST_F(GuitarBendLayoutTests, dip_sits_a_space_above_its_note_and_never_below_a_
     for (const Case& c : cases) {
         std::unique_ptr<MasterScore> score = makeOneMeasure();
         Measure* m = score->firstMeasure();
-        Chord* a = gbtReplaceChord(m, 0, { c.pitch });
-        Chord* b = gbtReplaceChord(m, 1, { c.pitch });
+        Chord* a = replaceChord(m, 0, { c.pitch });
+        Chord* b = replaceChord(m, 1, { c.pitch });
         layoutScore(score.get());
-        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::DIP);
+        GuitarBend* bend = addBend(a->notes().front(), b->notes().front(), GuitarBendType::DIP);
         bend->setBendAmountInQuarterTones(c.amount);
         LayoutContext ctx(score.get());
         TLayout::layoutGuitarBend(bend, ctx, nullptr);
@@ -287,7 +286,7 @@ TEST_F(GuitarBendLayoutTests, dip_sits_a_space_above_its_note_and_never_below_a_
         EXPECT_NEAR(seg->ldata()->bbox().height(), 2 * sp, 1e-9);
         EXPECT_NEAR(seg->ldata()->vertexPoint.y(), c.amount <= 0 ? 2 * sp : -2 * sp, 1e-9);
         score->removeSpanner(bend);
-        gbtUnhook(bend);
+        unhook(bend);
     }
 }
 
@@ -305,11 +304,11 @@ TEST_F(GuitarBendLayoutTests, scoop_stands_before_its_note_lower_before_a_note_o
         const Case& c = cases[i];
         std::unique_ptr<MasterScore> score = makeOneMeasure();
         Measure* m = score->firstMeasure();
-        Chord* a = gbtReplaceChord(m, 1, { c.pitch });
+        Chord* a = replaceChord(m, 1, { c.pitch });
         layoutScore(score.get());
         Note* n = a->notes().front();
         ASSERT_EQ(n->line() % 2 == 0, c.onLine);
-        GuitarBend* scoop = gbtBend(n, n, GuitarBendType::SCOOP);
+        GuitarBend* scoop = addBend(n, n, GuitarBendType::SCOOP);
         LayoutContext ctx(score.get());
         TLayout::layoutGuitarBend(scoop, ctx, nullptr);
         ASSERT_EQ(scoop->spannerSegments().size(), 1u);
@@ -322,7 +321,7 @@ TEST_F(GuitarBendLayoutTests, scoop_stands_before_its_note_lower_before_a_note_o
         drop[i] = seg->pos().y() - noteAt.y() - h;
         EXPECT_TRUE(seg->pos2().isNull());
         score->removeSpanner(scoop);
-        gbtUnhook(scoop);
+        unhook(scoop);
     }
     EXPECT_NEAR(drop[1], 0.0, 1e-6);
     EXPECT_NEAR(drop[0], 0.35 * sp, 1e-6);
@@ -339,10 +338,10 @@ TEST_F(GuitarBendLayoutTests, dip_with_vibrato_holds_on_as_a_row_of_strokes_at_l
     for (const Case& c : cases) {
         std::unique_ptr<MasterScore> score = makeOneMeasure();
         Measure* m = score->firstMeasure();
-        Chord* a = gbtReplaceChord(m, 0, { 67 });
-        Chord* b = gbtReplaceChord(m, 1, { 67 });
+        Chord* a = replaceChord(m, 0, { 67 });
+        Chord* b = replaceChord(m, 1, { 67 });
         layoutScore(score.get());
-        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::DIP);
+        GuitarBend* bend = addBend(a->notes().front(), b->notes().front(), GuitarBendType::DIP);
         bend->setProperty(Pid::GUITAR_DIP_TREMOLO_LINE, PropertyValue::fromValue(c.look));
         LayoutContext ctx(score.get());
         TLayout::layoutGuitarBend(bend, ctx, nullptr);
@@ -365,7 +364,7 @@ TEST_F(GuitarBendLayoutTests, dip_with_vibrato_holds_on_as_a_row_of_strokes_at_l
         EXPECT_EQ(syms.size(), static_cast<size_t>(std::max(1.0, std::floor(seg->pos2().x() / advance))));
         EXPECT_NEAR(seg->ldata()->bbox().width(), seg->symBbox(c.stroke).width() + (syms.size() - 1) * advance, 1e-9);
         score->removeSpanner(bend);
-        gbtUnhook(bend);
+        unhook(bend);
     }
 }
 
@@ -380,14 +379,14 @@ TEST_F(GuitarBendLayoutTests, tablature_bend_rises_to_an_arrow_above_the_staff_a
         std::unique_ptr<MasterScore> score = makeOneMeasure();
         score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
         Measure* m = score->firstMeasure();
-        Chord* a = gbtReplaceChord(m, 0, { 67 });
-        Chord* b = gbtReplaceChord(m, 1, { 69 });
+        Chord* a = replaceChord(m, 0, { 67 });
+        Chord* b = replaceChord(m, 1, { 69 });
         a->notes().front()->setString(2);
         a->notes().front()->setFret(5);
         b->notes().front()->setString(2);
         b->notes().front()->setFret(7);
         layoutScore(score.get());
-        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front());
+        GuitarBend* bend = addBend(a->notes().front(), b->notes().front());
         LayoutContext ctx(score.get());
         bend->computeBendAmount();
         bend->setBendAmountInQuarterTones(c.amount);
@@ -410,7 +409,7 @@ TEST_F(GuitarBendLayoutTests, tablature_bend_rises_to_an_arrow_above_the_staff_a
         }
         EXPECT_TRUE(std::isfinite(seg->ldata()->bbox().width()));
         score->removeSpanner(bend);
-        gbtUnhook(bend);
+        unhook(bend);
     }
 }
 
@@ -420,15 +419,15 @@ TEST_F(GuitarBendLayoutTests, tablature_bends_of_one_chord_with_different_labels
     score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
     Measure* m = score->firstMeasure();
     // Whole-tone bends on two neighbouring strings.
-    Chord* a = gbtReplaceChord(m, 0, { 64, 69 });
-    Chord* b = gbtReplaceChord(m, 1, { 66, 71 });
+    Chord* a = replaceChord(m, 0, { 64, 69 });
+    Chord* b = replaceChord(m, 1, { 66, 71 });
     layoutScore(score.get());
     for (Chord* ch : { a, b }) {
         ch->notes()[0]->setString(2);
         ch->notes()[1]->setString(1);
     }
-    GuitarBend* top = gbtBend(a->notes()[1], b->notes()[1]);
-    GuitarBend* lower = gbtBend(a->notes()[0], b->notes()[0]);
+    GuitarBend* top = addBend(a->notes()[1], b->notes()[1]);
+    GuitarBend* lower = addBend(a->notes()[0], b->notes()[0]);
     LayoutContext ctx(score.get());
     top->computeBendAmount();
     lower->computeBendAmount();
@@ -464,7 +463,7 @@ TEST_F(GuitarBendLayoutTests, tablature_bends_of_one_chord_with_different_labels
     EXPECT_NEAR(apart.label.y() - same.label.y(), sp, 1e-9);
     for (GuitarBend* bend : { lower, top }) {
         score->removeSpanner(bend);
-        gbtUnhook(bend);
+        unhook(bend);
     }
 }
 
@@ -487,9 +486,9 @@ TEST_F(GuitarBendLayoutTests, tablature_dives_in_a_row_share_levels_a_space_apar
         score->style().set(Sid::guitarDivesAboveStaff, c.aboveByStyle);
         Measure* m = score->firstMeasure();
         // Two dives of a whole tone each: 67 -> 65 -> 63 on one string.
-        Chord* a = gbtReplaceChord(m, 0, { 67 });
-        Chord* b = gbtReplaceChord(m, 1, { 65 });
-        Chord* d = gbtReplaceChord(m, 2, { 63 });
+        Chord* a = replaceChord(m, 0, { 67 });
+        Chord* b = replaceChord(m, 1, { 65 });
+        Chord* d = replaceChord(m, 2, { 63 });
         const int frets[] = { 7, 5, 3 };
         int i = 0;
         for (Chord* ch : { a, b, d }) {
@@ -497,8 +496,8 @@ TEST_F(GuitarBendLayoutTests, tablature_dives_in_a_row_share_levels_a_space_apar
             ch->notes().front()->setFret(frets[i++]);
         }
         layoutScore(score.get());
-        GuitarBend* first = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::DIVE);
-        GuitarBend* second = gbtBend(b->notes().front(), d->notes().front(), GuitarBendType::DIVE);
+        GuitarBend* first = addBend(a->notes().front(), b->notes().front(), GuitarBendType::DIVE);
+        GuitarBend* second = addBend(b->notes().front(), d->notes().front(), GuitarBendType::DIVE);
         second->setProperty(Pid::GUITAR_DIVE_TAB_POS, PropertyValue::fromValue(c.secondTabPos));
         LayoutContext ctx(score.get());
         GuitarDiveLayout::updateDiveSequences({ first, second }, ctx);
@@ -533,7 +532,7 @@ TEST_F(GuitarBendLayoutTests, tablature_dives_in_a_row_share_levels_a_space_apar
         EXPECT_GT(s1->ldata()->bbox().width(), 0.0);
         for (GuitarBend* bend : { second, first }) {
             score->removeSpanner(bend);
-            gbtUnhook(bend);
+            unhook(bend);
         }
     }
 }
@@ -544,8 +543,8 @@ TEST_F(GuitarBendLayoutTests, a_tablature_dive_off_the_top_notes_draws_nothing_a
     score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
     score->style().set(Sid::guitarDivesAboveStaff, true);
     Measure* m = score->firstMeasure();
-    Chord* a = gbtReplaceChord(m, 0, { 60, 67 });
-    Chord* b = gbtReplaceChord(m, 1, { 58, 65 });
+    Chord* a = replaceChord(m, 0, { 60, 67 });
+    Chord* b = replaceChord(m, 1, { 58, 65 });
     layoutScore(score.get());
     LayoutContext ctx(score.get());
     // Lower notes on string 3, upper notes on string 1 (the top string of each chord).
@@ -556,7 +555,7 @@ TEST_F(GuitarBendLayoutTests, a_tablature_dive_off_the_top_notes_draws_nothing_a
     ASSERT_EQ(a->upString(), 1);
     ASSERT_EQ(b->upString(), 1);
 
-    GuitarBend* low = gbtBend(a->notes()[0], b->notes()[0], GuitarBendType::DIVE);
+    GuitarBend* low = addBend(a->notes()[0], b->notes()[0], GuitarBendType::DIVE);
     GuitarDiveLayout::updateDiveSequences({ low }, ctx);
     GuitarBendLayout::updateSegmentsAndLayout(low, ctx, nullptr);
     ASSERT_EQ(low->spannerSegments().size(), 1u);
@@ -564,9 +563,9 @@ TEST_F(GuitarBendLayoutTests, a_tablature_dive_off_the_top_notes_draws_nothing_a
     EXPECT_TRUE(lowSeg->ldata()->path.isEmpty());
     EXPECT_TRUE(b->notes()[0]->visible());
     score->removeSpanner(low);
-    gbtUnhook(low);
+    unhook(low);
 
-    GuitarBend* top = gbtBend(a->notes()[1], b->notes()[1], GuitarBendType::DIVE);
+    GuitarBend* top = addBend(a->notes()[1], b->notes()[1], GuitarBendType::DIVE);
     top->setIsSlack(true);
     GuitarDiveLayout::updateDiveSequences({ top }, ctx);
     GuitarBendLayout::updateSegmentsAndLayout(top, ctx, nullptr);
@@ -581,15 +580,15 @@ TEST_F(GuitarBendLayoutTests, a_tablature_dive_off_the_top_notes_draws_nothing_a
     EXPECT_FALSE(seg->ldata()->path.isEmpty());
     EXPECT_FALSE(end->visible());
     score->removeSpanner(top);
-    gbtUnhook(top);
+    unhook(top);
 }
 
 TEST_F(GuitarBendLayoutTests, a_dive_that_cannot_be_placed_names_what_is_missing_in_the_log)
 {
     std::unique_ptr<MasterScore> score = makeOneMeasure();
     Measure* m = score->firstMeasure();
-    Chord* a = gbtReplaceChord(m, 0, { 62 });
-    Chord* b = gbtReplaceChord(m, 1, { 62 });
+    Chord* a = replaceChord(m, 0, { 62 });
+    Chord* b = replaceChord(m, 1, { 62 });
     layoutScore(score.get());
     LayoutContext ctx(score.get());
 
@@ -607,7 +606,7 @@ TEST_F(GuitarBendLayoutTests, a_dive_that_cannot_be_placed_names_what_is_missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), c.type);
+        GuitarBend* bend = addBend(a->notes().front(), b->notes().front(), c.type);
         TLayout::layoutGuitarBend(bend, ctx, nullptr);
         ASSERT_EQ(bend->spannerSegments().size(), 1u);
         auto* seg = static_cast<GuitarBendSegment*>(bend->spannerSegments().front());
@@ -628,7 +627,7 @@ TEST_F(GuitarBendLayoutTests, a_dive_that_cannot_be_placed_names_what_is_missing
         ASSERT_EQ(log.recorder.lines.size(), 1u);
         EXPECT_NE(log.recorder.lines.front().find(c.message), std::string::npos) << log.recorder.lines.front();
         score->removeSpanner(bend);
-        gbtUnhook(bend);
+        unhook(bend);
     }
 }
 
@@ -656,7 +655,7 @@ TEST_F(GuitarBendLayoutTests, a_note_set_to_override_the_bend_rules_keeps_its_fr
         const int frets[] = { 7, dive ? 5 : 9, dive ? 3 : 9 };
         std::vector<Chord*> chords;
         for (int i = 0; i < 3; ++i) {
-            Chord* ch = gbtReplaceChord(m, i, { pitches[size_t(i)] });
+            Chord* ch = replaceChord(m, i, { pitches[size_t(i)] });
             ch->notes().front()->setString(1);
             ch->notes().front()->setFret(frets[i]);
             chords.push_back(ch);
@@ -668,11 +667,11 @@ TEST_F(GuitarBendLayoutTests, a_note_set_to_override_the_bend_rules_keeps_its_fr
         LayoutContext ctx(score.get());
         std::vector<GuitarBend*> bends;
         if (dive) {
-            bends.push_back(gbtBend(chords[0]->notes().front(), target, GuitarBendType::DIVE));
-            bends.push_back(gbtBend(target, chords[2]->notes().front(), GuitarBendType::DIVE));
+            bends.push_back(addBend(chords[0]->notes().front(), target, GuitarBendType::DIVE));
+            bends.push_back(addBend(target, chords[2]->notes().front(), GuitarBendType::DIVE));
             GuitarDiveLayout::updateDiveSequences({ bends[0], bends[1] }, ctx);
         } else {
-            bends.push_back(gbtBend(chords[0]->notes().front(), target));
+            bends.push_back(addBend(chords[0]->notes().front(), target));
             bends.front()->computeBendAmount();
             bends.front()->setBendAmountInQuarterTones(4);
         }
@@ -682,7 +681,7 @@ TEST_F(GuitarBendLayoutTests, a_note_set_to_override_the_bend_rules_keeps_its_fr
         EXPECT_EQ(target->visible(), c.targetVisible);
         for (auto it = bends.rbegin(); it != bends.rend(); ++it) {
             score->removeSpanner(*it);
-            gbtUnhook(*it);
+            unhook(*it);
         }
     }
 }
@@ -692,9 +691,9 @@ TEST_F(GuitarBendLayoutTests, a_tie_from_a_bent_note_on_tablature_is_not_drawn_a
     std::unique_ptr<MasterScore> score = makeOneMeasure();
     score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
     Measure* m = score->firstMeasure();
-    Chord* a = gbtReplaceChord(m, 0, { 67 });
-    Chord* b = gbtReplaceChord(m, 1, { 69 });
-    Chord* c = gbtReplaceChord(m, 2, { 69 });
+    Chord* a = replaceChord(m, 0, { 67 });
+    Chord* b = replaceChord(m, 1, { 69 });
+    Chord* c = replaceChord(m, 2, { 69 });
     Note* na = a->notes().front();
     Note* nb = b->notes().front();
     Note* nc = c->notes().front();
@@ -713,10 +712,12 @@ TEST_F(GuitarBendLayoutTests, a_tie_from_a_bent_note_on_tablature_is_not_drawn_a
     // A plain tie on tablature is drawn as long as the style shows tied frets with it.
     EXPECT_FALSE(SlurTieLayout::tieSegmentShouldBeSkipped(tie));
     // Once the note is reached by a bend, the bend carries the note on and the tie is dropped.
-    GuitarBend* bend = gbtBend(na, nb);
+    GuitarBend* bend = addBend(na, nb);
     EXPECT_TRUE(SlurTieLayout::tieSegmentShouldBeSkipped(tie));
-    gbtUnhook(bend);
+    unhook(bend);
     nb->setTieFor(nullptr);
     nc->setTieBack(nullptr);
     delete tie;
 }
+
+} // namespace guitarbendlayout_tests_detail

@@ -52,14 +52,6 @@ using ivra::logger::testing::LoggerSandbox;
 using orva::RectF;
 
 namespace systemlayout_tests_detail {
-size_t logCount(const LoggerSandbox& log, const std::string& text)
-{
-    size_t n = 0;
-    for (const std::string& l : log.recorder.lines) {
-        n += l.find(text) != std::string::npos ? 1 : 0;
-    }
-    return n;
-}
 
 double rightEdge(const MeasureBase* mb)
 {
@@ -689,7 +681,7 @@ TEST_F(SystemLayoutTests, system_divider_without_a_next_or_listed_system_reports
         }
         LoggerSandbox log;
         PageLayout::updateSystemDivider(ctx, target, next, c.type, true);
-        EXPECT_EQ(logCount(log, "ASSERT FAILED:"), 1u);
+        EXPECT_EQ(log.recorder.count("ASSERT FAILED:"), 1u);
         EXPECT_FALSE(target->systemDividerLeft());
         EXPECT_FALSE(target->systemDividerRight());
     }

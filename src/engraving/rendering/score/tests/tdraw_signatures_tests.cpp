@@ -69,7 +69,7 @@ TEST_F(TDrawSignaturesTests, brace_glyph_is_drawn_as_wide_and_as_tall_as_its_lay
     }
 }
 
-namespace {
+namespace tdraw_signatures_tests_detail {
 // Items that have lost their layout data, as a broken item type would hand them to painting.
 template<class T>
 class WithoutLayoutData : public T
@@ -78,16 +78,6 @@ public:
     using T::T;
     const EngravingItem::LayoutData* ldataInternal() const override { return nullptr; }
 };
-
-size_t tdsCount(const ivra::logger::testing::LoggerSandbox& log, const std::string& text)
-{
-    size_t n = 0;
-    for (const std::string& l : log.recorder.lines) {
-        n += l.find(text) != std::string::npos ? 1 : 0;
-    }
-    return n;
-}
-}
 
 // Painting an item without layout data reports it once and draws nothing.
 TEST_F(TDrawSignaturesTests, item_without_layout_data_logs_one_assertion_and_draws_nothing)
@@ -103,12 +93,11 @@ TEST_F(TDrawSignaturesTests, item_without_layout_data_logs_one_assertion_and_dra
         DrawRecorder rec;
         ivra::logger::testing::LoggerSandbox log;
         TDraw::drawItem(item, rec.painter(), PaintOptions());
-        EXPECT_EQ(tdsCount(log, "ASSERT FAILED:"), 1u);
+        EXPECT_EQ(log.recorder.count("ASSERT FAILED:"), 1u);
         EXPECT_TRUE(rec.records().empty());
     }
 }
 
-namespace {
 // Decodes any bytes to a small picture and remembers the buffer sizes painting asks for.
 class SizeRecordingImageProvider : public orva::draw::IImageProvider
 {
@@ -134,7 +123,6 @@ public:
 
     mutable std::vector<orva::SizeX<int> > asked;
 };
-}
 
 // A picture is scaled into a cached buffer only up to the largest buffer side; a huge or
 // non-finite size is drawn through the painter, never converted into a wild buffer size.
@@ -181,3 +169,5 @@ TEST_F(TDrawSignaturesTests, raster_image_buffer_is_scaled_only_within_the_cap)
     }
     ivra::modularity::removeIoC(ioc);
 }
+
+} // namespace tdraw_signatures_tests_detail

@@ -19,14 +19,13 @@ using namespace orva::draw;
 using tes::engraving::rendering::PaintOptions;
 using tes::engraving::rendering::score::TDraw;
 
-namespace {
-PainterPath tdsTestCurve()
+namespace tdraw_slurties_tests_detail {
+PainterPath testCurve()
 {
     PainterPath p;
     p.moveTo(0.0, 0.0);
     p.cubicTo(10.0, -20.0, 50.0, -20.0, 60.0, 0.0);
     return p;
-}
 }
 
 class TDrawSlurTieTests : public LayoutTestScore
@@ -41,7 +40,7 @@ protected:
     template<typename Seg>
     static void setCurve(Seg* seg)
     {
-        static_cast<SlurTieSegment::LayoutData*>(seg->mutldata())->path = tdsTestCurve();
+        static_cast<SlurTieSegment::LayoutData*>(seg->mutldata())->path = testCurve();
     }
 
     std::unique_ptr<MasterScore> score;
@@ -121,3 +120,5 @@ TEST_F(TDrawSlurTieTests, tie_leading_nowhere_is_faded_on_screen_only)
     }
     delete tie;
 }
+
+} // namespace tdraw_slurties_tests_detail

@@ -28,19 +28,11 @@ using namespace tes::engraving::layouttests;
 using namespace tes::engraving::rendering::score;
 using ivra::logger::testing::LoggerSandbox;
 
-namespace {
-size_t tlTestCount(const LoggerSandbox& log, const std::string& text)
-{
-    size_t n = 0;
-    for (const std::string& l : log.recorder.lines) {
-        n += l.find(text) != std::string::npos ? 1 : 0;
-    }
-    return n;
-}
+namespace tlayout_tests_detail {
 
 // The element types that the dispatch does not lay out: their items are laid out by
 // their parents, by the driver, or never.
-const std::set<ElementType>& tlTestUndispatched()
+const std::set<ElementType>& undispatchedTypes()
 {
     static const std::set<ElementType> types {
         ElementType::INVALID, ElementType::BRACKET_ITEM, ElementType::PART, ElementType::STAFF, ElementType::SCORE,
@@ -69,7 +61,6 @@ protected:
     std::unique_ptr<MasterScore> score;
     compat::DummyElement* dummy = nullptr;
 };
-}
 
 TEST_F(TLayoutDispatchTests, every_type_is_dispatched_or_reported_as_not_found)
 {
@@ -83,14 +74,14 @@ TEST_F(TLayoutDispatchTests, every_type_is_dispatched_or_reported_as_not_found)
         }
         ++made;
         SCOPED_TRACE(item->typeName());
-        const bool undispatched = tlTestUndispatched().count(type) > 0;
+        const bool undispatched = undispatchedTypes().count(type) > 0;
         {
             LoggerSandbox log;
             TLayout::layoutItem(item, ctx);
-            EXPECT_EQ(tlTestCount(log, "not found in layout types item: "), undispatched ? 1u : 0u);
+            EXPECT_EQ(log.recorder.count("not found in layout types item: "), undispatched ? 1u : 0u);
             if (undispatched) {
-                EXPECT_GE(tlTestCount(log, "ASSERT FAILED:"), 1u);
-                EXPECT_EQ(tlTestCount(log, std::string("not found in layout types item: ") + item->typeName()), 1u);
+                EXPECT_GE(log.recorder.count("ASSERT FAILED:"), 1u);
+                EXPECT_EQ(log.recorder.count(std::string("not found in layout types item: ") + item->typeName()), 1u);
             }
         }
         delete item;
@@ -166,8 +157,8 @@ TEST_F(TLayoutDispatchTests, checked_cast_reports_a_mismatch_and_yields_null)
     {
         LoggerSandbox log;
         EXPECT_EQ(item_cast<Chord*>(item), nullptr);
-        ASSERT_EQ(tlTestCount(log, "[BAD CAST] from: "), 1u);
-        EXPECT_EQ(tlTestCount(log, ", to: "), 1u);
+        ASSERT_EQ(log.recorder.count("[BAD CAST] from: "), 1u);
+        EXPECT_EQ(log.recorder.count(", to: "), 1u);
     }
     {
         LoggerSandbox log;
@@ -178,3 +169,5 @@ TEST_F(TLayoutDispatchTests, checked_cast_reports_a_mismatch_and_yields_null)
     }
     delete rest;
 }
+
+} // namespace tlayout_tests_detail
