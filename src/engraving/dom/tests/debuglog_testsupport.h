@@ -16,14 +16,7 @@ public:
     bool contains(const std::string& text) const { return count(text) > 0; }
 
     //! How many recorded lines contain the text.
-    size_t count(const std::string& text) const
-    {
-        size_t n = 0;
-        for (const std::string& l : m_sandbox.recorder.lines) {
-            n += l.find(text) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    size_t count(const std::string& text) const { return m_sandbox.recorder.count(text); }
 
 private:
     ivra::logger::testing::LoggerSandbox m_sandbox;

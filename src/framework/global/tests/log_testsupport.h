@@ -8,6 +8,16 @@
 #include "global/logger/logger.h"
 
 namespace ivra::logger::testing {
+// How many of the lines contain the text.
+inline size_t linesContaining(const std::vector<std::string>& lines, const std::string& text)
+{
+    size_t n = 0;
+    for (const std::string& l : lines) {
+        n += l.find(text) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
 // Keeps every message the logger hands out.
 class RecordingLogDest : public LogDest
 {
@@ -23,14 +33,7 @@ public:
     }
 
     // How many recorded lines contain the text.
-    size_t count(const std::string& text) const
-    {
-        size_t n = 0;
-        for (const std::string& l : lines) {
-            n += l.find(text) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    size_t count(const std::string& text) const { return linesContaining(lines, text); }
 
     std::vector<LogMsg> msgs;
     std::vector<std::string> lines;
@@ -53,14 +56,7 @@ public:
     void write(const LogMsg& msg) override { lines.push_back(m_layout.output(msg)); }
 
     // How many recorded lines contain the text.
-    size_t count(const std::string& text) const
-    {
-        size_t n = 0;
-        for (const std::string& l : lines) {
-            n += l.find(text) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    size_t count(const std::string& text) const { return linesContaining(lines, text); }
 
     bool contains(const std::string& text) const { return count(text) > 0; }
 

@@ -21,15 +21,14 @@ using orva::RectF;
 using tes::engraving::rendering::PaintOptions;
 using tes::engraving::rendering::editmode::EditModeRenderer;
 
-namespace {
-void emrSetGrips(EditData& ed, int n)
+namespace editmoderenderer_tests_detail {
+void setGrips(EditData& ed, int n)
 {
     ed.gripRects.clear();
     for (int i = 0; i < n; ++i) {
         ed.gripRects.push_back(RectF(10.0 * i, 0.0, 4.0, 4.0));
     }
     ed.gripCount = n;
-}
 }
 
 class EditModeRendererTests : public LayoutTestScore
@@ -57,13 +56,13 @@ TEST_F(EditModeRendererTests, slur_control_polygon_needs_all_six_grips)
     EditModeRenderer r;
     for (int grips : { 0, 5 }) {
         EditData ed;
-        emrSetGrips(ed, grips);
+        setGrips(ed, grips);
         DrawRecorder rec;
         r.drawItem(seg, rec.painter(), ed, 1.0, PaintOptions());
         EXPECT_TRUE(rec.records().empty()) << grips;
     }
     EditData ed;
-    emrSetGrips(ed, 6);
+    setGrips(ed, 6);
     ed.curGrip = Grip(3);
     DrawRecorder rec;
     r.drawItem(seg, rec.painter(), ed, 1.0, PaintOptions());
@@ -93,7 +92,7 @@ TEST_F(EditModeRendererTests, grips_take_the_inverted_colour_when_colours_are_in
     Slur* slur = Factory::createSlur(dummy);
     EditModeRenderer r;
     EditData ed;
-    emrSetGrips(ed, 2);
+    setGrips(ed, 2);
     for (bool inverted : { false, true }) {
         PaintOptions opt;
         opt.colorsInverted = inverted;
@@ -134,3 +133,4 @@ TEST_F(EditModeRendererTests, text_overlay_draws_nothing_without_edit_data_and_i
     }
     delete text;
 }
+} // namespace editmoderenderer_tests_detail

@@ -46,9 +46,9 @@ using namespace tes::engraving;
 using namespace tes::engraving::layouttests;
 using namespace tes::engraving::rendering::score;
 
-namespace {
+namespace chordlayout_tests_detail {
 // Natural pitches by treble-clef line: line 10 is middle C, each line down a scale step lower.
-int chordTestPitchForTrebleLine(int line)
+int pitchForTrebleLine(int line)
 {
     static const int scale[7] = { 0, 2, 4, 5, 7, 9, 11 };
     const int steps = 10 - line;
@@ -61,7 +61,6 @@ struct VoiceSpec {
     DurationType type = DurationType::V_QUARTER;
     int dots = 0;
 };
-}
 
 class ChordLayoutTests : public LayoutTestScore
 {
@@ -94,7 +93,7 @@ protected:
         chord->setDurationType(d);
         for (int line : v.lines) {
             Note* n = Factory::createNote(chord);
-            n->setPitch(chordTestPitchForTrebleLine(line));
+            n->setPitch(pitchForTrebleLine(line));
             chord->add(n);
             n->setupAfterRead(segment->tick(), false);
             n->updateLine();
@@ -179,7 +178,7 @@ TEST_F(ChordLayoutTests, grace_chord_stems_up_and_a_second_voice_stems_by_its_tr
     grace->setTrack(0);
     grace->setDurationType(DurationType::V_EIGHTH);
     Note* gn = Factory::createNote(grace);
-    gn->setPitch(chordTestPitchForTrebleLine(0));
+    gn->setPitch(pitchForTrebleLine(0));
     grace->add(gn);
     upper->add(grace);
     gn->updateLine();
@@ -652,7 +651,7 @@ TEST_F(ChordLayoutTests, grace_notes_stand_clear_of_each_other_and_of_the_main_n
         grace->setTrack(0);
         grace->setDurationType(DurationType::V_EIGHTH);
         Note* gn = Factory::createNote(grace);
-        gn->setPitch(chordTestPitchForTrebleLine(line));
+        gn->setPitch(pitchForTrebleLine(line));
         grace->add(gn);
         Stem* stem = Factory::createStem(grace);
         stem->setParent(grace);
@@ -881,4 +880,4 @@ TEST_F(ChordLayoutTests, tablature_room_for_a_back_tie_follows_the_ties_own_dire
     to->setTieBack(nullptr);
     delete tie;
 }
-
+} // namespace chordlayout_tests_detail

@@ -25,23 +25,13 @@ using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using ivra::logger::testing::LoggerSandbox;
 
-namespace {
-size_t lctxTestCount(const LoggerSandbox& log, const std::string& text)
-{
-    size_t n = 0;
-    for (const std::string& l : log.recorder.lines) {
-        n += l.find(text) != std::string::npos ? 1 : 0;
-    }
-    return n;
-}
-
+namespace layoutcontext_tests_detail {
 class CountingView : public TessivaView
 {
 public:
     void layoutChanged() override { ++calls; }
     int calls = 0;
 };
-}
 
 TEST(LayoutContextTests, first_system_indent_follows_the_style_and_the_other_flags_start_true)
 {
@@ -77,8 +67,8 @@ TEST(LayoutContextTests, context_without_score_answers_neutral_values_and_report
     EXPECT_EQ(ctx.conf().pageNumberOffset(), 0);
     EXPECT_EQ(ctx.engravingFont(), nullptr);
     EXPECT_TRUE(ctx.selection().elements().empty());
-    EXPECT_GE(lctxTestCount(log, "score()"), 4u);
-    EXPECT_GE(lctxTestCount(log, "m_score"), 1u);
+    EXPECT_GE(log.recorder.count("score()"), 4u);
+    EXPECT_GE(log.recorder.count("m_score"), 1u);
 }
 
 TEST(LayoutContextTests, mutable_lists_of_a_context_without_score_are_never_shared)
@@ -231,7 +221,8 @@ TEST(LayoutDebugTests, ending_with_nothing_open_is_reported_and_changes_nothing)
     d->callEnd();
     LoggerSandbox log;
     d->callEnd();
-    EXPECT_EQ(lctxTestCount(log, "m_currentCall"), 1u);
+    EXPECT_EQ(log.recorder.count("m_currentCall"), 1u);
     EXPECT_EQ(d->callDump(), "\na i");
     d->callClear();
 }
+} // namespace layoutcontext_tests_detail

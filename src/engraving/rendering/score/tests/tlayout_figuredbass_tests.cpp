@@ -28,9 +28,9 @@ namespace TLayout = tes::engraving::rendering::score::TLayout;
 using Mod = FiguredBassItem::Modifier;
 using Par = FiguredBassItem::Parenthesis;
 
-namespace {
+namespace tlayout_figuredbass_tests_detail {
 // A font table whose glyphs are plain letters, so that the chosen glyphs can be read back.
-FiguredBassFont fbTestFont()
+FiguredBassFont testFont()
 {
     FiguredBassFont f;
     f.family = u"Bravura";
@@ -57,7 +57,7 @@ protected:
     {
         ItemLayoutTestBase::SetUp();
         FiguredBass::FBFonts().clear();
-        FiguredBass::FBFonts().push_back(fbTestFont());
+        FiguredBass::FBFonts().push_back(testFont());
         seg = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
         fb = Factory::createFiguredBass(seg);
         fb->setTrack(0);
@@ -86,7 +86,6 @@ protected:
     Segment* seg = nullptr;
     FiguredBass* fb = nullptr;
 };
-}
 
 TEST_F(FiguredBassLayoutTests, line_text_takes_combined_or_plain_glyphs_in_figure_order)
 {
@@ -236,3 +235,4 @@ TEST_F(FiguredBassLayoutTests, figure_is_drawn_in_the_measured_font_with_line_an
     EXPECT_EQ(texts.back()->text, orva::String(u")"));
     EXPECT_NEAR(texts.back()->textRect.x(), std::trunc(e), 1e-9);
 }
+} // namespace tlayout_figuredbass_tests_detail
