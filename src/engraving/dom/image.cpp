@@ -243,9 +243,10 @@ void Image::init()
         if (!m_svgDoc && m_storeItem && !m_svgRefused) {
             // A file's SVG pictures draw from its allowance of text; one past it is drawn as
             // its frame and not parsed at all (a small svgz can inflate to gigabytes).
-            MasterScore* ms = masterScore();
-            const uint64_t bytes = draw::SvgRenderer::documentSize(m_storeItem->buffer(), MasterScore::kMaxPictureSvgBytes);
-            if (m_fromScoreFile && ms && !ms->takePictureSvgBytes(int64_t(bytes))) {
+            // Only a picture read from a file is counted, so only its text is inflated to count it.
+            MasterScore* ms = m_fromScoreFile ? masterScore() : nullptr;
+            const uint64_t bytes = ms ? draw::SvgRenderer::documentSize(m_storeItem->buffer(), MasterScore::kMaxPictureSvgBytes) : 0;
+            if (ms && !ms->takePictureSvgBytes(int64_t(bytes))) {
                 LOGW() << "SVG picture of " << (bytes > uint64_t(MasterScore::kMaxPictureSvgBytes) ? "more than " : "")
                        << std::min<uint64_t>(bytes, MasterScore::kMaxPictureSvgBytes)
                        << " bytes: the score's SVG pictures would hold more than " << MasterScore::kMaxPictureSvgBytes
