@@ -20,14 +20,15 @@
 #include <string>
 #include <vector>
 
-#include <QByteArray>
-#include <QCryptographicHash>
 #include <pugixml.hpp>
 #include <zlib.h>
 
 #include "global/io/buffer.h"
 #include "global/serialization/zipreader.h"
 #include "global/serialization/zipwriter.h"
+#include "global/types/string.h"
+
+#include "engraving/dom/imagestore.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
@@ -352,14 +353,17 @@ struct SmExtras {
 
 // ---- Rich text -------------------------------------------------------------------------------
 
-const char* const kSmFormatOpen[] = {
-    "<b>", "<i>", "<u>", "<s>", "<sub>", "<sup>", "<font size=\"1e20\">", "<font size=\"0\">",
-    "<font size=\"-3\">", "<font size=\"nan\">", "<font face=\"FreeSerif\">", "<font face=\"\">",
-    "<font face=\"No Such Font\">",
+struct SmFormat {
+    const char* open;
+    const char* close;
 };
-const char* const kSmFormatClose[] = {
-    "</b>", "</i>", "</u>", "</s>", "</sub>", "</sup>", "</font>", "</font>", "</font>", "</font>",
-    "</font>", "</font>", "</font>",
+
+const SmFormat kSmFormats[] = {
+    { "<b>", "</b>" }, { "<i>", "</i>" }, { "<u>", "</u>" }, { "<s>", "</s>" }, { "<sub>", "</sub>" },
+    { "<sup>", "</sup>" }, { "<font size=\"1e20\">", "</font>" }, { "<font size=\"0\">", "</font>" },
+    { "<font size=\"-3\">", "</font>" }, { "<font size=\"nan\">", "</font>" },
+    { "<font face=\"FreeSerif\">", "</font>" }, { "<font face=\"\">", "</font>" },
+    { "<font face=\"No Such Font\">", "</font>" },
 };
 
 // Units of huge runs: plain text, entities, symbols, characters of several bytes, joiners.
@@ -387,63 +391,54 @@ std::string smRichMarkup(size_t budget, std::minstd_rand& rng, bool& wellFormed)
 {
     wellFormed = true;
     const size_t want = kSmRichCounts[rng() % std::size(kSmRichCounts)];
-    const size_t tag = rng() % std::size(kSmFormatOpen);
-    const size_t other = rng() % std::size(kSmFormatOpen);
+    const SmFormat& tag = kSmFormats[rng() % std::size(kSmFormats)];
+    const SmFormat& other = kSmFormats[rng() % std::size(kSmFormats)];
     std::string out;
+    std::string unit;   // the repeated unit of every way but the nested one
     switch (rng() % 6) {
     case 0: { // nested: each change opened inside the last, all closed
         const size_t each = 24;
         const size_t n = std::min(want, budget / each);
         std::vector<size_t> open;
         for (size_t i = 0; i < n; ++i) {
-            open.push_back(rng() % std::size(kSmFormatOpen));
-            out += kSmFormatOpen[open.back()];
+            open.push_back(rng() % std::size(kSmFormats));
+            out += kSmFormats[open.back()].open;
             if (rng() % 2) {
                 out += "t";
             }
         }
         out += "x";
         for (auto it = open.rbegin(); it != open.rend(); ++it) {
-            out += kSmFormatClose[*it];
+            out += kSmFormats[*it].close;
         }
-        break;
+        return out;
     }
-    case 1: { // alternating: <b>x</b><i>y</i> ...
-        const std::string unit = std::string(kSmFormatOpen[tag]) + "x" + kSmFormatClose[tag]
-                                 + kSmFormatOpen[other] + "y" + kSmFormatClose[other];
-        out = smRepeat(unit, std::min(want, budget / unit.size()));
+    case 1: // alternating: <b>x</b><i>y</i> ...
+        unit = std::string(tag.open) + "x" + tag.close + other.open + "y" + other.close;
         break;
-    }
-    case 2: { // opened and never closed
-        const std::string unit = std::string(kSmFormatOpen[tag]) + "x";
-        out = smRepeat(unit, std::min(want, budget / unit.size()));
+    case 2: // opened and never closed
+        unit = std::string(tag.open) + "x";
         wellFormed = false;
         break;
-    }
     case 3: { // mismatched: <b><i>x</b></i>, a stray close, a close without an open
         const std::string units[] = {
-            std::string(kSmFormatOpen[tag]) + kSmFormatOpen[other] + "x" + kSmFormatClose[tag] + kSmFormatClose[other],
-            std::string("x") + kSmFormatClose[tag],
-            std::string(kSmFormatOpen[tag]) + "x</text>",
+            std::string(tag.open) + other.open + "x" + tag.close + other.close,
+            std::string("x") + tag.close,
+            std::string(tag.open) + "x</text>",
             std::string("<") + "b",
         };
-        const std::string& unit = units[rng() % std::size(units)];
-        out = smRepeat(unit, std::min(want, budget / unit.size()));
+        unit = units[rng() % std::size(units)];
         wellFormed = false;
         break;
     }
-    case 4: { // one huge run of a unit
-        const std::string unit = kSmRunUnits[rng() % std::size(kSmRunUnits)];
-        out = smRepeat(unit, std::min(want, budget / unit.size()));
+    case 4: // one huge run of a unit
+        unit = kSmRunUnits[rng() % std::size(kSmRunUnits)];
+        break;
+    default: // a change before every character: many runs of one character
+        unit = std::string(tag.open) + "x" + tag.close + "y";
         break;
     }
-    default: { // a change before every character: many runs of one character
-        const std::string unit = std::string(kSmFormatOpen[tag]) + "x" + kSmFormatClose[tag] + "y";
-        out = smRepeat(unit, std::min(want, budget / unit.size()));
-        break;
-    }
-    }
-    return out;
+    return smRepeat(unit, std::min(want, budget / unit.size()));
 }
 
 // The text elements of texts: a title, a staff text, a tuplet's number.
@@ -458,6 +453,25 @@ std::vector<pugi::xml_node> smTextElements(const std::vector<pugi::xml_node>& el
     return out;
 }
 
+// Copies the nodes of a markup fragment into `parent`, before `before` or, when it is null, at
+// the end; false (nothing copied) when the fragment is not well formed.
+bool smCopyMarkup(pugi::xml_node parent, pugi::xml_node before, const std::string& markup)
+{
+    pugi::xml_document frag;
+    const std::string wrapped = "<r>" + markup + "</r>";
+    if (!frag.load_buffer(wrapped.data(), wrapped.size())) {
+        return false;
+    }
+    for (pugi::xml_node c = frag.first_child().first_child(); c; c = c.next_sibling()) {
+        if (before) {
+            parent.insert_copy_before(c, before);
+        } else {
+            parent.append_copy(c);
+        }
+    }
+    return true;
+}
+
 // Puts markup in place of a node's children: parsed when it is well formed, else as a token
 // that the raw markup replaces once the tree is written.
 void smSetMarkup(pugi::xml_node node, const std::string& markup, bool wellFormed, SmExtras& extras)
@@ -465,15 +479,8 @@ void smSetMarkup(pugi::xml_node node, const std::string& markup, bool wellFormed
     while (node.first_child()) {
         node.remove_child(node.first_child());
     }
-    if (wellFormed) {
-        pugi::xml_document frag;
-        const std::string wrapped = "<r>" + markup + "</r>";
-        if (frag.load_buffer(wrapped.data(), wrapped.size())) {
-            for (pugi::xml_node c = frag.first_child().first_child(); c; c = c.next_sibling()) {
-                node.append_copy(c);
-            }
-            return;
-        }
+    if (wellFormed && smCopyMarkup(node, pugi::xml_node(), markup)) {
+        return;
     }
     const std::string token = "SMRAW" + std::to_string(extras.raw.size()) + "Q";
     node.append_child(pugi::node_pcdata).set_value(token.c_str());
@@ -619,20 +626,18 @@ const std::vector<SmEntry>& smPictureKinds()
     return kinds;
 }
 
-// The name a picture has in the image store: the MD4 digest of its bytes, with the suffix of
-// its kind.
+// The name the image store gives a picture of these bytes, with the suffix of its kind.
 std::string smStoreName(const std::string& data, const std::string& kindName)
 {
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromRawData(data.data(), qsizetype(data.size())),
-                                                       QCryptographicHash::Md4).toHex();
-    return digest.toStdString() + kindName.substr(kindName.rfind('.'));
+    const orva::ByteArray bytes(data.data(), data.size());
+    const orva::String suffix = orva::String::fromStdString(kindName.substr(kindName.rfind('.') + 1));
+    return tes::engraving::ImageStoreItem(suffix, bytes, tes::engraving::ImageStore::digest(bytes)).hashName().toStdString();
 }
 
 // Sizes of a picture: none, the ordinary, the absurd.
-const char* const kSmPictureSizes[] = {
-    "", "<size w=\"0\" h=\"0\"/>", "<size w=\"20\" h=\"10\"/>", "<size w=\"1e20\" h=\"1e20\"/>",
-    "<size w=\"-5\" h=\"-5\"/>", "<size w=\"nan\" h=\"inf\"/>", "<size w=\"1e-300\" h=\"1e300\"/>",
-    "<size w=\"100000\" h=\"100000\"/>", "<size w=\"2147483647\" h=\"1\"/>",
+const char* const kSmPictureSizes[][2] = {   // w, h; the first: no size
+    { nullptr, nullptr }, { "0", "0" }, { "20", "10" }, { "1e20", "1e20" }, { "-5", "-5" }, { "nan", "inf" },
+    { "1e-300", "1e300" }, { "100000", "100000" }, { "2147483647", "1" },
 };
 
 // Where a picture may stand: a frame, a measure, a voice's segment, a chord or a rest.
@@ -697,10 +702,11 @@ bool smPictures(const std::vector<pugi::xml_node>& elements, size_t budget, SmEx
         pugi::xml_node place = places[rng() % places.size()];
         pugi::xml_node image = place.prepend_child("Image");
         image.append_child("path").text().set(name.c_str());
-        pugi::xml_document size;
-        const char* sizeText = kSmPictureSizes[rng() % std::size(kSmPictureSizes)];
-        if (*sizeText && size.load_string(sizeText)) {
-            image.append_copy(size.first_child());
+        const auto& size = kSmPictureSizes[rng() % std::size(kSmPictureSizes)];
+        if (size[0]) {
+            pugi::xml_node sizeNode = image.append_child("size");
+            sizeNode.append_attribute("w").set_value(size[0]);
+            sizeNode.append_attribute("h").set_value(size[1]);
         }
         if (rng() % 2) {
             image.append_child("autoScale").text().set(rng() % 2 ? "1" : "0");
@@ -713,7 +719,7 @@ bool smPictures(const std::vector<pugi::xml_node>& elements, size_t budget, SmEx
 
 // ---- Nested tuplets --------------------------------------------------------------------------
 
-const char* const SM_TUPLET_RATIOS[][2] = {   // actual, normal
+const char* const kSmTupletRatios[][2] = {   // actual, normal
     { "3", "2" }, { "2", "3" }, { "5", "4" }, { "7", "4" }, { "0", "0" }, { "0", "2" }, { "3", "0" },
     { "2147483647", "1" }, { "1", "2147483647" }, { "-3", "2" }, { "1000000", "999999" }, { "65535", "2" },
 };
@@ -722,23 +728,10 @@ const size_t kSmTupletDepths[] = { 2, 3, 5, 8, 20, 64, 200 };
 
 std::string smTupletBody(std::minstd_rand& rng)
 {
-    const auto& r = SM_TUPLET_RATIOS[rng() % std::size(SM_TUPLET_RATIOS)];
+    const auto& r = kSmTupletRatios[rng() % std::size(kSmTupletRatios)];
     static const char* const bases[] = { "eighth", "16th", "quarter", "1024th", "measure", "" };
     return std::string("<normalNotes>") + r[1] + "</normalNotes><actualNotes>" + r[0] + "</actualNotes><baseNote>"
            + bases[rng() % std::size(bases)] + "</baseNote>";
-}
-
-bool smInsertBefore(pugi::xml_node before, const std::string& markup)
-{
-    pugi::xml_document frag;
-    const std::string wrapped = "<r>" + markup + "</r>";
-    if (!frag.load_buffer(wrapped.data(), wrapped.size())) {
-        return false;
-    }
-    for (pugi::xml_node c = frag.first_child().first_child(); c; c = c.next_sibling()) {
-        before.parent().insert_copy_before(c, before);
-    }
-    return true;
 }
 
 // Tuplets nested around a chord or rest: in a voice (format 4) each opened before the chord and
@@ -761,7 +754,7 @@ bool smNestTuplets(pugi::xml_document& doc, const std::vector<pugi::xml_node>& e
         for (size_t i = 0; i < depth; ++i) {
             before += "<Tuplet>" + smTupletBody(rng) + "</Tuplet>";
         }
-        if (!smInsertBefore(chord, before)) {
+        if (!smCopyMarkup(chord.parent(), chord, before)) {
             return false;
         }
         size_t closes = depth;
@@ -803,7 +796,7 @@ bool smNestTuplets(pugi::xml_document& doc, const std::vector<pugi::xml_node>& e
         }
         before += smTupletBody(rng) + "</Tuplet>";
     }
-    if (!smInsertBefore(chord, before)) {
+    if (!smCopyMarkup(chord.parent(), chord, before)) {
         return false;
     }
     pugi::xml_node ref = chord.child("Tuplet");
