@@ -20,14 +20,15 @@ os.chdir(root)
 ground = "src/engraving/rendering/layoutground.h"
 rules = [
     ("a tolerance of 1e-9 (use kLayoutTolerance or isNearlyZero)",
-     re.compile(r"(?<![\w.])(1(\.0*)?[eE]-0*9|0\.0{8}1)(?![\w.])")),
+     re.compile(r"(?<![\w.])(1(\.0*)?[eE]-0*9|0\.0{8}1)[fF]?(?![\w.])")),
     ("a finite-or-zero expression (use finiteOrZero)",
-     re.compile(r"std::isfinite\(\s*([\w.>()-]+?)\s*\)\s*\?\s*\1\s*:\s*0(\.0*)?\b")),
+     re.compile(r"std::isfinite\(\s*([\w.>()-]+?)\s*\)\s*\?\s*\1\s*:\s*0(\.0*)?\b"
+                r"|!\s*std::isfinite\(\s*([\w.>()-]+?)\s*\)\s*\?\s*0(\.0*)?\s*:\s*\3\b")),
     ("a quarter space named again (use kQuarterSpace)",
      re.compile(r"\b(constexpr|const)\b[^=;]*\b\w*(QuarterSpace|QUARTER_SPACE)\w*\s*[={]\s*0?\.25\b")),
     ("a name of the ground header defined again",
-     re.compile(r"\b(constexpr|const)\b[^=;(]*\b(kQuarterSpace|kLayoutTolerance)\s*[={]"
-                r"|\b(double|bool)\s+(finiteOrZero|isNearlyZero)\s*\(")),
+     re.compile(r"\b(constexpr|const)\b[^=;(]*\b(kQuarterSpace|kLayoutTolerance|kUnitsPerInch|kUnitsPerMm)\s*[={]"
+                r"|^\s*(?:(?:inline|static|constexpr)\s+)*(?!return\b)[\w:<>]+[\s&*]+(finiteOrZero|isNearlyZero)\s*\(")),
 ]
 comment = re.compile(r"^\s*//")
 failures = []

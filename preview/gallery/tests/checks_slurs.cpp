@@ -208,53 +208,50 @@ int checkTupletNumbersClearOfSlurs(Score* score, const Recording& rec)
 int checkArcsClearOfStems(Score* score, const Recording& rec)
 {
     int seen = 0;
-    forEachPlacedSystem(score, [&](const System* system, size_t page) {
-        for (const SpannerSegment* ss : system->spannerSegments()) {
-            const bool hopo = ss->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT;
-            const Staff* staff = ss->staff();
-            const bool tab = staff && staff->isTabStaff(ss->tick());
-            if (!isArcSegment(ss) || !ss->visible() || !(hopo || tab)) {
-                continue;
-            }
-            const SlurSegment* seg = static_cast<const SlurSegment*>(ss);
-            const Shape outline = paintedCurveOutline(seg, rec, page);
-            if (outline.empty()) {
-                continue;
-            }
-            const RectF laid = outline.bbox();
-            const double sp = seg->spatium();
-            bool stems = false;
-            std::vector<const Beam*> beams;
-            forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
-                for (track_idx_t t = seg->vStaffIdx() * kVoices; t < (seg->vStaffIdx() + 1) * kVoices; ++t) {
-                    const EngravingItem* e = s->element(t);
-                    if (!e || !e->isChord()) {
-                        continue;
-                    }
-                    const Chord* c = static_cast<const Chord*>(e);
-                    const RectF stem = stemInk(c, rec, page);
-                    if (stem.isNull() || stem.right() < laid.left() || stem.left() > laid.right()) {
-                        continue;
-                    }
-                    stems = true;
-                    EXPECT_FALSE(outlineMeets(outline, stem, 0.0, 0.02 * sp))
-                        << "an arc's ink stays off the stems it passes: " << where(seg->slur()) << " meets the stem of " << where(c);
-                    if (c->beam() && std::find(beams.begin(), beams.end(), c->beam()) == beams.end()) {
-                        beams.push_back(c->beam());
-                    }
-                }
-            });
-            for (const Beam* b : beams) {
-                for (const BeamSegment* bs : b->beamSegments()) {
-                    const Shape stripe = bs->shape().translated(b->pagePos());
-                    for (const ShapeElement& e : stripe.elements()) {
-                        EXPECT_FALSE(outlineMeets(outline, e, 0.02 * sp, 0.02 * sp))
-                            << "an arc's ink stays off the beams it passes: " << where(seg->slur());
-                    }
-                }
-            }
-            seen += stems ? 1 : 0;
+    forEachShownArc(score, [&](const System* system, size_t page, const SlurSegment* seg) {
+        const bool hopo = seg->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT;
+        const Staff* staff = seg->staff();
+        const bool tab = staff && staff->isTabStaff(seg->tick());
+        if (!(hopo || tab)) {
+            return;
         }
+        const Shape outline = paintedCurveOutline(seg, rec, page);
+        if (outline.empty()) {
+            return;
+        }
+        const RectF laid = outline.bbox();
+        const double sp = seg->spatium();
+        bool stems = false;
+        std::vector<const Beam*> beams;
+        forEachSegmentIn(system, SegmentType::ChordRest, [&](const Segment* s) {
+            for (track_idx_t t = seg->vStaffIdx() * kVoices; t < (seg->vStaffIdx() + 1) * kVoices; ++t) {
+                const EngravingItem* e = s->element(t);
+                if (!e || !e->isChord()) {
+                    continue;
+                }
+                const Chord* c = static_cast<const Chord*>(e);
+                const RectF stem = stemInk(c, rec, page);
+                if (stem.isNull() || stem.right() < laid.left() || stem.left() > laid.right()) {
+                    continue;
+                }
+                stems = true;
+                EXPECT_FALSE(outlineMeets(outline, stem, 0.0, 0.02 * sp))
+                    << "an arc's ink stays off the stems it passes: " << where(seg->slur()) << " meets the stem of " << where(c);
+                if (c->beam() && std::find(beams.begin(), beams.end(), c->beam()) == beams.end()) {
+                    beams.push_back(c->beam());
+                }
+            }
+        });
+        for (const Beam* b : beams) {
+            for (const BeamSegment* bs : b->beamSegments()) {
+                const Shape stripe = bs->shape().translated(b->pagePos());
+                for (const ShapeElement& e : stripe.elements()) {
+                    EXPECT_FALSE(outlineMeets(outline, e, 0.02 * sp, 0.02 * sp))
+                        << "an arc's ink stays off the beams it passes: " << where(seg->slur());
+                }
+            }
+        }
+        seen += stems ? 1 : 0;
     });
     return seen;
 }

@@ -20,22 +20,13 @@ inline constexpr double kQuarterSpace = 0.25;
 inline constexpr double kLayoutTolerance = 1e-9;
 
 // A value read from a style, a file or an earlier pass that is not a finite number counts as
-// zero, so one bad value cannot spread through a system's positions.
+// zero, so one bad value cannot spread through a system's positions. (Points and rectangles
+// need no guard: their coordinates are made finite as they are set.)
 inline double finiteOrZero(double v) noexcept
 {
-    return std::isfinite(v) ? v : 0.0;
+    return orva::finiteOrZero(v);
 }
 
-// A point or a rectangle with each coordinate that is not a finite number made zero.
-inline orva::PointF finiteOrZero(const orva::PointF& p) noexcept
-{
-    return orva::PointF(finiteOrZero(p.x()), finiteOrZero(p.y()));
-}
-
-inline orva::RectF finiteOrZero(const orva::RectF& r) noexcept
-{
-    return orva::RectF(finiteOrZero(r.x()), finiteOrZero(r.y()), finiteOrZero(r.width()), finiteOrZero(r.height()));
-}
 
 // Whether a length counts as none (within the tolerance).
 inline bool isNearlyZero(double v) noexcept

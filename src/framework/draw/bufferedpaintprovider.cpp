@@ -9,11 +9,6 @@ using namespace orva;
 using namespace orva::draw;
 
 namespace {
-PointF finitePoint(const PointF& p)
-{
-    return PointF(finiteOrZero(p.x()), finiteOrZero(p.y()));
-}
-
 const DrawData::State& defaultState()
 {
     static const DrawData::State s_state;
@@ -270,7 +265,7 @@ void BufferedPaintProvider::drawPolygon(const PointF* points, size_t pointCount,
     pol.mode = mode;
     pol.polygon.reserve(pointCount);
     for (size_t i = 0; i < pointCount; ++i) {
-        pol.polygon.push_back(finitePoint(points[i]));
+        pol.polygon.push_back(points[i]);
     }
 
     currentData().polygons.push_back(std::move(pol));
@@ -281,7 +276,7 @@ void BufferedPaintProvider::drawText(const PointF& point, const String& text)
 {
     DrawText t;
     t.type = DrawText::Point;
-    t.rect = RectF(finitePoint(point), SizeF());
+    t.rect = RectF(point, SizeF());
     t.flags = 0;
     t.text = text;
 
@@ -316,7 +311,7 @@ void BufferedPaintProvider::drawPixmap(const PointF& point, const Pixmap& pm)
 {
     DrawPixmap p;
     p.type = DrawPixmap::Single;
-    p.rect = RectF(finitePoint(point), SizeF());
+    p.rect = RectF(point, SizeF());
     p.pixmap = pm;
 
     currentData().pixmaps.push_back(std::move(p));

@@ -139,7 +139,7 @@ double styledMinDistance(const EngravingItem* item)
 void resetChangeRecord(const EngravingItem* item, EngravingItem::LayoutData* ldata)
 {
     ldata->setOffsetChanged(0);
-    ldata->setChangePositionOfDragElement(rendering::finiteOrZero(item->pos()));
+    ldata->setChangePositionOfDragElement(item->pos());
 }
 }
 
@@ -352,7 +352,7 @@ double Autoplace::rebaseOffset(const EngravingItem* item, EngravingItem::LayoutD
     if (!item || !ldata) {
         return 0.0;
     }
-    const PointF changed = rendering::finiteOrZero(ldata->changePositionOfDragElement());
+    const PointF changed = ldata->changePositionOfDragElement();
     const PointF p = changed - item->pos();
     const double dy = rendering::finiteOrZero(p.y());
     const double dx = keepX ? 0.0 : rendering::finiteOrZero(p.x());
@@ -450,7 +450,7 @@ void Autoplace::setOffsetChanged(const EngravingItem* item, EngravingItem::Layou
     } else {
         ldata->setOffsetChanged(0);
     }
-    ldata->setChangePositionOfDragElement(rendering::finiteOrZero(item->pos() + diff));
+    ldata->setChangePositionOfDragElement(item->pos() + diff);
 }
 
 // ---------------------------------------------------------------------------

@@ -281,7 +281,7 @@ double BeamTremoloLayout::chordBeamAnchorY(const BeamBase::LayoutData* ldata, co
 orva::PointF BeamTremoloLayout::chordBeamAnchor(const BeamBase::LayoutData* ldata, const ChordRest* cr,
                                                 BeamBase::ChordBeamAnchorType type)
 {
-    return rendering::finiteOrZero(orva::PointF(chordBeamAnchorX(ldata, cr, type), chordBeamAnchorY(ldata, cr)));
+    return orva::PointF(chordBeamAnchorX(ldata, cr, type), chordBeamAnchorY(ldata, cr));
 }
 
 void BeamTremoloLayout::extendStem(const BeamBase::LayoutData* ldata, Chord* chord, double addition)
@@ -722,10 +722,8 @@ bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::La
         }
     }
     y = rendering::finiteOrZero(y);
-    ldata->startAnchor = rendering::finiteOrZero(
-        orva::PointF(chordBeamAnchorX(ldata, els.front(), BeamBase::ChordBeamAnchorType::Start), y));
-    ldata->endAnchor
-        = rendering::finiteOrZero(orva::PointF(chordBeamAnchorX(ldata, els.back(), BeamBase::ChordBeamAnchorType::End), y));
+    ldata->startAnchor = orva::PointF(chordBeamAnchorX(ldata, els.front(), BeamBase::ChordBeamAnchorType::Start), y);
+    ldata->endAnchor = orva::PointF(chordBeamAnchorX(ldata, els.back(), BeamBase::ChordBeamAnchorType::End), y);
     ldata->slope = 0.0;
 
     if (item->isType(ElementType::BEAM) && noSlope(static_cast<const Beam*>(item))) {
@@ -1446,8 +1444,8 @@ bool BeamTremoloLayout::calculateAnchors(const BeamBase* item, BeamBase::LayoutD
         const double x2 = chordBeamAnchorX(ldata, trem->chord2(), BeamBase::ChordBeamAnchorType::Middle);
         for (const Beam::TremAnchor& a : beamtremololayout_detail::beamOf(ldata)->tremAnchors()) {
             if (a.chord1 == trem->chord1()) {
-                ldata->startAnchor = rendering::finiteOrZero(orva::PointF(x1, a.y1));
-                ldata->endAnchor = rendering::finiteOrZero(orva::PointF(x2, a.y2));
+                ldata->startAnchor = orva::PointF(x1, a.y1);
+                ldata->endAnchor = orva::PointF(x2, a.y2);
                 ldata->slope = rendering::finiteOrZero((a.y2 - a.y1) / (x2 - x1));
                 return true;
             }

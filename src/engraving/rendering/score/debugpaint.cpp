@@ -234,7 +234,7 @@ void DebugPaint::paintElementDebug(Painter& painter, const EngravingItem* item)
         sel = score->elementsProvider()->isSelected(item);
     }
 
-    const PointF pos = rendering::finiteOrZero(item->pagePos());
+    const PointF pos = item->pagePos();
     painter.translate(pos);
 
     RectF b = item->ldata()->bbox();

@@ -44,9 +44,9 @@ orva::RectF paintedPageRect(const Page* page, int trimMargin)
 {
     if (trimMargin >= 0) {
         const double m = trimMargin;
-        return finiteOrZero(page->tbbox().adjusted(-m, -m, m, m));
+        return page->tbbox().adjusted(-m, -m, m, m);
     }
-    return finiteOrZero(page->ldata()->bbox());
+    return page->ldata()->bbox();
 }
 }
 
@@ -119,8 +119,8 @@ void Paint::paintScore(Painter* painter, Score* score, const ScorePaintOptions& 
             for (int pageIdx = firstPage; pageIdx <= lastPage; ++pageIdx) {
                 Page* page = score->pages().at(static_cast<size_t>(pageIdx));
                 const orva::RectF pageRect = paintedPageRect(page, opt.trimMargin);
-                const orva::PointF pagePos = finiteOrZero(page->pos());
-                const orva::RectF canvasRect = finiteOrZero(pageRect.translated(pagePos));
+                const orva::PointF pagePos = page->pos();
+                const orva::RectF canvasRect = pageRect.translated(pagePos);
 
                 orva::RectF paintRect = canvasRect;
                 if (useViewRect) {
@@ -165,7 +165,7 @@ void Paint::paintScore(Painter* painter, Score* score, const ScorePaintOptions& 
                     painter->setClipping(true);
                 }
 
-                const std::vector<EngravingItem*> found = page->items(finiteOrZero(paintRect.translated(-pagePos)));
+                const std::vector<EngravingItem*> found = page->items(paintRect.translated(-pagePos));
                 items.assign(found.begin(), found.end());
                 if (opt.forPrint) {
                     // A long score's indexes would otherwise all be held at the end of an export.
@@ -227,7 +227,7 @@ void Paint::paintItem(Painter& painter, const EngravingItem* item, const PaintOp
 
     // The page index marks the items it collects; a painted item is free for the next query.
     const_cast<EngravingItem*>(item)->setVisitMark(false);
-    const orva::PointF pos = paint_detail::finiteOrZero(item->pagePos());
+    const orva::PointF pos = item->pagePos();
     painter.translate(pos);
     TDraw::drawItem(item, &painter, opt);
     painter.translate(-pos);

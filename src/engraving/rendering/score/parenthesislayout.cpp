@@ -69,16 +69,6 @@ constexpr double kParenMaxThickness = 0.2;
 constexpr double kParenUpperControlShare = 0.2;
 constexpr double kParenLowerControlShare = 0.8;
 
-const Chord* chordAncestor(const EngravingItem* item)
-{
-    for (const EngravingItem* e = item; e; e = e->parentItem()) {
-        if (e->isChord()) {
-            return static_cast<const Chord*>(e);
-        }
-    }
-    return nullptr;
-}
-
 Shape shapeAtPos(const EngravingItem* item)
 {
     return item->ldata()->shape().translated(item->pos());
@@ -491,8 +481,8 @@ bool ParenthesisLayout::isInternalParenPadding(const EngravingItem* left, const 
     if (left->parentItem() && left->parentItem() == right->parentItem()) {
         return true;
     }
-    const Chord* cl = parenthesislayout_detail::chordAncestor(left);
-    return cl && cl == parenthesislayout_detail::chordAncestor(right);
+    const EngravingItem* cl = left->findAncestor(ElementType::CHORD);
+    return cl && cl == right->findAncestor(ElementType::CHORD);
 }
 
 double ParenthesisLayout::computeParenthesisPadding(const EngravingItem* left, const EngravingItem* right)

@@ -141,7 +141,7 @@ constexpr double kSlurTieShapeMaxRects = 50.0;
 PointF gripPos(const SlurTieSegment* s, SlurTieGrip g)
 {
     const SlurTieEditPoint& up = s->ups(g);
-    return rendering::finiteOrZero(up.p + up.off);
+    return up.p + up.off;
 }
 
 SlurTieSegment::LayoutData* layoutData(SlurTieSegment* s)
@@ -1277,8 +1277,6 @@ void SlurTieLayout::slurPos(Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
     if (slur->type() == ElementType::TAPPING_HALF_SLUR) {
         adjustForTappingHalfSlurs(slur, sp, ends.n2);
     }
-    sp->p1 = rendering::finiteOrZero(sp->p1);
-    sp->p2 = rendering::finiteOrZero(sp->p2);
 }
 
 // ---------------------------------------------------------------------------------------------

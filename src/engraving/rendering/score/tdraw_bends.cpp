@@ -26,20 +26,15 @@ namespace tdraw_bends_detail {
 // spaces) right of the head.
 constexpr double kDrawnBendHeadGap = 0.2;
 
-PointF finitePoint(double x, double y)
-{
-    return rendering::finiteOrZero(PointF(x, y));
-}
-
 void drawStraight(Painter* painter, double x, double y, double x2, double y2)
 {
-    painter->drawLine(LineF(finitePoint(x, y), finitePoint(x2, y2)));
+    painter->drawLine(LineF(PointF(x, y), PointF(x2, y2)));
 }
 
 void drawArrow(Painter* painter, const Color& color, double aw, double x, double y, bool up)
 {
     const double dy = up ? aw : -aw;
-    const PointF pts[3] = { finitePoint(x, y), finitePoint(x + aw * 0.5, y + dy), finitePoint(x - aw * 0.5, y + dy) };
+    const PointF pts[3] = { PointF(x, y), PointF(x + aw * 0.5, y + dy), PointF(x - aw * 0.5, y + dy) };
     painter->setBrush(Brush(color));
     painter->drawPolygon(pts, 3, FillRule::OddEvenFill);
 }
@@ -52,15 +47,15 @@ void drawLabel(Painter* painter, int pitch, double x, double y)
     if (label.empty()) {
         return;
     }
-    const PointF at = finitePoint(x, y);
+    const PointF at = PointF(x, y);
     painter->drawText(RectF(at.x(), at.y(), 0.0, 0.0), AlignHCenter | AlignBottom | TextDontClip, label);
 }
 
 void drawCurve(Painter* painter, double x, double y, double x2, double y2)
 {
     PainterPath path;
-    path.moveTo(finitePoint(x, y));
-    path.cubicTo(finitePoint(x + (x2 - x) * 0.5, y), finitePoint(x2, y + (y2 - y) * 0.25), finitePoint(x2, y2));
+    path.moveTo(PointF(x, y));
+    path.cubicTo(PointF(x + (x2 - x) * 0.5, y), PointF(x2, y + (y2 - y) * 0.25), PointF(x2, y2));
     painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
     painter->drawPath(path);
 }

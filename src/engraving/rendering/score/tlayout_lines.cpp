@@ -96,13 +96,6 @@ void autoplace(SpannerSegment* item, LayoutContext& ctx)
     Autoplace::autoplaceSpannerSegment(item, item->mutldata(), ctx.conf().styleD(Sid::spatium));
 }
 
-void resetStyledOffset(SpannerSegment* item)
-{
-    if (item->isStyled(Pid::OFFSET) && item->spanner()) {
-        item->setOffset(item->spanner()->propertyDefault(Pid::OFFSET).value<orva::PointF>());
-    }
-}
-
 // Magnification, below placement and staff offset of the symbol-row lines (trills, vibratos).
 void placeSymbolRow(LineSegment* item, const SLine* line)
 {
@@ -231,12 +224,12 @@ SpannerSegment* TLayout::layoutSystemSLine(SLine* line, System* system, LayoutCo
         tlayout_lines_detail::setPlacement(seg, line);
         const orva::PointF p1 = line->linePos(Grip::START, &s);
         if (continues) {
-            seg->setPos(rendering::finiteOrZero(p1));
-            seg->setPos2(rendering::finiteOrZero(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0)));
+            seg->setPos(p1);
+            seg->setPos2(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0));
         } else {
             const orva::PointF p2 = line->linePos(Grip::END, &s);
-            seg->setPos(rendering::finiteOrZero(p1));
-            seg->setPos2(rendering::finiteOrZero(p2 - p1));
+            seg->setPos(p1);
+            seg->setPos2(p2 - p1);
         }
     } else {
         const bool middle = tlayout_lines_detail::continuesPast(line, etick);
@@ -247,14 +240,14 @@ SpannerSegment* TLayout::layoutSystemSLine(SLine* line, System* system, LayoutCo
                          : system->firstNoteRestSegmentX(true);
         if (middle) {
             const orva::PointF p1 = line->linePos(Grip::START, &s);
-            seg->setPos(rendering::finiteOrZero(orva::PointF(x, p1.y())));
-            seg->setPos2(rendering::finiteOrZero(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0)));
+            seg->setPos(orva::PointF(x, p1.y()));
+            seg->setPos2(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0));
         } else {
             // Not clamped: an end left of the first note gives a negative length.
             const orva::PointF p2 = line->linePos(Grip::END, &s);
             const double len = p2.x() - x;
-            seg->setPos(rendering::finiteOrZero(orva::PointF(p2.x() - len, p2.y())));
-            seg->setPos2(rendering::finiteOrZero(orva::PointF(len, 0.0)));
+            seg->setPos(orva::PointF(p2.x() - len, p2.y()));
+            seg->setPos2(orva::PointF(len, 0.0));
         }
     }
     layoutItem(seg, ctx);
@@ -375,23 +368,23 @@ void TLayout::layoutLine(SLine* item, LayoutContext& ctx)
         seg->setSystem(system);
         if (system == s1 && system == s2) {
             seg->setSpannerSegmentType(SpannerSegmentType::SINGLE);
-            seg->setPos(rendering::finiteOrZero(p1));
-            seg->setPos2(rendering::finiteOrZero(p2 - p1));
+            seg->setPos(p1);
+            seg->setPos2(p2 - p1);
         } else if (system == s1) {
             seg->setSpannerSegmentType(SpannerSegmentType::BEGIN);
-            seg->setPos(rendering::finiteOrZero(p1));
-            seg->setPos2(rendering::finiteOrZero(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0)));
+            seg->setPos(p1);
+            seg->setPos2(orva::PointF(system->endingXForOpenEndedLines() - p1.x(), 0.0));
         } else if (system != s2) {
             const double x = system->firstNoteRestSegmentX(true);
             seg->setSpannerSegmentType(SpannerSegmentType::MIDDLE);
-            seg->setPos(rendering::finiteOrZero(orva::PointF(x, p1.y())));
-            seg->setPos2(rendering::finiteOrZero(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0)));
+            seg->setPos(orva::PointF(x, p1.y()));
+            seg->setPos2(orva::PointF(system->endingXForOpenEndedLines() - x, 0.0));
         } else {
             const double x = system->firstNoteRestSegmentX(true);
             const double len = std::max(p2.x() - x, 0.0);
             seg->setSpannerSegmentType(SpannerSegmentType::END);
-            seg->setPos(rendering::finiteOrZero(orva::PointF(p2.x() - len, p2.y())));
-            seg->setPos2(rendering::finiteOrZero(orva::PointF(len, 0.0)));
+            seg->setPos(orva::PointF(p2.x() - len, p2.y()));
+            seg->setPos2(orva::PointF(len, 0.0));
         }
         layoutItem(seg, ctx);
     }
@@ -526,7 +519,6 @@ void TLayout::layoutVoltaSegment(VoltaSegment* item, LayoutContext& ctx)
 void TLayout::layoutPedalSegment(PedalSegment* item, LayoutContext& ctx)
 {
     layoutTextLineBaseSegment(item, ctx);
-    tlayout_lines_detail::resetStyledOffset(item);
     Text* end = item->endText();
     TextLineBaseSegment::LayoutData* ld = item->mutldata();
     if (end && !end->xmlText().empty() && ld->npoints > 0) {
@@ -623,11 +615,10 @@ void TLayout::layoutTrillSegment(TrillSegment* item, LayoutContext& ctx)
         } else {
             y = -kTrillLineAccidentalGap * sp - accShape.minVerticalDistance(signShape);
         }
-        acc->mutldata()->setPos(rendering::finiteOrZero(orva::PointF((s.width() - w) / 2.0, y)));
+        acc->mutldata()->setPos(orva::PointF((s.width() - w) / 2.0, y));
         acc->setParent(item);
     }
     fillTrillSegmentShape(item, item->mutldata());
-    tlayout_lines_detail::resetStyledOffset(item);
     tlayout_lines_detail::autoplace(item, ctx);
 }
 
@@ -682,6 +673,5 @@ void TLayout::layoutVibratoSegment(VibratoSegment* item, LayoutContext& ctx)
     default:
         break;
     }
-    tlayout_lines_detail::resetStyledOffset(item);
     tlayout_lines_detail::autoplace(item, ctx);
 }

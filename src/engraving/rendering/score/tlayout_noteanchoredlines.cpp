@@ -217,10 +217,10 @@ void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* lda
             SpannerSegment* next = segs[i + 1];
             tx += s->ipos2().x();
             const double y = k * tx + fy;
-            s->setPos2(rendering::finiteOrZero(orva::PointF(s->ipos2().x(), y - s->ldata()->pos().y())));
+            s->setPos2(orva::PointF(s->ipos2().x(), y - s->ldata()->pos().y()));
             const double y2 = y + tlayout_noteanchoredlines_detail::staffDifference(s->system(), next->system(), staffIdx);
             const double oldY = next->ldata()->pos().y();
-            next->setPos2(rendering::finiteOrZero(orva::PointF(next->ipos2().x(), next->ipos2().y() + (oldY - y2))));
+            next->setPos2(orva::PointF(next->ipos2().x(), next->ipos2().y() + (oldY - y2)));
             next->mutldata()->setPosY(finiteOrZero(y2));
         }
     }
@@ -254,11 +254,11 @@ void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* lda
     const double q = tlayout_noteanchoredlines_detail::kAnchoredLineHeadClearance * sp;
     const double m1 = finiteOrZero(g1 - x0 + q);
     const orva::PointF startMove(m1, m1 * tlayout_noteanchoredlines_detail::slope(first->ipos2()));
-    first->mutldata()->move(rendering::finiteOrZero(startMove));
-    first->movePos2(rendering::finiteOrZero(-startMove));
+    first->mutldata()->move(startMove);
+    first->movePos2(-startMove);
     const double n1 = finiteOrZero(-x1 - g2 - q);
     const double endSlope = tlayout_noteanchoredlines_detail::slope(last->ipos2());
-    last->movePos2(rendering::finiteOrZero(orva::PointF(n1, n1 * endSlope)));
+    last->movePos2(orva::PointF(n1, n1 * endSlope));
 
     for (SpannerSegment* s : segs) {
         layoutItem(s, ctx);
@@ -272,7 +272,7 @@ void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* lda
     if (ceSystem) {
         sysPos = ceSystem->pagePos();
     }
-    const orva::PointF q0 = rendering::finiteOrZero(en->pagePos() - sysPos - last->pos());
+    const orva::PointF q0 = en->pagePos() - sysPos - last->pos();
     const double lw2 = line->absoluteLineWidth() / 2.0;
     orva::RectF box = orva::RectF(q0, q0 - last->pos2()).normalized();
     box.adjust(-lw2, -lw2, lw2, lw2);

@@ -170,7 +170,7 @@ std::vector<orva::PointF> createArrow(bool start, bool filled, orva::PointF& p1,
     const double s = std::sin(angle);
     const orva::PointF at = start ? p1 : p2;
     for (orva::PointF& p : poly) {
-        p = rendering::finiteOrZero(orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c) + at);
+        p = orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c) + at;
     }
     const orva::PointF u = unit(p2 - p1);
     const double d = filled ? width : tl->absoluteLineWidth() / 2.0;
@@ -505,7 +505,6 @@ Shape TLayout::recalculateTextLineBaseSegmentShape(const TextLineBaseSegment* it
 void TLayout::layoutTextLineSegment(TextLineSegment* item, LayoutContext& ctx)
 {
     layoutTextLineBaseSegment(item, ctx);
-    tlayout_textlines_detail::resetStyledOffset(item);
     tlayout_textlines_detail::autoplace(item, ctx);
 }
 
@@ -670,7 +669,7 @@ void TLayout::layoutHairpinSegment(HairpinSegment* item, LayoutContext& ctx)
         const double c = std::cos(angle);
         const double s = std::sin(angle);
         auto rot = [c, s](const orva::PointF& p) {
-            return rendering::finiteOrZero(orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c));
+            return orva::PointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c);
         };
         a1 = rot(a1);
         a2 = rot(a2);
@@ -772,6 +771,5 @@ void TLayout::doLayoutGradualTempoChangeSegment(GradualTempoChangeSegment* item,
         }
     }
     layoutTextLineBaseSegment(item, ctx);
-    tlayout_textlines_detail::resetStyledOffset(item);
     tlayout_textlines_detail::autoplace(item, ctx);
 }

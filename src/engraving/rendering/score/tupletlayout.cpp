@@ -261,9 +261,9 @@ void setBracketLines(Tuplet* item, orva::PointF& p1, orva::PointF& p2, const Bra
         p2.setX(std::max(p2.x(), x2 + hook / 2));
         l[0] = p1;
         l[1] = orva::PointF(p1.x(), p1.y() + s * hook);
-        l[2] = rendering::finiteOrZero(orva::PointF(x1, p1.y() + (x1 - p1.x()) * slope + s * hook));
+        l[2] = orva::PointF(x1, p1.y() + (x1 - p1.x()) * slope + s * hook);
         l[3] = orva::PointF();
-        r[0] = rendering::finiteOrZero(orva::PointF(x2, p1.y() + (x2 - p1.x()) * slope + s * hook));
+        r[0] = orva::PointF(x2, p1.y() + (x2 - p1.x()) * slope + s * hook);
         r[1] = orva::PointF(p2.x(), p2.y() + s * hook);
         r[2] = p2;
     } else {
@@ -501,8 +501,6 @@ void TupletLayout::layoutBracket(Tuplet* item, const ChordRest* startCr, const C
     const double staffOffsetY = item->staffOffset().y();
     p1.setY(p1.y() - (staffOffsetY));
     p2.setY(p2.y() - (staffOffsetY));
-    p1 = rendering::finiteOrZero(p1);
-    p2 = rendering::finiteOrZero(p2);
     item->setP1(p1);
     item->setP2(p2);
 
@@ -527,7 +525,7 @@ void TupletLayout::layoutBracket(Tuplet* item, const ChordRest* startCr, const C
             numberX = (p1.x() + p2.x()) / 2;
         }
         const double numberY = (p1.y() + p2.y()) / 2 + side.sign() * d.hook;
-        number->mutldata()->setPos(rendering::finiteOrZero(orva::PointF(numberX, numberY) - item->ldata()->pos()));
+        number->mutldata()->setPos(orva::PointF(numberX, numberY) - item->ldata()->pos());
     }
 
     if (!item->hasBracket()) {
