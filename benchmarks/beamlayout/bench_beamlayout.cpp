@@ -34,7 +34,7 @@ constexpr int kGroupsPerMeasure = 4;
 
 std::unique_ptr<MasterScore> buildEighths(int measures)
 {
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     auto score = std::make_unique<MasterScore>();
     Part* part = new Part(score.get());
     score->appendPart(part);

@@ -36,7 +36,7 @@ fonttests::FontsContext* benchFonts()
     static fonttests::FontsContext* fonts = [] {
         // Font metadata is read through the file-system service, as in the test programs.
         ivra::modularity::globalIoc()->registerExport<orva::io::IFileSystem>("bench_chordlayout", new orva::io::FileSystem());
-        StaffType::initStaffTypes(orva::Color::kBlack);
+        StaffType::initStaffTypes(orva::Color::BLACK);
         auto* f = new fonttests::FontsContext();
         f->addBravuraAsFallback();
         return f;

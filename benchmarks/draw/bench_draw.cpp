@@ -209,7 +209,7 @@ static void BM_RecordPaths(benchmark::State& state)
         painter.beginObject("page");
         for (int i = 0; i < kQuestions; ++i) {
             if (i % 16 == 0) {
-                painter.setPen(Pen(Color::kBlack, 1 + (i % 5)));
+                painter.setPen(Pen(Color::BLACK, 1 + (i % 5)));
             }
             painter.drawPath(i % 2 ? slur : box);
         }

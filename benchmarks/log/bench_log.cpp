@@ -105,7 +105,7 @@ BENCHMARK(BM_WrittenInfoStatementThreads)->Threads(4);
 static void BM_LayoutOutput(benchmark::State& state)
 {
     LogLayout layout("${datetime} | ${type|5} | ${thread|15} | ${tag|15} | ${message}");
-    LogMsg msg(Logger::kInfo, "GlobalModule::onPreInit", Color::Green, "log path: /tmp/logs");
+    LogMsg msg(Logger::INFO, "GlobalModule::onPreInit", Color::Green, "log path: /tmp/logs");
     for (auto _ : state) {
         benchmark::DoNotOptimize(layout.output(msg));
     }

@@ -81,7 +81,7 @@ void BM_PaintScoreDirect(benchmark::State& state)
     IScoreRenderer::ScorePaintOptions opt = pdfOptions();
     // The same white sheet that the notation's page-sheet drawing gives a printed page.
     opt.pageSheetHook = [](orva::draw::Painter* painter, const Page*, const orva::RectF& rect) {
-        painter->fillRect(rect, orva::draw::Brush(orva::Color::kWhite));
+        painter->fillRect(rect, orva::draw::Brush(orva::Color::WHITE));
     };
     for (auto _ : state) {
         auto provider = std::make_shared<orva::draw::BufferedPaintProvider>();

@@ -96,7 +96,7 @@ std::string pianoScoreFile(const QTemporaryDir& dir, int measures)
 void BM_ProjectLoad_Engraving(benchmark::State& state)
 {
     auto& font = benchFont();
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     QTemporaryDir dir;
     const std::string path = pianoScoreFile(dir, kProjectloadMeasures);
 
@@ -131,7 +131,7 @@ void BM_ProjectLoad_Engraving(benchmark::State& state)
 void BM_ProjectLoad_Project(benchmark::State& state)
 {
     auto& font = benchFont();
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     QTemporaryDir dir;
     const std::string path = pianoScoreFile(dir, kProjectloadMeasures);
 
@@ -170,7 +170,7 @@ public:
 void BM_ProjectLoad_PlaybackInit(benchmark::State& state)
 {
     auto& font = benchFont();
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     QTemporaryDir dir;
     const std::string path = pianoScoreFile(dir, kProjectloadMeasures);
 

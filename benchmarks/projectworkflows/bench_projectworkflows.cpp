@@ -38,7 +38,7 @@ struct WorkflowServices {
     WorkflowServices()
         : font(37116)
     {
-        tes::engraving::StaffType::initStaffTypes(orva::Color::kBlack);
+        tes::engraving::StaffType::initStaffTypes(orva::Color::BLACK);
         ivra::modularity::globalIoc()->registerService("bench", tes::engraving::IEngravingFontsProvider::modularity_interfaceInfo(),
                                                        font.provider);
         auto* ioc = ivra::modularity::ioc(font.ctx);

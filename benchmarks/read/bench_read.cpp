@@ -68,7 +68,7 @@ std::string makeDocument(const DocSpec& spec)
 
 void readDocument(benchmark::State& state, const DocSpec& spec)
 {
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     const std::string text = makeDocument(spec);
     const orva::ByteArray data(text.data(), text.size());
     for (auto _ : state) {

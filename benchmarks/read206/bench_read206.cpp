@@ -75,7 +75,7 @@ std::string makeDocument(int measures)
 
 void BM_Read206Piano(benchmark::State& state)
 {
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     const int measures = static_cast<int>(state.range(0));
     const std::string text = makeDocument(measures);
     const orva::ByteArray data(text.data(), text.size());

@@ -78,7 +78,7 @@ std::string makeDocument(const char* version, int measures, bool partScores, boo
 template<typename Reader>
 void readDocument(benchmark::State& state, const char* version, int versionNumber, bool partScores, bool linked = true)
 {
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     const int measures = static_cast<int>(state.range(0));
     const std::string text = makeDocument(version, measures, partScores, linked);
     const orva::ByteArray data(text.data(), text.size());

@@ -48,7 +48,7 @@ void registerServices()
 void BM_InitStaffTypes(benchmark::State& state)
 {
     for (auto _ : state) {
-        StaffType::initStaffTypes(Color::kBlack);
+        StaffType::initStaffTypes(Color::BLACK);
         benchmark::DoNotOptimize(StaffType::presets().data());
     }
     state.counters["presets"] = double(StaffType::presets().size());

@@ -11,14 +11,14 @@ using namespace tes::engraving;
 namespace {
 constexpr int kConversions = 1000000;
 constexpr int kTempoEvents = 1000;
-constexpr int MEASURE = 1920;
+constexpr int kMeasure = 1920;
 
 // A tempo change every second measure, a pause at every tenth change.
 TempoMap makeTempoMap()
 {
     TempoMap m;
     for (int i = 0; i < kTempoEvents; ++i) {
-        const int tick = i * 2 * MEASURE;
+        const int tick = i * 2 * kMeasure;
         m.setTempo(tick, 1.0 + (i % 7) * 0.25);
         if (i % 10 == 9) {
             m.setPause(tick, 0.5);
@@ -49,7 +49,7 @@ TimeSigMap makeSigMap()
     for (int i = 0; i < 1000; ++i) {
         const Fraction& f = sigs[i % 4];
         m.add(tick, f);
-        tick += 4 * static_cast<int>(f.numerator() * MEASURE / f.denominator());
+        tick += 4 * static_cast<int>(f.numerator() * kMeasure / f.denominator());
     }
     return m;
 }
@@ -58,7 +58,7 @@ TimeSigMap makeSigMap()
 static void BM_TempoTick2Time(benchmark::State& state)
 {
     const TempoMap m = makeTempoMap();
-    const std::vector<int> ticks = scrambledTicks(kTempoEvents * 2 * MEASURE);
+    const std::vector<int> ticks = scrambledTicks(kTempoEvents * 2 * kMeasure);
     for (auto _ : state) {
         double sum = 0.0;
         for (int t : ticks) {
@@ -73,7 +73,7 @@ BENCHMARK(BM_TempoTick2Time)->Unit(benchmark::kMillisecond);
 static void BM_TempoTime2Tick(benchmark::State& state)
 {
     const TempoMap m = makeTempoMap();
-    const std::vector<int> ticks = scrambledTicks(kTempoEvents * 2 * MEASURE);
+    const std::vector<int> ticks = scrambledTicks(kTempoEvents * 2 * kMeasure);
     std::vector<double> times;
     times.reserve(ticks.size());
     for (int t : ticks) {
@@ -94,7 +94,7 @@ BENCHMARK(BM_TempoTime2Tick)->Unit(benchmark::kMillisecond);
 static void BM_TempoTick2TimeCached(benchmark::State& state)
 {
     const TempoMap m = makeTempoMap();
-    const std::vector<int> ticks = scrambledTicks(kTempoEvents * 2 * MEASURE);
+    const std::vector<int> ticks = scrambledTicks(kTempoEvents * 2 * kMeasure);
     std::vector<double> times(ticks.size(), 0.0);
     std::vector<int> serials(ticks.size(), 0);
     for (auto _ : state) {

@@ -64,7 +64,7 @@ std::string makeDocument(int measures)
 void BM_WritePianoScore(benchmark::State& state)
 {
     const int measures = static_cast<int>(state.range(0));
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     const bool testMode = Quenor::testMode;
     Quenor::testMode = true;
     const std::string text = makeDocument(measures);

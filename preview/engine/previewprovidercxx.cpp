@@ -123,8 +123,8 @@ public:
 
     void write(const ivra::logger::LogMsg& msg) override
     {
-        const bool isError = msg.type == ivra::logger::Logger::kErrr;
-        if (!isError && msg.type != ivra::logger::Logger::kWarn) {
+        const bool isError = msg.type == ivra::logger::Logger::ERRR;
+        if (!isError && msg.type != ivra::logger::Logger::WARN) {
             return;
         }
         // The playback data built beside the score speaks of the sounds this build lacks

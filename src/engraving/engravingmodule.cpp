@@ -270,7 +270,7 @@ void EngravingModule::onInit(const IApplication::RunMode&)
     } else {
         LOGE() << "start-up without registerExports: built-in style and colours";
         DefaultStyle::instance();
-        StaffType::initStaffTypes(Color::kBlack);
+        StaffType::initStaffTypes(Color::BLACK);
     }
 
     Quenor::warnPitchRange = true;

@@ -58,13 +58,13 @@ public:
     virtual orva::Color warningColor() const { return orva::Color("#808000"); }
     virtual orva::Color warningSelectedColor() const { return orva::Color("#565600"); }
     //! The colour of items that need the user's attention, such as a misspelled chord symbol.
-    virtual orva::Color criticalColor() const { return orva::Color::kRed; }
-    virtual orva::Color criticalBackgroundColor() const { return orva::Color::kRed; }
+    virtual orva::Color criticalColor() const { return orva::Color::RED; }
+    virtual orva::Color criticalBackgroundColor() const { return orva::Color::RED; }
     virtual orva::Color criticalSelectedColor() const { return orva::Color("#8B0000"); }
-    virtual orva::Color thumbnailBackgroundColor() const { return orva::Color::kWhite; }
-    virtual orva::Color noteBackgroundColor() const { return orva::Color::kWhite; }
+    virtual orva::Color thumbnailBackgroundColor() const { return orva::Color::WHITE; }
+    virtual orva::Color noteBackgroundColor() const { return orva::Color::WHITE; }
     //! The interface theme's primary font colour; black without a user interface.
-    virtual orva::Color fontPrimaryColor() const { return orva::Color::kBlack; }
+    virtual orva::Color fontPrimaryColor() const { return orva::Color::BLACK; }
 
     //! The colour of a voice (0 to 3) or of all voices (4). An index above 4 is a caller's
     //! fault: it is logged and answered with the all-voices colour.

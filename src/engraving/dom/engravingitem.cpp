@@ -71,7 +71,7 @@ EngravingItem::EngravingItem(const ElementType& type, EngravingObject* parent, E
     if (const IEngravingConfiguration* conf = configuration()) {
         m_color = conf->defaultColor();
     } else {
-        m_color = orva::Color::kBlack;
+        m_color = orva::Color::BLACK;
     }
 }
 
@@ -403,9 +403,9 @@ orva::Color EngravingItem::curColor(bool isVisible, const PaintOptions& opt) con
 orva::Color EngravingItem::curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const
 {
     const IEngravingConfiguration* conf = configuration();
-    const orva::Color defaultColor = conf ? conf->defaultColor() : orva::Color::kBlack;
+    const orva::Color defaultColor = conf ? conf->defaultColor() : orva::Color::BLACK;
     if (opt.forPrint) {
-        return normalColor == defaultColor ? orva::Color::kBlack : normalColor;
+        return normalColor == defaultColor ? orva::Color::BLACK : normalColor;
     }
     const int voiceIdx = m_track == orva::nidx ? 0 : int(voice());
     if (flag(ElementFlag::DROP_TARGET)) {
@@ -1635,7 +1635,7 @@ PropertyValue EngravingItem::propertyDefault(Pid pid) const
         return PropertyValue(true);
     case Pid::COLOR: {
         const IEngravingConfiguration* conf = configuration();
-        return PropertyValue(conf ? conf->defaultColor() : orva::Color::kBlack);
+        return PropertyValue(conf ? conf->defaultColor() : orva::Color::BLACK);
     }
     case Pid::Z:
         return PropertyValue(int(type()) * 100);

@@ -27,7 +27,7 @@
 
 using namespace tes::engraving;
 
-const ElementStyle EngravingObject::kEmptyStyle;
+const ElementStyle EngravingObject::EMPTY_STYLE;
 
 namespace {
 compat::DummyElement* dummyOf(const Score* score)

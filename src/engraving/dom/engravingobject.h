@@ -53,7 +53,7 @@ enum class ChildrenFilter : uint8_t {
 class EngravingObject
 {
 public:
-    static const ElementStyle kEmptyStyle;
+    static const ElementStyle EMPTY_STYLE;
 
     EngravingObject(const ElementType& type, EngravingObject* parent);
     EngravingObject(const EngravingObject& se);
@@ -183,7 +183,7 @@ private:
     void removeChild(EngravingObject* o);
     void compactChildren() const;
 
-    const ElementStyle* m_elementStyle = &kEmptyStyle;
+    const ElementStyle* m_elementStyle = &EMPTY_STYLE;
     PropertyFlags* m_propertyFlagsList = nullptr;
     LinkedObjects* m_links = nullptr;
     Score* m_score = nullptr;

@@ -228,7 +228,7 @@ String FiguredBassItem::normalizedText() const
     auto paren = [&](size_t place) {
         const Parenthesis p = m_parenth[place];
         if (p != Parenthesis::NONE) {
-            s += Char(kNormParenthToChar[static_cast<int>(p)]);
+            s += Char(NORM_PARENTH_TO_CHAR[static_cast<int>(p)]);
         }
     };
     paren(0);

@@ -41,7 +41,7 @@ public:
     };
 
     //! The characters of the parenthesis kinds in normalised text (0 is never written).
-    static constexpr char16_t kNormParenthToChar[5] = { 0, u'(', u')', u'[', u']' };
+    static constexpr char16_t NORM_PARENTH_TO_CHAR[5] = { 0, u'(', u')', u'[', u']' };
     //! The highest digit a line may carry.
     static constexpr int kMaxDigit = 99;
 

@@ -44,7 +44,7 @@ HammerOnPullOffText::HammerOnPullOffText(EngravingItem* parent)
 {
     // No element style of its own, but the text style's font, size and frame still apply:
     // without them a new letter would differ from its defaults and count as user-modified.
-    initElementStyle(&EngravingObject::kEmptyStyle);
+    initElementStyle(&EngravingObject::EMPTY_STYLE);
     resetProperty(Pid::PLACEMENT);
 }
 
@@ -90,7 +90,7 @@ orva::Color HammerOnPullOffText::curColor(bool isVisible, orva::Color normalColo
     if (selected()) {
         return conf ? conf->criticalSelectedColor() : orva::Color("#8B0000");
     }
-    return conf ? conf->criticalColor() : orva::Color::kRed;
+    return conf ? conf->criticalColor() : orva::Color::RED;
 }
 
 bool HammerOnPullOffText::isUserModified() const
@@ -288,7 +288,7 @@ orva::Color HammerOnPullOffSegment::curColor(bool isVisible, orva::Color normalC
     if (selected()) {
         return conf ? conf->criticalSelectedColor() : orva::Color("#8B0000");
     }
-    return conf ? conf->criticalColor() : orva::Color::kRed;
+    return conf ? conf->criticalColor() : orva::Color::RED;
 }
 
 void HammerOnPullOffSegment::setTrack(track_idx_t track)

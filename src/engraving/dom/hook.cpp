@@ -13,7 +13,7 @@ namespace tes::engraving {
 namespace {
 // BEGIN GENERATED HOOK TABLE
 // [straight][down][flags - 1]: the flag symbol of 1 to 8 flags.
-const SymId HOOK_SYMBOLS[2][2][8] = {
+const SymId kHookSymbols[2][2][8] = {
     { { SymId::flag8thUp, SymId::flag16thUp, SymId::flag32ndUp, SymId::flag64thUp, SymId::flag128thUp, SymId::flag256thUp, SymId::flag512thUp, SymId::flag1024thUp },
       { SymId::flag8thDown, SymId::flag16thDown, SymId::flag32ndDown, SymId::flag64thDown, SymId::flag128thDown, SymId::flag256thDown, SymId::flag512thDown, SymId::flag1024thDown } },
     { { SymId::flag8thUpStraight, SymId::flag16thUpStraight, SymId::flag32ndUpStraight, SymId::flag64thUpStraight, SymId::flag128thUpStraight, SymId::flag256thUpStraight, SymId::flag512thUpStraight, SymId::flag1024thUpStraight },
@@ -61,6 +61,6 @@ SymId Hook::symIdForHookIndex(int index, bool straight)
         LOGE("No hook/flag for hook index: %d", index);
         return SymId::noSym;
     }
-    return HOOK_SYMBOLS[straight ? 1 : 0][index < 0 ? 1 : 0][n - 1];
+    return kHookSymbols[straight ? 1 : 0][index < 0 ? 1 : 0][n - 1];
 }
 }

@@ -718,7 +718,7 @@ void InstrumentTemplate::read(XmlReader& e)
     }
     if (channel.empty()) {
         InstrChannel a;
-        a.setName(String::fromAscii(InstrChannel::kDefaultName));
+        a.setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
         a.setProgram(0);
         a.setBank(0);
         a.setVolume(90);

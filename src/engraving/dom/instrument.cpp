@@ -284,7 +284,7 @@ Instrument::Instrument(const String& id)
     : m_id(id)
 {
     InstrChannel* a = new InstrChannel();
-    a->setName(String::fromAscii(InstrChannel::kDefaultName));
+    a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
     m_channel.push_back(a);
 }
 
@@ -461,7 +461,7 @@ void Instrument::clearChannels()
 
 int Instrument::channelIdx(const String& s) const
 {
-    const String normal = String::fromAscii(InstrChannel::kDefaultName);
+    const String normal = String::fromAscii(InstrChannel::DEFAULT_NAME);
     for (size_t idx = 0; idx < m_channel.size(); ++idx) {
         const String& name = m_channel[idx]->name();
         if ((name.empty() && s == normal) || name == s) {
@@ -758,7 +758,7 @@ void Instrument::completeAfterRead()
     updateInstrumentId();
     if (m_channel.empty()) {
         InstrChannel* a = new InstrChannel();
-        a->setName(String::fromAscii(InstrChannel::kDefaultName));
+        a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
         a->setProgram(recognizeMidiProgram());
         m_channel.push_back(a);
     } else if (m_channel.front()->program() == -1) {
@@ -828,7 +828,7 @@ Instrument Instrument::fromTemplate(const InstrumentTemplate* t)
     }
     if (instr.m_channel.empty()) {
         InstrChannel* a = new InstrChannel();
-        a->setName(String::fromAscii(InstrChannel::kDefaultName));
+        a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
         a->setProgram(instr.recognizeMidiProgram());
         instr.m_channel.push_back(a);
     }

@@ -143,9 +143,9 @@ public:
         UserBankController = 10,
     };
 
-    static constexpr const char* kDefaultName = "normal";
-    static constexpr const char* kHarmonyName = "harmony";
-    static constexpr const char* kPalmMuteName = "palmmute";
+    static constexpr const char* DEFAULT_NAME = "normal";
+    static constexpr const char* HARMONY_NAME = "harmony";
+    static constexpr const char* PALM_MUTE_NAME = "palmmute";
     static constexpr int kDefaultColor = 0x3399FF;
     static constexpr size_t kInitListSize = 7;
 
@@ -159,7 +159,7 @@ public:
 
     const orva::String& name() const { return m_name; }
     void setName(const orva::String& value);
-    bool isHarmonyChannel() const { return m_name == kHarmonyName; }
+    bool isHarmonyChannel() const { return m_name == HARMONY_NAME; }
     int color() const { return m_color; }
     void setColor(int value);
     const orva::String& synti() const { return m_synti; }

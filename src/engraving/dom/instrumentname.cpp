@@ -19,7 +19,7 @@ InstrumentName::InstrumentName(System* parent)
 {
     setFlag(ElementFlag::MOVABLE, false);
     // No styled properties of its own; this applies the long name's text style.
-    initElementStyle(&EngravingObject::kEmptyStyle);
+    initElementStyle(&EngravingObject::EMPTY_STYLE);
 }
 
 InstrumentName::InstrumentName(const InstrumentName& other)
@@ -37,7 +37,7 @@ void InstrumentName::setInstrumentNameType(InstrumentNameType v)
 {
     m_instrumentNameType = v;
     setTextStyleType(v == InstrumentNameType::SHORT ? TextStyleType::INSTRUMENT_SHORT : TextStyleType::INSTRUMENT_LONG);
-    initElementStyle(&EngravingObject::kEmptyStyle);
+    initElementStyle(&EngravingObject::EMPTY_STYLE);
 }
 
 void InstrumentName::setInstrumentNameType(const String& s)

@@ -508,7 +508,7 @@ void Note::setupAfterRead(const Fraction& tick, bool pasteMode)
     // A note in the default colour on such a tablature shows its fret in the style's colour.
     if (noteTakesFretColor(this)) {
         const IEngravingConfiguration* conf = configuration();
-        if (color() == (conf ? conf->defaultColor() : orva::Color::kBlack)) {
+        if (color() == (conf ? conf->defaultColor() : orva::Color::BLACK)) {
             setColor(noteFretColor(this));
         }
     }
@@ -904,7 +904,7 @@ SymId Note::noteHead(int direction, NoteHeadGroup group, NoteHeadType type)
         LOGD("head type %d counts as auto", t);
         t = int(NoteHeadType::HEAD_QUARTER);
     }
-    return NOTE_HEAD_TABLE[direction ? 1 : 0][g][t];
+    return kNoteHeadTable[direction ? 1 : 0][g][t];
 }
 
 namespace {
@@ -916,27 +916,27 @@ NoteHeadGroup notePitchNameGroup(int tpc, NoteHeadScheme scheme, NoteHeadGroup g
     const bool german = scheme == NoteHeadScheme::HEAD_PITCHNAME_GERMAN
                         || scheme == NoteHeadScheme::HEAD_PITCHNAME_GERMAN_NO_ACC;
     // Line-of-fifths order F C G D A E B, as flat, natural and sharp name heads.
-    static constexpr G FLAT[7] = { G::HEAD_F_FLAT_NAME, G::HEAD_C_FLAT_NAME, G::HEAD_G_FLAT_NAME, G::HEAD_D_FLAT_NAME,
+    static constexpr G kFlat[7] = { G::HEAD_F_FLAT_NAME, G::HEAD_C_FLAT_NAME, G::HEAD_G_FLAT_NAME, G::HEAD_D_FLAT_NAME,
                                    G::HEAD_A_FLAT_NAME, G::HEAD_E_FLAT_NAME, G::HEAD_B_FLAT_NAME };
-    static constexpr G NATURAL[7] = { G::HEAD_F_NAME, G::HEAD_C_NAME, G::HEAD_G_NAME, G::HEAD_D_NAME,
+    static constexpr G kNatural[7] = { G::HEAD_F_NAME, G::HEAD_C_NAME, G::HEAD_G_NAME, G::HEAD_D_NAME,
                                       G::HEAD_A_NAME, G::HEAD_E_NAME, G::HEAD_B_NAME };
-    static constexpr G SHARP[7] = { G::HEAD_F_SHARP_NAME, G::HEAD_C_SHARP_NAME, G::HEAD_G_SHARP_NAME,
+    static constexpr G kSharp[7] = { G::HEAD_F_SHARP_NAME, G::HEAD_C_SHARP_NAME, G::HEAD_G_SHARP_NAME,
                                     G::HEAD_D_SHARP_NAME, G::HEAD_A_SHARP_NAME, G::HEAD_E_SHARP_NAME,
                                     G::HEAD_B_SHARP_NAME };
     if (tpc == 12) {
         return (noAcc || german) ? G::HEAD_B_NAME : G::HEAD_B_FLAT_NAME;
     }
     if (tpc >= 6 && tpc <= 11) {
-        return noAcc ? NATURAL[tpc - 6] : FLAT[tpc - 6];
+        return noAcc ? kNatural[tpc - 6] : kFlat[tpc - 6];
     }
     if (tpc >= 13 && tpc <= 18) {
-        return NATURAL[tpc - 13];
+        return kNatural[tpc - 13];
     }
     if (tpc == 19) {
         return german ? G::HEAD_H_NAME : G::HEAD_B_NAME;
     }
     if (tpc >= 20 && tpc <= 25) {
-        return noAcc ? NATURAL[tpc - 20] : SHARP[tpc - 20];
+        return noAcc ? kNatural[tpc - 20] : kSharp[tpc - 20];
     }
     if (tpc == 26) {
         if (noAcc) {
@@ -984,9 +984,9 @@ SymId Note::noteHead(int direction, NoteHeadGroup group, NoteHeadType type, int 
         break;
     }
     case NoteHeadScheme::HEAD_SOLFEGE_FIXED: {
-        static constexpr G FIXED[7] = { G::HEAD_DO_NAME, G::HEAD_RE_NAME, G::HEAD_MI_NAME, G::HEAD_FA_NAME,
+        static constexpr G kFixed[7] = { G::HEAD_DO_NAME, G::HEAD_RE_NAME, G::HEAD_MI_NAME, G::HEAD_FA_NAME,
                                         G::HEAD_SOL_NAME, G::HEAD_LA_NAME, G::HEAD_SI_NAME };
-        group = FIXED[tpc2step(tpc)];
+        group = kFixed[tpc2step(tpc)];
         break;
     }
     case NoteHeadScheme::HEAD_SHAPE_NOTE_4: {

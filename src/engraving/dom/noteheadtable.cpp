@@ -6,7 +6,7 @@
 #include "engraving/types/symid.h"
 
 namespace tes::engraving {
-const SymId NOTE_HEAD_TABLE[2][kNoteHeadGroupCount][4] = {
+const SymId kNoteHeadTable[2][kNoteHeadGroupCount][4] = {
     {   // stem down
         { SymId::noteheadWhole, SymId::noteheadHalf, SymId::noteheadBlack, SymId::noteheadDoubleWhole }, // normal
         { SymId::noteheadXWhole, SymId::noteheadXHalf, SymId::noteheadXBlack, SymId::noteheadXDoubleWhole }, // cross

@@ -9,5 +9,5 @@ namespace tes::engraving {
 inline constexpr int kNoteHeadGroupCount = 74;
 
 //! [stem up][head group][head type: whole, half, quarter, breve]
-extern const SymId NOTE_HEAD_TABLE[2][kNoteHeadGroupCount][4];
+extern const SymId kNoteHeadTable[2][kNoteHeadGroupCount][4];
 }

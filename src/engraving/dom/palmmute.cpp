@@ -172,7 +172,7 @@ void PalmMute::setChannel() const
         return;
     }
     const Instrument* instr = part->instrument(s->tick());
-    const int idx = instr ? instr->channelIdx(orva::String::fromAscii(InstrChannel::kPalmMuteName)) : -1;
+    const int idx = instr ? instr->channelIdx(orva::String::fromAscii(InstrChannel::PALM_MUTE_NAME)) : -1;
     if (idx < 1) {
         return;
     }

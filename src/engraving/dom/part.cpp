@@ -261,7 +261,7 @@ void Part::updateHarmonyChannels(bool refresh, bool checkRemoval)
         s->setLayoutAll();
     };
     if (checkRemoval && harmonyCount() == 0) {
-        const int idx = instr->channelIdx(String::fromAscii(InstrChannel::kHarmonyName));
+        const int idx = instr->channelIdx(String::fromAscii(InstrChannel::HARMONY_NAME));
         if (InstrChannel* c = instr->channel(idx)) {
             instr->removeChannel(c);
             if (refresh) {
@@ -278,7 +278,7 @@ void Part::updateHarmonyChannels(bool refresh, bool checkRemoval)
     if (c->bank() == 128) {
         c->setBank(0);
     }
-    c->setName(String::fromAscii(InstrChannel::kHarmonyName));
+    c->setName(String::fromAscii(InstrChannel::HARMONY_NAME));
     instr->appendChannel(c);
     doRefresh();
 }
@@ -710,7 +710,7 @@ bool Part::setProperty(Pid id, const PropertyValue& property)
 const InstrChannel* Part::harmonyChannel() const
 {
     const Instrument* instr = instrument();
-    return instr->channel(instr->channelIdx(String::fromAscii(InstrChannel::kHarmonyName)));
+    return instr->channel(instr->channelIdx(String::fromAscii(InstrChannel::HARMONY_NAME)));
 }
 
 namespace {

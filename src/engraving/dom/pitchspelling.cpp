@@ -23,7 +23,7 @@ const int kTpcPitches[49] = {
 };
 
 // The tpc of each step (C..B) in each key (-7..7).
-const int TPC_BY_STEP_AND_KEY[15][7] = {
+const int kTpcByStepAndKey[15][7] = {
     { 7, 9, 11, 6, 8, 10, 12 },
     { 7, 9, 11, 13, 8, 10, 12 },
     { 14, 9, 11, 13, 8, 10, 12 },
@@ -42,7 +42,7 @@ const int TPC_BY_STEP_AND_KEY[15][7] = {
 };
 
 // The pitch class of each step in each key, not reduced (C flat -1, B sharp 12).
-const int PITCH_BY_STEP_AND_KEY[15][7] = {
+const int kPitchByStepAndKey[15][7] = {
     { -1, 1, 3, 4, 6, 8, 10 },
     { -1, 1, 3, 5, 6, 8, 10 },
     { 0, 1, 3, 5, 6, 8, 10 },
@@ -61,7 +61,7 @@ const int PITCH_BY_STEP_AND_KEY[15][7] = {
 };
 
 // How readable a tpc (0..33) is in each key: 0 good, 1 poor, 100 forbidden.
-const int ENHARMONIC_SPELLING[15][34] = {
+const int kEnharmonicSpelling[15][34] = {
     { 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 },
     { 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 },
     { 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 },
@@ -86,11 +86,11 @@ constexpr int kPsStepOfFifth[7] = { 3, 0, 4, 1, 5, 2, 6 }; // F C G D A E B
 constexpr int kPsBaseTpc[7] = { 14, 16, 18, 13, 15, 17, 19 }; // C D E F G A B
 
 // Candidate spellings of each pitch class: the sharp side and the flat side.
-constexpr int PS_TAB1[12][2] = {
+constexpr int kPsTab1[12][2] = {
     { 14, 2 }, { 21, 9 }, { 16, 4 }, { 23, 11 }, { 18, 6 }, { 13, 1 },
     { 20, 8 }, { 15, 3 }, { 22, 10 }, { 17, 5 }, { 24, 12 }, { 19, 7 },
 };
-constexpr int PS_TAB2[12][2] = {
+constexpr int kPsTab2[12][2] = {
     { 26, 14 }, { 21, 9 }, { 28, 16 }, { 23, 11 }, { 30, 18 }, { 25, 13 },
     { 20, 8 }, { 27, 15 }, { 22, 10 }, { 29, 17 }, { 24, 12 }, { 31, 19 },
 };
@@ -190,7 +190,7 @@ int tpc2stepByKey(int tpc, Key key, int& alter)
 int step2tpcByKey(int step, Key key)
 {
     const int k = psIntoRange(static_cast<int>(key), -7, 7);
-    return TPC_BY_STEP_AND_KEY[k + 7][psMod(step, 7)];
+    return kTpcByStepAndKey[k + 7][psMod(step, 7)];
 }
 
 int tpc2alter(int tpc)
@@ -227,9 +227,9 @@ int tpc2degree(int tpc, Key key)
         return 0;
     }
     static const char* const kTonics = "CGDAEBFCGDAEBFC";
-    static const char* const SCALE = "CDEFGAB";
-    const int note = psPositionIn(SCALE, tpc2stepName(tpc).unicode());
-    const int tonic = psPositionIn(SCALE, static_cast<char16_t>(kTonics[k + 7]));
+    static const char* const kScale = "CDEFGAB";
+    const int note = psPositionIn(kScale, tpc2stepName(tpc).unicode());
+    const int tonic = psPositionIn(kScale, static_cast<char16_t>(kTonics[k + 7]));
     return (note - tonic + 28) % 7;
 }
 
@@ -259,7 +259,7 @@ int bestEnharmonicFit(const std::vector<int>& tpcs, Key key)
         if (tpc < 0 || tpc > 33) {
             continue;
         }
-        const int score = ENHARMONIC_SPELLING[k + 7][tpc];
+        const int score = kEnharmonicSpelling[k + 7][tpc];
         if (score < bestScore) {
             bestScore = score;
             best = tpc;
@@ -537,7 +537,7 @@ int spellingPenalty(int tpc1, int tpc2, int k)
         return 0;
     }
     const int d = std::abs(tpc2 - tpc1);
-    return 4 * (ENHARMONIC_SPELLING[k][tpc1] + ENHARMONIC_SPELLING[k][tpc2]) + (d < 13 ? kPsIntervalPenalty[d] : 3);
+    return 4 * (kEnharmonicSpelling[k][tpc1] + kEnharmonicSpelling[k][tpc2]) + (d < 13 ? kPsIntervalPenalty[d] : 3);
 }
 
 SpellingAnswer computeWindow(const std::vector<SpellingInput>& notes, int start, int end)
@@ -568,12 +568,12 @@ SpellingAnswer computeWindow(const std::vector<SpellingInput>& notes, int start,
     for (int j = 0; j < 512; ++j) {
         int penalty1 = 0;
         int penalty2 = 0;
-        int prev1 = PS_TAB1[pc[0]][j & 1];
-        int prev2 = PS_TAB2[pc[0]][j & 1];
+        int prev1 = kPsTab1[pc[0]][j & 1];
+        int prev2 = kPsTab2[pc[0]][j & 1];
         for (int k = 1; k < kPositions; ++k) {
             const int bit = k < 9 ? (j >> k) & 1 : 0;
-            const int s1 = PS_TAB1[pc[k]][bit];
-            const int s2 = PS_TAB2[pc[k]][bit];
+            const int s1 = kPsTab1[pc[k]][bit];
+            const int s2 = kPsTab2[pc[k]][bit];
             penalty1 += spellingPenalty(prev1, s1, key[k]);
             penalty2 += spellingPenalty(prev2, s2, key[k]);
             prev1 = s1;
@@ -594,7 +594,7 @@ int spellingTpc(int idx, int pitch, const SpellingAnswer& answer)
 {
     const int bit = (answer.pattern >> idx) & 1;
     const int pc = psMod(pitch, 12);
-    return answer.flatTable ? PS_TAB2[pc][bit] : PS_TAB1[pc][bit];
+    return answer.flatTable ? kPsTab2[pc][bit] : kPsTab1[pc][bit];
 }
 
 std::vector<int> spellPitchList(const std::vector<SpellingInput>& notes)

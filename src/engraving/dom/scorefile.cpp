@@ -107,7 +107,7 @@ std::shared_ptr<orva::draw::Pixmap> Score::createThumbnail()
             LOGE() << "createThumbnail: the first page has no size";
         } else {
             const double s = 512.0 / longer;
-            const orva::Color bg = configuration() ? configuration()->thumbnailBackgroundColor() : orva::Color::kWhite;
+            const orva::Color bg = configuration() ? configuration()->thumbnailBackgroundColor() : orva::Color::WHITE;
             pixmap = imageProvider.get()->createPixmap(int(w * s), int(h * s), 47244, bg);
             orva::draw::Painter painter(imageProvider.get()->painterForImage(pixmap), "thumbnail");
             painter.setAntialiasing(true);

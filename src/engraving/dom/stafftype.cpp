@@ -27,7 +27,7 @@ namespace tes::engraving {
 std::vector<TablatureFretFont> StaffType::m_fretFonts;
 std::vector<TablatureDurationFont> StaffType::m_durationFonts;
 std::vector<StaffType> StaffType::m_presets;
-Color StaffType::s_defaultColor = Color::kBlack;
+Color StaffType::s_defaultColor = Color::BLACK;
 
 namespace {
 constexpr Font::Type kTabFontType = Font::Type::Tablature;

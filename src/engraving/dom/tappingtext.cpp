@@ -7,7 +7,7 @@ TappingText::TappingText(EngravingItem* parent)
                ElementFlag::MOVABLE | ElementFlag::ON_STAFF | ElementFlag::GENERATED)
 {
     // No element style of its own; the text style's font, size and frame apply.
-    initElementStyle(&EngravingObject::kEmptyStyle);
+    initElementStyle(&EngravingObject::EMPTY_STYLE);
 }
 
 TappingText::TappingText(const TappingText& other)

@@ -273,7 +273,7 @@ private:
     int m_frameType = 0;
     double m_textLineSpacing = 1.0;
     orva::Color m_bgColor = orva::Color::transparent;
-    orva::Color m_frameColor = orva::Color::kBlack;
+    orva::Color m_frameColor = orva::Color::BLACK;
     Spatium m_frameWidth = Spatium(0.1);
     Spatium m_paddingWidth = Spatium(0.2);
     Spatium m_frameRound = Spatium(0.0);

@@ -46,7 +46,7 @@ namespace {
 // Pitch class of each step in each key, not reduced; the same rows as the spelling tables.
 int utPitchOfStepInKey(int step, int key)
 {
-    static constexpr int NATURAL[7] = { 0, 2, 4, 5, 7, 9, 11 };
+    static constexpr int kNatural[7] = { 0, 2, 4, 5, 7, 9, 11 };
     static constexpr int kSharpOrder[7] = { 3, 0, 4, 1, 5, 2, 6 }; // F C G D A E B
     static constexpr int kFlatOrder[7] = { 6, 2, 5, 1, 4, 0, 3 };  // B E A D G C F
     int alter = 0;
@@ -60,7 +60,7 @@ int utPitchOfStepInKey(int step, int key)
             alter = -1;
         }
     }
-    return NATURAL[step] + alter;
+    return kNatural[step] + alter;
 }
 
 int utMod(int a, int m)
@@ -94,14 +94,14 @@ bool utConcertPitch(const Staff* staff)
 
 int pitch2step(int pitch)
 {
-    static constexpr int TAB[12] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
-    return TAB[utMod(pitch, 12)];
+    static constexpr int kTab[12] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
+    return kTab[utMod(pitch, 12)];
 }
 
 int step2pitch(int step)
 {
-    static constexpr int TAB[7] = { 0, 2, 4, 5, 7, 9, 11 };
-    return TAB[utMod(step, 7)];
+    static constexpr int kTab[7] = { 0, 2, 4, 5, 7, 9, 11 };
+    return kTab[utMod(step, 7)];
 }
 
 int absStep(int tpc, int pitch)
@@ -302,7 +302,7 @@ void noteValToEffectivePitchAndTpc(const NoteVal& nval, const Staff* staff, cons
 int noteValToLine(const NoteVal& nval, const Staff* staff, const Fraction& tick)
 {
     if (!staff) {
-        return kInvalidLine;
+        return Note::kInvalidLine;
     }
     if (staff->isDrumStaff(tick)) {
         const Part* part = staff->part();

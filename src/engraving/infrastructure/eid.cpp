@@ -12,7 +12,7 @@ constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqr
 
 char* toBase64Chars(uint64_t value, char* first, char* last)
 {
-    ON_ASSERT_FAILED(static_cast<size_t>(last - first) >= EID::kMaxUint64Base64Size) {
+    ON_ASSERT_FAILED(static_cast<size_t>(last - first) >= EID::MAX_UINT64_BASE64_SIZE) {
         return first;
     }
     char* p = first;

@@ -12,8 +12,8 @@ namespace tes::engraving {
 class EID
 {
 public:
-    static constexpr size_t kMaxUint64Base64Size = 11;
-    static constexpr size_t MAX_STR_SIZE = 2 * kMaxUint64Base64Size + 1;
+    static constexpr size_t MAX_UINT64_BASE64_SIZE = 11;
+    static constexpr size_t MAX_STR_SIZE = 2 * MAX_UINT64_BASE64_SIZE + 1;
 
     constexpr EID() = default;
     constexpr EID(uint64_t first, uint64_t second)

@@ -246,7 +246,7 @@ String EngravingConfiguration::iconsFontFamily() const
 
 Color EngravingConfiguration::defaultColor() const
 {
-    return Color::kBlack;
+    return Color::BLACK;
 }
 
 Color EngravingConfiguration::scoreInversionColor() const
@@ -272,12 +272,12 @@ Color EngravingConfiguration::warningSelectedColor() const
 
 Color EngravingConfiguration::criticalColor() const
 {
-    return Color::kRed;
+    return Color::RED;
 }
 
 Color EngravingConfiguration::criticalBackgroundColor() const
 {
-    return Color::kRed;
+    return Color::RED;
 }
 
 Color EngravingConfiguration::criticalSelectedColor() const
@@ -287,19 +287,19 @@ Color EngravingConfiguration::criticalSelectedColor() const
 
 Color EngravingConfiguration::thumbnailBackgroundColor() const
 {
-    return Color::kWhite;
+    return Color::WHITE;
 }
 
 Color EngravingConfiguration::noteBackgroundColor() const
 {
-    return Color::kWhite;
+    return Color::WHITE;
 }
 
 Color EngravingConfiguration::fontPrimaryColor() const
 {
     const std::shared_ptr<ui::IUiConfiguration>& ui = uiConfiguration.get();
     if (!ui) {
-        return Color::kBlack;
+        return Color::BLACK;
     }
     const std::map<int, QVariant>& values = ui->currentTheme().values;
     const auto it = values.find(ui::FONT_PRIMARY_COLOR);

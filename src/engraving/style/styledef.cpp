@@ -2020,7 +2020,7 @@ PropertyValue makeDefault(const RawRow& r)
     case T::POINT: return PropertyValue(PointF(r.x, r.y));
     case T::SCALE: return PropertyValue(ScaleF(r.x, r.y));
     case T::SPATIUM: return PropertyValue(Spatium(r.x));
-    case T::COLOR: return PropertyValue(r.x == kTransparent ? Color::transparent : Color::kBlack);
+    case T::COLOR: return PropertyValue(r.x == kTransparent ? Color::transparent : Color::BLACK);
     case T::ALIGN: {
         const int packed = static_cast<int>(r.x);
         return PropertyValue(Align { static_cast<AlignH>(packed & 0xFF), static_cast<AlignV>(packed >> 8) });

@@ -83,7 +83,7 @@ constexpr int kBeats = 4;
 class PianoScoreTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     void SetUp() override
     {

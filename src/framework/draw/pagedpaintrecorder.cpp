@@ -294,7 +294,7 @@ public:
 
     void setNoPen() override
     {
-        m_state.pen = Pen(Color::kBlack, 1.0, PenStyle::NoPen, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin);
+        m_state.pen = Pen(Color::BLACK, 1.0, PenStyle::NoPen, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin);
         record(CmdNoPen {});
     }
 

@@ -15,12 +15,12 @@ namespace {
 // Black, width 1, no line: what the painter sends for "no pen".
 Pen invisiblePen()
 {
-    return Pen(Color::kBlack, 1.0, PenStyle::NoPen, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin);
+    return Pen(Color::BLACK, 1.0, PenStyle::NoPen, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin);
 }
 
 Brush noBrush()
 {
-    return Brush(Color::kBlack, BrushStyle::NoBrush);
+    return Brush(Color::BLACK, BrushStyle::NoBrush);
 }
 }
 
@@ -149,7 +149,7 @@ void Painter::setPen(const Pen& pen)
 
 void Painter::setPen(const Color& color)
 {
-    setPen(Pen(color.isValid() ? color : Color::kBlack));
+    setPen(Pen(color.isValid() ? color : Color::BLACK));
 }
 
 void Painter::setNoPen()

@@ -160,12 +160,12 @@ void GlobalModule::onPreInit(const IApplication::RunMode& mode)
     public:
         void printDebug(const std::string& str) override
         {
-            LOG_STREAM(logger::Logger::kDebg, "Profiler", logger::Color::Magenta) << str;
+            LOG_STREAM(logger::Logger::DEBG, "Profiler", logger::Color::Magenta) << str;
         }
 
         void printInfo(const std::string& str) override
         {
-            LOG_STREAM(logger::Logger::kInfo, "Profiler", logger::Color::Magenta) << str;
+            LOG_STREAM(logger::Logger::INFO, "Profiler", logger::Color::Magenta) << str;
         }
     };
 

@@ -25,13 +25,13 @@
 
 // Each takes either nothing or a printf format with its values: LOG_INFO() or LOG_INFO("%d", n).
 #define LOG_ERROR IF_LOGLEVEL(ivra::logger::Level::Normal) \
-    ivra::logger::LogInput(ivra::logger::Logger::kErrr, LOG_TAG, ivra::logger::Color::Red).stream
+    ivra::logger::LogInput(ivra::logger::Logger::ERRR, LOG_TAG, ivra::logger::Color::Red).stream
 #define LOG_WARN IF_LOGLEVEL(ivra::logger::Level::Normal) \
-    ivra::logger::LogInput(ivra::logger::Logger::kWarn, LOG_TAG, ivra::logger::Color::Yellow).stream
+    ivra::logger::LogInput(ivra::logger::Logger::WARN, LOG_TAG, ivra::logger::Color::Yellow).stream
 #define LOG_INFO IF_LOGLEVEL(ivra::logger::Level::Normal) \
-    ivra::logger::LogInput(ivra::logger::Logger::kInfo, LOG_TAG, ivra::logger::Color::Green).stream
+    ivra::logger::LogInput(ivra::logger::Logger::INFO, LOG_TAG, ivra::logger::Color::Green).stream
 #define LOG_DEBUG IF_LOGLEVEL(ivra::logger::Level::Debug) \
-    ivra::logger::LogInput(ivra::logger::Logger::kDebg, LOG_TAG, ivra::logger::Color::None).stream
+    ivra::logger::LogInput(ivra::logger::Logger::DEBG, LOG_TAG, ivra::logger::Color::None).stream
 
 // Short forms.
 #define LOGE LOG_ERROR

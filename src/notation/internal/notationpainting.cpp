@@ -101,7 +101,7 @@ void NotationPainting::paintPageSheet(Painter* painter, const Page* page, const 
 
     if (s->printing()) {
         if (printPageBackground) {
-            painter->fillRect(pageRect, Brush(orva::Color::kWhite));
+            painter->fillRect(pageRect, Brush(orva::Color::WHITE));
         }
         return;
     }
@@ -112,7 +112,7 @@ void NotationPainting::paintPageSheet(Painter* painter, const Page* page, const 
         return;
     }
 
-    painter->setBrush(Brush(orva::Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
     painter->setPen(Pen(screenBorderColor(), kPageSheetBorderWidth, PenStyle::SolidLine, PenCapStyle::SquareCap,
                         PenJoinStyle::BevelJoin));
     painter->drawRects(&pageRect, 1);
@@ -128,7 +128,7 @@ void NotationPainting::paintPageSheet(Painter* painter, const Page* page, const 
     // The engraving configuration the score was given; margin lines stay grey without one.
     const IEngravingConfiguration* engraving = s->configuration();
     const orva::Color grey = engraving ? engraving->scoreGreyColor() : orva::Color("#A0A0A4");
-    painter->setBrush(Brush(orva::Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
     painter->setPen(Pen(grey, kPageSheetBorderWidth, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
     painter->drawRect(margins);
 
@@ -233,7 +233,7 @@ void NotationPainting::paintScreenBackground(Painter* painter, const orva::RectF
         }
     }
     // No picture (or no configuration): a white sheet.
-    painter->fillRect(pageRect, Brush(orva::Color::kWhite));
+    painter->fillRect(pageRect, Brush(orva::Color::WHITE));
 }
 
 orva::Color NotationPainting::screenBorderColor() const

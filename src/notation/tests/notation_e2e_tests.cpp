@@ -24,7 +24,7 @@ class WhiteSheetProvider : public orva::draw::BufferedPaintProvider
 public:
     void drawPath(const orva::draw::PainterPath& path) override
     {
-        if (brush().style() == orva::draw::BrushStyle::SolidPattern && brush().color() == orva::Color::kWhite) {
+        if (brush().style() == orva::draw::BrushStyle::SolidPattern && brush().color() == orva::Color::WHITE) {
             whiteRects.push_back(path.boundingRect());
         }
         orva::draw::BufferedPaintProvider::drawPath(path);
@@ -90,7 +90,7 @@ public:
 
     void drawPath(const orva::draw::PainterPath& path) override
     {
-        if (brush().style() == orva::draw::BrushStyle::SolidPattern && brush().color() == orva::Color::kWhite) {
+        if (brush().style() == orva::draw::BrushStyle::SolidPattern && brush().color() == orva::Color::WHITE) {
             ++whiteFills;
         } else if (pen().width() == kSheetPenWidth) {
             ++(pen().color() == orva::Color(0, 0, 0, 102) ? borders : marginRects);

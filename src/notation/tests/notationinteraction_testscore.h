@@ -54,7 +54,7 @@ class InteractionScoreTest : public engraving::layouttests::LayoutTestScore
 protected:
     static void SetUpTestSuite()
     {
-        engraving::StaffType::initStaffTypes(orva::Color::kBlack);
+        engraving::StaffType::initStaffTypes(orva::Color::BLACK);
         s_fonts = new engraving::fonttests::FontsContext();
         s_fonts->addBravuraAsFallback();
         static int s_nextId = 29500;

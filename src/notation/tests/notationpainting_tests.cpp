@@ -29,7 +29,7 @@ class SheetCountingProvider : public orva::draw::BufferedPaintProvider
 public:
     void drawPath(const orva::draw::PainterPath& path) override
     {
-        if (brush().style() == orva::draw::BrushStyle::SolidPattern && brush().color() == orva::Color::kWhite) {
+        if (brush().style() == orva::draw::BrushStyle::SolidPattern && brush().color() == orva::Color::WHITE) {
             ++whiteFills;
         } else {
             ++otherShapes;

@@ -119,9 +119,9 @@ public:
     std::string name() const override { return "NpstWarnings"; }
     void write(const ivra::logger::LogMsg& msg) override
     {
-        if (msg.type == ivra::logger::Logger::kWarn) {
+        if (msg.type == ivra::logger::Logger::WARN) {
             text += msg.message + "\n";
-        } else if (msg.type == ivra::logger::Logger::kErrr) {
+        } else if (msg.type == ivra::logger::Logger::ERRR) {
             errors += msg.message + "\n";
         }
     }
@@ -161,7 +161,7 @@ protected:
         if (s_ctx) {
             return;
         }
-        tes::engraving::StaffType::initStaffTypes(Color::kBlack);
+        tes::engraving::StaffType::initStaffTypes(Color::BLACK);
         s_fonts = new tes::engraving::fonttests::FontsContext();
         s_fonts->addBravuraAsFallback();
         ivra::modularity::globalIoc()->registerService("project_tests",

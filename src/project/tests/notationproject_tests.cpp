@@ -63,7 +63,7 @@ class NotationProjectTests : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        tes::engraving::StaffType::initStaffTypes(Color::kBlack);
+        tes::engraving::StaffType::initStaffTypes(Color::BLACK);
         if (!s_fonts) {
             s_fonts = new tes::engraving::fonttests::FontsContext();
             s_fonts->addBravuraAsFallback();

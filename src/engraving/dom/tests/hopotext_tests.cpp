@@ -76,7 +76,7 @@ TEST_F(HopoTextTests, an_unplayable_letter_warns_on_screen_only)
         text->setIsValid(c.valid);
         Quenor::warnGuitarBends = c.warn;
         const orva::Color got = text->curColor(true, own, *c.opt);
-        EXPECT_EQ(got == orva::Color::kRed, c.critical);
+        EXPECT_EQ(got == orva::Color::RED, c.critical);
     }
 }
 

@@ -22,12 +22,12 @@ using namespace tes::engraving;
 using namespace orva;
 
 namespace {
-const char IMAGE_TEST_SVG[]
+const char kImageTestSvg[]
     = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"600\"><rect width=\"10\" height=\"10\"/></svg>";
 
 ByteArray imageTestSvg()
 {
-    return ByteArray(IMAGE_TEST_SVG, sizeof(IMAGE_TEST_SVG) - 1);
+    return ByteArray(kImageTestSvg, sizeof(kImageTestSvg) - 1);
 }
 
 class ImageTests : public tests::ItemTestScoreFixture

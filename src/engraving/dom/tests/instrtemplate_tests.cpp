@@ -24,7 +24,7 @@ namespace {
 class InstrumentFileTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
     void SetUp() override { clearInstrumentTemplates(); }
     void TearDown() override { clearInstrumentTemplates(); }
 

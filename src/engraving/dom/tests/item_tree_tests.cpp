@@ -43,8 +43,8 @@ TEST(ItemTreeTests, score_has_root_item_with_dummy_chain)
 
     EXPECT_FALSE(root->getProperty(Pid::COLOR).isValid());
     EXPECT_FALSE(dummy->getProperty(Pid::COLOR).isValid());
-    EXPECT_FALSE(root->setProperty(Pid::COLOR, PropertyValue(orva::Color::kBlack)));
-    EXPECT_FALSE(dummy->setProperty(Pid::COLOR, PropertyValue(orva::Color::kBlack)));
+    EXPECT_FALSE(root->setProperty(Pid::COLOR, PropertyValue(orva::Color::BLACK)));
+    EXPECT_FALSE(dummy->setProperty(Pid::COLOR, PropertyValue(orva::Color::BLACK)));
 }
 
 TEST(ItemTreeTests, explicit_and_dummy_parents)

@@ -113,7 +113,7 @@ TEST(MCursorTests, entered_notes_are_spelled_from_their_pitch)
 
 TEST(MCursorTests, a_new_part_takes_its_staff_from_the_instrument)
 {
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     clearInstrumentTemplates();
     const std::string path = ::testing::TempDir() + "mcursor_instruments.xml";
     std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.60\">\n"

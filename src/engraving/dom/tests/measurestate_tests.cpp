@@ -29,7 +29,7 @@ namespace {
 class MeasureStateTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     Rest* wholeRest(Measure* m, track_idx_t track)
     {
@@ -359,7 +359,7 @@ namespace {
 class MeasureAccidentalTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     void SetUp() override
     {

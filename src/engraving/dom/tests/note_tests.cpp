@@ -153,8 +153,8 @@ TEST_F(NotesTests, a_transposing_instrument_gets_its_written_spelling_and_keeps_
 
 TEST_F(NotesTests, a_default_coloured_note_on_a_text_style_tablature_takes_the_fret_colour)
 {
-    StaffType::initStaffTypes(orva::Color::kBlack);
-    score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::kRed));
+    StaffType::initStaffTypes(orva::Color::BLACK);
+    score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::RED));
     const orva::Color plain = makeChord()->color();   // what a new item gets
     const orva::Color blue(0, 0, 255);
     const orva::Color green(0, 128, 0);
@@ -167,8 +167,8 @@ TEST_F(NotesTests, a_default_coloured_note_on_a_text_style_tablature_takes_the_f
         orva::Color after;
     };
     const Case cases[] = {
-        { "tablature with fret text style", StaffTypes::TAB_6COMMON, true, plain, false, orva::Color::kRed },
-        { "the same when pasted", StaffTypes::TAB_6COMMON, true, plain, true, orva::Color::kRed },
+        { "tablature with fret text style", StaffTypes::TAB_6COMMON, true, plain, false, orva::Color::RED },
+        { "the same when pasted", StaffTypes::TAB_6COMMON, true, plain, true, orva::Color::RED },
         { "a colour of the user's stays", StaffTypes::TAB_6COMMON, true, blue, false, blue },
         { "tablature with its own fret font", StaffTypes::TAB_6COMMON, false, plain, false, plain },
         { "a pitched staff", StaffTypes::STANDARD, true, plain, false, plain },
@@ -185,13 +185,13 @@ TEST_F(NotesTests, a_default_coloured_note_on_a_text_style_tablature_takes_the_f
         EXPECT_EQ(n->color(), c.after);
         // The fret colour is the note's default there, so the writer leaves it out.
         const bool takesFretColour = c.preset != StaffTypes::STANDARD && c.fretTextStyle;
-        EXPECT_EQ(n->propertyDefault(Pid::COLOR).value<orva::Color>(), takesFretColour ? orva::Color::kRed : plain);
+        EXPECT_EQ(n->propertyDefault(Pid::COLOR).value<orva::Color>(), takesFretColour ? orva::Color::RED : plain);
 
         // A new fret colour in the style reaches the note.
         score->style().set(Sid::tabFretNumberColor, PropertyValue(green));
         n->styleChanged();
         EXPECT_EQ(n->color(), takesFretColour ? green : c.after);
-        score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::kRed));
+        score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::RED));
     }
 }
 
@@ -531,7 +531,7 @@ TEST_F(NotesTests, a_copy_keeps_spelling_and_head_and_its_plain_tie_dangles)
 // linked tablature, a pasted note) leaves the fingering out and keeps the other marks.
 TEST_F(NotesTests, a_copy_on_a_tablature_that_hides_fingering_leaves_the_fingering_out)
 {
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     for (const bool shown : { false, true }) {
         SCOPED_TRACE(shown ? "fingering shown" : "fingering hidden");
         StaffType type = *StaffType::preset(StaffTypes::TAB_6COMMON);

@@ -914,7 +914,7 @@ TEST_F(PartsOpsTests, an_excerpt_read_from_a_file_learns_its_parts_and_ids_from_
 
 TEST_F(PartsOpsTests, linked_tablature_goes_under_single_staff_parts_only)
 {
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     build({ 1, 2 }, 1);
     Staff* melody = staff(0);
     Staff* pianoTop = staff(1);

@@ -701,7 +701,7 @@ namespace {
 class NoteInputPositionSearchTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     void SetUp() override
     {

@@ -106,7 +106,7 @@ namespace {
 class ScoreOrderCatalogueTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
     void SetUp() override
     {
         clearInstrumentTemplates();
@@ -195,7 +195,7 @@ namespace {
 class ScoreOrderSortingTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
     void SetUp() override
     {
         clearInstrumentTemplates();

@@ -35,7 +35,7 @@ Fraction staffTick(int ticks)
 class StaffTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::BLACK); }
 
     void SetUp() override { score = std::make_unique<MasterScore>(); }
 

@@ -31,13 +31,13 @@ public:
         m_durationFonts.clear();
     }
 
-    static void restore() { StaffType::initStaffTypes(Color::kBlack); }
+    static void restore() { StaffType::initStaffTypes(Color::BLACK); }
 };
 
 class StaffTypeTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::BLACK); }
 
     static const StaffType& presetOf(StaffTypes t) { return *StaffType::preset(t); }
 };

@@ -21,7 +21,7 @@ namespace {
 class StaffTypeChangeTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(Color::BLACK); }
 
     void SetUp() override
     {

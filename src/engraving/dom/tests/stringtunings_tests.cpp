@@ -117,7 +117,7 @@ TEST_F(StringTuningsTests, banjo_tuning_gets_its_short_string_set_up)
 // On a standard staff linked to a tablature staff the string count is the tablature's lines.
 TEST_F(StringTuningsTests, string_count_follows_the_linked_tablature_staff)
 {
-    StaffType::initStaffTypes(Color::kBlack);
+    StaffType::initStaffTypes(Color::BLACK);
     Part* part = new Part(score.get());
     score->appendPart(part);
     Staff* standard = Factory::createStaff(part);

@@ -272,14 +272,14 @@ TEST_F(TextBaseTests, a_full_width_text_is_laid_out_within_its_frame_margins)
 TEST_F(TextBaseTests, colour_change_takes_the_frame_colour_along_when_they_match)
 {
     Text* t = makeText(u"x");
-    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::kBlack));
-    t->setFrameColor(Color::kBlack);
-    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::kRed));
-    EXPECT_EQ(t->frameColor(), Color::kRed);
+    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::BLACK));
+    t->setFrameColor(Color::BLACK);
+    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::RED));
+    EXPECT_EQ(t->frameColor(), Color::RED);
 
-    t->setFrameColor(Color::kWhite);
-    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::kBlack));
-    EXPECT_EQ(t->frameColor(), Color::kWhite);
+    t->setFrameColor(Color::WHITE);
+    t->setProperty(Pid::COLOR, PropertyValue::fromValue(Color::BLACK));
+    EXPECT_EQ(t->frameColor(), Color::WHITE);
 }
 
 TEST_F(TextBaseTests, align_value_of_another_type_stores_the_default_alignment)

@@ -275,7 +275,7 @@ TEST_F(TieScoreTests, a_partial_tie_no_jump_reaches_any_longer_goes_with_the_las
     volta.reset();
     refreshRepeats();
     score->startCmd();
-    c1->undoChangeProperty(Pid::COLOR, PropertyValue::fromValue(orva::Color::kRed));
+    c1->undoChangeProperty(Pid::COLOR, PropertyValue::fromValue(orva::Color::RED));
     score->endCmd();
     UndoStack* stack = score->undoStack();
     const size_t steps = stack->currentIndex();
@@ -286,7 +286,7 @@ TEST_F(TieScoreTests, a_partial_tie_no_jump_reaches_any_longer_goes_with_the_las
 
     score->undoRedo(true, nullptr);
     EXPECT_EQ(c3->notes()[0]->tieBack(), partial);
-    EXPECT_NE(c1->color(), orva::Color::kRed);
+    EXPECT_NE(c1->color(), orva::Color::RED);
     EXPECT_EQ(stack->currentIndex(), steps - 1);
 }
 
@@ -515,7 +515,7 @@ TEST_F(TieScoreTests, stale_partial_ties_go_silently_at_load_and_with_the_open_c
 
     PartialTie* p = addIncoming(n);
     score->startCmd();
-    c2->undoChangeProperty(Pid::COLOR, PropertyValue::fromValue(orva::Color::kRed));
+    c2->undoChangeProperty(Pid::COLOR, PropertyValue::fromValue(orva::Color::RED));
     measures[0]->setRepeatEnd(true);
     RepeatList* rl = score->repeatList(true, false);
     rl->setScoreChanged();
@@ -527,7 +527,7 @@ TEST_F(TieScoreTests, stale_partial_ties_go_silently_at_load_and_with_the_open_c
 
     score->undoRedo(true, nullptr);
     EXPECT_EQ(n->tieBack(), p);
-    EXPECT_NE(c2->color(), orva::Color::kRed);
+    EXPECT_NE(c2->color(), orva::Color::RED);
     measures[0]->setRepeatEnd(false);
 }
 

@@ -39,7 +39,7 @@ class ChordEditsTests : public ::testing::Test
 {
 protected:
     // The staff type presets, also when these tests run alone.
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     void build(const std::vector<Fraction>& lengths)
     {

@@ -19,7 +19,7 @@ namespace tes::engraving::scoreopstest {
 class PianoPartsFixture : public ScoreOpsFixture
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     static constexpr int kFirstPitches[4] = { 60, 62, 64, 65 };
 

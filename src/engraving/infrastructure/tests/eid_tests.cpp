@@ -15,7 +15,7 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr uint64_t ALL = ~uint64_t(0);
+constexpr uint64_t kAll = ~uint64_t(0);
 }
 
 TEST(EidTests, text_form)
@@ -30,7 +30,7 @@ TEST(EidTests, text_form)
         { EID(0, 1), "A_B", "one" },
         { EID(64, 0), "AB_A", "least significant digit first" },
         { EID(4096, 63), "AAB_/", "two carries" },
-        { EID(ALL, 0), "//////////P_A", "largest number" },
+        { EID(kAll, 0), "//////////P_A", "largest number" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -49,13 +49,13 @@ TEST(EidTests, parsing)
         const char* label;
     };
     const Case cases[] = {
-        { "", false, ALL, ALL, "empty" },
-        { "A", false, ALL, ALL, "one piece" },
-        { "A_B_C", false, ALL, ALL, "three pieces" },
-        { "A__B", false, ALL, ALL, "empty middle piece" },
+        { "", false, kAll, kAll, "empty" },
+        { "A", false, kAll, kAll, "one piece" },
+        { "A_B_C", false, kAll, kAll, "three pieces" },
+        { "A__B", false, kAll, kAll, "empty middle piece" },
         { "A_B_", true, 0, 1, "trailing separator opens nothing" },
         { "_B", true, 0, 1, "empty first piece" },
-        { "*_A", true, ALL, 0, "bad first character sets all bits" },
+        { "*_A", true, kAll, 0, "bad first character sets all bits" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -64,8 +64,8 @@ TEST(EidTests, parsing)
         EXPECT_EQ(id.first(), c.first);
         EXPECT_EQ(id.second(), c.second);
     }
-    EXPECT_TRUE(EID(ALL, 0).isValid());
-    EXPECT_FALSE(EID(ALL, ALL).isValid());
+    EXPECT_TRUE(EID(kAll, 0).isValid());
+    EXPECT_FALSE(EID(kAll, kAll).isValid());
 }
 
 TEST(EidTests, short_range_writes_nothing)

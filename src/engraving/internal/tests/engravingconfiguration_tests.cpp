@@ -189,7 +189,7 @@ TEST(EngravingConfigurationFallbacksTests, without_host_services_the_answers_are
     EXPECT_FALSE(config.canLayoutIcons());
     EXPECT_TRUE(config.iconsFontFamily().empty());
     EXPECT_EQ(config.guiScaling(), 1.0);
-    EXPECT_EQ(config.fontPrimaryColor(), Color::kBlack);
+    EXPECT_EQ(config.fontPrimaryColor(), Color::BLACK);
     EXPECT_FALSE(config.isAccessibleEnabled());
     EXPECT_FALSE(config.negativeFretsAllowed());
     EXPECT_FALSE(config.minDistanceForPartialSkylineCalculated());

@@ -84,18 +84,18 @@ TEST(PlaybackLevelTests, the_dynamic_tables_give_each_mark_its_level_and_leave_o
         dynamic_level_t ordinary;
         dynamic_level_t singleNote;
     };
-    constexpr dynamic_level_t NONE = -1;
+    constexpr dynamic_level_t kNone = -1;
     const Case cases[] = {
-        { DynamicType::PPPPPP, 1750, NONE }, { DynamicType::P, 4250, NONE }, { DynamicType::MP, 4750, NONE },
-        { DynamicType::MF, 5250, NONE }, { DynamicType::F, 5750, NONE }, { DynamicType::FFFFFF, 8250, NONE },
-        { DynamicType::N, 0, NONE }, { DynamicType::SFZ, NONE, 5750 }, { DynamicType::SFFZ, NONE, 6250 },
-        { DynamicType::SFFFZ, NONE, 6750 }, { DynamicType::RF, NONE, 5750 },
+        { DynamicType::PPPPPP, 1750, kNone }, { DynamicType::P, 4250, kNone }, { DynamicType::MP, 4750, kNone },
+        { DynamicType::MF, 5250, kNone }, { DynamicType::F, 5750, kNone }, { DynamicType::FFFFFF, 8250, kNone },
+        { DynamicType::N, 0, kNone }, { DynamicType::SFZ, kNone, 5750 }, { DynamicType::SFFZ, kNone, 6250 },
+        { DynamicType::SFFFZ, kNone, 6750 }, { DynamicType::RF, kNone, 5750 },
     };
     for (const Case& c : cases) {
         const auto ordinary = ordinaryDynamicLevels().find(c.type);
         const auto single = singleNoteDynamicLevels().find(c.type);
-        EXPECT_EQ(ordinary != ordinaryDynamicLevels().end() ? ordinary->second : NONE, c.ordinary) << int(c.type);
-        EXPECT_EQ(single != singleNoteDynamicLevels().end() ? single->second : NONE, c.singleNote) << int(c.type);
+        EXPECT_EQ(ordinary != ordinaryDynamicLevels().end() ? ordinary->second : kNone, c.ordinary) << int(c.type);
+        EXPECT_EQ(single != singleNoteDynamicLevels().end() ? single->second : kNone, c.singleNote) << int(c.type);
     }
 
     const CompoundDynamic sfpp = compoundDynamics().at(DynamicType::SFPP);

@@ -91,8 +91,8 @@ void EditModeRenderer::drawEngravingItem(const EngravingItem* item, Painter* pai
                                          const PaintOptions& opt)
 {
     const IEngravingConfiguration* conf = item->configuration();
-    Color color = Color::kBlack;
-    Color grey = Color::kBlack;
+    Color color = Color::BLACK;
+    Color grey = Color::BLACK;
     if (conf) {
         color = opt.colorsInverted ? conf->scoreInversionColor() : conf->defaultColor();
         grey = conf->scoreGreyColor();
@@ -103,7 +103,7 @@ void EditModeRenderer::drawEngravingItem(const EngravingItem* item, Painter* pai
         if (Grip(i) == ed.curGrip) {
             painter->setBrush(Brush(grey));
         } else {
-            painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+            painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
         }
         painter->drawRect(ed.gripRects[i]);
     }
@@ -139,7 +139,7 @@ void EditModeRenderer::drawSlurTieSegment(const SlurTieSegment* item, Painter* p
         return;
     }
     const IEngravingConfiguration* conf = item->configuration();
-    const Color grey = conf ? conf->scoreGreyColor() : Color::kBlack;
+    const Color grey = conf ? conf->scoreGreyColor() : Color::BLACK;
     PointF pts[std::size(kPolygonOrder)];
     for (size_t i = 0; i < std::size(kPolygonOrder); ++i) {
         pts[i] = ed.gripRects[kPolygonOrder[i]].center();
@@ -183,10 +183,10 @@ void EditModeRenderer::drawTextBase(const TextBase* item, Painter* painter, Edit
     }
 
     if (cursor->hasSelection()) {
-        painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+        painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
         Color tc = item->textColor(opt);
         if (!tc.isValid()) {
-            tc = Color::kBlack;
+            tc = Color::BLACK;
         }
         painter->setPen(Pen(tc, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
         size_t r1 = cursor->selectLine();
@@ -195,7 +195,7 @@ void EditModeRenderer::drawTextBase(const TextBase* item, Painter* painter, Edit
         size_t c2 = cursor->column();
         TextBase::sort(r1, c1, r2, c2);
         const IEngravingConfiguration* conf = item->configuration();
-        const Color selColor = conf ? conf->selectionColor(0, true, false) : Color::kBlack;
+        const Color selColor = conf ? conf->selectionColor(0, true, false) : Color::BLACK;
         for (size_t row = r1; row <= r2 && row < ldata->blocks.size(); ++row) {
             const TextBlock& t = ldata->blocks[row];
             RectF br;
@@ -227,10 +227,10 @@ void EditModeRenderer::drawTextBase(const TextBase* item, Painter* painter, Edit
     painter->translate(-pos);
 
     const IEngravingConfiguration* conf = item->configuration();
-    const Color frame = conf ? conf->frameColor() : Color::kBlack;
+    const Color frame = conf ? conf->frameColor() : Color::BLACK;
     painter->setPen(Pen(frame, 2.0 / currentViewScaling, PenStyle::SolidLine, PenCapStyle::SquareCap,
                         PenJoinStyle::BevelJoin));
-    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     const double m = item->spatium();
     painter->drawRect(ldata->bbox().translated(pos).adjusted(-m, -m, m, m));
 }

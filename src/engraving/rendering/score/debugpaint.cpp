@@ -39,7 +39,7 @@ Pen debugPen(const Color& c, double width, PenStyle style = PenStyle::SolidLine)
 
 Brush emptyBrush()
 {
-    return Brush(Color::kBlack, BrushStyle::NoBrush);
+    return Brush(Color::BLACK, BrushStyle::NoBrush);
 }
 
 PainterPath shapePath(const Shape& shape)
@@ -124,7 +124,7 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
 
     if (options.showSystemBoundingRects) {
         painter.setBrush(emptyBrush());
-        painter.setPen(debugPen(Color::kBlack, 3.0 / k));
+        painter.setPen(debugPen(Color::BLACK, 3.0 / k));
         for (const System* system : page->systems()) {
             const PointF pos = system->pos();
             painter.translate(pos);
@@ -150,7 +150,7 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
 
     const size_t nstaves = score->nstaves();
     if (options.colorSegmentShapes) {
-        Pen pen = debugPen(Color::kBlack, 1.0, PenStyle::NoPen);
+        Pen pen = debugPen(Color::BLACK, 1.0, PenStyle::NoPen);
         painter.setPen(pen);
         forEachMeasure(page, [&](const System* system, const Measure* m) {
             for (const Segment* s = m->first(); s; s = s->next()) {
@@ -187,7 +187,7 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
     if (options.showHideStaffIfEmpty) {
         const PropertyValue spv = score->style().value(Sid::spatium);
         const double S = spv.isValid() ? spv.toReal() : 0.0;
-        painter.setPen(debugPen(Color::kBlack, 1.0, PenStyle::NoPen));
+        painter.setPen(debugPen(Color::BLACK, 1.0, PenStyle::NoPen));
         forEachMeasure(page, [&](const System*, const Measure* m) {
             for (size_t i = 0; i < nstaves; ++i) {
                 const AutoOnOff v = m->hideStaffIfEmpty(i);
@@ -202,7 +202,7 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
     }
 
     if (options.markCorruptedMeasures && score->corruptionChecked()) {
-        painter.setPen(debugPen(Color::kRed, 4.0));
+        painter.setPen(debugPen(Color::RED, 4.0));
         painter.setBrush(emptyBrush());
         const double S = score->style().spatium();
         forEachMeasure(page, [&](const System*, const Measure* m) {
@@ -252,20 +252,20 @@ void DebugPaint::paintElementDebug(Painter& painter, const EngravingItem* item)
                              || t == ElementType::HBOX || t == ElementType::VBOX || t == ElementType::TBOX
                              || t == ElementType::FBOX;
     if (options.colorElementShapes && !frameOrPage) {
-        painter.setPen(debugPen(Color::kBlack, 1.0, PenStyle::NoPen));
+        painter.setPen(debugPen(Color::BLACK, 1.0, PenStyle::NoPen));
         painter.setBrush(Brush(colorForPointer(item)));
         painter.drawPath(shapePath(item->ldata()->shape()));
     }
 
     if (options.showElementMasks) {
-        painter.setPen(debugPen(Color::kBlack, 1.0));
-        painter.setBrush(Brush(Color::kBlack, BrushStyle::BDiagPattern));
+        painter.setPen(debugPen(Color::BLACK, 1.0));
+        painter.setBrush(Brush(Color::BLACK, BrushStyle::BDiagPattern));
         painter.drawPath(shapePath(item->ldata()->mask()));
     }
 
     if (options.showLineAttachPoints && t == ElementType::NOTE) {
-        painter.setPen(debugPen(Color::kRed, 1.0));
-        painter.setBrush(Brush(Color::kRed));
+        painter.setPen(debugPen(Color::RED, 1.0));
+        painter.setBrush(Brush(Color::RED));
         const double r = 0.1 * item->spatium();
         for (const Note::LineAttachPoint& p : static_cast<const Note*>(item)->lineAttachPoints()) {
             painter.drawEllipse(RectF(p.pos.x() - r, p.pos.y() - r, 2.0 * r, 2.0 * r));

@@ -156,7 +156,7 @@ void Paint::paintScore(Painter* painter, Score* score, const ScorePaintOptions& 
                 if (opt.pageSheetHook) {
                     opt.pageSheetHook(painter, page, pageRect);
                 } else if (opt.whitePageSheet) {
-                    painter->fillRect(pageRect, orva::draw::Brush(orva::Color::kWhite));
+                    painter->fillRect(pageRect, orva::draw::Brush(orva::Color::WHITE));
                 }
 
                 const bool ownClipping = !painter->hasClipping();

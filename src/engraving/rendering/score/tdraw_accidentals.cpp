@@ -179,7 +179,7 @@ void sharedraw::drawChordLine(const ChordLine* item, Painter* painter, const Pai
     if (!single || !item->isWavy()) {
         painter->setPen(Pen(item->curColor(opt), item->style().valueMM(Sid::chordlineThickness) * item->mag(),
                             PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
-        painter->setBrush(Brush(orva::Color::kBlack, BrushStyle::NoBrush));
+        painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
     }
     if (!item->isWavy()) {
         painter->drawPath(ldata->path);

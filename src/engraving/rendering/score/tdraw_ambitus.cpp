@@ -235,7 +235,7 @@ void TDraw::draw(const TimeTickAnchor* item, Painter* painter, const PaintOption
     }
     const bool darker = static_cast<const TimeTickAnchor::LayoutData*>(item->ldata())->darker;
     const IEngravingConfiguration* conf = item->configuration();
-    orva::Color color = conf ? conf->voiceColor(item->voiceIdx()) : orva::Color::kBlack;
+    orva::Color color = conf ? conf->voiceColor(item->voiceIdx()) : orva::Color::BLACK;
     if (region == TimeTickAnchor::DrawRegion::MAIN_REGION) {
         color.applyTint(darker ? 0.45 : 0.55);
     } else {

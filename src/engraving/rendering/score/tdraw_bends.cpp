@@ -56,7 +56,7 @@ void drawCurve(Painter* painter, double x, double y, double x2, double y2)
     PainterPath path;
     path.moveTo(PointF(x, y));
     path.cubicTo(PointF(x + (x2 - x) * 0.5, y), PointF(x2, y + (y2 - y) * 0.25), PointF(x2, y2));
-    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     painter->drawPath(path);
 }
 }

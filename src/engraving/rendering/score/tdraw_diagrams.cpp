@@ -143,7 +143,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
                 break;
             }
             case FretDotType::SQUARE:
-                painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+                painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
                 painter->drawRect(RectF(x, y, d, d));
                 break;
             case FretDotType::TRIANGLE:
@@ -163,7 +163,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
     // Open and muted string markers
     Pen markerPen = dotPen;
     markerPen.setWidthF((single ? kLoneFretMarkerPenWidth : kFretMarkerPenWidth) * g.stringLineWidth);
-    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     painter->setPen(markerPen);
     const double m = g.markerSize;
     for (const auto& [string, marker] : item->markers()) {
@@ -276,6 +276,6 @@ void TDraw::draw(const StringTunings* item, Painter* painter, const PaintOptions
     path.lineTo(x + w, y);
     path.moveTo(x + w * 0.5, y + kStringTuningsStemTop * h);
     path.lineTo(x + w * 0.5, y + h);
-    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     painter->drawPath(path);
 }

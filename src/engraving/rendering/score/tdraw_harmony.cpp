@@ -44,7 +44,7 @@ constexpr double kSoundFlagDiscMargin = 4.0;
 
 Color orBlack(const Color& c)
 {
-    return c.isValid() ? c : Color::kBlack;
+    return c.isValid() ? c : Color::BLACK;
 }
 
 void drawFigure(const FiguredBassItem* item, const FiguredBass* parent, Painter* painter, const PaintOptions& opt)
@@ -61,7 +61,7 @@ void drawFigure(const FiguredBassItem* item, const FiguredBass* parent, Painter*
     f.setFamily(fonts.front().family, Font::Type::Tablature);
     f.setPointSizeF(item->style().value(Sid::figuredBassFontSize).toReal() * sp / MStyle::defaultSpatium());
     painter->setFont(f);
-    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     painter->setPen(Pen(parent->curColor(opt), sp * kFiguredBassLineWidth, PenStyle::SolidLine, PenCapStyle::RoundCap,
                         PenJoinStyle::BevelJoin));
     const RectF box = ldata->bbox();
@@ -126,7 +126,7 @@ void sharedraw::drawHarmony(const Harmony* item, Painter* painter, const PaintOp
                                 PenJoinStyle::MiterJoin));
         }
         const Color bg = item->bgColor();
-        painter->setBrush(bg.alpha() != 0 ? Brush(bg) : Brush(Color::kBlack, BrushStyle::NoBrush));
+        painter->setBrush(bg.alpha() != 0 ? Brush(bg) : Brush(Color::BLACK, BrushStyle::NoBrush));
         if (item->circle()) {
             painter->drawArc(ldata->frame, 0, 5760);
         } else {
@@ -136,7 +136,7 @@ void sharedraw::drawHarmony(const Harmony* item, Painter* painter, const PaintOp
             painter->drawRoundedRect(ldata->frame, r, r);
         }
     }
-    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     painter->setPen(Pen(tdraw_harmony_detail::orBlack(item->textColor(opt)), 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap,
                         PenJoinStyle::BevelJoin));
     for (const HarmonyRenderItem* ri : ldata->renderItemList) {
@@ -172,7 +172,7 @@ void sharedraw::drawFiguredBass(const FiguredBass* item, Painter* painter, const
     const Score* score = item->score();
     if (!single && !opt.forPrint && score && score->showUnprintable() && ldata) {
         const IEngravingConfiguration* conf = item->configuration();
-        const Color c = conf ? conf->invisibleColor() : Color::kBlack;
+        const Color c = conf ? conf->invisibleColor() : Color::BLACK;
         for (double v : ldata->lineLengths) {
             if (v > 0.0) {
                 painter->setPen(Pen(c, kFiguredBassDurationMarkWidth, PenStyle::SolidLine, PenCapStyle::SquareCap,
@@ -232,7 +232,7 @@ void TDraw::draw(const SoundFlag* item, Painter* painter, const PaintOptions& op
     painter->drawEllipse(RectF(box.x() - kSoundFlagDiscMargin, box.y() - kSoundFlagDiscMargin,
                                box.width() + 2.0 * kSoundFlagDiscMargin, box.height() + 2.0 * kSoundFlagDiscMargin));
     painter->setFont(item->iconFont());
-    const Color c = item->selected() ? Color::kWhite : orBlack(item->curColor(true, opt));
+    const Color c = item->selected() ? Color::WHITE : orBlack(item->curColor(true, opt));
     painter->setPen(Pen(c, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
     painter->drawText(box, AlignHCenter | AlignVCenter, String(Char(item->iconCode())));
 }

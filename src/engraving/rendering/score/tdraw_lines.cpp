@@ -194,7 +194,7 @@ void TDraw::draw(const HairpinSegment* item, Painter* painter, const PaintOption
         width *= staff->staffMag(hairpin->tick());
     }
     painter->setPen(Pen(color, width, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
-    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     const double r = item->circledTipRadius();
     const PointF c = item->circledTip();
     painter->drawEllipse(RectF(c.x() - r, c.y() - r, 2.0 * r, 2.0 * r));
@@ -306,7 +306,7 @@ void TDraw::draw(const GuitarBendSegment* item, Painter* painter, const PaintOpt
         }
     }
     painter->setPen(pen);
-    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     painter->drawPath(ldata->path);
     if (tab && !ldata->arrow.empty()) {
         painter->setBrush(Brush(color));
@@ -359,7 +359,7 @@ void TDraw::draw(const TrillSegment* item, Painter* painter, const PaintOptions&
     const EngravingItem* spanner = item->spanner();
     Color color = spanner ? spanner->curColor(opt) : item->curColor(opt);
     if (!color.isValid()) {
-        color = Color::kBlack;
+        color = Color::BLACK;
     }
     painter->setPen(color);
     item->drawSymbols(item->symbols(), painter, PointF(), 1.0);
@@ -370,7 +370,7 @@ void TDraw::draw(const VibratoSegment* item, Painter* painter, const PaintOption
     const EngravingItem* spanner = item->spanner();
     Color color = spanner ? spanner->curColor(opt) : item->curColor(opt);
     if (!color.isValid()) {
-        color = Color::kBlack;
+        color = Color::BLACK;
     }
     painter->setPen(color);
     item->drawSymbols(item->symbols(), painter, PointF(), 1.0);
@@ -384,7 +384,7 @@ void TDraw::draw(const LyricsLineSegment* item, Painter* painter, const PaintOpt
     }
     Color color = item->curColor(opt);
     if (!color.isValid()) {
-        color = Color::kBlack;
+        color = Color::BLACK;
     }
     painter->setPen(Pen(color, item->lineWidth(), PenStyle::SolidLine,
                         PenCapStyle::FlatCap, PenJoinStyle::BevelJoin));

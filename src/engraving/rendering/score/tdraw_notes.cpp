@@ -63,7 +63,7 @@ void TDraw::draw(const Note* item, Painter* painter, const PaintOptions& opt)
     const StaffType* st = staff ? staff->staffTypeForElement(item) : nullptr;
     const bool tab = st && st->isTabStaff();
 
-    const orva::Color critical = tdraw_notes_detail::configuredColor(item, &IEngravingConfiguration::criticalColor, orva::Color::kRed);
+    const orva::Color critical = tdraw_notes_detail::configuredColor(item, &IEngravingConfiguration::criticalColor, orva::Color::RED);
 
     orva::Color color = item->curColor(opt);
     bool markedCritical = false;
@@ -85,7 +85,7 @@ void TDraw::draw(const Note* item, Painter* painter, const PaintOptions& opt)
         if (markedCritical || showConflict) {
             painter->save();
             painter->setPen(critical);
-            painter->setBrush(Brush(tdraw_notes_detail::configuredColor(item, &IEngravingConfiguration::criticalBackgroundColor, orva::Color::kRed)));
+            painter->setBrush(Brush(tdraw_notes_detail::configuredColor(item, &IEngravingConfiguration::criticalBackgroundColor, orva::Color::RED)));
             const orva::RectF box = ldata->bbox();
             painter->drawRects(&box, 1);
             painter->restore();
@@ -110,7 +110,7 @@ void sharedraw::drawNoteOnStaff(const Note* item, Painter* painter, const PaintO
     using namespace tdraw_notes_detail;
     const Note::LayoutData* ldata = item->ldata();
     const Staff* staff = item->staff();
-    const orva::Color critical = configuredColor(item, &IEngravingConfiguration::criticalColor, orva::Color::kRed);
+    const orva::Color critical = configuredColor(item, &IEngravingConfiguration::criticalColor, orva::Color::RED);
 
     if (isContinuationChord(item->chord())) {
         return;
@@ -145,7 +145,7 @@ void sharedraw::drawNoteOnStaff(const Note* item, Painter* painter, const PaintO
 
     if (ldata->cachedSymNull != SymId::noSym) {
         painter->save();
-        painter->setPen(configuredColor(item, &IEngravingConfiguration::noteBackgroundColor, orva::Color::kWhite));
+        painter->setPen(configuredColor(item, &IEngravingConfiguration::noteBackgroundColor, orva::Color::WHITE));
         item->drawSymbol(ldata->cachedSymNull, painter, orva::PointF());
         painter->restore();
     }

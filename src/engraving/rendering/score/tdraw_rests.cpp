@@ -39,7 +39,7 @@ void drawGapRest(const Rest* item, Painter* painter)
     ON_ASSERT_FAILED(item->debugDrawGap()) {
         return;
     }
-    painter->setPen(orva::Color::kRed);
+    painter->setPen(orva::Color::RED);
     item->drawSymbol(item->ldata()->sym, painter, orva::PointF());
 }
 }
@@ -67,7 +67,7 @@ void TDraw::draw(const DeadSlapped* item, Painter* painter, const PaintOptions& 
     ON_ASSERT_FAILED(ldata) {
         return;
     }
-    painter->setPen(Pen(orva::Color::kBlack, 1.0, PenStyle::NoPen));
+    painter->setPen(Pen(orva::Color::BLACK, 1.0, PenStyle::NoPen));
     painter->setBrush(Brush(item->curColor(opt)));
     painter->drawPath(ldata->path1);
     painter->drawPath(ldata->path2);

@@ -177,7 +177,7 @@ void sharedraw::drawKeySig(const KeySig* item, Painter* painter, const PaintOpti
     const KeySigEvent& ev = item->keySigEvent();
     if (single && !item->explicitParent() && ldata->keySymbols.empty() && (ev.isAtonal() || ev.custom())) {
         const IEngravingConfiguration* conf = item->configuration();
-        painter->setPen(conf ? conf->scoreGreyColor() : orva::Color::kBlack);
+        painter->setPen(conf ? conf->scoreGreyColor() : orva::Color::BLACK);
         const double w = item->symWidth(SymId::timeSigX);
         item->drawSymbol(SymId::timeSigX, painter, orva::PointF(-w / 2, kLoneStaffMiddleLineY * sp));
     }

@@ -63,7 +63,7 @@ void sharedraw::drawSlurTieCurve(const SlurTieSegment* item, Painter* painter, c
     ON_ASSERT_FAILED(ldata) {
         return;
     }
-    Pen pen(color.isValid() ? color : Color::kBlack, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap,
+    Pen pen(color.isValid() ? color : Color::BLACK, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap,
             PenJoinStyle::BevelJoin);
     const double mag = staffMagAt(item);
     switch (item->slurTie()->styleType()) {
@@ -74,18 +74,18 @@ void sharedraw::drawSlurTieCurve(const SlurTieSegment* item, Painter* painter, c
         pen.setWidthF(mag * endWidth);
         break;
     case SlurStyleType::Dotted:
-        painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+        painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
         pen.setCapStyle(PenCapStyle::RoundCap);
         pen.setDashPattern(dottedPattern());
         pen.setWidthF(mag * dottedWidth);
         break;
     case SlurStyleType::Dashed:
-        painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+        painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
         pen.setDashPattern(dashedPattern());
         pen.setWidthF(mag * dottedWidth);
         break;
     case SlurStyleType::WideDashed:
-        painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+        painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
         pen.setDashPattern(wideDashedPattern());
         pen.setWidthF(mag * dottedWidth);
         break;
@@ -123,7 +123,7 @@ void TDraw::draw(const TieSegment* item, Painter* painter, const PaintOptions& o
     }
     const PropertyValue colorValue = item->getProperty(Pid::COLOR);
     const Color base = colorValue.isValid() ? colorValue.value<Color>() : item->configuration()
-                       ? item->configuration()->defaultColor() : Color::kBlack;
+                       ? item->configuration()->defaultColor() : Color::BLACK;
     Color color = item->curColor(item->getProperty(Pid::VISIBLE).value<bool>(), base, opt);
     const TieSegment::LayoutData* ldata = static_cast<const TieSegment::LayoutData*>(item->ldata());
     if (!opt.forPrint && ldata && ldata->allJumpPointsInactive) {
@@ -140,7 +140,7 @@ void TDraw::draw(const LaissezVibSegment* item, Painter* painter, const PaintOpt
     }
     Color color = item->curColor(opt);
     if (!color.isValid()) {
-        color = Color::kBlack;
+        color = Color::BLACK;
     }
     painter->setPen(color);
     const LaissezVibSegment::LayoutData* ldata = static_cast<const LaissezVibSegment::LayoutData*>(item->ldata());

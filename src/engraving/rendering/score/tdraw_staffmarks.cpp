@@ -62,7 +62,7 @@ constexpr double kFramePenWidth = 0.1;
 
 const Brush& emptyBrush()
 {
-    static const Brush noBrush(orva::Color::kBlack, BrushStyle::NoBrush);
+    static const Brush noBrush(orva::Color::BLACK, BrushStyle::NoBrush);
     return noBrush;
 }
 
@@ -90,7 +90,7 @@ orva::Color markColor(const EngravingItem* item)
 orva::Color primaryTextColor(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
-    return conf ? conf->fontPrimaryColor() : orva::Color::kBlack;
+    return conf ? conf->fontPrimaryColor() : orva::Color::BLACK;
 }
 
 orva::draw::Font iconFont(const EngravingItem* item)
@@ -105,7 +105,7 @@ void drawImagePlaceholder(const Image* item, Painter* painter, const orva::RectF
 {
     painter->setBrush(emptyBrush());
     const IEngravingConfiguration* conf = item->configuration();
-    painter->setPen(conf ? conf->defaultColor() : orva::Color::kBlack);
+    painter->setPen(conf ? conf->defaultColor() : orva::Color::BLACK);
     painter->drawRect(bbox);
     painter->drawLine(orva::LineF(0.0, 0.0, bbox.width(), bbox.height()));
     painter->drawLine(orva::LineF(bbox.width(), 0.0, 0.0, bbox.height()));

@@ -44,7 +44,7 @@ void TDraw::drawTextBase(const TextBase* item, Painter* painter, const PaintOpti
         if (item->bgColor().alpha() != 0) {
             painter->setBrush(Brush(item->bgColor()));
         } else {
-            painter->setBrush(Brush(orva::Color::kBlack, BrushStyle::NoBrush));
+            painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
         }
         if (item->circle()) {
             painter->drawEllipse(ldata->frame);
@@ -54,7 +54,7 @@ void TDraw::drawTextBase(const TextBase* item, Painter* painter, const PaintOpti
         }
     }
 
-    painter->setBrush(Brush(orva::Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
     painter->setPen(item->textColor(opt));
     for (const TextBlock& block : ldata->blocks) {
         draw(block, item, painter);

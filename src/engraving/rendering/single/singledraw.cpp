@@ -505,7 +505,7 @@ void SingleDraw::draw(const Note* item, Painter* painter, const PaintOptions& op
     const Fraction tick = chord ? chord->tick() : item->tick();
     const bool tab = staff && staff->isTabStaff(tick);
     const IEngravingConfiguration* conf = item->configuration();
-    const Color critical = conf ? conf->criticalColor() : Color::kRed;
+    const Color critical = conf ? conf->criticalColor() : Color::RED;
 
     const bool negativeFret = conf && conf->negativeFretsAllowed() && item->fret() < 0;
     const Color color = (negativeFret && tab) ? critical : item->curColor(opt);
@@ -541,7 +541,7 @@ void SingleDraw::draw(const Note* item, Painter* painter, const PaintOptions& op
                 view->drawBackground(painter, mask);
             }
         } else {
-            painter->fillRect(mask, Brush(conf ? conf->noteBackgroundColor() : Color::kWhite));
+            painter->fillRect(mask, Brush(conf ? conf->noteBackgroundColor() : Color::WHITE));
         }
         if (item->fretConflict() && !opt.forPrint && score && score->showUnprintable()) {
             painter->save();
@@ -551,7 +551,7 @@ void SingleDraw::draw(const Note* item, Painter* painter, const PaintOptions& op
             painter->restore();
         }
     }
-    painter->setPen(color.isValid() ? color : Color::kBlack);
+    painter->setPen(color.isValid() ? color : Color::BLACK);
     sharedraw::drawFretText(item, st, painter);
 }
 
@@ -615,7 +615,7 @@ void SingleDraw::draw(const HairpinSegment* item, Painter* painter, const PaintO
         width *= staff->staffMag(hairpin->tick());
     }
     painter->setPen(Pen(color, width, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
-    painter->setBrush(Brush(Color::kBlack, BrushStyle::NoBrush));
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
     const double r = item->circledTipRadius();
     const PointF c = item->circledTip();
     painter->drawEllipse(RectF(c.x() - r, c.y() - r, 2.0 * r, 2.0 * r));

@@ -24,7 +24,7 @@ using namespace orva;
 using namespace orva::draw;
 
 namespace tes::engraving::compat {
-const std::set<SymId> CompatUtils::kOrnamentIds = {
+const std::set<SymId> CompatUtils::ORNAMENT_IDS = {
     SymId::brassMuteClosed,
     SymId::ornamentMordent,
     SymId::ornamentPinceCouperin,
@@ -48,7 +48,7 @@ const std::set<SymId> CompatUtils::kOrnamentIds = {
     SymId::ornamentLinePrall,
 };
 
-const std::map<Sid, Sid> CompatUtils::kAlignValsToConvert = {
+const std::map<Sid, Sid> CompatUtils::ALIGN_VALS_TO_CONVERT = {
     { Sid::lyricsOddAlign, Sid::lyricsOddPosition },
     { Sid::lyricsEvenAlign, Sid::lyricsEvenPosition },
     { Sid::hairpinTextAlign, Sid::hairpinPosition },
@@ -167,8 +167,8 @@ double CompatUtils::convertPre470FrameRadius(double radius)
 
 Sid CompatUtils::positionStyleFromAlign(Sid align)
 {
-    const auto it = kAlignValsToConvert.find(align);
-    return it != kAlignValsToConvert.end() ? it->second : Sid::NOSTYLE;
+    const auto it = ALIGN_VALS_TO_CONVERT.find(align);
+    return it != ALIGN_VALS_TO_CONVERT.end() ? it->second : Sid::NOSTYLE;
 }
 
 void CompatUtils::setPositionStylesFromAlign(MStyle* style, std::vector<Sid> excluded)

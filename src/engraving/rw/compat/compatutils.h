@@ -39,10 +39,10 @@ public:
     static void doCompatibilityConversions(MasterScore* masterScore);
 
     //! Articulation symbols of older files that are ornaments now.
-    static const std::set<SymId> kOrnamentIds;
+    static const std::set<SymId> ORNAMENT_IDS;
     //! Alignment settings of older versions mapped to the position settings that
     //! now hold their horizontal part.
-    static const std::map<Sid, Sid> kAlignValsToConvert;
+    static const std::map<Sid, Sid> ALIGN_VALS_TO_CONVERT;
 
     // Texts, dynamics, capos and keys (files up to 4.39)
     static void replaceStaffTextWithPlayTechniqueAnnotation(MasterScore* score);

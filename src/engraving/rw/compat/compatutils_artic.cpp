@@ -63,7 +63,7 @@ void CompatUtils::replaceOldWithNewOrnaments(MasterScore* score)
     detail::CollectedSet<Articulation> collected;
     detail::forEachChord(score, [&](Chord* chord) {
         for (Articulation* a : chord->articulations()) {
-            if (!a || a->type() == ElementType::ORNAMENT || !kOrnamentIds.count(a->symId())) {
+            if (!a || a->type() == ElementType::ORNAMENT || !ORNAMENT_IDS.count(a->symId())) {
                 continue;
             }
             for (EngravingObject* o : a->linkList()) {

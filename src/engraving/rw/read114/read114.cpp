@@ -965,7 +965,7 @@ void r114ReadInstrument(Part* part, XmlReader& e, ReadContext& ctx)
     }
     if (instr->channels().empty()) {
         InstrChannel* a = new InstrChannel();
-        a->setName(String::fromAscii(InstrChannel::kDefaultName));
+        a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
         a->setProgram(program);
         a->setBank(0);
         a->setVolume(char(std::clamp(volume, 0, 127)));

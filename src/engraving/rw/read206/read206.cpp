@@ -377,7 +377,7 @@ void Read206::readTextStyle206(MStyle* style, XmlReader& e, read400::ReadContext
     int frameType = 0;
     Spatium frameWidth(0.0);
     Spatium paddingWidth(0.0);
-    Color frameColor = Color::kBlack;
+    Color frameColor = Color::BLACK;
     Color backgroundColor = Color::transparent;
 
     while (e.readNextStartElement()) {
@@ -1369,7 +1369,7 @@ void r206ReadInstrument(Part* part, XmlReader& e, read400::ReadContext& ctx)
     instr->setSingleNoteDynamicsFromTemplate();
     if (instr->channels().empty()) {
         InstrChannel* a = new InstrChannel();
-        a->setName(String::fromAscii(InstrChannel::kDefaultName));
+        a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
         a->setProgram(instr->recognizeMidiProgram());
         a->setBank(0);
         a->setVolume(100);

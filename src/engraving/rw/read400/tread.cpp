@@ -129,7 +129,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, Part* part)
 {
     c->setNotifyChanges(false);
     orva::String name = e.attribute("name");
-    c->setName(name.empty() ? orva::String::fromAscii(InstrChannel::kDefaultName) : name);
+    c->setName(name.empty() ? orva::String::fromAscii(InstrChannel::DEFAULT_NAME) : name);
     int midiPort = -1;
     int midiChannel = -1;
     while (e.readNextStartElement()) {

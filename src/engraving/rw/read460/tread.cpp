@@ -1274,7 +1274,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, ReadContext& ctx, Part* part, co
 {
     c->setNotifyChanges(false);
     const String name = e.attribute("name");
-    c->setName(name.empty() ? String::fromAscii(InstrChannel::kDefaultName) : name);
+    c->setName(name.empty() ? String::fromAscii(InstrChannel::DEFAULT_NAME) : name);
 
     PartAudioSettingsCompat settings;
     settings.instrumentId = instrId;

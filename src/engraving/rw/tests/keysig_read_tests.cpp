@@ -54,7 +54,7 @@ std::string ksrDoc(const char* version, bool concertPitch, const std::string& ch
 class KeySigReadTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     std::unique_ptr<MasterScore> load(const std::string& doc)
     {

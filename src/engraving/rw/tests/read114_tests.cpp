@@ -158,7 +158,7 @@ std::string r114Dump(const Score* score)
 class Read114DocTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     orva::Ret load(const std::string& doc, rw::ReadInOutData* data = nullptr, bool forced = false)
     {

@@ -242,7 +242,7 @@ const char* const kRlWholeRest = "<Rest><durationType>measure</durationType></Re
 class ReadLegacyDocTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     //! Through the version gate with the legacy default style, as a file is loaded.
     orva::Ret load(const std::string& doc, rw::ReadInOutData* data = nullptr)

@@ -97,7 +97,7 @@ std::string r4OneMeasure(const std::string& measureAttrs, const std::string& voi
 class Read4xDocTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     //! Through the version gate, as a file is loaded.
     orva::Ret load(const std::string& doc, rw::ReadInOutData* data = nullptr)
@@ -865,7 +865,7 @@ namespace {
 class Read4xItemTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     //! The item's element read by the reader of the version, as a single item is.
     void readItem(EngravingItem* item, int version, const std::string& text)

@@ -175,7 +175,7 @@ bool twFuzzyOne(double d)
 orva::Color twDefaultColor(const Score* score)
 {
     const IEngravingConfiguration* conf = score ? score->configuration() : nullptr;
-    return conf ? conf->defaultColor() : orva::Color::kBlack;
+    return conf ? conf->defaultColor() : orva::Color::BLACK;
 }
 
 // Clef elements of one staff of an instrument or a staff definition.

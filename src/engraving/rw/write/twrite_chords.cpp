@@ -64,7 +64,7 @@ std::string_view twcView(const AsciiStringView& v)
 bool twcDotsModified(const std::vector<NoteDot*>& dots, const EngravingItem* owner)
 {
     const IEngravingConfiguration* conf = owner->configuration();
-    const Color defColor = conf ? conf->defaultColor() : Color::kBlack;
+    const Color defColor = conf ? conf->defaultColor() : Color::BLACK;
     for (const NoteDot* d : dots) {
         if (!d) {
             continue;

@@ -134,7 +134,7 @@ TEST(StyleDefTests, default_values)
         { Sid::lyricsMelismaAlign, "lyricsMelismaAlign", Align { AlignH::LEFT, AlignV::BASELINE }, "768" },
         { Sid::lyricsOddAlign, "lyricsOddAlign", Align { AlignH::HCENTER, AlignV::BASELINE }, "770" },
         { Sid::lyricsOddFrameBgColor, "lyricsOddFrameBgColor", Color::transparent, "transparent" },
-        { Sid::lyricsOddColor, "lyricsOddColor", Color::kBlack, "black" },
+        { Sid::lyricsOddColor, "lyricsOddColor", Color::BLACK, "black" },
         { Sid::timeSigNormalScale, "timeSigNormalScale", ScaleF(1.0, 1.0), "scale normal" },
         { Sid::timeSigAboveScale, "timeSigAboveScale", ScaleF(2.0, 2.0), "scale above" },
         { Sid::timeSigAcrossScale, "timeSigAcrossScale", ScaleF(4.0, 4.0), "scale across" },

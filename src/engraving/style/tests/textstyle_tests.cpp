@@ -15,7 +15,7 @@ using K = TextStylePropertyType;
 
 // Property ids of the property table, by number.
 constexpr int kSubtype = 0;
-constexpr int COLOR = 3;
+constexpr int kColor = 3;
 constexpr int kOffset = 44;
 constexpr int kMusicSymbolSize = 137;
 constexpr int kFamily = 243;
@@ -30,7 +30,7 @@ constexpr int kFrameFgColor = 251;
 constexpr int kFrameBgColor = 252;
 constexpr int kSizeIsSpatiumDependent = 253;
 constexpr int kMusicalSymbolsScale = 255;
-constexpr int ALIGN = 256;
+constexpr int kAlign = 256;
 constexpr int kBeginTextAlign = 260;
 constexpr int kBeginTextPosition = 261;
 constexpr int kBeginFontFace = 269;
@@ -63,7 +63,7 @@ const TextStyle& def(TextStyleType t)
 }
 
 // The properties of the seventeen kinds, in kind order.
-const int kRulePids[17] = { kFamily, kFontSize, kTextLineSpacing, kSizeIsSpatiumDependent, kFontStyle, COLOR, ALIGN,
+const int kRulePids[17] = { kFamily, kFontSize, kTextLineSpacing, kSizeIsSpatiumDependent, kFontStyle, kColor, kAlign,
                             kOffset, kFrameType, kFramePadding, kFrameWidth, kFrameRound, kFrameFgColor, kFrameBgColor,
                             kMusicalSymbolsScale, kMusicSymbolSize, kPosition };
 const char* const kRuleSuffixes[17] = { "FontFace", "FontSize", "LineSpacing", "FontSpatiumDependent", "FontStyle", "Color",
@@ -134,7 +134,7 @@ TEST(TextStyleTests, departures)
         { TextStyleType::SYSTEM, 8, K::Offset, "systemTextPosAbove", kOffset, "system" },
         { TextStyleType::STAFF, 8, K::Offset, "staffTextPosAbove", kOffset, "staff" },
         { TextStyleType::DYNAMICS, 1, K::FontFace, "expressionFontFace", kFamily, "dynamics font of expression" },
-        { TextStyleType::DYNAMICS, 7, K::Align, "dynamicsAlign", ALIGN, "dynamics align" },
+        { TextStyleType::DYNAMICS, 7, K::Align, "dynamicsAlign", kAlign, "dynamics align" },
         { TextStyleType::DYNAMICS, 8, K::Offset, "expressionOffset", kOffset, "dynamics offset" },
         { TextStyleType::DYNAMICS, 14, K::FrameBgColor, "expressionFrameBgColor", kFrameBgColor, "dynamics frame" },
         { TextStyleType::DYNAMICS, 15, K::MusicalSymbolsScale, "dynamicsSize", kMusicalSymbolsScale, "dynamics scale" },
@@ -167,14 +167,14 @@ TEST(TextStyleTests, departures)
         { TextStyleType::FRET_DIAGRAM_FRET_NUMBER, 8, K::Offset, "fretDiagramFretNumberPosAbove", kOffset, "fret number" },
         { TextStyleType::HARP_PEDAL_DIAGRAM, 15, K::MusicalSymbolsScale, "harpPedalDiagramMusicalSymbolsScale",
           kMusicalSymbolsScale, "harp" },
-        { TextStyleType::TEXTLINE, 7, K::Align, "textLineTextAlign", ALIGN, "text line keeps align" },
+        { TextStyleType::TEXTLINE, 7, K::Align, "textLineTextAlign", kAlign, "text line keeps align" },
         { TextStyleType::TEXTLINE, 8, K::Offset, "textLinePosAbove", kBeginTextOffset, "text line offset" },
         { TextStyleType::TEXTLINE, 17, K::Position, "textLinePosition", kBeginTextPosition, "text line position" },
         { TextStyleType::SYSTEM_TEXTLINE, 2, K::FontSize, "systemTextLineFontSize", kBeginFontSize, "system line size" },
-        { TextStyleType::SYSTEM_TEXTLINE, 7, K::Align, "systemTextLineTextAlign", ALIGN, "system line align" },
+        { TextStyleType::SYSTEM_TEXTLINE, 7, K::Align, "systemTextLineTextAlign", kAlign, "system line align" },
         { TextStyleType::SYSTEM_TEXTLINE, 17, K::Position, "systemTextLinePosition", kPosition, "system line position" },
         { TextStyleType::VOLTA, 5, K::FontStyle, "voltaFontStyle", kBeginFontStyle, "volta style" },
-        { TextStyleType::VOLTA, 6, K::Color, "voltaColor", COLOR, "volta colour" },
+        { TextStyleType::VOLTA, 6, K::Color, "voltaColor", kColor, "volta colour" },
         { TextStyleType::OTTAVA, 7, K::Align, "ottavaTextAlignAbove", kBeginTextAlign, "ottava align" },
         { TextStyleType::OTTAVA, 8, K::Offset, "ottavaPosAbove", kBeginTextOffset, "ottava offset" },
         { TextStyleType::OTTAVA, 15, K::MusicalSymbolsScale, "ottavaMusicalSymbolsScale", kMusicalSymbolsScale, "ottava" },

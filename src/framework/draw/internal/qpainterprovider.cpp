@@ -174,7 +174,7 @@ void QPainterProvider::setPen(const Pen& pen)
 
 void QPainterProvider::setNoPen()
 {
-    setPen(Pen(Color::kBlack, 1.0, PenStyle::NoPen, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
+    setPen(Pen(Color::BLACK, 1.0, PenStyle::NoPen, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
 }
 
 const Pen& QPainterProvider::pen() const

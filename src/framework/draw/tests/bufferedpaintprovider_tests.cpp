@@ -44,12 +44,12 @@ TEST(BufferedPaintProviderTests, states_grow_one_per_run_of_setters)
     auto provider = std::make_shared<BufferedPaintProvider>();
     Painter painter(provider, "p");
 
-    painter.setPen(Pen(Color::kRed));
-    painter.setPen(Pen(Color::kWhite));
+    painter.setPen(Pen(Color::RED));
+    painter.setPen(Pen(Color::WHITE));
     painter.drawPath(square());
     painter.drawPath(square());
 
-    painter.setPen(Pen(Color::kRed, 3));
+    painter.setPen(Pen(Color::RED, 3));
     painter.drawPath(square());
     painter.endDraw();
 
@@ -60,7 +60,7 @@ TEST(BufferedPaintProviderTests, states_grow_one_per_run_of_setters)
     EXPECT_EQ(d.item.datas[1].state, 1);
     EXPECT_EQ(d.item.datas[1].paths.size(), 1u);
     ASSERT_EQ(d.states.size(), 2u);
-    EXPECT_EQ(d.states.at(0).pen.color(), Color::kWhite);
+    EXPECT_EQ(d.states.at(0).pen.color(), Color::WHITE);
     EXPECT_EQ(d.states.at(1).pen.width(), 3.0);
     EXPECT_EQ(d.item.datas[1].paths[0].pen.width(), 3.0);
 }
@@ -75,7 +75,7 @@ TEST(BufferedPaintProviderTests, objects_nest_as_child_items)
 
     painter.drawPath(square());
     painter.beginObject("page");
-    painter.setPen(Pen(Color::kRed));
+    painter.setPen(Pen(Color::RED));
     painter.drawPath(square());
     painter.endObject();
 
@@ -116,8 +116,8 @@ TEST(BufferedPaintProviderTests, draw_mode_follows_pen_and_brush)
         SCOPED_TRACE(c.label);
         auto provider = std::make_shared<BufferedPaintProvider>();
         Painter painter(provider, "p");
-        painter.setPen(Pen(Color::kBlack, 1, c.pen));
-        painter.setBrush(Brush(Color::kBlack, c.brush));
+        painter.setPen(Pen(Color::BLACK, 1, c.pen));
+        painter.setBrush(Brush(Color::BLACK, c.brush));
         painter.drawPath(square());
         EXPECT_EQ(provider->drawData()->item.datas.back().paths.back().mode, c.mode);
     }
@@ -127,13 +127,13 @@ TEST(BufferedPaintProviderTests, set_no_pen_keeps_colour_and_width)
 {
     auto provider = std::make_shared<BufferedPaintProvider>();
     provider->beginTarget("p");
-    Pen dashed(Color::kRed, 4, PenStyle::DashLine);
+    Pen dashed(Color::RED, 4, PenStyle::DashLine);
     dashed.setDashPattern({ 3, 3 });
     provider->setPen(dashed);
     provider->setNoPen();
     const Pen& pen = provider->pen();
     EXPECT_EQ(pen.style(), PenStyle::NoPen);
-    EXPECT_EQ(pen.color(), Color::kRed);
+    EXPECT_EQ(pen.color(), Color::RED);
     EXPECT_EQ(pen.width(), 4.0);
     EXPECT_TRUE(pen.storedDashPattern().empty());
 }
@@ -174,8 +174,8 @@ TEST(BufferedPaintProviderTests, use_after_clear_never_touches_a_missing_state)
     EXPECT_EQ(provider->pen(), Pen());
     EXPECT_EQ(provider->transform(), Transform());
     provider->drawPath(square());
-    provider->setPen(Pen(Color::kRed));
-    EXPECT_EQ(provider->pen().color(), Color::kRed);
+    provider->setPen(Pen(Color::RED));
+    EXPECT_EQ(provider->pen().color(), Color::RED);
 }
 
 TEST(BufferedPaintProviderTests, fonts_arrive_scaled_for_360_dpi)

@@ -54,10 +54,10 @@ TEST(DashPatternTests, pen_of_a_colour_alone_is_the_plain_pen_and_invalid_colour
     auto spy = std::make_shared<tests::SpyPaintProvider>();
     Painter painter(spy, "dash");
 
-    painter.setPen(Color::kRed);
-    EXPECT_EQ(spy->currentPen, Pen(Color::kRed, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
+    painter.setPen(Color::RED);
+    EXPECT_EQ(spy->currentPen, Pen(Color::RED, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
 
     painter.setPen(Color());
-    EXPECT_EQ(spy->currentPen.color(), Color::kBlack);
+    EXPECT_EQ(spy->currentPen.color(), Color::BLACK);
     EXPECT_TRUE(spy->currentPen.color().isValid());
 }

@@ -130,7 +130,7 @@ TEST(DrawDataTests, pen_font_and_path_details)
 {
     DrawDataPtr d = oneRecord([](DrawData::Data& data) {
         DrawPath p;
-        p.pen = Pen(Color::kRed, 2.5, PenStyle::DashLine);
+        p.pen = Pen(Color::RED, 2.5, PenStyle::DashLine);
         p.brush = Brush(Color::transparent, BrushStyle::NoBrush);
         data.paths.push_back(p); // an empty path
         DrawPath solid = pathAt(1, 2);
@@ -445,7 +445,7 @@ TEST(DrawDataPaintTests, overlay_colour_recolours_states_but_not_paths)
 {
     const DrawDataPtr d = oneRecord([](DrawData::Data& data) {
         DrawPath p = pathAt(0, 0);
-        p.pen = Pen(Color::kBlack, 1);
+        p.pen = Pen(Color::BLACK, 1);
         data.paths.push_back(p);
         DrawPolygon pol;
         pol.polygon = { PointF(0, 0), PointF(1, 1) };
@@ -465,12 +465,12 @@ TEST(DrawDataPaintTests, overlay_colour_recolours_states_but_not_paths)
         SCOPED_TRACE(overlay ? "red overlay" : "no overlay");
         auto spy = std::make_shared<tests::SpyPaintProvider>();
         Painter painter(spy, "p");
-        DrawDataPaint::paint(&painter, d, overlay ? Color::kRed : Color());
+        DrawDataPaint::paint(&painter, d, overlay ? Color::RED : Color());
         EXPECT_EQ(spy->count("drawPath"), 1u);
         EXPECT_EQ(spy->count("drawPolygon"), 1u);
         EXPECT_EQ(spy->count("drawText"), 1u);
         // The last record has no path: its text is drawn with the state's pen.
-        EXPECT_EQ(spy->currentPen.color(), overlay ? Color::kRed : Color::kBlack);
+        EXPECT_EQ(spy->currentPen.color(), overlay ? Color::RED : Color::BLACK);
     }
 }
 
@@ -513,8 +513,8 @@ TEST(DrawDataPaintTests, paints_into_an_image)
     const DrawDataPtr d = oneRecord([](DrawData::Data& data) {
         DrawPath p;
         p.path.addRect(RectF(2, 2, 6, 6));
-        p.pen = Pen(Color::kBlack, 1, PenStyle::NoPen);
-        p.brush = Brush(Color::kRed);
+        p.pen = Pen(Color::BLACK, 1, PenStyle::NoPen);
+        p.brush = Brush(Color::RED);
         data.paths.push_back(p);
     });
     QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);

@@ -122,7 +122,7 @@ TEST(PagedPaintRecorderTests, clipping_answers_follow_the_qt_painter)
                 for (const Step& step : c.steps) {
                     step(p);
                     answers.push_back(p.hasClipping());
-                    p.fillRect(RectF(double(answers.size()), 0, 1, 40), Brush(Color::kBlack));
+                    p.fillRect(RectF(double(answers.size()), 0, 1, 40), Brush(Color::BLACK));
                 }
             });
         };

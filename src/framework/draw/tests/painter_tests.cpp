@@ -146,7 +146,7 @@ TEST(PainterTests, shapes_become_paths)
 TEST(PainterTests, arc_is_stroked_never_filled)
 {
     auto spy = makeSpy();
-    spy->currentBrush = Brush(Color::kRed);
+    spy->currentBrush = Brush(Color::RED);
     Painter painter(spy, "p");
     painter.drawArc(RectF(0, 0, 100, 100), 0, 90 * 16);
 
@@ -158,13 +158,13 @@ TEST(PainterTests, arc_is_stroked_never_filled)
 
     const std::vector<std::string> tail(spy->calls.end() - 5, spy->calls.end());
     EXPECT_EQ(tail, (std::vector<std::string> { "setPen", "setBrush", "drawPath", "setPen", "setBrush" }));
-    EXPECT_EQ(spy->currentBrush, Brush(Color::kRed));
+    EXPECT_EQ(spy->currentBrush, Brush(Color::RED));
 }
 
 TEST(PainterTests, fills_and_strokes_put_the_pen_and_brush_back)
 {
-    const Pen pen(Color::kRed, 3);
-    const Brush brush(Color::kWhite, BrushStyle::BDiagPattern);
+    const Pen pen(Color::RED, 3);
+    const Brush brush(Color::WHITE, BrushStyle::BDiagPattern);
 
     PainterPath path;
     path.addRect(RectF(0, 0, 5, 5));
@@ -174,9 +174,9 @@ TEST(PainterTests, fills_and_strokes_put_the_pen_and_brush_back)
         const char* label;
     };
     const Case cases[] = {
-        { [&](Painter& p) { p.fillRect(RectF(0, 0, 5, 5), Brush(Color::kBlack)); }, "fillRect" },
-        { [&](Painter& p) { p.fillPath(path, Brush(Color::kBlack)); }, "fillPath" },
-        { [&](Painter& p) { p.strokePath(path, Pen(Color::kBlack, 7)); }, "strokePath" },
+        { [&](Painter& p) { p.fillRect(RectF(0, 0, 5, 5), Brush(Color::BLACK)); }, "fillRect" },
+        { [&](Painter& p) { p.fillPath(path, Brush(Color::BLACK)); }, "fillPath" },
+        { [&](Painter& p) { p.strokePath(path, Pen(Color::BLACK, 7)); }, "strokePath" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -277,10 +277,10 @@ TEST(PainterTests, extended_provider_mirrors_drawing_but_not_clipping)
     Painter::extended = mirror;
     {
         Painter painter(spy, "p");
-        painter.setPen(Pen(Color::kRed));
+        painter.setPen(Pen(Color::RED));
         painter.drawLine(LineF(0, 0, 1, 1));
         painter.setClipRect(RectF(0, 0, 1, 1));
-        painter.fillRect(RectF(0, 0, 1, 1), Brush(Color::kBlack));
+        painter.fillRect(RectF(0, 0, 1, 1), Brush(Color::BLACK));
     }
     Painter::extended.reset();
 
@@ -290,5 +290,5 @@ TEST(PainterTests, extended_provider_mirrors_drawing_but_not_clipping)
     spyCalls.erase(std::remove(spyCalls.begin(), spyCalls.end(), "setClipRect"), spyCalls.end());
     EXPECT_EQ(mirror->calls, spyCalls);
     // The mirror got the provider's saved pen back, not its own.
-    EXPECT_EQ(mirror->currentPen.color(), Color::kRed);
+    EXPECT_EQ(mirror->currentPen.color(), Color::RED);
 }

@@ -32,7 +32,7 @@ TEST(PenTests, dash_pattern_defaults_are_stored_and_dropped_with_the_style)
         EXPECT_EQ(pen.dashPattern(), c.pattern);
     }
 
-    Pen pen(Color::kBlack, 1, PenStyle::DashLine);
+    Pen pen(Color::BLACK, 1, PenStyle::DashLine);
     EXPECT_EQ(pen.dashPattern(), (std::vector<double> { 4, 2 }));
     EXPECT_EQ(pen.storedDashPattern(), (std::vector<double> { 4, 2 }));
     pen.setStyle(PenStyle::DotLine);
@@ -60,7 +60,7 @@ TEST(PenTests, set_dash_pattern)
 
 TEST(PenTests, qt_conversion)
 {
-    Pen dashed(Color::kRed, 2.5, PenStyle::DashLine, PenCapStyle::RoundCap, PenJoinStyle::MiterJoin);
+    Pen dashed(Color::RED, 2.5, PenStyle::DashLine, PenCapStyle::RoundCap, PenJoinStyle::MiterJoin);
     const QPen q = Pen::toQPen(dashed);
     EXPECT_EQ(q.style(), Qt::DashLine);
     EXPECT_EQ(q.capStyle(), Qt::RoundCap);
@@ -75,7 +75,7 @@ TEST(PenTests, qt_conversion)
     EXPECT_EQ(qc.dashPattern(), (QList<qreal> { 3, 1, 1, 1 }));
 
     const Pen back = Pen::fromQPen(q);
-    EXPECT_EQ(back.color(), Color::kRed);
+    EXPECT_EQ(back.color(), Color::RED);
     EXPECT_EQ(back.width(), 2.5);
     EXPECT_EQ(back.style(), PenStyle::DashLine);
     EXPECT_EQ(back.capStyle(), PenCapStyle::RoundCap);

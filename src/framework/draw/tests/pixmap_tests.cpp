@@ -108,7 +108,7 @@ TEST(PixmapTests, create_from_png_or_jpeg_bytes_keeps_them)
 TEST(PixmapTests, create_filled_and_scale)
 {
     QImageProvider provider;
-    const std::shared_ptr<Pixmap> red = provider.createPixmap(2, 3, 3780, Color::kRed);
+    const std::shared_ptr<Pixmap> red = provider.createPixmap(2, 3, 3780, Color::RED);
     EXPECT_EQ(red->width(), 2);
     EXPECT_EQ(red->height(), 3);
     const QImage image = Pixmap::toQImage(*red);
@@ -118,7 +118,7 @@ TEST(PixmapTests, create_filled_and_scale)
         }
     }
 
-    const Pixmap scaled = provider.scaled(*provider.createPixmap(10, 10, 3780, Color::kRed), SizeX<int>(20, 5));
+    const Pixmap scaled = provider.scaled(*provider.createPixmap(10, 10, 3780, Color::RED), SizeX<int>(20, 5));
     EXPECT_EQ(scaled.width(), 20);
     EXPECT_EQ(scaled.height(), 5);
 }
@@ -126,13 +126,13 @@ TEST(PixmapTests, create_filled_and_scale)
 TEST(PixmapTests, painting_into_a_pixmap_writes_back_at_the_end)
 {
     QImageProvider provider;
-    std::shared_ptr<Pixmap> px = provider.createPixmap(10, 10, 3780, Color::kWhite);
+    std::shared_ptr<Pixmap> px = provider.createPixmap(10, 10, 3780, Color::WHITE);
     const int32_t whiteKey = px->key();
 
     IPaintProviderPtr pp = provider.painterForImage(px);
     {
         Painter painter(pp, "image");
-        painter.fillRect(RectF(0, 0, 5, 5), Brush(Color::kRed));
+        painter.fillRect(RectF(0, 0, 5, 5), Brush(Color::RED));
         // Nothing changes before the end.
         EXPECT_EQ(px->key(), whiteKey);
         EXPECT_TRUE(painter.endDraw());
@@ -150,7 +150,7 @@ TEST(PixmapTests, painting_into_a_pixmap_writes_back_at_the_end)
 TEST(PixmapTests, save_as_png)
 {
     QImageProvider provider;
-    std::shared_ptr<Pixmap> px = provider.createPixmap(4, 4, 3780, Color::kRed);
+    std::shared_ptr<Pixmap> px = provider.createPixmap(4, 4, 3780, Color::RED);
     io::Buffer buffer;
     buffer.open(io::IODevice::WriteOnly);
     provider.saveAsPng(px, &buffer);

@@ -53,7 +53,7 @@ TEST(QPainterProviderTests, state_is_read_from_an_active_painter)
     qp.translate(5, 6);
 
     QPainterProvider provider(&qp, false);
-    EXPECT_EQ(provider.pen().color(), Color::kRed);
+    EXPECT_EQ(provider.pen().color(), Color::RED);
     EXPECT_EQ(provider.pen().width(), 3.0);
     EXPECT_EQ(provider.brush().style(), BrushStyle::Dense3Pattern);
     EXPECT_EQ(provider.transform().dx(), 5.0);
@@ -120,8 +120,8 @@ TEST(QPainterProviderTests, polygon_modes)
         {
             QPainter qp(&image);
             QPainterProvider provider(&qp, false);
-            provider.setPen(Pen(Color::kBlack, 1));
-            provider.setBrush(Brush(Color::kRed));
+            provider.setPen(Pen(Color::BLACK, 1));
+            provider.setBrush(Brush(Color::RED));
             provider.drawPolygon(pts, 4, static_cast<PolygonMode>(c.mode));
         }
         EXPECT_EQ(image.pixelColor(20, 20) == QColor(Qt::red), c.centreFilled);
@@ -152,7 +152,7 @@ TEST(QPainterProviderTests, dash_pattern_reaches_qt)
     QPainter qp(&image);
     QPainterProvider provider(&qp, false);
 
-    provider.setPen(Pen(Color::kBlack, 1, PenStyle::DashLine));
+    provider.setPen(Pen(Color::BLACK, 1, PenStyle::DashLine));
     EXPECT_EQ(qp.pen().style(), Qt::DashLine);
 
     Pen custom;
@@ -168,12 +168,12 @@ TEST(QPainterProviderTests, restore_reads_the_saved_state_back)
     QPainter qp(&image);
     QPainterProvider provider(&qp, false);
 
-    provider.setPen(Pen(Color::kRed, 2));
+    provider.setPen(Pen(Color::RED, 2));
     provider.save();
-    provider.setPen(Pen(Color::kWhite, 5));
+    provider.setPen(Pen(Color::WHITE, 5));
     provider.setTransform(Transform(2, 0, 0, 2, 0, 0));
     provider.restore();
-    EXPECT_EQ(provider.pen().color(), Color::kRed);
+    EXPECT_EQ(provider.pen().color(), Color::RED);
     EXPECT_EQ(provider.pen().width(), 2.0);
     EXPECT_EQ(provider.transform(), Transform());
 }
@@ -225,7 +225,7 @@ TEST(QPainterProviderTests, glyph_run_text_stands_where_plain_text_stands)
                 QPainterProvider provider(&qp, false);
                 provider.setTransform(Transform(c.scale, 0, 0, c.scale, 5, 3));
                 provider.setFont(font);
-                provider.setPen(Pen(Color::kBlack));
+                provider.setPen(Pen(Color::BLACK));
                 if (glyphRuns) {
                     provider.drawTextWorkaround(font, PointF(10, 40), c.text);
                 } else {

@@ -39,10 +39,10 @@ inline void drawTestPage(Painter& painter)
     PainterPath staffLine;
     staffLine.moveTo(PointF(600, 1200));
     staffLine.lineTo(PointF(8000, 1200));
-    painter.setPen(Pen(Color::kBlack, 10));
+    painter.setPen(Pen(Color::BLACK, 10));
     painter.drawPath(staffLine);
     painter.drawEllipse(RectF(1000, 2000, 400, 300));
-    painter.fillRect(RectF(2000, 2000, 300, 300), Brush(Color::kBlack));
+    painter.fillRect(RectF(2000, 2000, 300, 300), Brush(Color::BLACK));
     painter.drawLine(LineF(8000, 1000, 8000, 1400));
 
     painter.save();

@@ -23,7 +23,7 @@ public:
     bool operator!=(const Brush& o) const { return !operator==(o); }
 
 private:
-    Color m_color = Color::kBlack;
+    Color m_color = Color::BLACK;
     BrushStyle m_style = BrushStyle::SolidPattern;
 };
 }

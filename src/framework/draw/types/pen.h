@@ -55,7 +55,7 @@ public:
     static QPen toQPen(const Pen& pen);
 
 private:
-    Color m_color = Color::kBlack;
+    Color m_color = Color::BLACK;
     double m_width = 1.0;
     PenStyle m_style = PenStyle::SolidLine;
     PenCapStyle m_capStyle = PenCapStyle::SquareCap;

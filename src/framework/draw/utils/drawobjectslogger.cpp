@@ -12,7 +12,7 @@ static const std::string& drawObjTag()
 
 #define LOG_DRAW_OBJ() \
     IF_LOGLEVEL(ivra::logger::Level::Debug) \
-    ivra::logger::LogInput(ivra::logger::Logger::kDebg, drawObjTag(), ivra::logger::Color::None).stream()
+    ivra::logger::LogInput(ivra::logger::Logger::DEBG, drawObjTag(), ivra::logger::Color::None).stream()
 
 void DrawObjectsLogger::beginObject(const std::string& name)
 {

@@ -23,7 +23,7 @@ struct DeferredCall : public ICallable {
 }
 
 Async::QueueData::QueueData(const std::thread::id& sendTh, const std::thread::id& targetTh)
-    : m_sendTh(sendTh), m_targetTh(targetTh), m_queue(conf::kQueueCapacity)
+    : m_sendTh(sendTh), m_targetTh(targetTh), m_queue(conf::QUEUE_CAPACITY)
 {
 }
 

@@ -12,9 +12,9 @@ enum class SendMode {
 
 struct ChannelOpt {
     std::string name;                        // diagnostics only
-    size_t maxThreads = conf::kMaxThreadsPerChannel;
-    size_t queueCapacity = conf::kQueueCapacity;
-    bool doWaitPendingsOnSend = conf::kDoWaitPendingsOnSend;
-    bool doWarnOnPendingsSendTimeout = conf::kDoWarnOnPendingssendTimeout;
+    size_t maxThreads = conf::MAX_THREADS_PER_CHANNEL;
+    size_t queueCapacity = conf::QUEUE_CAPACITY;
+    bool doWaitPendingsOnSend = conf::DO_WAIT_PENDINGS_ON_SEND;
+    bool doWarnOnPendingsSendTimeout = conf::DO_WARN_ON_PENDINGSSEND_TIMEOUT;
 };
 }

@@ -10,7 +10,7 @@ using namespace orva;
 using namespace orva::io;
 
 namespace {
-constexpr size_t UNKNOWN = std::string::npos;
+constexpr size_t kUnknown = std::string::npos;
 }
 
 File::File(const path_t& filePath)
@@ -87,7 +87,7 @@ bool File::setPermissionsAllowedForAll(const path_t& filePath)
 
 bool File::doOpen(OpenMode m)
 {
-    m_synced = UNKNOWN;
+    m_synced = kUnknown;
 
     IFileSystem* s = fs();
     if (!s) {
@@ -162,7 +162,7 @@ size_t File::writeData(const uint8_t* data, size_t len)
     const size_t at = pos();
     std::memcpy(m_data.data() + at, data, len);
 
-    const bool pureAppend = m_synced != UNKNOWN && at == m_synced && at + len == m_data.size();
+    const bool pureAppend = m_synced != kUnknown && at == m_synced && at + len == m_data.size();
     if (pureAppend && appendToFile(data, len)) {
         m_synced += len;
         return len;
@@ -170,7 +170,7 @@ size_t File::writeData(const uint8_t* data, size_t len)
 
     Ret ret = s->writeFile(m_filePath, m_data);
     if (!ret.success()) {
-        m_synced = UNKNOWN;
+        m_synced = kUnknown;
         setError(ret.code(), ret.text());
         return 0;
     }

@@ -44,7 +44,7 @@ void FileLogDest::write(const LogMsg& logMsg)
     if (m_size + line.size() + 1 > m_maxFileSize) {
         m_full = true;
         LogMsg notice = logMsg;
-        notice.type = Logger::kWarn;
+        notice.type = Logger::WARN;
         notice.tag = "FileLogDest";
         notice.message = "the log file reached its bound of " + std::to_string(m_maxFileSize)
                          + " bytes: later lines of this run are not written";

@@ -11,10 +11,10 @@
 
 using namespace ivra::logger;
 
-const Type Logger::kErrr = "ERROR";
-const Type Logger::kWarn = "WARN";
-const Type Logger::kInfo = "INFO";
-const Type Logger::kDebg = "DEBUG";
+const Type Logger::ERRR = "ERROR";
+const Type Logger::WARN = "WARN";
+const Type Logger::INFO = "INFO";
+const Type Logger::DEBG = "DEBUG";
 
 namespace {
 // Statements run from other objects' destructors at exit may come after the
@@ -41,7 +41,7 @@ void Logger::setupDefault()
     clearDests();
     addDest(new ConsoleLogDest(LogLayout("${time} | ${type|5} | ${thread|15} | ${tag|15} | ${message}")));
     setLevel(Level::Normal);
-    setTypes({ kErrr, kWarn, kInfo, kDebg });
+    setTypes({ ERRR, WARN, INFO, DEBG });
     setIsCatchQtMsg(true);
 }
 
@@ -141,23 +141,23 @@ void Logger::logMsgHandler(QtMsgType type, const QMessageLogContext& context, co
 {
     Logger* logger = Logger::instance();
 
-    Type msgType = kInfo;
+    Type msgType = INFO;
     Color color = Color::Green;
     switch (type) {
     case QtDebugMsg:
         if (logger->level() < Level::Debug) {
             return;
         }
-        msgType = kDebg;
+        msgType = DEBG;
         color = Color::None;
         break;
     case QtWarningMsg:
-        msgType = kWarn;
+        msgType = WARN;
         color = Color::Yellow;
         break;
     case QtCriticalMsg:
     case QtFatalMsg:
-        msgType = kErrr;
+        msgType = ERRR;
         color = Color::Red;
         break;
     default:

@@ -18,10 +18,10 @@ class LogDest;
 class Logger
 {
 public:
-    static const Type kErrr;
-    static const Type kWarn;
-    static const Type kInfo;
-    static const Type kDebg;
+    static const Type ERRR;
+    static const Type WARN;
+    static const Type INFO;
+    static const Type DEBG;
 
     // Built on first use (thread-safe), with the default set-up; destroyed at exit.
     static Logger* instance()

@@ -11,7 +11,7 @@
 namespace ivra::modularity {
 namespace conf {
 // An injector that finds nothing in its own context asks the global container.
-inline constexpr bool kFallbackToGlobal = true;
+inline constexpr bool FALLBACK_TO_GLOBAL = true;
 }
 
 // Resolves its service on first use and keeps it; an empty result is looked up again
@@ -43,7 +43,7 @@ protected:
         const ContextPtr& ctx = m_ctx ? m_ctx : (m_owner ? m_owner->iocContext() : globalCtx);
         const InterfaceInfo& info = I::modularity_interfaceInfo();
         auto p = ioc(ctx)->doResolvePtrByInfo(std::string_view(), info, std::string_view());
-        if (!p && conf::kFallbackToGlobal) {
+        if (!p && conf::FALLBACK_TO_GLOBAL) {
             p = globalIoc()->doResolvePtrByInfo(std::string_view(), info, std::string_view());
         }
         m_service = std::static_pointer_cast<I>(p);

@@ -466,10 +466,10 @@ const String& orva::mpe::soundIdToString(SoundId id)
 
 const String& orva::mpe::soundCategoryToString(SoundCategory category)
 {
-    static const String kUndefinedSubcategoryStr = String::fromAscii("undefined");
+    static const String UNDEFINED_SUBCATEGORY_STR = String::fromAscii("undefined");
     const auto& table = mpeCategoryStrings();
     auto it = table.find(category);
-    return it != table.end() ? it->second : kUndefinedSubcategoryStr;
+    return it != table.end() ? it->second : UNDEFINED_SUBCATEGORY_STR;
 }
 
 const String& orva::mpe::soundSubCategoryToString(const SoundSubCategory& subCategory)

@@ -226,7 +226,7 @@ TEST(AsyncQueuePoolTests, port_registration_that_gives_up_is_logged)
 
     ivra::logger::testing::LoggerSandbox log;
     std::vector<std::thread> holders;
-    for (size_t i = 0; i <= conf::kMaxThreads; ++i) {
+    for (size_t i = 0; i <= conf::MAX_THREADS; ++i) {
         holders.emplace_back([&]() {
             auto port = std::make_shared<QueuePool::Port>(1);
             const bool ok = pool->regPort(std::this_thread::get_id(), port);

@@ -14,10 +14,10 @@ TEST(ColorTests, default_and_constants)
     const Color c;
     EXPECT_FALSE(c.isValid());
     EXPECT_EQ(c.rgba(), 0xFF000000u);
-    EXPECT_NE(c, Color::kBlack); // same packed value, different flag
-    EXPECT_FALSE(c < Color::kBlack);
-    EXPECT_FALSE(Color::kBlack < c);
-    EXPECT_TRUE(Color::kBlack.isValid());
+    EXPECT_NE(c, Color::BLACK); // same packed value, different flag
+    EXPECT_FALSE(c < Color::BLACK);
+    EXPECT_FALSE(Color::BLACK < c);
+    EXPECT_TRUE(Color::BLACK.isValid());
     EXPECT_EQ(Color::transparent.rgba(), 0x00FFFFFFu);
     EXPECT_EQ(Color::transparent.toString(), "#FFFFFF00");
 }
@@ -50,7 +50,7 @@ TEST(ColorTests, reading_text)
         EXPECT_EQ(Color::fromString(String::fromUtf8(c.text)), color);
     }
 
-    Color kept = Color::kRed;
+    Color kept = Color::RED;
     kept.setNamedColor("#GG0000");
     EXPECT_FALSE(kept.isValid());
     EXPECT_EQ(kept.rgba(), 0xFFFF0000u); // packed value kept
@@ -65,7 +65,7 @@ TEST(ColorTests, translucent_colour_survives_a_round_trip_through_text)
     EXPECT_EQ(c.toString(), "#FF000080");
     EXPECT_EQ(Color::fromString(c.toString()), c);
 
-    Color clear = Color::kWhite;
+    Color clear = Color::WHITE;
     clear.setAlpha(0);
     EXPECT_EQ(Color::fromString(clear.toString()), clear);
     EXPECT_EQ(Color::fromString(Color::transparent.toString()), Color::transparent);
@@ -73,7 +73,7 @@ TEST(ColorTests, translucent_colour_survives_a_round_trip_through_text)
 
 TEST(ColorTests, channel_setters)
 {
-    Color c = Color::kBlack;
+    Color c = Color::BLACK;
     c.setRed(200);
     c.setGreen(100);
     c.setBlue(50);
@@ -113,7 +113,7 @@ TEST(ColorTests, tint_and_inversion)
         { Color(10, 20, 30), 1.0, true, 0xFFFFFFFFu, "one gives white" },
         { Color(0, 100, 255, 7), 0.5, true, 0x077FB1FFu, "half way, alpha kept" },
         { Color(10, 20, 30), 2.0, false, 0xFF0A141Eu, "beyond white" },
-        { Color::kWhite, 2.0, true, 0xFFFFFFFFu, "white stays white" },
+        { Color::WHITE, 2.0, true, 0xFFFFFFFFu, "white stays white" },
         { Color(100, 200, 200), -1.0, false, 0xFF64C8C8u, "below zero" },
         { Color(10, 20, 30), std::numeric_limits<double>::quiet_NaN(), false, 0xFF0A141Eu, "NaN" },
     };
@@ -126,8 +126,8 @@ TEST(ColorTests, tint_and_inversion)
     }
 
     EXPECT_EQ(Color(10, 20, 30).inverted(), Color(225, 235, 245));
-    EXPECT_EQ(Color::kBlack.inverted(), Color::kWhite);
-    EXPECT_EQ(Color::kRed.inverted(), Color::kRed);
+    EXPECT_EQ(Color::BLACK.inverted(), Color::WHITE);
+    EXPECT_EQ(Color::RED.inverted(), Color::RED);
     EXPECT_EQ(Color(1, 2, 3, 4).inverted().alpha(), 4);
     EXPECT_TRUE(Color().inverted().isValid());
 }

@@ -92,13 +92,13 @@ TEST(LogLayoutTests, parse_pattern_finds_index_width_and_preceding_text)
         const char* before;
         const char* label;
     };
-    constexpr size_t NONE = std::string::npos;
+    constexpr size_t kNone = std::string::npos;
     const Case cases[] = {
         { "${time} | ${type|5}", "${time}", 0, 0, "", "first placeholder" },
         { "${time} | ${type|5}", "${type}", 10, 5, " | ", "width and text since the previous one" },
         { "[${time}] ${message}", "${time}", 1, 0, "[", "text from the format's start" },
         { "[${time}] ${message}", "${message}", 10, 0, "] ", "text after the previous closing brace" },
-        { "${time}", "${tag}", NONE, 0, "", "placeholder not in the format" },
+        { "${time}", "${tag}", kNone, 0, "", "placeholder not in the format" },
         { "${tag|15}", "${tag}", 0, 15, "", "two-digit width" },
     };
 
@@ -107,7 +107,7 @@ TEST(LogLayoutTests, parse_pattern_finds_index_width_and_preceding_text)
         LogLayout::PatternData p = LogLayout::parsePattern(c.format, c.pattern);
         EXPECT_EQ(p.pattern, c.pattern);
         EXPECT_EQ(p.index, c.index);
-        if (c.index != NONE) {
+        if (c.index != kNone) {
             EXPECT_EQ(p.minWidth, c.minWidth);
             EXPECT_EQ(p.beforeStr, c.before);
         }
@@ -125,19 +125,19 @@ TEST(LogLayoutTests, output_builds_the_line)
         const char* label;
     };
     const Case cases[] = {
-        { "${time} | ${type|5} | ${thread|15} | ${tag|15} | ${message}", Logger::kInfo, "GlobalModule::onPreInit",
+        { "${time} | ${type|5} | ${thread|15} | ${tag|15} | ${message}", Logger::INFO, "GlobalModule::onPreInit",
           "log path: /tmp/logs", "09:05:03.042 | INFO  | main_thread     | GlobalModule::onPreInit | log path: /tmp/logs",
           "console format; a longer tag is never cut" },
-        { "${datetime} | ${type|5} | ${thread|15} | ${tag|15} | ${message}", Logger::kErrr, "A::b", "x",
+        { "${datetime} | ${type|5} | ${thread|15} | ${tag|15} | ${message}", Logger::ERRR, "A::b", "x",
           "2025-03-07T09:05:03.042 | ERROR | main_thread     | A::b            | x", "file format" },
-        { "${type|5}", Logger::kWarn, "", "", "WARN ", "WARN padded by one" },
-        { "${type|5}", Logger::kDebg, "", "", "DEBUG", "DEBUG already five wide" },
-        { "[${time}] ${message}", Logger::kInfo, "", "hi", "[09:05:03.042] hi", "bracketed time" },
-        { "${message} end", Logger::kInfo, "", "hi", "hi", "text after the last placeholder is not written" },
-        { "${time} ${time}", Logger::kInfo, "", "", "09:05:03.042", "a placeholder counts once" },
-        { "${message}", Logger::kInfo, "", "two\nlines", "two\nlines", "message alone" },
-        { "no placeholders", Logger::kInfo, "", "hi", "", "no placeholders give an empty line" },
-        { "${message} ${type}", Logger::kInfo, "", "m", "m INFO", "placeholders in format order" },
+        { "${type|5}", Logger::WARN, "", "", "WARN ", "WARN padded by one" },
+        { "${type|5}", Logger::DEBG, "", "", "DEBUG", "DEBUG already five wide" },
+        { "[${time}] ${message}", Logger::INFO, "", "hi", "[09:05:03.042] hi", "bracketed time" },
+        { "${message} end", Logger::INFO, "", "hi", "hi", "text after the last placeholder is not written" },
+        { "${time} ${time}", Logger::INFO, "", "", "09:05:03.042", "a placeholder counts once" },
+        { "${message}", Logger::INFO, "", "two\nlines", "two\nlines", "message alone" },
+        { "no placeholders", Logger::INFO, "", "hi", "", "no placeholders give an empty line" },
+        { "${message} ${type}", Logger::INFO, "", "m", "m INFO", "placeholders in format order" },
     };
 
     for (const Case& c : cases) {
@@ -163,10 +163,10 @@ TEST(LogLayoutTests, date_and_time_texts)
 TEST(LogLayoutTests, thread_text_names_the_layouts_thread_and_shows_others_as_handles)
 {
     LogLayout layout("${thread|15}|");
-    EXPECT_EQ(layout.output(makeMsg(Logger::kInfo, "", "")), "main_thread    ");
+    EXPECT_EQ(layout.output(makeMsg(Logger::INFO, "", "")), "main_thread    ");
 
     std::string other;
-    std::thread th([&]() { other = layout.output(makeMsg(Logger::kInfo, "", "")); });
+    std::thread th([&]() { other = layout.output(makeMsg(Logger::INFO, "", "")); });
     th.join();
     ASSERT_GE(other.size(), 15u);
     EXPECT_EQ(other.substr(0, 2), "0x");
@@ -193,7 +193,7 @@ TEST(LogLayoutTests, thread_name_provider_names_every_thread)
     };
     LogLayout layout("${thread}");
     layout.setThreadNameProvider(std::make_shared<Names>());
-    EXPECT_EQ(layout.output(makeMsg(Logger::kInfo, "", "")), "named");
+    EXPECT_EQ(layout.output(makeMsg(Logger::INFO, "", "")), "named");
 }
 
 TEST(LogLayoutTests, console_line_is_coloured_and_reset)
@@ -221,7 +221,7 @@ TEST(LogLayoutTests, console_line_is_coloured_and_reset)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         StreamCapture out(std::cout);
-        dest.write(makeMsg(Logger::kInfo, "", "text", c.color));
+        dest.write(makeMsg(Logger::INFO, "", "text", c.color));
         EXPECT_EQ(out.text(), std::string(c.prefix) + "text\033[0m\n");
     }
 }
@@ -239,12 +239,12 @@ TEST(LogLayoutTests, file_destination_appends_and_flushes_each_line)
     {
         FileLogDest dest(path, LogLayout("${message}"));
         EXPECT_EQ(dest.name(), "FileLogDest");
-        dest.write(makeMsg(Logger::kInfo, "", "first"));
+        dest.write(makeMsg(Logger::INFO, "", "first"));
 
         // On disk before the destination closes.
         EXPECT_EQ(readFile(path), "old line\nfirst\n");
 
-        dest.write(makeMsg(Logger::kInfo, "", "second"));
+        dest.write(makeMsg(Logger::INFO, "", "second"));
     }
 
     EXPECT_EQ(readFile(path), "old line\nfirst\nsecond\n");
@@ -280,7 +280,7 @@ TEST(LogLayoutTests, file_destination_stops_at_its_bound_and_says_so_once)
         {
             FileLogDest dest(path, LogLayout("${type}|${message}"), 40);
             for (int i = 1; i <= 100; ++i) {
-                dest.write(makeMsg(Logger::kInfo, "", "line " + std::to_string(i)));
+                dest.write(makeMsg(Logger::INFO, "", "line " + std::to_string(i)));
             }
         }
         EXPECT_EQ(readFile(path), c.after);
@@ -294,8 +294,8 @@ TEST(LogLayoutTests, file_destination_in_missing_folder_reports_once_and_writes_
     StreamCapture err(std::clog);
     {
         FileLogDest dest(path, LogLayout("${message}"));
-        dest.write(makeMsg(Logger::kInfo, "", "lost"));
-        dest.write(makeMsg(Logger::kInfo, "", "lost"));
+        dest.write(makeMsg(Logger::INFO, "", "lost"));
+        dest.write(makeMsg(Logger::INFO, "", "lost"));
     }
     EXPECT_EQ(err.text(), "failed open log file: " + path + "\n");
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -305,8 +305,8 @@ TEST(LogLayoutTests, memory_destination_keeps_every_line)
 {
     MemLogDest dest(LogLayout("${type}: ${message}"));
     EXPECT_EQ(dest.name(), "MemLogDest");
-    dest.write(makeMsg(Logger::kInfo, "", "one"));
-    dest.write(makeMsg(Logger::kErrr, "", "two"));
+    dest.write(makeMsg(Logger::INFO, "", "one"));
+    dest.write(makeMsg(Logger::ERRR, "", "two"));
     EXPECT_EQ(dest.content(), "INFO: one\nERROR: two\n");
     EXPECT_EQ(dest.layout().format(), "${type}: ${message}");
 }

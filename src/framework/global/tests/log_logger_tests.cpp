@@ -30,8 +30,8 @@ TEST(LogLoggerTests, write_filters_by_level_and_enabled_types)
         { Level::Debug, "CUSTOM", false, false, "debug drops a type that is not enabled" },
         { Level::Off, "CUSTOM", false, false, "off drops a type that is not enabled" },
         { Level::Debug, "CUSTOM", true, true, "debug passes a type once enabled" },
-        { Level::Off, Logger::kErrr, false, true, "off still passes ERROR to the destinations" },
-        { Level::Off, Logger::kDebg, false, true, "off passes DEBUG given to write directly" },
+        { Level::Off, Logger::ERRR, false, true, "off still passes ERROR to the destinations" },
+        { Level::Off, Logger::DEBG, false, true, "off passes DEBUG given to write directly" },
     };
 
     for (const Case& c : cases) {
@@ -108,11 +108,11 @@ TEST(LogLoggerTests, destination_added_twice_writes_twice_and_is_given_back_whol
 
     logger->addDest(&dest);
     logger->addDest(&dest);
-    logger->write(LogMsg(Logger::kInfo, "t", Color::None, "x"));
+    logger->write(LogMsg(Logger::INFO, "t", Color::None, "x"));
     EXPECT_EQ(dest.writes, 2);
 
     logger->removeDest(&dest);
-    logger->write(LogMsg(Logger::kInfo, "t", Color::None, "y"));
+    logger->write(LogMsg(Logger::INFO, "t", Color::None, "y"));
     EXPECT_EQ(dest.writes, 2);
     EXPECT_EQ(deleted, 0);
     EXPECT_EQ(logger->dests(), (std::vector<LogDest*> { &sandbox.recorder }));
@@ -222,12 +222,12 @@ TEST(LogLoggerTests, log_input_writes_once_when_it_ends)
 {
     LoggerSandbox sandbox;
     {
-        LogInput in(Logger::kInfo, "A::b", Color::Green);
+        LogInput in(Logger::INFO, "A::b", Color::Green);
         in.stream() << "x" << 1;
         EXPECT_TRUE(sandbox.recorder.msgs.empty());
     }
     {
-        LogInput in(Logger::kInfo, "A::b", Color::Green);
+        LogInput in(Logger::INFO, "A::b", Color::Green);
     }
 
     ASSERT_EQ(sandbox.recorder.msgs.size(), 2u);
@@ -241,7 +241,7 @@ TEST(LogLoggerTests, printf_text_longer_than_the_buffer_is_cut_without_overflow)
     LoggerSandbox sandbox;
     const std::string longText(5000, 'z');
     {
-        LogInput in(Logger::kInfo, "A::b", Color::None);
+        LogInput in(Logger::INFO, "A::b", Color::None);
         in.stream("%s", longText.c_str()) << "+tail";
     }
     ASSERT_EQ(sandbox.recorder.msgs.size(), 1u);
@@ -250,14 +250,14 @@ TEST(LogLoggerTests, printf_text_longer_than_the_buffer_is_cut_without_overflow)
 
 TEST(LogLoggerTests, message_keeps_the_time_and_thread_of_its_start)
 {
-    LogMsg here(Logger::kInfo, "t", Color::None);
+    LogMsg here(Logger::INFO, "t", Color::None);
     EXPECT_EQ(here.thread, std::this_thread::get_id());
 
     std::thread::id otherId;
     LogMsg other;
     std::thread th([&]() {
         otherId = std::this_thread::get_id();
-        other = LogMsg(Logger::kInfo, "t", Color::None);
+        other = LogMsg(Logger::INFO, "t", Color::None);
     });
     th.join();
     EXPECT_EQ(other.thread, otherId);
@@ -280,7 +280,7 @@ TEST(LogLoggerTests, lines_of_many_threads_never_interleave)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t]() {
             for (int i = 0; i < 200; ++i) {
-                LogInput(Logger::kInfo, "T::run", Color::None).stream() << std::string(40, char('a' + t));
+                LogInput(Logger::INFO, "T::run", Color::None).stream() << std::string(40, char('a' + t));
             }
         });
     }

@@ -209,7 +209,7 @@ TEST(LogMacrosTests, log_stream_has_no_level_gate)
 {
     LoggerSandbox sandbox;
     Logger::instance()->setLevel(Level::Off);
-    LOG_STREAM(Logger::kErrr, "Profiler", Color::Magenta) << "report";
+    LOG_STREAM(Logger::ERRR, "Profiler", Color::Magenta) << "report";
     ASSERT_EQ(sandbox.recorder.msgs.size(), 1u);
     EXPECT_EQ(sandbox.recorder.lines.front(), "ERROR|Profiler|report");
     EXPECT_EQ(sandbox.recorder.msgs.front().color, Color::Magenta);

@@ -18,7 +18,7 @@ std::string loggedError(const LoggerSandbox& log)
         return std::string();
     }
     EXPECT_EQ(log.recorder.msgs.size(), 1u);
-    EXPECT_EQ(log.recorder.msgs[0].type, ivra::logger::Logger::kErrr);
+    EXPECT_EQ(log.recorder.msgs[0].type, ivra::logger::Logger::ERRR);
     return log.recorder.msgs[0].message;
 }
 }

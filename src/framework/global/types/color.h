@@ -14,9 +14,9 @@ class String;
 class Color
 {
 public:
-    static const Color kBlack;
-    static const Color kWhite;
-    static const Color kRed;
+    static const Color BLACK;
+    static const Color WHITE;
+    static const Color RED;
     static const Color transparent;
 
     // Opaque black, not valid.
@@ -80,8 +80,8 @@ private:
     bool m_isValid = false;
 };
 
-inline constexpr Color Color::kBlack { 0xFF000000u, true };
-inline constexpr Color Color::kWhite { 0xFFFFFFFFu, true };
-inline constexpr Color Color::kRed { 0xFFFF0000u, true };
+inline constexpr Color Color::BLACK { 0xFF000000u, true };
+inline constexpr Color Color::WHITE { 0xFFFFFFFFu, true };
+inline constexpr Color Color::RED { 0xFFFF0000u, true };
 inline constexpr Color Color::transparent { 0x00FFFFFFu, true };
 }

@@ -133,7 +133,7 @@ orva::Ret SvgWriter::write(notation::INotationPtr notation, orva::io::IODevice& 
     auto bg = options.find(OptionKey::TRANSPARENT_BACKGROUND);
     const bool transparent = bg != options.end() ? bg->second.toBool() : (conf && conf->exportSvgWithTransparentBackground());
     if (!transparent) {
-        painter.fillRect(pageRect, orva::draw::Brush(orva::Color::kWhite));
+        painter.fillRect(pageRect, orva::draw::Brush(orva::Color::WHITE));
     }
 
     // Beat colours, in playback order; the items get their own colours back afterwards.

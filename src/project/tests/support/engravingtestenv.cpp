@@ -22,7 +22,7 @@ void tes::project::tests::setUpEngravingOnce()
 {
     static const bool done = [] {
         registerWorkflowGlobals();
-        tes::engraving::StaffType::initStaffTypes(orva::Color::kBlack);
+        tes::engraving::StaffType::initStaffTypes(orva::Color::BLACK);
         static auto* fonts = new tes::engraving::fonttests::FontsContext();
         fonts->addBravuraAsFallback();
         ivra::modularity::globalIoc()->registerService("project_tests",

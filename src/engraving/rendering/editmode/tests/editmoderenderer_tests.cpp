@@ -100,7 +100,7 @@ TEST_F(EditModeRendererTests, grips_take_the_inverted_colour_when_colours_are_in
         r.drawItem(slur, rec.painter(), ed, 1.0, opt);
         const std::vector<DrawRecord> recs = rec.records();
         ASSERT_EQ(recs.size(), 2u);
-        EXPECT_EQ(recs.front().pen.color(), inverted ? orva::Color::kWhite : orva::Color::kBlack);
+        EXPECT_EQ(recs.front().pen.color(), inverted ? orva::Color::WHITE : orva::Color::BLACK);
     }
     delete slur;
 }

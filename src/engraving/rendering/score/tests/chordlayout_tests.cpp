@@ -755,7 +755,7 @@ TEST_F(ChordLayoutTests, stem_slash_of_a_chord_that_joins_a_beam_survives_for_un
     StemSlash* slash = inner->stemSlash();
     ASSERT_TRUE(drawn(inner));
     score->startCmd();
-    slash->undoChangeProperty(Pid::COLOR, orva::Color::kRed);
+    slash->undoChangeProperty(Pid::COLOR, orva::Color::RED);
     score->endCmd();
 
     // Back in the group, behind its head: no slash drawn, none in the chord's outline.
@@ -774,9 +774,9 @@ TEST_F(ChordLayoutTests, stem_slash_of_a_chord_that_joins_a_beam_survives_for_un
     ASSERT_FALSE(inner->beam());
     EXPECT_EQ(inner->stemSlash(), slash);
     EXPECT_TRUE(drawn(inner));
-    EXPECT_EQ(slash->color(), orva::Color::kRed);
+    EXPECT_EQ(slash->color(), orva::Color::RED);
     score->undoRedo(true, nullptr);
-    EXPECT_NE(slash->color(), orva::Color::kRed);
+    EXPECT_NE(slash->color(), orva::Color::RED);
 }
 
 // On a tablature staff that writes durations and rests, a rest shows its duration symbol: the

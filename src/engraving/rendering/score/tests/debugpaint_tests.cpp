@@ -135,7 +135,7 @@ TEST_F(DebugPaintTests, line_attach_points_of_notes_show_as_red_dots_only_with_t
         ASSERT_EQ(recs.size(), 2u);
         const double r = 0.1 * note->spatium();
         for (const DrawRecord& d : recs) {
-            EXPECT_EQ(d.brush.color(), orva::Color::kRed);
+            EXPECT_EQ(d.brush.color(), orva::Color::RED);
             EXPECT_NEAR(d.path.boundingRect().width(), 2.0 * r, 1e-6);
         }
         EXPECT_NEAR(recs[0].path.boundingRect().center().x(), 10.0, 1e-6);
@@ -218,7 +218,7 @@ TEST(PaintDebuggerTests, debug_pen_colour_overrides_every_pen_until_restored)
 {
     auto real = std::make_shared<BufferedPaintProvider>();
     rendering::score::PaintDebugger dbg(real);
-    dbg.setPen(Pen(orva::Color::kRed, 2.0));
+    dbg.setPen(Pen(orva::Color::RED, 2.0));
     dbg.setDebugPenColor(orva::Color(0, 0xFF, 0));
     EXPECT_EQ(real->pen().color(), orva::Color(0, 0xFF, 0));
     dbg.setPen(Pen(orva::Color(0, 0, 0xFF), 3.0));
@@ -227,7 +227,7 @@ TEST(PaintDebuggerTests, debug_pen_colour_overrides_every_pen_until_restored)
 
     // Back to the colour current when the debug colour was set; later pens keep their own.
     dbg.restorePenColor();
-    EXPECT_EQ(real->pen().color(), orva::Color::kRed);
+    EXPECT_EQ(real->pen().color(), orva::Color::RED);
     dbg.setPen(Pen(orva::Color(0, 0, 0xFF), 1.0));
     EXPECT_EQ(real->pen().color(), orva::Color(0, 0, 0xFF));
     EXPECT_EQ(dbg.realProvider(), real);

@@ -9,11 +9,11 @@ namespace tes::engraving::layouttests {
 class TestEngravingConfiguration : public IEngravingConfiguration
 {
 public:
-    orva::Color defaultColor() const override { return orva::Color::kBlack; }
-    orva::Color scoreInversionColor() const override { return orva::Color::kWhite; }
+    orva::Color defaultColor() const override { return orva::Color::BLACK; }
+    orva::Color scoreInversionColor() const override { return orva::Color::WHITE; }
     orva::Color invisibleColor() const override { return orva::Color(0x80, 0x80, 0x80, 0xFF); }
-    orva::Color highlightSelectionColor(int) const override { return orva::Color::kRed; }
-    orva::Color selectionColor(int, bool, bool) const override { return orva::Color::kRed; }
+    orva::Color highlightSelectionColor(int) const override { return orva::Color::RED; }
+    orva::Color selectionColor(int, bool, bool) const override { return orva::Color::RED; }
     bool dynamicsApplyToAllVoices() const override { return applyToAllVoices; }
     bool isAccessibleEnabled() const override { return false; }
     bool negativeFretsAllowed() const override { return allowNegativeFrets; }

@@ -27,7 +27,7 @@ class LayoutTestScore : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StaffType::initStaffTypes(orva::Color::kBlack);
+        StaffType::initStaffTypes(orva::Color::BLACK);
         s_fonts = new fonttests::FontsContext();
         s_fonts->addBravuraAsFallback();
         // A context of the layout tests' own (ids of their own, never reused): the fonts

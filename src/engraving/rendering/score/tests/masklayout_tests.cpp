@@ -218,7 +218,7 @@ TEST_F(MaskLayoutTests, page_masks_follow_the_style_switch)
 // where the lines run through the frets only conflicting frets are masked, never parentheses.
 TEST_F(MaskLayoutTests, tablature_string_lines_are_masked_behind_frets_unless_the_lines_run_through)
 {
-    StaffType::initStaffTypes(orva::Color::kBlack);
+    StaffType::initStaffTypes(orva::Color::BLACK);
     Measure* m = m_score->firstMeasure();
     Chord* chord = static_cast<Chord*>(m->first(SegmentType::ChordRest)->element(0));
     ASSERT_TRUE(chord && chord->notes().size() == 2);

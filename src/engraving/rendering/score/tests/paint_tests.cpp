@@ -343,7 +343,7 @@ protected:
     {
         s_fonts = new fonttests::FontsContext();
         s_fonts->addBravuraAsFallback();
-        StaffType::initStaffTypes(orva::Color::kBlack);
+        StaffType::initStaffTypes(orva::Color::BLACK);
     }
 
     static void TearDownTestSuite()
@@ -624,7 +624,7 @@ TEST_F(TDrawTests, text_frame_takes_its_pen_and_brush_from_width_and_background)
     const Case cases[] = {
         { 0.0, orva::Color::transparent, orva::draw::PenStyle::NoPen, orva::draw::BrushStyle::NoBrush },
         { 0.2, orva::Color::transparent, orva::draw::PenStyle::SolidLine, orva::draw::BrushStyle::NoBrush },
-        { 0.0, orva::Color::kRed, orva::draw::PenStyle::NoPen, orva::draw::BrushStyle::SolidPattern },
+        { 0.0, orva::Color::RED, orva::draw::PenStyle::NoPen, orva::draw::BrushStyle::SolidPattern },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
@@ -722,12 +722,12 @@ TEST_F(TDrawTests, notes_out_of_range_are_coloured_on_screen_only)
         orva::Color color;
     };
     const Case cases[] = {
-        { 60, false, orva::Color::kBlack },
+        { 60, false, orva::Color::BLACK },
         { 85, false, warning },
         { 45, false, warning },
-        { 95, false, orva::Color::kRed },
-        { 30, false, orva::Color::kRed },
-        { 95, true, orva::Color::kBlack },
+        { 95, false, orva::Color::RED },
+        { 30, false, orva::Color::RED },
+        { 95, true, orva::Color::BLACK },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.pitch << (c.forPrint ? " print" : " screen"));

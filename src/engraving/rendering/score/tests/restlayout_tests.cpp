@@ -377,7 +377,7 @@ TEST_F(RestLayoutTests, rests_are_drawn_unless_hidden_and_gap_rests_only_for_the
         const std::vector<drawtests::DrawRecord> recs = drawOnPage(r);
         EXPECT_EQ(drawtests::DrawRecorder::count(recs, drawtests::DrawRecord::Text), c.symbols);
         if (c.symbols) {
-            EXPECT_EQ(recs.front().pen.color() == orva::Color::kRed, c.red);
+            EXPECT_EQ(recs.front().pen.color() == orva::Color::RED, c.red);
         }
         EXPECT_EQ(loggedAssertion(log, "item->debugDrawGap()"), c.gap && !c.showGaps);
         if (c.gap) {

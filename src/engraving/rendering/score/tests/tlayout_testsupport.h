@@ -27,7 +27,7 @@ protected:
     {
         s_fonts = new fonttests::FontsContext();
         s_fonts->addBravuraAsFallback();
-        StaffType::initStaffTypes(orva::Color::kBlack);
+        StaffType::initStaffTypes(orva::Color::BLACK);
     }
 
     static void TearDownTestSuite()

@@ -337,7 +337,7 @@ TEST(CompatUtilsTests, combined_articulations_split_without_doubling)
     Chord* chord = compatTestChord(score.get());
     compatTestArticulation(chord, SymId::articStaccatoAbove);
     Articulation* combined = compatTestArticulation(chord, SymId::articAccentStaccatoAbove);
-    combined->setColor(Color::kRed);
+    combined->setColor(Color::RED);
 
     CompatUtils::splitArticulations(score.get());
 
@@ -348,7 +348,7 @@ TEST(CompatUtilsTests, combined_articulations_split_without_doubling)
     ASSERT_EQ(syms.size(), 2u);
     EXPECT_EQ(std::count(syms.begin(), syms.end(), SymId::articStaccatoAbove), 1);
     EXPECT_EQ(std::count(syms.begin(), syms.end(), SymId::articAccentAbove), 1);
-    EXPECT_EQ(chord->articulations().back()->color(), Color::kRed);
+    EXPECT_EQ(chord->articulations().back()->color(), Color::RED);
 }
 
 TEST(CompatUtilsTests, laissez_vibrer_articulation_becomes_a_tie_on_the_top_note)
@@ -448,8 +448,8 @@ TEST(CompatUtilsTests, frames_are_included_in_parts_and_measures_are_not_touched
 
 TEST(CompatUtilsTests, conversion_tables_hold_their_rows)
 {
-    EXPECT_EQ(CompatUtils::kOrnamentIds.size(), 21u);
-    EXPECT_EQ(CompatUtils::kAlignValsToConvert.size(), 62u);
+    EXPECT_EQ(CompatUtils::ORNAMENT_IDS.size(), 21u);
+    EXPECT_EQ(CompatUtils::ALIGN_VALS_TO_CONVERT.size(), 62u);
     EXPECT_EQ(CompatUtils::positionStyleFromAlign(Sid::ottavaTextAlignAbove), Sid::ottavaPosition);
     EXPECT_EQ(CompatUtils::positionStyleFromAlign(Sid::spatium), Sid::NOSTYLE);
     EXPECT_DOUBLE_EQ(CompatUtils::convertPre470FrameRadius(0.0), 0.0);

@@ -57,7 +57,7 @@ const char* const R460_TWO_STAFF_PART
 class Read460DocTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     orva::Ret read(const std::string& doc, rw::ReadInOutData* data = nullptr)
     {
@@ -545,7 +545,7 @@ TEST_F(Read460ContextTests, the_first_audio_record_of_a_part_wins)
 class Read460ItemsTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     //! Reads every child of the element with the common item tags.
     void readCommon(EngravingItem* item, const std::string& xml, ReadContext& ctx)

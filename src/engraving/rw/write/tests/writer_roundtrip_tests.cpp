@@ -924,7 +924,7 @@ std::vector<std::string> rtDifferences(const EngravingItem* saved, const Engravi
 class WriterRoundTripTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
     void SetUp() override
     {
         m_testMode = Quenor::testMode;

@@ -62,7 +62,7 @@ std::string wtDoc(const std::string& scoreChildren)
            + scoreChildren + "</Score></tessiva>";
 }
 
-const char WT_PIANO_PART[]
+const char kWtPianoPart[]
     = "<Part id=\"1\"><Staff id=\"1\"><StaffType group=\"pitched\"><name>stdNormal</name></StaffType>"
       "<bracket type=\"1\" span=\"2\" col=\"0\" visible=\"1\"/><barLineSpan>1</barLineSpan></Staff>"
       "<Staff id=\"2\"><StaffType group=\"pitched\"><name>stdNormal</name></StaffType><defaultClef>F</defaultClef>"
@@ -70,7 +70,7 @@ const char WT_PIANO_PART[]
       "<shortName>Pno.</shortName><trackName>Piano</trackName><minPitchP>21</minPitchP><maxPitchP>108</maxPitchP>"
       "<clef staff=\"2\">F</clef><Channel><program value=\"0\"/></Channel></Instrument></Part>";
 
-const char WT_LOWER_RESTS[]
+const char kWtLowerRests[]
     = "<Staff id=\"2\">"
       "<Measure><voice><Clef><concertClefType>F</concertClefType><transposingClefType>F</transposingClefType>"
       "<isHeader>1</isHeader></Clef><Rest><durationType>measure</durationType><duration>4/4</duration></Rest>"
@@ -79,7 +79,7 @@ const char WT_LOWER_RESTS[]
       "</Staff>";
 
 // Ties, a slur over the bar line and a dynamic.
-const std::string kWtTiesSlurs = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtTiesSlurs = wtDoc(std::string(kWtPianoPart) + R"(<Staff id="1">
 <Measure><voice>
 <KeySig><concertKey>1</concertKey></KeySig>
 <TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
@@ -98,10 +98,10 @@ const std::string kWtTiesSlurs = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id
 <Note><Spanner type="Tie"><prev><location><measures>-1</measures><fractions>1/2</fractions></location></prev></Spanner>
 <pitch>74</pitch><tpc>16</tpc></Note></Chord>
 </voice></Measure>
-</Staff>)" + WT_LOWER_RESTS);
+</Staff>)" + kWtLowerRests);
 
 // A beam, a grace note, a triplet, a dotted note and a second voice.
-const std::string kWtBeamsTuplets = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtBeamsTuplets = wtDoc(std::string(kWtPianoPart) + R"(<Staff id="1">
 <Measure><voice>
 <TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
 <Chord><acciaccatura/><durationType>eighth</durationType><Note><pitch>62</pitch><tpc>16</tpc></Note></Chord>
@@ -123,10 +123,10 @@ const std::string kWtBeamsTuplets = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff
 <Measure len="3/4"><voice>
 <Chord><durationType>half</durationType><dots>1</dots><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord>
 </voice></Measure>
-</Staff>)" + WT_LOWER_RESTS);
+</Staff>)" + kWtLowerRests);
 
 // Texts and lines: a tempo text, a staff text, a rehearsal mark and a hairpin.
-const std::string kWtTextsLines = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtTextsLines = wtDoc(std::string(kWtPianoPart) + R"(<Staff id="1">
 <VBox><height>10</height><Text><style>title</style><text>Title &amp; <b>bold</b></text></Text></VBox>
 <Measure><voice>
 <TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
@@ -142,7 +142,7 @@ const std::string kWtTextsLines = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff i
 <Chord><durationType>whole</durationType><Note><pitch>62</pitch><tpc>16</tpc></Note></Chord>
 <BarLine><subtype>end</subtype></BarLine>
 </voice></Measure>
-</Staff>)" + WT_LOWER_RESTS);
+</Staff>)" + kWtLowerRests);
 
 // A drum staff with the instrument's drum set.
 const std::string kWtDrums = wtDoc(R"(<Part id="1"><Staff id="1"><StaffType group="percussion"><name>perc5Line</name>
@@ -158,7 +158,7 @@ const std::string kWtDrums = wtDoc(R"(<Part id="1"><Staff id="1"><StaffType grou
 </Staff>)");
 
 // A score with a part score of its upper staff, nested as a test write puts it.
-const std::string kWtPartScore = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtPartScore = wtDoc(std::string(kWtPianoPart) + R"(<Staff id="1">
 <Measure><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
 <Chord><durationType>whole</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord></voice></Measure>
 </Staff>
@@ -178,7 +178,7 @@ const std::string kWtPartScore = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id
 // string tunings, a harp pedal diagram, figured bass, a tremolo bar, an image without a
 // picture, a chord line with a shaped path, a tapping, a hammer-on, a bend, a glissando and a
 // guitar bend.
-const std::string kWtMarks = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtMarks = wtDoc(std::string(kWtPianoPart) + R"(<Staff id="1">
 <Measure><voice>
 <TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
 <Ambitus><hasLine>0</hasLine><topPitch>72</topPitch><topTpc>14</topTpc><bottomPitch>60</bottomPitch><bottomTpc>14</bottomTpc></Ambitus>
@@ -206,7 +206,7 @@ const std::string kWtMarks = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1"
 <pitch>64</pitch><tpc>18</tpc></Note></Chord>
 </voice></Measure>
 <Measure><voice><Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice></Measure>
-</Staff>)" + WT_LOWER_RESTS);
+</Staff>)" + kWtLowerRests);
 
 std::string wtFile(const char* name)
 {
@@ -325,7 +325,7 @@ void wtLint(const std::string& doc)
 class WriterTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::kBlack); }
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
 
     void SetUp() override
     {
@@ -609,7 +609,7 @@ TEST_F(WriterTests, single_items_write_the_exact_fragments_of_the_format)
 
 namespace {
 // One measure holding an item of each connector and text kind, read from the format itself.
-const std::string kWtFragments = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+const std::string kWtFragments = wtDoc(std::string(kWtPianoPart) + R"(<Staff id="1">
 <Measure><voice>
 <TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
 <Harmony><harmonyInfo><name>m7</name><root>16</root></harmonyInfo></Harmony>
@@ -1043,9 +1043,9 @@ namespace {
 // case says; `$S` is a start marker, `$E` an end marker, `LOC` their location.
 std::string wtHairpinDoc(const std::string& firstMeasure, const std::string& secondMeasure)
 {
-    return wtDoc(std::string(WT_PIANO_PART) + "<Staff id=\"1\"><Measure><voice>"
+    return wtDoc(std::string(kWtPianoPart) + "<Staff id=\"1\"><Measure><voice>"
                  "<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>" + firstMeasure + "</voice></Measure>"
-                 "<Measure><voice>" + secondMeasure + "</voice></Measure></Staff>" + WT_LOWER_RESTS);
+                 "<Measure><voice>" + secondMeasure + "</voice></Measure></Staff>" + kWtLowerRests);
 }
 
 std::string wtHairpinStart(const std::string& location)

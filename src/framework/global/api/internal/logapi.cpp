@@ -32,7 +32,7 @@ void LogApi::error(const QString& message)
 
 void LogApi::error(const QString& tag, const QString& message)
 {
-    write(Level::Normal, Logger::kErrr, Color::Red, tag, message);
+    write(Level::Normal, Logger::ERRR, Color::Red, tag, message);
 }
 
 void LogApi::warn(const QString& message)
@@ -42,7 +42,7 @@ void LogApi::warn(const QString& message)
 
 void LogApi::warn(const QString& tag, const QString& message)
 {
-    write(Level::Normal, Logger::kWarn, Color::Yellow, tag, message);
+    write(Level::Normal, Logger::WARN, Color::Yellow, tag, message);
 }
 
 void LogApi::info(const QString& message)
@@ -52,7 +52,7 @@ void LogApi::info(const QString& message)
 
 void LogApi::info(const QString& tag, const QString& message)
 {
-    write(Level::Normal, Logger::kInfo, Color::Green, tag, message);
+    write(Level::Normal, Logger::INFO, Color::Green, tag, message);
 }
 
 void LogApi::debug(const QString& message)
@@ -62,5 +62,5 @@ void LogApi::debug(const QString& message)
 
 void LogApi::debug(const QString& tag, const QString& message)
 {
-    write(Level::Debug, Logger::kDebg, Color::None, tag, message);
+    write(Level::Debug, Logger::DEBG, Color::None, tag, message);
 }

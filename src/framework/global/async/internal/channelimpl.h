@@ -45,7 +45,7 @@ public:
     using Callback = std::function<void (const T&...)>;
 
     explicit ChannelImpl(const ChannelOpt& opt = ChannelOpt())
-        : m_threadDataPool(std::min(conf::kMaxThreads, opt.maxThreads)), m_receiverCallPool(opt.queueCapacity),
+        : m_threadDataPool(std::min(conf::MAX_THREADS, opt.maxThreads)), m_receiverCallPool(opt.queueCapacity),
         m_opt(opt)
     {
         // The pool must outlive every channel, static ones included.
@@ -582,11 +582,11 @@ private:
                 port->sendPending();
             }
             while (port->hasPending()) {
-                if (conf::kWaitPendingsMs > 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(conf::kWaitPendingsMs));
+                if (conf::WAIT_PENDINGS_MS > 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(conf::WAIT_PENDINGS_MS));
                 }
                 port->sendPending();
-                if (++attempts >= conf::kMaxSendPendingsAttempts) {
+                if (++attempts >= conf::MAX_SEND_PENDINGS_ATTEMPTS) {
                     return false;
                 }
             }

@@ -58,7 +58,7 @@ private:
     QueuePool() = default;
 
     std::mutex m_mutex;
-    std::array<ThreadData*, conf::kMaxThreads> m_threads {};
+    std::array<ThreadData*, conf::MAX_THREADS> m_threads {};
     std::atomic<size_t> m_count { 0 };
 };
 }
