@@ -9,9 +9,6 @@ namespace tes::engraving {
 class Box : public MeasureBase
 {
 public:
-    //! Canvas units per millimetre, for the paddings.
-    static constexpr double kDpmm = 1200.0 / 25.4;
-
     Box(const ElementType& type, System* parent);
     Box(const Box& other);
     Box& operator=(const Box&) = delete;

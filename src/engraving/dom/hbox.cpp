@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editdata.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 using namespace orva;
@@ -71,7 +72,7 @@ RectF HBox::drag(EditData& ed)
         const Box* parentBox = static_cast<const Box*>(p);
         const double limit = parentBox->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width()
                              - ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width()
-                             - (parentBox->leftMargin() + parentBox->rightMargin()) * kDpmm;
+                             - (parentBox->leftMargin() + parentBox->rightMargin()) * MStyle::kDpmm;
         x = x < 0.0 ? 0.0 : std::min(x, limit);
     }
     setOffset(PointF(std::isfinite(x) ? x : 0.0, 0.0));

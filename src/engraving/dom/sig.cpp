@@ -10,8 +10,6 @@ using orva::String;
 
 namespace tes::engraving {
 namespace {
-constexpr int kTicksPerWhole = Fraction::kTicksPerWhole;
-
 bool tickLess(const TimeSigMap::Event& e, int tick)
 {
     return e.first < tick;
@@ -28,11 +26,11 @@ int ticks_beat(int n)
     if (n == 0) {
         return 0;
     }
-    if (kTicksPerWhole % n != 0) {
+    if (Fraction::kTicksPerWhole % n != 0) {
         const std::string cond = "1920 % n == 0 (n = " + std::to_string(n) + ")";
         ivra::logger::reportAssertFailed(__PRETTY_FUNCTION__, cond.c_str(), __FILE__, __LINE__);
     }
-    return kTicksPerWhole / n;
+    return Fraction::kTicksPerWhole / n;
 }
 
 int ticksPerMeasure(int z, int n)
@@ -58,7 +56,7 @@ int rasterEval(int t, int raster, int stick, int z, int n, int offset)
 
 int TimeSigFrac::dUnitTicks() const
 {
-    return den() == 0 ? 0 : kTicksPerWhole / den();
+    return den() == 0 ? 0 : Fraction::kTicksPerWhole / den();
 }
 
 BeatType TimeSigFrac::rtick2beatType(int rtick) const
@@ -209,7 +207,7 @@ bool SigEvent::operator==(const SigEvent& e) const
 int SigEvent::measureTicks() const
 {
     const int den = m_timesig.den();
-    return den == 0 ? 0 : m_timesig.num() * kTicksPerWhole / den;
+    return den == 0 ? 0 : m_timesig.num() * Fraction::kTicksPerWhole / den;
 }
 
 // ---------------------------------------------------------------------------
@@ -267,7 +265,7 @@ void TimeSigMap::normalize()
     int64_t num = 0;
     int64_t den = 1;
     int prevTick = 0;
-    int64_t prevLength = kTicksPerWhole;
+    int64_t prevLength = Fraction::kTicksPerWhole;
     for (Event& ev : m_events) {
         // count += (tick - prevTick) / prevLength
         num = num * prevLength + static_cast<int64_t>(ev.first - prevTick) * den;

@@ -19,9 +19,6 @@ using staff_idx_t = size_t;
 struct NoteVal;
 enum class PreferSharpFlat : uint8_t;
 
-//! A staff line never computed.
-inline constexpr int kInvalidLine = -10000;
-
 //! The step 0..6 of a pitch (pitch >= 0; others are reduced into 0..11 first).
 int pitch2step(int pitch);
 //! The pitch class of a step (reduced into 0..6 first).

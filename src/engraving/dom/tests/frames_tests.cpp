@@ -125,7 +125,7 @@ TEST_F(FramesTests, nested_horizontal_frames_move_sideways_within_their_parent)
     EXPECT_EQ(nested->offset(), PointF(0.0, 0.0));
     ed.delta = PointF(5000.0, 0.0);
     nested->drag(ed);
-    EXPECT_DOUBLE_EQ(nested->offset().x(), 800.0 - Box::kDpmm);
+    EXPECT_DOUBLE_EQ(nested->offset().x(), 800.0 - MStyle::kDpmm);
 
     HBox* top = appendFrame<HBox>();
     EXPECT_FALSE(top->isMovable());

@@ -79,8 +79,8 @@ void BoxLayout::layoutHBox(const HBox* item, HBox::LayoutData* ldata, LayoutCont
     const EngravingObject* parent = item->explicitParent();
     if (parent && parent->isVBox()) {
         const VBox* vb = static_cast<const VBox*>(parent);
-        ldata->setPos(vb->leftMargin() * Box::kDpmm, vb->topMargin() * Box::kDpmm);
-        const double h = vb->ldata()->bbox().height() - (vb->topMargin() + vb->bottomMargin()) * Box::kDpmm;
+        ldata->setPos(vb->leftMargin() * MStyle::kDpmm, vb->topMargin() * MStyle::kDpmm);
+        const double h = vb->ldata()->bbox().height() - (vb->topMargin() + vb->bottomMargin()) * MStyle::kDpmm;
         ldata->setBbox(0.0, 0.0, width, h);
     } else if (parent && parent->isSystem()) {
         const System* system = static_cast<const System*>(parent);
@@ -143,9 +143,9 @@ void BoxLayout::layoutTBox(const TBox* item, TBox::LayoutData* ldata, LayoutCont
     if (text) {
         TLayout::layoutText(text, text->mutldata());
         h = text->plainText().empty() ? text->fontMetrics().ascent() : text->ldata()->bbox().height();
-        text->mutldata()->setPos(item->leftMargin() * Box::kDpmm, item->topMargin() * Box::kDpmm);
+        text->mutldata()->setPos(item->leftMargin() * MStyle::kDpmm, item->topMargin() * MStyle::kDpmm);
     }
-    ldata->setBbox(0.0, 0.0, width, h + (item->topMargin() + item->bottomMargin()) * Box::kDpmm);
+    ldata->setBbox(0.0, 0.0, width, h + (item->topMargin() + item->bottomMargin()) * MStyle::kDpmm);
     layoutBaseBox(item, ldata, ctx);
 }
 

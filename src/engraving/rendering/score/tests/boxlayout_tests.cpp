@@ -73,9 +73,9 @@ TEST_F(BoxLayoutTests, empty_text_frame_is_as_tall_as_its_font_ascent_and_margin
     LayoutContext ctx(score.get());
     BoxLayout::layoutBox(box, box->mutldata(), ctx);
     const double ascent = box->text()->fontMetrics().ascent();
-    EXPECT_NEAR(box->ldata()->bbox().height(), ascent + 5.0 * Box::kDpmm, 1e-6);
+    EXPECT_NEAR(box->ldata()->bbox().height(), ascent + 5.0 * MStyle::kDpmm, 1e-6);
     EXPECT_DOUBLE_EQ(box->ldata()->bbox().width(), 5000.0);
-    EXPECT_DOUBLE_EQ(box->text()->ldata()->pos().y(), 2.0 * Box::kDpmm);
+    EXPECT_DOUBLE_EQ(box->text()->ldata()->pos().y(), 2.0 * MStyle::kDpmm);
     system->clear();
     delete box;
 }
